@@ -1,0 +1,125 @@
+#include "platform/files.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string g_persistent;
+std::string g_appData;
+std::string g_resourceRoot = MAZE_DATA_DIR;
+RuntimePlatform g_platform = RuntimePlatform::Desktop;
+}  // namespace
+
+namespace Files {
+const std::string& persistentDataPath() {
+  if (g_persistent.empty()) g_persistent = DefaultUserDataPath();
+  return g_persistent;
+}
+void SetPersistentDataPath(std::string path) { g_persistent = std::move(path); }
+const std::string& applicationDataPath() { return g_appData.empty() ? persistentDataPath() : g_appData; }
+void SetApplicationDataPath(std::string path) { g_appData = std::move(path); }
+RuntimePlatform platform() { return g_platform; }
+void SetPlatform(RuntimePlatform p) { g_platform = p; }
+
+std::string Combine(const std::string& a, const std::string& b) {
+  if (a.empty()) return b;
+  if (a.back() == '/') return a + b;
+  return a + "/" + b;
+}
+
+bool CreateDirectories(const std::string& path) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  return !ec && fs::is_directory(path, ec);
+}
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
+}
+
+bool WriteAllText(const std::string& path, const std::string& text) {
+  const std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    if (!out) {
+      out.close();
+      std::remove(tmp.c_str());
+      return false;
+    }
+  }
+  std::error_code ec;
+  fs::rename(tmp, path, ec);
+  if (ec) {
+    std::remove(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::string> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return ss.str();
+}
+
+std::optional<std::string> ReadFirstLine(const std::string& path) {
+  auto all = ReadAll(path);
+  if (!all) return std::nullopt;
+  std::string& s = *all;
+  if (s.size() >= 3 && s.compare(0, 3, "\xEF\xBB\xBF") == 0) s.erase(0, 3);
+  const auto nl = s.find('\n');
+  if (nl != std::string::npos) s.resize(nl);
+  if (!s.empty() && s.back() == '\r') s.pop_back();
+  return s;
+}
+
+std::string DefaultUserDataPath() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0')
+    return Combine(xdg, "mazegame");
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+    return Combine(home, ".local/share/mazegame");
+  return "mazegame-data";
+}
+}  // namespace Files
+
+namespace Resources {
+const std::string& root() { return g_resourceRoot; }
+void SetRoot(std::string path) { g_resourceRoot = std::move(path); }
+
+static std::optional<std::string> Resolve(const std::string& path) {
+  // Resource names are relative and never climb out of the resource folder.
+  if (path.empty() || path.front() == '/' || path.find("..") != std::string::npos) return std::nullopt;
+  const std::string base = Files::Combine(g_resourceRoot, path);
+  std::error_code ec;
+  for (const char* ext : {"", ".txt", ".bytes", ".json"}) {
+    const std::string p = base + ext;
+    if (fs::is_regular_file(p, ec)) return p;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> LoadText(const std::string& path) {
+  auto p = Resolve(path);
+  if (!p) return std::nullopt;
+  return Files::ReadAll(*p);
+}
+
+std::optional<std::vector<unsigned char>> LoadBytes(const std::string& path) {
+  auto text = LoadText(path);
+  if (!text) return std::nullopt;
+  return std::vector<unsigned char>(text->begin(), text->end());
+}
+}  // namespace Resources

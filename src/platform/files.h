@@ -1,0 +1,45 @@
+// Files and resources as the game sees them. Game code never opens a file itself.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+// Kind of platform the game runs on (decides where map files are saved).
+enum class RuntimePlatform { Desktop, Android, IPhonePlayer };
+
+namespace Files {
+// The per-player data folder (the progress store and every per-player file live here).
+// Set once at start from --data-dir; defaults to the per-user data folder.
+const std::string& persistentDataPath();
+void SetPersistentDataPath(std::string path);
+// The application data folder; on our desktop build this is the game's data folder too.
+const std::string& applicationDataPath();
+void SetApplicationDataPath(std::string path);
+RuntimePlatform platform();
+void SetPlatform(RuntimePlatform p);  // tests only
+// Path join: puts "/" between the parts unless `a` already ends with one.
+std::string Combine(const std::string& a, const std::string& b);
+// Creates the folders of `path` (like mkdir -p); false on failure.
+bool CreateDirectories(const std::string& path);
+bool Exists(const std::string& path);
+// Writes `text` (as given, no byte-order mark), replacing the file; false on failure.
+// Goes through a temporary file and a rename, so a crash never leaves half a file.
+bool WriteAllText(const std::string& path, const std::string& text);
+// The first line of a file without its line break (a leading UTF-8 byte-order mark is
+// dropped); none when the file cannot be read.
+std::optional<std::string> ReadFirstLine(const std::string& path);
+std::optional<std::string> ReadAll(const std::string& path);
+// The default per-user data folder ($XDG_DATA_HOME/mazegame or ~/.local/share/mazegame).
+std::string DefaultUserDataPath();
+}  // namespace Files
+
+namespace Resources {
+// Folder the shipped resources are read from (the repo's data/ unless set).
+const std::string& root();
+void SetRoot(std::string path);
+// A resource by path without extension, e.g. "MazeData/Maze_7" or "GameTable": the
+// file root/path, or root/path + ".txt" / ".bytes" / ".json". None when absent.
+// Nothing stays loaded: the caller owns the text or bytes it got (release is implicit).
+std::optional<std::string> LoadText(const std::string& path);
+std::optional<std::vector<unsigned char>> LoadBytes(const std::string& path);
+}  // namespace Resources

@@ -1,0 +1,45 @@
+// Debug log of the game and its tools: plain, warning and error lines.
+// Every line goes to the active sinks; with no sink installed, to stderr.
+// Tests install a LogCapture to read what a piece of code logged.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogLine {
+  LogLevel level;
+  std::string text;
+};
+
+namespace Debug {
+void Log(std::string_view text);         // a plain debug line
+void LogWarning(std::string_view text);  // a warning line
+void LogError(std::string_view text);    // an error line
+// Lines below this level are not printed to stderr (sinks still see everything).
+void SetStderrLevel(LogLevel minimum);
+}  // namespace Debug
+
+// Records every line logged while it lives; captures nest (the inner one and the
+// outer one both see a line). Not thread-safe: the game logs from its one thread.
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  const std::vector<LogLine>& lines() const { return lines_; }
+  // True when some line of this level contains `fragment`.
+  bool Contains(std::string_view fragment, LogLevel level) const;
+  bool Contains(std::string_view fragment) const;  // any level
+  int Count(LogLevel level) const;
+  void Clear() { lines_.clear(); }
+
+ private:
+  friend void LogDispatch(LogLevel, std::string_view);
+  std::vector<LogLine> lines_;
+  LogCapture* outer_;
+};
