@@ -1,0 +1,275 @@
+// The frame loop, scenes, game time, input and the backend seam.
+//
+// [SECTION] Input: touches, keys, mouse
+// [SECTION] Backend: what a window or a headless driver provides
+// [SECTION] Scene: a set of root objects built by a registered builder
+// [SECTION] Engine: the frame loop
+// [SECTION] Facades: Time, Input, Screen, SceneManager, Application
+//
+// One frame:
+//   1. backend events: touches, back key, focus, quit
+//   2. physics steps of 0.02 s game time, as many as accumulated game time asks
+//   3. Start of new components, Update, LateUpdate of active ones
+//   4. routines whose wait is over resume; end-of-frame waits resume after them
+//   5. destroys, then a pending scene switch
+//   6. end-of-frame hooks (the progress store commits what the frame wrote)
+//   7. draw; pace to the frame-rate target without spinning
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+
+// [SECTION] Input -------------------------------------------------------------------
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  Vec2 position;       // pixels, origin bottom-left
+  Vec2 deltaPosition;  // since the previous frame
+  TouchPhase phase = TouchPhase::Began;
+};
+
+enum class Key { Escape, Back, Return, Backspace, Delete, Left, Right, Up, Down, Tab, Count };
+
+// What the backend reports for one frame.
+struct InputFrame {
+  std::vector<Touch> touches;
+  bool keyDown[static_cast<int>(Key::Count)] = {};
+  bool keyHeld[static_cast<int>(Key::Count)] = {};
+  Vec2 mousePosition;  // pixels, origin bottom-left
+  bool mouseDown[3] = {};
+  bool mouseHeld[3] = {};
+  bool mouseUp[3] = {};
+  float wheel = 0;
+  std::string textInput;  // UTF-8 typed this frame
+};
+
+// [SECTION] Backend -----------------------------------------------------------------
+
+// A front end: the SDL window or the headless driver.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Fills `in` with this frame's input and reports focus, background and quit to the engine.
+  virtual void PollEvents(Engine& engine, InputFrame& in) = 0;
+  // Seconds since the previous frame (fixed in headless runs).
+  virtual double FrameDelta() = 0;
+  // Seconds since the backend started (real time; fixed steps in headless runs).
+  virtual double RealTime() = 0;
+  // Draws the frame.
+  virtual void Present(Engine& engine) = 0;
+  // Waits until the next frame is due, without spinning.
+  virtual void WaitForNextFrame(int targetFrameRate) = 0;
+  virtual Vec2 ScreenSize() const = 0;  // pixels
+  virtual void OpenURL(const std::string& url) {}
+};
+
+// [SECTION] Scene -------------------------------------------------------------------
+
+class Scene {
+ public:
+  explicit Scene(std::string name) : name_(std::move(name)) {}
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& name() const { return name_; }
+  // A live scene runs callbacks; a scene being built or held back does not yet.
+  bool live() const { return live_; }
+  int rootCount() const { return static_cast<int>(roots_.size()); }
+  GameObject* GetRoot(int i) const { return roots_[i].get(); }
+  GameObject* CreateRoot(std::string name);
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  friend GameObject* Instantiate(const GameObject&, GameObject*, bool);
+  std::string name_;
+  bool live_ = false;
+  std::vector<std::unique_ptr<GameObject>> roots_;
+};
+
+using SceneBuilder = std::function<void(Scene&)>;
+
+// A background scene load.
+struct AsyncOperation {
+  float progress = 0;  // 0.9 once built and held back; 1 when switched in
+  bool isDone = false;
+  bool allowSceneActivation = true;
+};
+
+// [SECTION] Engine ------------------------------------------------------------------
+
+class Engine {
+ public:
+  explicit Engine(std::unique_ptr<Backend> backend, uint64_t seed = 12345);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine of this run; null when none exists.
+  static Engine* current();
+
+  Backend& backend() { return *backend_; }
+
+  // Runs one frame.
+  void Step();
+  void RunFrames(int n);
+  // Steps until `pred` holds (checked after each frame) or `maxFrames` ran; true if it held.
+  bool RunUntil(const std::function<bool()>& pred, int maxFrames);
+  // Steps until quit is requested (or `maxFrames` > 0 frames ran).
+  void Run(int maxFrames = 0);
+  bool quitRequested() const { return quit_; }
+  void RequestQuit() { quit_ = true; }
+
+  // Scenes.
+  void RegisterScene(const std::string& name, SceneBuilder builder);
+  bool HasScene(const std::string& name) const { return builders_.count(name) != 0; }
+  // Switches to the scene at the end of this frame; false if no such scene.
+  bool LoadScene(const std::string& name);
+  // Builds the scene in the background; switches when ready and activation is allowed.
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+  // Builds and switches to the scene at once (start of a run, tests).
+  bool LoadSceneNow(const std::string& name);
+  Scene* activeScene() const { return active_.get(); }
+  Scene* persistentScene() const { return persistent_.get(); }
+  // Where NewObject puts objects: the scene being built, else the active scene.
+  Scene* targetScene() const;
+
+  // Focus and background, as the backend reports them.
+  void SetFocus(bool hasFocus);
+  void SetPaused(bool paused);
+  bool hasFocus() const { return focus_; }
+
+  // Hooks run at the end of every frame, at focus loss, at background and at quit
+  // (the progress store commits there). Returns an id for RemoveCommitHook.
+  int AddCommitHook(std::function<void()> fn);
+  void RemoveCommitHook(int id);
+  void RunCommitHooks();
+
+  // Game time.
+  double time = 0;            // scaled seconds since start
+  double unscaledTime = 0;    // real seconds since start
+  float deltaTime = 0;        // scaled seconds of this frame
+  float unscaledDeltaTime = 0;
+  float timeScale = 1;
+  float fixedDeltaTime = 0.02f;
+  long long frameCount = 0;
+  int targetFrameRate = 60;
+  float maximumDeltaTime = 1.0f / 3.0f;  // a long stall counts as this much game time
+
+  InputFrame input;
+
+  // Internal: object bookkeeping used by the object model.
+  void RegisterComponent(Component* c);
+  void ForgetComponent(Component* c);
+  void QueueStart(Component* c);
+  void ScheduleDestroy(GameObject* o);
+  void ScheduleDestroy(Component* c);
+  void DestroyNow(GameObject* o);
+  void DestroyNow(Component* c);
+  void Bury(std::unique_ptr<GameObject> o);
+  void Bury(std::unique_ptr<Component> c);
+  int AddRoutine(Component* owner, Routine r);
+  void StopRoutine(Component* owner, int id);
+  void StopRoutines(Component* owner);
+  void Persist(GameObject* root);
+
+ private:
+  struct RoutineSlot {
+    int id;
+    Component* owner;
+    std::shared_ptr<bool> ownerAlive;
+    Routine routine;
+  };
+  struct PendingLoad {
+    std::string name;
+    std::shared_ptr<AsyncOperation> op;
+    std::unique_ptr<Scene> staged;
+    long long requestedFrame = 0;
+  };
+
+  void RunRoutines(bool endOfFrame);
+  void ProcessDestroys();
+  void ProcessSceneLoads();
+  std::unique_ptr<Scene> BuildScene(const std::string& name);
+  void SwitchTo(std::unique_ptr<Scene> next);
+  void DestroySceneObjects(Scene& s);
+  void CallOnAll(const std::function<void(Component&)>& fn);
+  void CompactComponents();
+
+  std::unique_ptr<Backend> backend_;
+  std::map<std::string, SceneBuilder> builders_;
+  std::unique_ptr<Scene> active_;
+  std::unique_ptr<Scene> persistent_;
+  Scene* building_ = nullptr;
+  std::vector<PendingLoad> loads_;
+
+  std::vector<Component*> components_;  // every live component, in creation order
+  std::vector<Ref<Component>> startQueue_;
+  std::vector<Ref<GameObject>> destroyObjects_;
+  std::vector<Ref<Component>> destroyComponents_;
+  std::vector<std::unique_ptr<GameObject>> graveObjects_;
+  std::vector<std::unique_ptr<Component>> graveComponents_;
+  std::vector<RoutineSlot> routines_;
+  int nextRoutineId_ = 1;
+  std::vector<std::pair<int, std::function<void()>>> commitHooks_;
+  int nextHookId_ = 1;
+
+  double physicsAccumulator_ = 0;
+  bool focus_ = true;
+  bool quit_ = false;
+  bool componentsDirty_ = false;
+};
+
+// [SECTION] Facades -----------------------------------------------------------------
+
+namespace Time {
+float deltaTime();
+float unscaledDeltaTime();
+float time();
+float unscaledTime();
+float timeScale();
+void SetTimeScale(float s);
+float fixedDeltaTime();
+long long frameCount();
+}  // namespace Time
+
+namespace Application {
+int targetFrameRate();
+void SetTargetFrameRate(int fps);
+void Quit();
+void OpenURL(const std::string& url);
+}  // namespace Application
+
+namespace Screen {
+int width();
+int height();
+}  // namespace Screen
+
+namespace SceneManager {
+bool LoadScene(const std::string& name);
+std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+std::string activeSceneName();
+}  // namespace SceneManager
+
+namespace Input {
+int touchCount();
+Touch GetTouch(int index);
+bool GetKeyDown(Key k);
+bool GetKey(Key k);
+Vec2 mousePosition();
+bool GetMouseButtonDown(int button);
+bool GetMouseButton(int button);
+bool GetMouseButtonUp(int button);
+float mouseWheel();
+const std::string& inputString();
+}  // namespace Input

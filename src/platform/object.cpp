@@ -1,0 +1,450 @@
+#include "platform/object.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+
+// Instantiate's remapping table: every Ref copied while it is active registers here
+// and is pointed at the copy of its target afterwards.
+struct CloneContext {
+  std::unordered_map<const Object*, Object*> map;
+  std::vector<RefBase*> refs;
+};
+
+namespace {
+thread_local CloneContext* g_clone = nullptr;
+
+Engine& RequireEngine() {
+  Engine* e = Engine::current();
+  if (e == nullptr) {
+    std::fprintf(stderr, "fatal: an object was made or destroyed without an Engine\n");
+    std::abort();
+  }
+  return *e;
+}
+
+constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+
+Vec3 Turn(Vec3 v, float degrees) {
+  if (degrees == 0.0f) return v;
+  const float c = std::cos(degrees * kDegToRad), s = std::sin(degrees * kDegToRad);
+  return {v.x * c - v.z * s, v.y, v.x * s + v.z * c};
+}
+}  // namespace
+
+// ---- RefBase -------------------------------------------------------------------
+
+RefBase::RefBase(const RefBase& other) : obj_(other.obj_), alive_(other.alive_) {
+  if (g_clone != nullptr) g_clone->refs.push_back(this);
+}
+RefBase::RefBase(RefBase&& other) noexcept : obj_(other.obj_), alive_(std::move(other.alive_)) {
+  if (g_clone != nullptr) g_clone->refs.push_back(this);
+}
+RefBase::~RefBase() {
+  if (g_clone != nullptr) {
+    auto& v = g_clone->refs;
+    auto it = std::find(v.rbegin(), v.rend(), this);
+    if (it != v.rend()) v.erase(std::next(it).base());
+  }
+}
+
+// ---- Transform -----------------------------------------------------------------
+
+Transform* Transform::parent() const {
+  GameObject* p = owner_->parent();
+  return p ? &p->transform() : nullptr;
+}
+
+Vec3 Transform::lossyScale() const {
+  const Transform* p = parent();
+  return p ? Vec3::Scale(p->lossyScale(), localScale) : localScale;
+}
+
+float Transform::angle() const {
+  const Transform* p = parent();
+  return p ? p->angle() + localAngle : localAngle;
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+  return position() + Turn(Vec3::Scale(local, lossyScale()), angle());
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+  const Vec3 d = Turn(world - position(), -angle());
+  const Vec3 s = lossyScale();
+  return {s.x != 0 ? d.x / s.x : 0, s.y != 0 ? d.y / s.y : 0, s.z != 0 ? d.z / s.z : 0};
+}
+
+Vec3 Transform::position() const {
+  const Transform* p = parent();
+  return p ? p->TransformPoint(localPosition) : localPosition;
+}
+
+void Transform::SetPosition(Vec3 world) {
+  const Transform* p = parent();
+  localPosition = p ? p->InverseTransformPoint(world) : world;
+}
+
+void Transform::SetParent(Transform* p, bool worldPositionStays) {
+  owner_->SetParent(p ? p->gameObject() : nullptr, worldPositionStays);
+}
+
+int Transform::childCount() const { return owner_->childCount(); }
+
+Transform* Transform::GetChild(int index) const {
+  GameObject* c = owner_->GetChild(index);
+  return c ? &c->transform() : nullptr;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  GameObject* c = owner_->FindChild(path);
+  return c ? &c->transform() : nullptr;
+}
+
+// ---- Component -----------------------------------------------------------------
+
+Component::~Component() {
+  if (engineIndex_ >= 0)
+    if (Engine* e = Engine::current()) e->ForgetComponent(this);
+}
+
+Transform& Component::transform() const { return owner_->transform(); }
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && alive() && owner_ != nullptr && owner_->activeInHierarchy() && owner_->scene() != nullptr &&
+         owner_->scene()->live();
+}
+
+void Component::SetEnabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  if (owner_ == nullptr || !owner_->activeInHierarchy() || !owner_->scene() || !owner_->scene()->live()) return;
+  if (on && !enabledCalled_) {
+    enabledCalled_ = true;
+    OnEnable();
+    if (!started_) RequireEngine().QueueStart(this);
+  } else if (!on && enabledCalled_) {
+    enabledCalled_ = false;
+    OnDisable();
+  }
+}
+
+int Component::StartCoroutine(Routine routine) { return RequireEngine().AddRoutine(this, std::move(routine)); }
+void Component::StopCoroutine(int id) { RequireEngine().StopRoutine(this, id); }
+void Component::StopAllCoroutines() { RequireEngine().StopRoutines(this); }
+
+// ---- GameObject ----------------------------------------------------------------
+
+GameObject::GameObject(std::string n) : name(std::move(n)) {}
+
+GameObject::~GameObject() {
+  MarkDead();
+  for (auto& c : components_) c->MarkDead();
+  components_.clear();
+  children_.clear();
+}
+
+bool GameObject::activeInHierarchy() const {
+  if (!alive()) return false;
+  for (const GameObject* o = this; o != nullptr; o = o->parent_)
+    if (!o->activeSelf_) return false;
+  return true;
+}
+
+void GameObject::SetActive(bool on) {
+  if (activeSelf_ == on) return;
+  const bool was = activeInHierarchy();
+  activeSelf_ = on;
+  const bool now = activeInHierarchy();
+  if (was != now && scene_ != nullptr && scene_->live()) PropagateActive(now);
+}
+
+void GameObject::PropagateActive(bool nowActive) {
+  // Snapshots: callbacks may add, remove or destroy components and children.
+  std::vector<Ref<Component>> comps;
+  comps.reserve(components_.size());
+  for (auto& c : components_) comps.emplace_back(c.get());
+  Engine& engine = RequireEngine();
+  for (auto& ref : comps) {
+    Component* c = ref.get();
+    if (c == nullptr) continue;
+    if (nowActive) {
+      if (!activeInHierarchy()) return;  // a callback hid us again
+      if (!c->awoken_) {
+        c->awoken_ = true;
+        c->Awake();
+      }
+      if (ref && c->enabled_ && !c->enabledCalled_) {
+        c->enabledCalled_ = true;
+        c->OnEnable();
+      }
+      if (ref && !c->started_) engine.QueueStart(c);
+    } else {
+      if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->OnDisable();
+      }
+      engine.StopRoutines(c);
+    }
+  }
+  std::vector<Ref<GameObject>> kids;
+  kids.reserve(children_.size());
+  for (auto& k : children_) kids.emplace_back(k.get());
+  for (auto& k : kids)
+    if (k && k->activeSelf_) k->PropagateActive(nowActive);
+}
+
+void GameObject::AttachComponent(std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  raw->owner_ = this;
+  components_.push_back(std::move(c));
+  Engine& engine = RequireEngine();
+  engine.RegisterComponent(raw);
+  if (scene_ != nullptr && scene_->live() && activeInHierarchy()) {
+    Ref<Component> ref(raw);
+    raw->awoken_ = true;
+    raw->Awake();
+    if (ref && raw->enabled_ && !raw->enabledCalled_) {
+      raw->enabledCalled_ = true;
+      raw->OnEnable();
+    }
+    if (ref && !raw->started_) engine.QueueStart(raw);
+  }
+}
+
+std::unique_ptr<GameObject> GameObject::Detach() {
+  std::vector<std::unique_ptr<GameObject>>* list = nullptr;
+  if (parent_ != nullptr) list = &parent_->children_;
+  else if (scene_ != nullptr) list = &scene_->roots_;
+  std::unique_ptr<GameObject> self;
+  if (list != nullptr) {
+    auto it = std::find_if(list->begin(), list->end(), [this](const auto& p) { return p.get() == this; });
+    if (it != list->end()) {
+      self = std::move(*it);
+      list->erase(it);
+    }
+  }
+  parent_ = nullptr;
+  return self;
+}
+
+void GameObject::Adopt(std::unique_ptr<GameObject> child) {
+  child->parent_ = this;
+  if (child->scene_ != scene_) {
+    Scene* s = scene_;
+    child->VisitSubtree(true, [s](GameObject& o) { o.scene_ = s; });
+  }
+  children_.push_back(std::move(child));
+}
+
+void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
+  if (newParent == parent_) {
+    return;
+  }
+  for (GameObject* p = newParent; p != nullptr; p = p->parent_) {
+    if (p == this) {
+      Debug::LogError("SetParent: an object cannot become a child of itself or of its own descendant: " + name);
+      return;
+    }
+  }
+  const Vec3 worldPos = transform_.position();
+  const Vec3 worldScale = transform_.lossyScale();
+  const float worldAngle = transform_.angle();
+  const bool was = activeInHierarchy();
+  Scene* ownScene = scene_;
+  std::unique_ptr<GameObject> self = Detach();
+  if (!self) return;  // not in a tree (being destroyed)
+  if (newParent != nullptr) {
+    newParent->Adopt(std::move(self));
+  } else {
+    parent_ = nullptr;
+    ownScene->roots_.push_back(std::move(self));
+  }
+  if (worldPositionStays) {
+    transform_.localAngle = worldAngle - (parent_ ? parent_->transform_.angle() : 0.0f);
+    const Vec3 ps = parent_ ? parent_->transform_.lossyScale() : Vec3{1, 1, 1};
+    transform_.localScale = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
+                             ps.z != 0 ? worldScale.z / ps.z : worldScale.z};
+    transform_.SetPosition(worldPos);
+  }
+  const bool now = activeInHierarchy();
+  if (was != now && scene_ != nullptr && scene_->live()) PropagateActive(now);
+}
+
+GameObject* GameObject::GetChild(int index) const {
+  if (index < 0 || index >= static_cast<int>(children_.size())) return nullptr;
+  return children_[index].get();
+}
+
+GameObject* GameObject::FindChild(std::string_view path) const {
+  const GameObject* cur = this;
+  while (!path.empty()) {
+    const auto slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    const GameObject* next = nullptr;
+    for (const auto& c : cur->children_)
+      if (c->name == part) {
+        next = c.get();
+        break;
+      }
+    if (next == nullptr) return nullptr;
+    cur = next;
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return cur == this ? nullptr : const_cast<GameObject*>(cur);
+}
+
+int GameObject::siblingIndex() const {
+  const auto& list = parent_ ? parent_->children_ : scene_->roots_;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].get() == this) return static_cast<int>(i);
+  return -1;
+}
+
+void GameObject::SendMessage(std::string_view msg, const MessageArg& arg) {
+  std::vector<Ref<Component>> comps;
+  for (auto& c : components_)
+    if (c->Messages() != nullptr) comps.emplace_back(c.get());
+  for (auto& ref : comps) {
+    if (!ref) continue;
+    if (const auto* h = ref->Messages()->Find(msg)) (*h)(*ref, arg);
+  }
+}
+
+void GameObject::VisitSubtree(bool includeInactive, const std::function<void(GameObject&)>& fn) const {
+  if (!alive() || (!includeInactive && !activeSelf_)) return;
+  auto* self = const_cast<GameObject*>(this);
+  fn(*self);
+  std::vector<GameObject*> kids;
+  kids.reserve(children_.size());
+  for (const auto& k : children_) kids.push_back(k.get());
+  for (GameObject* k : kids)
+    if (k->alive()) k->VisitSubtree(includeInactive, fn);
+}
+
+// ---- Free functions ------------------------------------------------------------
+
+GameObject* NewObject(std::string name) { return RequireEngine().targetScene()->CreateRoot(std::move(name)); }
+
+GameObject* NewObject(std::string name, GameObject* parent) {
+  GameObject* o = NewObject(std::move(name));
+  if (parent != nullptr) o->SetParent(parent, false);
+  return o;
+}
+
+GameObject* Instantiate(const GameObject& original, GameObject* parent, bool worldPositionStays) {
+  Engine& engine = RequireEngine();
+  CloneContext ctx;
+  // 1. The tree of objects.
+  std::vector<std::pair<const GameObject*, GameObject*>> pairs;
+  std::function<std::unique_ptr<GameObject>(const GameObject&)> copyTree = [&](const GameObject& src) {
+    auto dst = std::make_unique<GameObject>(src.name);
+    dst->tag = src.tag;
+    dst->layer = src.layer;
+    dst->activeSelf_ = src.activeSelf_;
+    dst->transform_.localPosition = src.transform_.localPosition;
+    dst->transform_.localScale = src.transform_.localScale;
+    dst->transform_.localAngle = src.transform_.localAngle;
+    ctx.map[&src] = dst.get();
+    pairs.emplace_back(&src, dst.get());
+    for (const auto& child : src.children_) {
+      if (!child->alive()) continue;
+      auto c = copyTree(*child);
+      c->parent_ = dst.get();
+      dst->children_.push_back(std::move(c));
+    }
+    return dst;
+  };
+  std::unique_ptr<GameObject> root = copyTree(original);
+
+  // 2. The components, with every Ref they copy recorded.
+  std::vector<std::pair<GameObject*, std::unique_ptr<Component>>> made;
+  g_clone = &ctx;
+  for (auto& [src, dst] : pairs) {
+    for (const auto& comp : src->components_) {
+      if (!comp->alive()) continue;
+      auto copy = comp->CloneComponent();
+      if (!copy) {
+        g_clone = nullptr;
+        Debug::LogError("Instantiate: a component of " + src->name + " cannot be copied");
+        g_clone = &ctx;
+        continue;
+      }
+      ctx.map[comp.get()] = copy.get();
+      made.emplace_back(dst, std::move(copy));
+    }
+  }
+  g_clone = nullptr;
+
+  // 3. Refs into the template now point into the copy.
+  for (RefBase* r : ctx.refs) {
+    auto it = ctx.map.find(r->target());
+    if (it != ctx.map.end()) r->Retarget(it->second);
+  }
+  for (auto& [dst, comp] : made) {
+    Component* raw = comp.get();
+    raw->owner_ = dst;
+    dst->components_.push_back(std::move(comp));
+    engine.RegisterComponent(raw);
+  }
+
+  // 4. Place it and bring it to life.
+  Scene* scene = parent ? parent->scene_ : engine.targetScene();
+  GameObject* out = root.get();
+  out->VisitSubtree(true, [scene](GameObject& o) { o.scene_ = scene; });
+  const Vec3 worldPos = original.transform_.position();
+  if (parent != nullptr) parent->Adopt(std::move(root));
+  else scene->roots_.push_back(std::move(root));
+  if (worldPositionStays) out->transform_.SetPosition(worldPos);
+  if (scene->live() && out->activeInHierarchy()) out->PropagateActive(true);
+  return out;
+}
+
+void Destroy(GameObject* obj) {
+  if (obj != nullptr && obj->alive()) RequireEngine().ScheduleDestroy(obj);
+}
+void Destroy(Component* c) {
+  if (c != nullptr && c->alive()) RequireEngine().ScheduleDestroy(c);
+}
+void DestroyImmediate(GameObject* obj) {
+  if (obj != nullptr && obj->alive()) RequireEngine().DestroyNow(obj);
+}
+
+void DontDestroyOnLoad(GameObject* obj) {
+  if (obj == nullptr || !obj->alive()) return;
+  GameObject* root = obj;
+  while (root->parent() != nullptr) root = root->parent();
+  RequireEngine().Persist(root);
+}
+
+void ForEachLiveObject(bool includeInactive, const std::function<void(GameObject&)>& fn) {
+  Engine* e = Engine::current();
+  if (e == nullptr) return;
+  for (Scene* s : {e->activeScene(), e->persistentScene()}) {
+    if (s == nullptr) continue;
+    std::vector<GameObject*> roots;
+    for (int i = 0; i < s->rootCount(); ++i) roots.push_back(s->GetRoot(i));
+    for (GameObject* r : roots) r->VisitSubtree(includeInactive, fn);
+  }
+}
+
+GameObject* FindObjectByName(std::string_view name) {
+  GameObject* found = nullptr;
+  ForEachLiveObject(false, [&](GameObject& o) {
+    if (!found && o.name == name) found = &o;
+  });
+  return found;
+}
+
+GameObject* FindWithTag(std::string_view tag) {
+  GameObject* found = nullptr;
+  ForEachLiveObject(false, [&](GameObject& o) {
+    if (!found && o.tag == tag) found = &o;
+  });
+  return found;
+}

@@ -1,0 +1,76 @@
+#include "platform/routine.h"
+
+#include "platform/engine.h"
+
+namespace {
+Engine& E() { return *Engine::current(); }
+
+void SetWait(Routine::Handle h, WaitKind kind, double until = 0) {
+  auto& p = h.promise();
+  p.wait = kind;
+  p.until = until;
+  p.frameSet = E().frameCount;
+}
+}  // namespace
+
+void WaitForSeconds::await_suspend(Routine::Handle h) const { SetWait(h, WaitKind::Seconds, E().time + seconds); }
+void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const {
+  SetWait(h, WaitKind::RealSeconds, E().unscaledTime + seconds);
+}
+void NextFrame::await_suspend(Routine::Handle h) const { SetWait(h, WaitKind::NextFrame); }
+void WaitForEndOfFrame::await_suspend(Routine::Handle h) const { SetWait(h, WaitKind::EndOfFrame); }
+void WaitUntil::await_suspend(Routine::Handle h) {
+  SetWait(h, WaitKind::Until);
+  h.promise().predicate = std::move(pred);
+}
+
+bool Routine::await_suspend(Handle parent) {
+  Handle child = release();
+  Begin(child);
+  if (child.promise().done) {
+    child.destroy();
+    return false;  // finished at once: the parent goes straight on
+  }
+  parent.promise().child = child;
+  parent.promise().wait = WaitKind::Child;
+  return true;
+}
+
+void Routine::Begin(Handle h) {
+  if (h && !h.promise().done) h.resume();
+}
+
+bool Routine::Step(Handle h, bool endOfFrame) {
+  auto& p = h.promise();
+  if (p.done) return true;
+  if (p.wait == WaitKind::Child) {
+    if (!Step(p.child, endOfFrame)) return false;
+    p.child.destroy();
+    p.child = {};
+    p.wait = WaitKind::None;
+    h.resume();
+    return p.done;
+  }
+  const Engine& e = E();
+  const bool laterFrame = e.frameCount > p.frameSet;
+  bool ready = false;
+  switch (p.wait) {
+    case WaitKind::None: ready = !endOfFrame; break;
+    case WaitKind::NextFrame: ready = !endOfFrame && laterFrame; break;
+    case WaitKind::Seconds: ready = !endOfFrame && laterFrame && e.time >= p.until; break;
+    case WaitKind::RealSeconds: ready = !endOfFrame && laterFrame && e.unscaledTime >= p.until; break;
+    case WaitKind::EndOfFrame: ready = endOfFrame; break;
+    case WaitKind::Until: ready = !endOfFrame && p.predicate && p.predicate(); break;
+    case WaitKind::Child: break;
+  }
+  if (!ready) return false;
+  p.wait = WaitKind::None;
+  p.predicate = nullptr;
+  h.resume();
+  return p.done;
+}
+
+void Routine::DestroyChain(Handle h) {
+  if (h.promise().child) DestroyChain(h.promise().child);
+  h.destroy();
+}

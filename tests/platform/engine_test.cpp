@@ -1,0 +1,416 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/routine.h"
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+// Records every lifecycle call as "<tag>:<Call>".
+class Recorder : public Behaviour<Recorder> {
+ public:
+  std::string tag = "r";
+  void Awake() override { g_calls.push_back(tag + ":Awake"); }
+  void OnEnable() override { g_calls.push_back(tag + ":OnEnable"); }
+  void Start() override { g_calls.push_back(tag + ":Start"); }
+  void Update() override { ++updates; }
+  void FixedUpdate() override { ++fixedUpdates; }
+  void OnDisable() override { g_calls.push_back(tag + ":OnDisable"); }
+  void OnDestroy() override { g_calls.push_back(tag + ":OnDestroy"); }
+  void OnApplicationFocus(bool f) override { g_calls.push_back(tag + (f ? ":Focus" : ":Blur")); }
+  int updates = 0;
+  int fixedUpdates = 0;
+};
+
+struct EngineTest : ::testing::Test {
+  EngineTest() : engine(std::make_unique<HeadlessBackend>()) { g_calls.clear(); }
+  HeadlessBackend& backend() { return static_cast<HeadlessBackend&>(engine.backend()); }
+  Engine engine;
+};
+
+TEST_F(EngineTest, LifecycleRunsInOrderAndInactiveObjectsGetNoFrames) {
+  GameObject* a = NewObject("a");
+  auto* r = a->AddComponent<Recorder>();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"r:Awake", "r:OnEnable"}));
+  EXPECT_EQ(r->updates, 0);
+  engine.Step();
+  EXPECT_EQ(g_calls.back(), "r:Start");
+  EXPECT_EQ(r->updates, 1);
+
+  a->SetActive(false);
+  engine.RunFrames(3);
+  EXPECT_EQ(r->updates, 1);
+  EXPECT_EQ(g_calls.back(), "r:OnDisable");
+
+  a->SetActive(true);
+  engine.Step();
+  EXPECT_EQ(r->updates, 2);
+  // Start and Awake ran once only.
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "r:Start"), 1);
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "r:Awake"), 1);
+
+  engine.SetFocus(false);
+  EXPECT_EQ(g_calls.back(), "r:Blur");
+}
+
+TEST_F(EngineTest, ComponentOnHiddenObjectAwakesOnlyWhenShown) {
+  GameObject* parent = NewObject("parent");
+  parent->SetActive(false);
+  GameObject* child = NewObject("child", parent);
+  child->AddComponent<Recorder>();
+  engine.RunFrames(2);
+  EXPECT_TRUE(g_calls.empty());
+  parent->SetActive(true);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"r:Awake", "r:OnEnable"}));
+}
+
+TEST_F(EngineTest, PhysicsStepsFollowGameTimeNotFrames) {
+  auto* r = NewObject("a")->AddComponent<Recorder>();
+  engine.RunFrames(61);  // 61/60 s of game time
+  EXPECT_EQ(r->fixedUpdates, 50);  // whole 0.02 s steps in it
+  engine.timeScale = 0;
+  engine.RunFrames(30);
+  EXPECT_EQ(r->fixedUpdates, 50);
+  EXPECT_EQ(r->updates, 91);  // frames go on at time scale 0
+}
+
+class Messenger : public Behaviour<Messenger> {
+ public:
+  int hits = 0;
+  int lastArg = 0;
+  const MessageTable* Messages() const override {
+    static const MessageTable t = MessageTable::Of<Messenger>({
+        {"AddPoint", [](Messenger& m, const MessageArg& a) {
+           ++m.hits;
+           if (auto* v = std::get_if<int>(&a)) m.lastArg = *v;
+         }},
+    });
+    return &t;
+  }
+};
+
+TEST_F(EngineTest, MessagesReachEveryComponentOfferingTheName) {
+  GameObject* o = NewObject("o");
+  auto* m1 = o->AddComponent<Messenger>();
+  auto* m2 = o->AddComponent<Messenger>();
+  o->AddComponent<Recorder>();  // offers nothing
+  o->SendMessage("AddPoint", 7);
+  o->SendMessage("NobodyOffersThis");
+  EXPECT_EQ(m1->hits, 1);
+  EXPECT_EQ(m2->hits, 1);
+  EXPECT_EQ(m2->lastArg, 7);
+}
+
+class Timed : public Behaviour<Timed> {
+ public:
+  std::vector<std::string> log;
+  Routine Sequence() {
+    log.push_back("begin@" + std::to_string(Time::frameCount()));
+    co_await WaitForSeconds(0.5f);
+    log.push_back("half@" + std::to_string(Time::frameCount()));
+    co_await NextFrame();
+    log.push_back("next@" + std::to_string(Time::frameCount()));
+    co_await Child();
+    log.push_back("after-child@" + std::to_string(Time::frameCount()));
+  }
+  Routine Child() {
+    co_await WaitForEndOfFrame();
+    log.push_back("child-eof@" + std::to_string(Time::frameCount()));
+  }
+  Routine Forever() {
+    for (;;) {
+      ++ticks;
+      co_await NextFrame();
+    }
+  }
+  int ticks = 0;
+};
+
+TEST_F(EngineTest, RoutinesWaitInGameTime) {
+  auto* t = NewObject("t")->AddComponent<Timed>();
+  engine.Step();  // frame 1 (time 1/60)
+  t->StartCoroutine(t->Sequence());
+  EXPECT_EQ(t->log, (std::vector<std::string>{"begin@1"}));
+  engine.RunFrames(29);  // frame 30: time = 0.5, just short of 1/60 + 0.5
+  EXPECT_EQ(t->log.size(), 1u);
+  engine.Step();  // frame 31
+  EXPECT_EQ(t->log.back(), "half@31");
+  engine.Step();
+  // The child ran at once up to its end-of-frame wait; when it ended, its parent went on.
+  EXPECT_EQ(t->log, (std::vector<std::string>{"begin@1", "half@31", "next@32", "child-eof@32", "after-child@32"}));
+}
+
+TEST_F(EngineTest, TimeScaleZeroHoldsWaitsAndUnscaledTimeRuns) {
+  auto* t = NewObject("t")->AddComponent<Timed>();
+  t->StartCoroutine(t->Sequence());
+  engine.timeScale = 0;
+  engine.RunFrames(120);
+  EXPECT_EQ(t->log.size(), 1u);
+  EXPECT_GT(engine.unscaledTime, 1.9);
+  engine.timeScale = 1;
+  engine.RunFrames(31);
+  EXPECT_GE(t->log.size(), 2u);
+}
+
+TEST_F(EngineTest, RoutineEndsWithItsComponentOrObject) {
+  struct Case {
+    const char* what;
+    std::function<void(GameObject*, Timed*)> end;
+  };
+  const std::vector<Case> cases = {
+      {"destroy object", [](GameObject* o, Timed*) { Destroy(o); }},
+      {"destroy object now", [](GameObject* o, Timed*) { DestroyImmediate(o); }},
+      {"destroy component", [](GameObject*, Timed* t) { Destroy(t); }},
+      {"deactivate", [](GameObject* o, Timed*) { o->SetActive(false); }},
+      {"stop all", [](GameObject*, Timed* t) { t->StopAllCoroutines(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject* o = NewObject("t");
+    auto* t = o->AddComponent<Timed>();
+    Ref<Timed> ref(t);
+    t->StartCoroutine(t->Forever());
+    engine.RunFrames(3);
+    const int before = t->ticks;
+    c.end(o, t);
+    engine.RunFrames(3);
+    if (ref) {
+      EXPECT_EQ(t->ticks, before);
+      o->SetActive(true);
+      engine.RunFrames(2);
+      EXPECT_EQ(t->ticks, before);  // a stopped routine does not come back
+      Destroy(o);
+    }
+    engine.Step();
+  }
+}
+
+TEST_F(EngineTest, SceneSwitchEndsRoutinesAndKeepsSurvivors) {
+  engine.RegisterScene("A", [](Scene&) {
+    auto* t = NewObject("timer")->AddComponent<Timed>();
+    (void)t;
+    GameObject* keep = NewObject("keeper");
+    keep->AddComponent<Recorder>()->tag = "keep";
+    DontDestroyOnLoad(keep);
+  });
+  engine.RegisterScene("B", [](Scene&) { NewObject("b-root"); });
+  ASSERT_TRUE(engine.LoadSceneNow("A"));
+  auto* t = FindObjectOfType<Timed>();
+  ASSERT_NE(t, nullptr);
+  Ref<Timed> ref(t);
+  t->StartCoroutine(t->Forever());
+  engine.Step();
+  ASSERT_TRUE(SceneManager::LoadScene("B"));
+  EXPECT_EQ(SceneManager::activeSceneName(), "A");  // the switch happens at frame end
+  engine.Step();
+  EXPECT_EQ(SceneManager::activeSceneName(), "B");
+  EXPECT_FALSE(ref);
+  EXPECT_NE(FindObjectByName("keeper"), nullptr);
+  EXPECT_NE(FindObjectByName("b-root"), nullptr);
+  EXPECT_EQ(FindObjectByName("timer"), nullptr);
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "keep:OnDestroy"), 0);
+}
+
+TEST_F(EngineTest, BackgroundLoadHoldsAtNinetyPercentUntilAllowed) {
+  int built = 0;
+  engine.RegisterScene("Home", [](Scene&) { NewObject("home"); });
+  engine.RegisterScene("Game", [&built](Scene&) {
+    ++built;
+    NewObject("game")->AddComponent<Recorder>()->tag = "game";
+  });
+  engine.LoadSceneNow("Home");
+  auto op = SceneManager::LoadSceneAsync("Game");
+  op->allowSceneActivation = false;
+  engine.RunFrames(5);
+  EXPECT_EQ(built, 1);
+  EXPECT_FLOAT_EQ(op->progress, 0.9f);
+  EXPECT_FALSE(op->isDone);
+  EXPECT_EQ(SceneManager::activeSceneName(), "Home");
+  EXPECT_TRUE(g_calls.empty());  // a held scene runs no callbacks
+  op->allowSceneActivation = true;
+  engine.Step();
+  EXPECT_TRUE(op->isDone);
+  EXPECT_FLOAT_EQ(op->progress, 1.0f);
+  EXPECT_EQ(SceneManager::activeSceneName(), "Game");
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"game:Awake", "game:OnEnable"}));
+  EXPECT_EQ(built, 1);
+}
+
+TEST_F(EngineTest, UnknownSceneIsAnErrorNotACrash) {
+  LogCapture log;
+  EXPECT_FALSE(SceneManager::LoadScene("Nowhere"));
+  EXPECT_TRUE(SceneManager::LoadSceneAsync("Nowhere")->isDone);
+  EXPECT_EQ(log.Count(LogLevel::Error), 2);
+}
+
+TEST_F(EngineTest, DestroyAtFrameEndOrAtOnce) {
+  GameObject* a = NewObject("a");
+  GameObject* child = NewObject("child", a);
+  child->AddComponent<Recorder>()->tag = "c";
+  Ref<GameObject> ra(a), rc(child);
+  Destroy(a);
+  EXPECT_TRUE(ra);  // still there until the end of the frame
+  engine.Step();
+  EXPECT_FALSE(ra);
+  EXPECT_FALSE(rc);
+  EXPECT_EQ(g_calls.back(), "c:OnDestroy");
+  EXPECT_EQ(ra.get(), nullptr);
+
+  GameObject* b = NewObject("b");
+  Ref<GameObject> rb(b);
+  DestroyImmediate(b);
+  EXPECT_FALSE(rb);
+  EXPECT_EQ(FindObjectByName("b"), nullptr);
+}
+
+// A template with children and references between its parts.
+class Cell : public Behaviour<Cell> {
+ public:
+  Ref<GameObject> wall;           // a child of the template
+  Ref<GameObject> board;          // outside the template
+  Ref<Recorder> rec;              // a component of the template
+  std::vector<Ref<GameObject>> walls;
+  int configured = 0;
+};
+
+TEST_F(EngineTest, InstantiateCopiesDeeplyAndRemapsInnerReferences) {
+  GameObject* board = NewObject("board");
+  GameObject* tmpl = NewObject("floor");
+  GameObject* wall = NewObject("wall", tmpl);
+  wall->SetActive(false);
+  wall->transform().localPosition = {0, 0, 0.5f};
+  auto* rec = tmpl->AddComponent<Recorder>();
+  auto* cell = tmpl->AddComponent<Cell>();
+  cell->wall = wall;
+  cell->board = board;
+  cell->rec = rec;
+  cell->walls = {wall, wall};
+  cell->configured = 42;
+  tmpl->transform().localPosition = {3, 0, 4};
+
+  GameObject* copy = Instantiate(*tmpl, board);
+  ASSERT_NE(copy, tmpl);
+  auto* cc = copy->GetComponent<Cell>();
+  ASSERT_NE(cc, nullptr);
+  EXPECT_EQ(cc->configured, 42);
+  ASSERT_EQ(copy->childCount(), 1);
+  EXPECT_EQ(cc->wall.get(), copy->GetChild(0));
+  EXPECT_EQ(cc->walls[1].get(), copy->GetChild(0));
+  EXPECT_EQ(cc->rec.get(), copy->GetComponent<Recorder>());
+  EXPECT_EQ(cc->board.get(), board);  // outside references stay
+  EXPECT_FALSE(copy->GetChild(0)->activeSelf());
+  EXPECT_EQ(copy->parent(), board);
+  EXPECT_EQ(copy->transform().localPosition, (Vec3{3, 0, 4}));
+
+  // The copy lives on its own.
+  DestroyImmediate(tmpl);
+  EXPECT_TRUE(cc->wall);
+  EXPECT_FALSE(cell->alive());
+}
+
+TEST_F(EngineTest, ReparentKeepsWorldOrLocalValues) {
+  GameObject* group = NewObject("group");
+  group->transform().localPosition = {0, 0, 60};
+  group->transform().localScale = {2, 2, 2};
+  GameObject* o = NewObject("o");
+  o->transform().localPosition = {1, 0, 2};
+
+  o->SetParent(group, true);
+  EXPECT_EQ(o->transform().position(), (Vec3{1, 0, 2}));
+  EXPECT_EQ(o->transform().localPosition, (Vec3{0.5f, 0, -29}));
+  group->transform().localPosition = {0, 0, 0};
+  EXPECT_EQ(o->transform().position(), (Vec3{1, 0, -58}));
+
+  GameObject* p = NewObject("p");
+  o->SetParent(p, false);
+  EXPECT_EQ(o->transform().localPosition, (Vec3{0.5f, 0, -29}));
+  EXPECT_EQ(o->transform().position(), (Vec3{0.5f, 0, -29}));
+
+  LogCapture log;
+  p->SetParent(o);  // a cycle is refused
+  EXPECT_EQ(p->parent(), nullptr);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1);
+}
+
+TEST_F(EngineTest, FindByNameSeesActiveObjectsOnly) {
+  GameObject* hidden = NewObject("hidden");
+  hidden->SetActive(false);
+  GameObject* shown = NewObject("shown");
+  shown->tag = "Player";
+  EXPECT_EQ(FindObjectByName("hidden"), nullptr);
+  EXPECT_EQ(FindObjectByName("shown"), shown);
+  EXPECT_EQ(FindWithTag("Player"), shown);
+  EXPECT_EQ(shown->transform().Find("x"), nullptr);
+}
+
+// The instance static of a single-instance component never outlives it.
+class Single : public Behaviour<Single> {
+ public:
+  static inline Single* instance = nullptr;
+  void Awake() override { instance = this; }
+  ~Single() override {
+    if (instance == this) instance = nullptr;
+  }
+};
+
+TEST_F(EngineTest, InstanceIsClearedWhenItsObjectGoes) {
+  GameObject* o = NewObject("single");
+  o->AddComponent<Single>();
+  ASSERT_NE(Single::instance, nullptr);
+  Destroy(o);
+  engine.Step();
+  EXPECT_EQ(Single::instance, nullptr);
+}
+
+TEST_F(EngineTest, CommitHooksRunAtFrameEndFocusLossAndQuit) {
+  int commits = 0;
+  const int id = engine.AddCommitHook([&] { ++commits; });
+  engine.Step();
+  EXPECT_EQ(commits, 1);
+  engine.SetFocus(false);
+  EXPECT_EQ(commits, 2);
+  backend().AddQuit(engine.frameCount + 1);
+  engine.Run();
+  EXPECT_TRUE(engine.quitRequested());
+  EXPECT_EQ(commits, 4);  // the quitting frame, then the final commit
+  engine.RemoveCommitHook(id);
+  engine.Step();
+  EXPECT_EQ(commits, 4);
+}
+
+TEST_F(EngineTest, ScriptedTouchesCarryPhasesAndDeltas) {
+  const long long f = engine.frameCount + 1;
+  backend().Swipe(f, {100, 100}, {100, 400}, 3);
+  std::vector<TouchPhase> phases;
+  std::vector<float> dy;
+  for (int i = 0; i < 5; ++i) {
+    engine.Step();
+    for (int t = 0; t < Input::touchCount(); ++t) {
+      phases.push_back(Input::GetTouch(t).phase);
+      dy.push_back(Input::GetTouch(t).deltaPosition.y);
+    }
+  }
+  EXPECT_EQ(phases, (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Moved,
+                                             TouchPhase::Moved, TouchPhase::Ended}));
+  EXPECT_EQ(dy, (std::vector<float>{0, 100, 100, 100, 0}));
+}
+
+TEST(RandomSource, SeedRepeatsAndRangesHold) {
+  Random::InitState(7);
+  std::vector<int> first;
+  for (int i = 0; i < 100; ++i) first.push_back(Random::Range(0, 4));
+  Random::InitState(7);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(Random::Range(0, 4), first[i]);
+  for (int v : first) EXPECT_TRUE(v >= 0 && v < 4);
+  EXPECT_EQ(Random::Range(5, 5), 5);
+  EXPECT_EQ(Random::Range(-3, -2), -3);
+}
+
+}  // namespace
