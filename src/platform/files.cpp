@@ -13,6 +13,7 @@ namespace {
 std::string g_persistent;
 std::string g_appData;
 std::string g_resourceRoot = MAZE_DATA_DIR;
+std::string g_generatedRoot = MAZE_GENERATED_DATA_DIR;
 RuntimePlatform g_platform = RuntimePlatform::Desktop;
 }  // namespace
 
@@ -98,15 +99,20 @@ std::string DefaultUserDataPath() {
 namespace Resources {
 const std::string& root() { return g_resourceRoot; }
 void SetRoot(std::string path) { g_resourceRoot = std::move(path); }
+const std::string& generatedRoot() { return g_generatedRoot; }
+void SetGeneratedRoot(std::string path) { g_generatedRoot = std::move(path); }
 
 static std::optional<std::string> Resolve(const std::string& path) {
   // Resource names are relative and never climb out of the resource folder.
   if (path.empty() || path.front() == '/' || path.find("..") != std::string::npos) return std::nullopt;
-  const std::string base = Files::Combine(g_resourceRoot, path);
   std::error_code ec;
-  for (const char* ext : {"", ".txt", ".bytes", ".json"}) {
-    const std::string p = base + ext;
-    if (fs::is_regular_file(p, ec)) return p;
+  for (const std::string* root : {&g_resourceRoot, &g_generatedRoot}) {
+    if (root->empty()) continue;
+    const std::string base = Files::Combine(*root, path);
+    for (const char* ext : {"", ".txt", ".bytes", ".json"}) {
+      const std::string p = base + ext;
+      if (fs::is_regular_file(p, ec)) return p;
+    }
   }
   return std::nullopt;
 }

@@ -37,8 +37,13 @@ namespace Resources {
 // Folder the shipped resources are read from (the repo's data/ unless set).
 const std::string& root();
 void SetRoot(std::string path);
+// Resources the build makes (e.g. the stage table compiled from its source) live in a
+// second folder; it is searched after root(). Defaults to the build's generated folder.
+const std::string& generatedRoot();
+void SetGeneratedRoot(std::string path);
 // A resource by path without extension, e.g. "MazeData/Maze_7" or "GameTable": the
-// file root/path, or root/path + ".txt" / ".bytes" / ".json". None when absent.
+// file root/path, or root/path + ".txt" / ".bytes" / ".json", in root() and then in
+// generatedRoot(). None when absent.
 // Nothing stays loaded: the caller owns the text or bytes it got (release is implicit).
 std::optional<std::string> LoadText(const std::string& path);
 std::optional<std::vector<unsigned char>> LoadBytes(const std::string& path);
