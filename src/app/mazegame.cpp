@@ -1,0 +1,78 @@
+// The game program: parses the options, opens the progress store, picks the front end,
+// registers the scenes and runs the frame loop.
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+#include "app/backends.h"
+#include "app/options.h"
+#include "platform/engine.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/prefs/prefs_store.h"
+#include "scenes/registry.h"
+
+int main(int argc, char** argv) {
+  std::string error;
+  bool help = false;
+  auto parsed = ParseOptions(argc, argv, error, help);
+  if (!parsed) {
+    if (help) {
+      std::fputs(UsageText().c_str(), stdout);
+      return 0;
+    }
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  const AppOptions& opts = *parsed;
+
+  // Where the player's files live: the flag, else MAZEGAME_DATA_DIR, else the user folder.
+  std::string dataDir = opts.dataDir;
+  if (dataDir.empty())
+    if (const char* env = std::getenv("MAZEGAME_DATA_DIR"); env != nullptr && *env != '\0') dataDir = env;
+  if (dataDir.empty()) dataDir = Files::DefaultUserDataPath();
+  if (!Files::CreateDirectories(dataDir)) {
+    std::fprintf(stderr, "mazegame: cannot create the data folder \"%s\"\n", dataDir.c_str());
+    return 1;
+  }
+  Files::SetPersistentDataPath(dataDir);
+  std::string resources = opts.resources;
+  if (resources.empty())
+    if (const char* env = std::getenv("MAZEGAME_RESOURCES"); env != nullptr && *env != '\0') resources = env;
+  if (!resources.empty()) Resources::SetRoot(resources);
+
+  // The store outlives the engine, so that the last callbacks can still write to it.
+  std::unique_ptr<PrefsStore> store = PrefsStore::Open(PrefsStore::DefaultPath());
+  if (!store) {
+    std::fprintf(stderr, "mazegame: cannot open the progress store in \"%s\"\n", dataDir.c_str());
+    return 1;
+  }
+  PrefsStore::SetCurrent(store.get());
+
+  std::unique_ptr<Backend> backend = MakeBackend(opts, error);
+  if (!backend) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  const uint64_t seed = opts.seedGiven ? opts.seed : std::random_device{}();
+  int status = 0;
+  {
+    Engine engine(std::move(backend), seed);
+    engine.AddCommitHook([&store] { store->Commit(); });
+    RegisterGameScenes(engine);
+    const std::string first = opts.scene.empty() ? DefaultSceneName(engine) : opts.scene;
+    if (!engine.HasScene(first)) {
+      std::fprintf(stderr, "mazegame: no scene named \"%s\" (known: %s)\n", first.c_str(),
+                   KnownSceneNames(engine).c_str());
+      return 2;
+    }
+    engine.LoadSceneNow(first);
+    engine.Run(static_cast<int>(opts.frames));
+    if (!FinishRun(engine, opts, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      status = 1;
+    }
+  }
+  if (!store->Commit()) status = 1;
+  return status;
+}

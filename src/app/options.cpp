@@ -1,0 +1,85 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace {
+template <class T>
+bool ParseNumber(const std::string& s, T& out) {
+  if (s.empty()) return false;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+}  // namespace
+
+std::string UsageText() {
+  return "usage: mazegame [--data-dir DIR] [--resources DIR] [--headless] [--frames N]\n"
+         "                [--screenshot FILE.png] [--seed N] [--scene NAME] [--size WxH]\n";
+}
+
+std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error, bool& help) {
+  AppOptions o;
+  help = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string flag = argv[i];
+    auto value = [&](std::string& out) -> bool {
+      if (i + 1 >= argc) {
+        error = "mazegame: " + flag + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      if (out.empty()) {
+        error = "mazegame: " + flag + " needs a non-empty value";
+        return false;
+      }
+      return true;
+    };
+    std::string v;
+    if (flag == "--help" || flag == "-h") {
+      help = true;
+      return std::nullopt;
+    } else if (flag == "--headless") {
+      o.headless = true;
+    } else if (flag == "--data-dir") {
+      if (!value(o.dataDir)) return std::nullopt;
+    } else if (flag == "--resources") {
+      if (!value(o.resources)) return std::nullopt;
+    } else if (flag == "--screenshot") {
+      if (!value(o.screenshot)) return std::nullopt;
+      if (o.screenshot.size() < 5 || o.screenshot.compare(o.screenshot.size() - 4, 4, ".png") != 0) {
+        error = "mazegame: --screenshot wants a file name ending in .png, got \"" + o.screenshot + "\"";
+        return std::nullopt;
+      }
+    } else if (flag == "--frames") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseNumber(v, o.frames) || o.frames <= 0) {
+        error = "mazegame: --frames wants a whole number above 0, got \"" + v + "\"";
+        return std::nullopt;
+      }
+    } else if (flag == "--seed") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseNumber(v, o.seed)) {
+        error = "mazegame: --seed wants a whole number of 0 or more, got \"" + v + "\"";
+        return std::nullopt;
+      }
+      o.seedGiven = true;
+    } else if (flag == "--scene") {
+      if (!value(o.scene)) return std::nullopt;
+    } else if (flag == "--size") {
+      if (!value(v)) return std::nullopt;
+      const auto x = v.find('x');
+      int w = 0, h = 0;
+      if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) || w < 64 ||
+          h < 64 || w > 8192 || h > 8192) {
+        error = "mazegame: --size wants WIDTHxHEIGHT in pixels (64 to 8192), got \"" + v + "\"";
+        return std::nullopt;
+      }
+      o.width = w;
+      o.height = h;
+    } else {
+      error = "mazegame: unknown option \"" + flag + "\" (see --help)";
+      return std::nullopt;
+    }
+  }
+  return o;
+}

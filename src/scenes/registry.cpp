@@ -1,0 +1,34 @@
+#include "scenes/registry.h"
+
+#include <vector>
+
+#include "scenes/demo_scene.h"
+
+namespace {
+// Names in the order DefaultSceneName prefers them.
+std::vector<std::string>& Names() {
+  static std::vector<std::string> names;
+  return names;
+}
+void Add(Engine& engine, const std::string& name, SceneBuilder builder) {
+  engine.RegisterScene(name, std::move(builder));
+  Names().push_back(name);
+}
+}  // namespace
+
+void RegisterGameScenes(Engine& engine) {
+  Names().clear();
+  Add(engine, "Demo", BuildDemoScene);
+}
+
+std::string DefaultSceneName(const Engine& engine) {
+  for (const char* preferred : {"HomeScene", "Gallery", "Demo"})
+    if (engine.HasScene(preferred)) return preferred;
+  return Names().empty() ? "" : Names().front();
+}
+
+std::string KnownSceneNames(const Engine&) {
+  std::string out;
+  for (const auto& n : Names()) out += (out.empty() ? "" : ", ") + n;
+  return out;
+}
