@@ -1,0 +1,87 @@
+// The player's persistent key-value preferences: 32-bit integers, 32-bit floats and
+// texts by case-sensitive text key. Everything the game keeps across runs lives here.
+//
+// The whole store is read into memory when it is opened; reads never touch the disk.
+// Writes change memory at once and are remembered as pending; Commit() puts every
+// pending write on disk in one SQLite transaction, so after a crash the store holds
+// either all of a commit or none of it. The engine commits at the end of each frame,
+// at focus loss, when the app goes to the background and at quit. Nothing is ever
+// deleted.
+//
+// Single-threaded, like the rest of the game.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class PrefsStore {
+ public:
+  // Opens (creating as needed, with its folder) the store at `path`. Never fails silently:
+  // a file that is not a database or is corrupt is moved aside (with its -wal/-shm/-journal
+  // files) to a name beside it, an error line is logged, and a fresh store starts there.
+  // Returns null, with an error line, only when no store can be had at `path` at all
+  // (the folder cannot be made, the file cannot be opened or is locked by another writer).
+  static std::unique_ptr<PrefsStore> Open(const std::string& path);
+  static std::string DefaultPath();  // Files::persistentDataPath() + "/prefs.db"
+
+  ~PrefsStore();  // drops uncommitted writes, with a warning line if there were any
+  PrefsStore(const PrefsStore&) = delete;
+  PrefsStore& operator=(const PrefsStore&) = delete;
+
+  const std::string& path() const { return path_; }
+
+  bool HasKey(const std::string& key) const;
+  // Each returns `def` when the key is absent or holds another kind.
+  int32_t GetInt(const std::string& key, int32_t def = 0) const;
+  float GetFloat(const std::string& key, float def = 0.0f) const;  // bit-exact (NaN payloads, -0)
+  std::string GetString(const std::string& key, const std::string& def = "") const;
+  // Create or overwrite; the kind may change. Writing the value (and kind) a key already
+  // holds on disk adds nothing to the pending set.
+  void SetInt(const std::string& key, int32_t v);
+  void SetFloat(const std::string& key, float v);
+  void SetString(const std::string& key, const std::string& v);
+
+  // Writes everything set since the last commit in ONE transaction. On failure logs an
+  // error line, keeps the pending writes for a retry and returns false. With nothing
+  // pending it returns true at once without touching the database.
+  bool Commit();
+  size_t PendingCount() const { return pending_.size(); }
+
+  // The store the game uses; set by the app, by tests for their own. Cleared when that
+  // store is destroyed (never dangles).
+  static PrefsStore* current();
+  static void SetCurrent(PrefsStore* store);
+
+ private:
+  // The stored kind is the variant's index: 0 integer, 1 float, 2 text (also on disk).
+  using Value = std::variant<int32_t, float, std::string>;
+  struct Entry {
+    Value value;
+    bool pending = false;
+  };
+  using Map = std::unordered_map<std::string, Entry>;
+
+  PrefsStore(std::string path, sqlite3* db);
+  void Set(const std::string& key, Value v);
+  const Entry* Find(const std::string& key) const;
+
+  std::string path_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* put_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* rollback_ = nullptr;
+  Map entries_;
+  // Entries with writes not yet on disk, in the order first written. Map nodes never
+  // move and are never erased, so the pointers stay valid.
+  std::vector<Map::value_type*> pending_;
+
+  friend struct PrefsOpener;
+};
