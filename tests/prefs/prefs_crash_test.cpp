@@ -29,7 +29,7 @@ constexpr int kFrameKeys = 2004;
 constexpr int kRuns = 30;
 constexpr int kStoreFiles = 3;  // runs take turns, so each file is crashed and recovered 10 times
 constexpr unsigned kSeed = 20240611;
-constexpr int kMaxDelayUs = 120000;  // a handful of frames under the sanitizers
+constexpr int kMaxDelayUs = 60000;  // a handful of frames under the sanitizers
 
 std::vector<std::string> FrameKeys() {
   std::vector<std::string> keys;
@@ -110,6 +110,15 @@ TEST(PrefsStoreCrash, KilledWriterNeverLeavesAHalfFrame) {
       RunWriter(files[f], keys, fds[1]);
     }
     close(fds[1]);
+    // Even runs count the delay from the start, so some kills land while the writer
+    // opens (and recovers) the store; odd runs from its first commit, so that however
+    // slow the machine, they land among the frames.
+    int32_t reported = frameOf[f], got = 0;
+    int commits = 0;
+    if (run % 2 == 1 && read(fds[0], &got, sizeof got) == sizeof got) {
+      reported = got;
+      ++commits;
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(delay));
     kill(pid, SIGKILL);
     int status = 0;
@@ -118,9 +127,6 @@ TEST(PrefsStoreCrash, KilledWriterNeverLeavesAHalfFrame) {
       close(fds[0]);
       FAIL() << "writer exited by itself with status " << WEXITSTATUS(status);
     }
-
-    int32_t reported = frameOf[f], got = 0;
-    int commits = 0;
     while (read(fds[0], &got, sizeof got) == sizeof got) {
       reported = got;
       ++commits;
@@ -139,8 +145,6 @@ TEST(PrefsStoreCrash, KilledWriterNeverLeavesAHalfFrame) {
     runsOneAhead += frame == reported + 1;
     frameOf[f] = frame;
   }
-  // Enough kills must land among the frames for the runs above to mean anything.
-  EXPECT_GE(runsWithCommits, kRuns / 2);
   std::printf("[ crash    ] %d runs, %d with commits, %d killed between commit and report; frames reached:",
               kRuns, runsWithCommits, runsOneAhead);
   for (int32_t fr : frameOf) std::printf(" %d", fr);

@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <bit>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -23,11 +22,15 @@ namespace fs = std::filesystem;
 // SQLite turns a NaN into NULL and may keep an integral REAL (such as -0.0) as an
 // integer; the bit pattern comes back exactly, whatever it is.
 //
-// Journal: WAL with synchronous=NORMAL. Every commit is atomic whatever happens, and a
-// commit that returned is never lost to an app crash or kill (it is in the OS by
-// then); a power cut may roll back the last commits but never tears one or corrupts
-// the file. FULL would fsync on every commit, at up to one commit per frame on phone
-// flash, for a guarantee against something rarer than losing a second of play.
+// Journal: WAL with synchronous=FULL. In WAL mode every commit is atomic whatever
+// happens: a torn commit fails its checksums and is ignored at the next open. The sync
+// level decides what a commit that returned survives. NORMAL leaves it in the OS's
+// cache: safe from an app crash or kill, but a power cut or OS crash may roll back the
+// last commits (never corrupting the file). FULL also syncs the log at each commit, so
+// it survives a power cut too. The cost is one sync per commit that wrote anything;
+// the game writes on events (a level cleared, a switch toggled), and an empty commit
+// never reaches SQLite. FULL also spreads the syncing over the commits, where NORMAL
+// saves it all up for the periodic checkpoint, which then stalls the frame it lands in.
 namespace {
 
 constexpr int32_t kApplicationId = 0x4D5A5046;  // "MZPF" in the file header
@@ -106,7 +109,7 @@ std::string MoveAside(const std::string& path, std::string& error) {
 
 enum class Outcome { Ok, Corrupt, Failed };
 
-// One statement with its own error text; finalised on scope exit.
+// A prepared statement, finalised on scope exit.
 struct Stmt {
   sqlite3_stmt* s = nullptr;
   ~Stmt() { sqlite3_finalize(s); }
@@ -184,7 +187,7 @@ struct PrefsOpener {
     if (Outcome o = Query("PRAGMA journal_mode=WAL", &mode); o != Outcome::Ok) return o;
     if (mode != "wal")
       Debug::LogWarning("PrefsStore: " + path + ": write-ahead log unavailable, journal mode is " + mode);
-    if (Outcome o = Query("PRAGMA synchronous=NORMAL"); o != Outcome::Ok) return o;
+    if (Outcome o = Query("PRAGMA synchronous=FULL"); o != Outcome::Ok) return o;
 
     if (fresh) {
       // Created in one transaction: a crash here leaves an empty file, which is fresh again.
