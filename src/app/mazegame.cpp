@@ -48,6 +48,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   PrefsStore::SetCurrent(store.get());
+  // A playing scene opened straight from the command line reads its level from the
+  // store, just as it would when the home scene sends the player there.
+  if (opts.level > 0) store->SetInt("SelectMaze", opts.level);
+  if (opts.mode >= 0) store->SetInt("ModeType", opts.mode);
+  if (opts.timeMaze >= 0) store->SetInt("TimeModeMaze", opts.timeMaze);
 
   std::unique_ptr<Backend> backend = MakeBackend(opts, error);
   if (!backend) {

@@ -14,7 +14,12 @@ bool ParseNumber(const std::string& s, T& out) {
 
 std::string UsageText() {
   return "usage: mazegame [--data-dir DIR] [--resources DIR] [--headless] [--frames N]\n"
-         "                [--screenshot FILE.png] [--seed N] [--scene NAME] [--size WxH]\n";
+         "                [--screenshot FILE.png] [--seed N] [--scene NAME] [--size WxH]\n"
+         "                [--level N] [--mode classic|dark] [--time-maze N]\n"
+         "                [--ads off|local|instant]\n"
+         "  --level, --mode   the level GameScene opens (1 to 1000) and its series\n"
+         "  --time-maze       the maze TimeScene opens (0 to 30)\n"
+         "  --ads             no adverts, house adverts, or house adverts that fill at once\n";
 }
 
 std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error, bool& help) {
@@ -76,6 +81,40 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
       }
       o.width = w;
       o.height = h;
+    } else if (flag == "--level") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseNumber(v, o.level) || o.level < 1 || o.level > 1000) {
+        error = "mazegame: --level wants a level number from 1 to 1000, got \"" + v + "\"";
+        return std::nullopt;
+      }
+    } else if (flag == "--mode") {
+      if (!value(v)) return std::nullopt;
+      if (v == "classic") {
+        o.mode = 0;
+      } else if (v == "dark") {
+        o.mode = 1;
+      } else {
+        error = "mazegame: --mode wants classic or dark, got \"" + v + "\"";
+        return std::nullopt;
+      }
+    } else if (flag == "--time-maze") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseNumber(v, o.timeMaze) || o.timeMaze < 0 || o.timeMaze > 30) {
+        error = "mazegame: --time-maze wants a maze number from 0 to 30, got \"" + v + "\"";
+        return std::nullopt;
+      }
+    } else if (flag == "--ads") {
+      if (!value(v)) return std::nullopt;
+      if (v == "off") {
+        o.ads = AdsMode::Off;
+      } else if (v == "local") {
+        o.ads = AdsMode::Local;
+      } else if (v == "instant") {
+        o.ads = AdsMode::Instant;
+      } else {
+        error = "mazegame: --ads wants off, local or instant, got \"" + v + "\"";
+        return std::nullopt;
+      }
     } else {
       error = "mazegame: unknown option \"" + flag + "\" (see --help)";
       return std::nullopt;

@@ -4,6 +4,10 @@
 #include <optional>
 #include <string>
 
+// Which advertising SDK a run uses: none, our house ads as they behave on a device
+// (loads take a moment), or house ads that fill at once (tests, screenshots).
+enum class AdsMode { Default, Off, Local, Instant };
+
 struct AppOptions {
   std::string dataDir;        // --data-dir DIR: the store and every per-player file
   std::string resources;      // --resources DIR: the shipped resources (default: data/)
@@ -15,6 +19,12 @@ struct AppOptions {
   std::string scene;          // --scene NAME: the scene to open first
   int width = 540;            // --size WxH: window or offscreen size in pixels
   int height = 960;
+  // Until the home scene hands them over, a run can open a playing scene directly:
+  // these are written to the store keys that scene reads before it starts.
+  int level = 0;              // --level N: "SelectMaze", 1 to 1000 (0: not given)
+  int mode = -1;              // --mode classic|dark: "ModeType" 0 or 1 (-1: not given)
+  int timeMaze = -1;          // --time-maze N: "TimeModeMaze", 0 to 30 (-1: not given)
+  AdsMode ads = AdsMode::Default;  // --ads off|local|instant
 };
 
 // Parses argv. On a wrong flag or value, returns none and sets `error` to one clear line.

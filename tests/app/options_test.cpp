@@ -43,12 +43,47 @@ TEST(Options, WrongFlagsGetOneClearLine) {
       {{"--data-dir", ""}, "--data-dir needs a non-empty value"},
       {{"--seed", "-1"}, "--seed wants a whole number"},
       {{"--fullscreen"}, "unknown option \"--fullscreen\""},
+      {{"--level"}, "--level needs a value"},
+      {{"--level", "0"}, "--level wants a level number from 1 to 1000"},
+      {{"--level", "1001"}, "--level wants a level number from 1 to 1000"},
+      {{"--level", "12x"}, "--level wants a level number from 1 to 1000"},
+      {{"--mode", "Classic"}, "--mode wants classic or dark"},
+      {{"--mode", "1"}, "--mode wants classic or dark"},
+      {{"--time-maze", "31"}, "--time-maze wants a maze number from 0 to 30"},
+      {{"--time-maze", "-1"}, "--time-maze wants a maze number from 0 to 30"},
+      {{"--ads", "on"}, "--ads wants off, local or instant"},
+      {{"--ads"}, "--ads needs a value"},
   };
   for (const auto& [args, expected] : cases) {
     std::string error;
     EXPECT_FALSE(Parse(args, error)) << args[0];
     EXPECT_NE(error.find(expected), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  }
+}
+TEST(Options, PlayingSceneFlags) {
+  const struct {
+    std::vector<std::string> args;
+    int level, mode, timeMaze;
+    AdsMode ads;
+  } cases[] = {
+      {{}, 0, -1, -1, AdsMode::Default},
+      {{"--level", "12", "--mode", "classic"}, 12, 0, -1, AdsMode::Default},
+      {{"--level", "1000", "--mode", "dark"}, 1000, 1, -1, AdsMode::Default},
+      {{"--level", "1"}, 1, -1, -1, AdsMode::Default},
+      {{"--time-maze", "0"}, 0, -1, 0, AdsMode::Default},
+      {{"--time-maze", "30", "--ads", "off"}, 0, -1, 30, AdsMode::Off},
+      {{"--ads", "local"}, 0, -1, -1, AdsMode::Local},
+      {{"--ads", "instant", "--ads", "off"}, 0, -1, -1, AdsMode::Off},  // the last one counts
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    auto o = Parse(c.args, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->level, c.level);
+    EXPECT_EQ(o->mode, c.mode);
+    EXPECT_EQ(o->timeMaze, c.timeMaze);
+    EXPECT_EQ(o->ads, c.ads);
   }
 }
 }  // namespace

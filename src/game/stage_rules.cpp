@@ -1,0 +1,77 @@
+#include "game/stage_rules.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+namespace StageRules {
+
+std::string FloatToTime(float seconds) {
+  // Work in double: a float just under a whole minute must not round up to it.
+  double t = static_cast<double>(seconds);
+  if (!std::isfinite(t) || t < 0) t = 0;
+  const double minutes = std::floor(t / 60.0);
+  double secs = std::floor(t - minutes * 60.0);
+  if (secs < 0) secs = 0;
+  if (secs > 59) secs = 59;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.0f:%02d", minutes, static_cast<int>(secs));
+  return buf;
+}
+
+int StarsForTimeLeft(float timeLeft, const std::array<float, 3>& levels) {
+  if (timeLeft >= levels[1]) return 3;
+  if (timeLeft >= levels[2]) return 2;
+  return 1;
+}
+
+GaugeMarks GaugeMarksFor(float timeLeft, const std::array<float, 3>& levels) {
+  GaugeMarks m;
+  m.stepGrey[0] = timeLeft < levels[1];
+  m.stepGrey[1] = timeLeft < levels[2];
+  m.warning = timeLeft <= kWarningSeconds;
+  m.stepGrey[2] = timeLeft <= 0;
+  return m;
+}
+
+std::string RemainingText(float timeLeft) {
+  if (!std::isfinite(timeLeft)) return "0";
+  return std::to_string(static_cast<long long>(std::trunc(static_cast<double>(timeLeft))));
+}
+
+bool OffersRatePrompt(int level, int hasRate) { return hasRate == 0 && level % 30 == 0; }
+
+bool ShowsInterstitialOnClear(int level) { return level > 30 && level % 5 == 0; }
+
+std::string ModeKeyPrefix(int modeFlag) {
+  if (modeFlag == 0) return "Maze_";
+  if (modeFlag == 1) return "Maze_Dark_";
+  return "";
+}
+
+std::string ModeTitle(int modeFlag) { return modeFlag == 0 ? "CLASSIC" : "DARK"; }
+
+std::string LevelKey(std::string_view prefix, int level) { return std::string(prefix) + std::to_string(level); }
+
+std::string FishKey(std::string_view prefix, int level) {
+  return std::string(prefix) + "Fish_" + std::to_string(level);
+}
+
+int NextTimeModeMaze(int current) {
+  const int next = current + 1;
+  return (next > kLastTimeModeMaze || next < 0) ? 0 : next;
+}
+
+bool IsNewBestTime(float best, float clearTime) { return best == 0.0f || clearTime < best; }
+
+bool ParseBoolText(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  constexpr std::string_view kTrue = "true";
+  if (text.size() != kTrue.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) != kTrue[i]) return false;
+  return true;
+}
+
+}  // namespace StageRules
