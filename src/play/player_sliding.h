@@ -1,0 +1,87 @@
+// The player piece: sits on a cell of the board, shows arrows towards its open sides,
+// takes a side index from the swipe input, asks the board to trace the slide, travels
+// the traced points at a fixed step per frame, lays its trail, plays its move sound at
+// every corner and stop, and reports the goal to the scene's controller.
+//
+// Who writes what: the controllers write _gameState (pause, resume, clear, fail) and
+// _gamePlayMode (when they start) and _tutorial (stage level 1); the board hands over
+// _hintLine when it loads the hint and calls MoveStart() from inside FindPathDir.
+// By-name messages: "PlayerSetting", "WaitMove".
+#pragma once
+#include <array>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/object.h"
+#include "play/play_constant.h"
+
+class LineRenderer;
+class AudioSource;
+
+class PlayerSliding : public Behaviour<PlayerSliding> {
+ public:
+  enum class GameState {
+    Ready = 0,     // not accepting swipes (initial; paused or a panel open)
+    Move = 1,      // sliding along a path
+    Wait = 2,      // at rest and accepting swipes
+    GameOver = 3,  // the level is over
+  };
+  enum class GamePlayMode {
+    StageMode = 0,  // goal goes to the stage controller as "CompleteGame"
+    TimeMode = 1,   // goal goes to the time-mode controller as "CompleteTimeGame"
+  };
+
+  static inline PlayerSliding* instance = nullptr;
+
+  GameState _gameState = GameState::Ready;
+  GamePlayMode _gamePlayMode = GamePlayMode::StageMode;
+  Ref<GameObject> _goal;           // goal marker (scene)
+  Ref<GameObject> _tailLine;       // trail object; gets "AddPoint" (scene)
+  Ref<LineRenderer> _hintLine;     // the board's hint line (set by the board)
+  float _speed = PlayConstant::kPieceSpeed;  // world units per frame (scene; > 0)
+  Ref<GameObject> _dirArrowGroup;  // parent of the arrows, shown while waiting (scene)
+  std::array<Ref<GameObject>, 4> _dirArrow;  // arrow per side index (scene)
+  bool _tutorial = false;          // route swipes and stops through the tutorial
+  bool _onMove = false;            // travelling towards _targetNext
+  Vec3 _targetNext;                // path point being travelled to
+  int _targetPosNum = 0;           // index of _targetNext in _pathPos
+  // Path of the current slide: the board's own list (read only), or none before the
+  // first slide. Use PathPos() to read it.
+  const std::vector<Vec3>* _pathPos = nullptr;
+  Vec3 _goalPos;                   // world position of the goal cell
+  Ref<AudioSource> _audio;         // own sound source; its clip is the move sound
+
+  ~PlayerSliding() override;
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  const MessageTable* Messages() const override;
+
+  // Places piece and goal on the hint line's ends, starts the trail, goes to Wait.
+  void PlayerSetting();
+  // Tries to start a slide towards side `_value` (0 up, 1 right, 2 down, 3 left).
+  void SwipeControl(int _value);
+  // Begins travelling the path the board has just traced (called by the board).
+  void MoveStart();
+  // Comes to rest and accepts swipes (does nothing when already waiting).
+  void WaitMove();
+  // Advances to the next path point, or ends the slide.
+  void MoveContinue();
+  // Stops and reports the goal to the scene's controller.
+  void Goal();
+  // Plays the move sound when the "Sfx" setting reads true.
+  void MoveSoundPlay();
+
+  // The path of the current slide (empty before the first slide or once the board is gone).
+  const std::vector<Vec3>& PathPos() const;
+
+  // The platform's approximate position equality: squared distance below 1e-10.
+  static bool SamePosition(Vec3 a, Vec3 b);
+
+ private:
+  // The end of a slide: as WaitMove(), but a state the controller set during the slide
+  // (paused, panel open, level over) is kept.
+  void EndSlide();
+  void ShowArrows();
+  Ref<Component> pathOwner_;  // the board that owns *_pathPos
+};

@@ -1,0 +1,34 @@
+// Swipe input: turns a drag of the first touch into a four-way slide command for the
+// piece. It knows nothing of the maze; the piece decides whether to obey.
+#pragma once
+#include "platform/math.h"
+#include "platform/object.h"
+#include "play/play_constant.h"
+
+class SlideControl : public Behaviour<SlideControl> {
+ public:
+  Vec2 _firstPressPos;    // touch 0 where it went down (pixels); kept for the whole touch
+  Vec2 _secondPressPos;   // touch 0 in the latest frame in which it moved
+  Vec2 _currentSwipe;     // _secondPressPos - _firstPressPos at the latest check
+  bool _onDrag = false;      // unused
+  bool _onPosCheck = false;  // unused
+  float _sensitivity = PlayConstant::kSwipeSensitivity;  // pixels along one axis
+
+  // Desktop aid: with no touch down, the left mouse button drives touch 0.
+  bool mouseAsTouch = true;
+
+  void Update() override;
+
+  // Reads touch 0; stores where it went down, and checks the direction when it moves.
+  void Swipe();
+  // Past the threshold, sends the side of the whole travel so far (horizontal wins ties).
+  void CheckDirection();
+  // Hands side index `_what` (0 up, 1 right, 2 down, 3 left) to the piece.
+  void SendMessageDirection(int _what);
+
+ private:
+  // Declared with the component; not used (its numbers are not side indices).
+  enum class Direction { NONE = 0, STATIONARY = 1, UP = 2, DOWN = 3, LEFT = 4, RIGHT = 5 };
+  bool mouseWasDown_ = false;
+  Vec2 lastMouse_;
+};
