@@ -1,0 +1,295 @@
+#include "level/load_maze.h"
+
+#include "level/board_hooks.h"
+#include "level/camera_setting.h"
+#include "level/load_map_data.h"
+#include "level/map_text.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace {
+
+// A registered hook whose component is still alive (a destroyed one is skipped until
+// its memory goes and the registration with it).
+template <class Hook>
+Hook* Live(Hook* hook) {
+  if (hook == nullptr) return nullptr;
+  const auto* obj = dynamic_cast<const Object*>(hook);
+  return obj == nullptr || obj->alive() ? hook : nullptr;
+}
+
+const char* const kSideNames[4] = {"up", "right", "down", "left"};
+
+}  // namespace
+
+void LoadMaze::Awake() {
+  instance = this;
+  IsLoadFinish = false;
+  if (!_camera) _camera = LevelCamera::Main();
+}
+
+LoadMaze::~LoadMaze() {
+  if (instance == this) instance = nullptr;
+}
+
+const MessageTable* LoadMaze::Messages() const {
+  static const MessageTable table = MessageTable::Of<LoadMaze>({
+      {"MapLoadAction", [](LoadMaze& board, const MessageArg&) { board.StartMapLoadAction(); }},
+  });
+  return &table;
+}
+
+// ---- Loading ---------------------------------------------------------------------
+
+void LoadMaze::LoadMap(int _mode) {
+  const std::string resource =
+      _mode == 1 ? LoadMapData::TimeModeMapResource(mazeMapNum) : LoadMapData::StageMapResource(mazeMapNum);
+  if (built_) {
+    Debug::LogWarning("LoadMaze: the board is already built; " + resource + " is not loaded");
+    return;
+  }
+  gameModeType = _mode == 1 ? 1 : 0;
+  auto text = LoadMapData::TryLoadMapResource(resource);
+  if (!text) {
+    Fail(resource + ": no such map");
+    return;
+  }
+  LoadMapText(std::move(*text), _mode, resource);
+}
+
+bool LoadMaze::Fail(std::string message) {
+  loadError = std::move(message);
+  Debug::LogError(loadError);
+  return false;
+}
+
+bool LoadMaze::LoadMapText(std::string text, int _mode, const std::string& source) {
+  if (built_) {
+    Debug::LogWarning("LoadMaze: the board is already built; " + source + " is not loaded");
+    return false;
+  }
+  gameModeType = _mode == 1 ? 1 : 0;
+  loadError.clear();
+  originLoadData = std::move(text);
+  if (!_floor) return Fail(source + ": the board has no floor template");
+  if (!_hintLine) return Fail(source + ": the board has no hint line");
+  if (!floorGroupObj) return Fail(source + ": the board has no row parent");
+
+  // The whole text is checked before anything is built, so a fault anywhere leaves
+  // the scene as it was.
+  MapText::MazeMap map;
+  if (auto fault = MapText::Parse(originLoadData, map)) return Fail(source + ": " + fault->ToString());
+
+  const auto sections = MapText::Split(MapText::StripByteOrderMark(originLoadData), MapText::kSectionSep);
+  sizeLoadData = std::string(sections[0]);
+  xFloorSize = map.xSize;
+  yFloorSize = map.ySize;
+  _floors.assign(static_cast<size_t>(xFloorSize) * static_cast<size_t>(yFloorSize), Ref<MazePopup>());
+  subFloorGroupsForm.assign(static_cast<size_t>(yFloorSize), Ref<GameObject>());
+  visited_.assign(_floors.size(), 0);
+  slide_ = 0;
+
+  CallCameraSetting();
+  tipsPosData = std::string(sections[3]);
+  tipsData = std::string(sections[2]);
+  HintLoad(map);
+  mazeMapData = std::string(sections[1]);
+  built_ = true;
+  MapLoad(map);
+  return true;
+}
+
+void LoadMaze::CallCameraSetting() {
+  if (!_camera) _camera = LevelCamera::Main();
+  if (!_camera) return;  // a scene without a camera shows nothing anyway
+  CameraSetting::FitStage(*_camera, xFloorSize,
+                          {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())});
+}
+
+void LoadMaze::HintLoad(const MapText::MazeMap& map) {
+  _hintLine->transform().SetPosition({map.hintOrigin.x, 0.5f, map.hintOrigin.y});
+  std::vector<Vec3> points;
+  points.reserve(map.hint.size());
+  for (const Vec2& p : map.hint) points.push_back({p.x, 0.0f, p.y});
+  _hintLine->SetPositions(std::move(points));
+
+  PieceBoardHook* piece = Live(PieceBoardHook::current());
+  const bool stageMode = piece != nullptr ? piece->IsStageMode() : gameModeType == 0;
+  if (stageMode)
+    if (StageBoardHook* stage = Live(StageBoardHook::current())) stage->SetHintLine(_hintLine.get());
+  if (piece != nullptr) piece->SetHintLine(_hintLine.get());
+
+  GameObject* lineObj = _hintLine->gameObject();
+  if (attachHintFader) attachHintFader(*lineObj);
+  lineObj->SetActive(false);  // shown by the hint feature only
+}
+
+void LoadMaze::MapLoad(const MapText::MazeMap& map) {
+  for (int r = 0; r < yFloorSize; ++r)
+    subFloorGroupsForm[static_cast<size_t>(r)] = NewObject("SubGroup_" + std::to_string(r), floorGroupObj.get());
+
+  const auto records = MapText::Records(mazeMapData);
+  const GameObject& floorTemplate = *_floor->gameObject();
+  for (size_t i = 0; i < records.size(); ++i) {
+    const int id = map.cells[i].id;
+    GameObject* group = subFloorGroupsForm[static_cast<size_t>(id / xFloorSize)].get();
+    GameObject* obj = Instantiate(floorTemplate, group);
+    obj->SetActive(true);
+    MazePopup* cell = obj->GetComponent<MazePopup>();
+    _floors[static_cast<size_t>(id)] = cell;
+    cell->_data = std::string(records[i]);
+    cell->FloorStart();  // cell 0 starts MapLoadAction from here
+  }
+}
+
+void LoadMaze::StartMapLoadAction() {
+  if (!built_ || loadActionStarted_) return;  // once per board
+  loadActionStarted_ = true;
+  StartCoroutine(MapLoadAction());
+}
+
+Routine LoadMaze::MapLoadAction() {
+  OutLineLoad();
+  for (auto& group : subFloorGroupsForm)
+    if (group) group->transform().localPosition = {0, 0, 60};  // the board leaves the view
+  const float delay = 1.0f / static_cast<float>(yFloorSize);
+  co_await WaitForSeconds(0.23f);
+  for (auto& group : subFloorGroupsForm)
+    if (group) group->transform().localPosition = {0, 0, 0};
+  co_await WaitForSeconds(delay);
+  ShowPlayer();
+}
+
+void LoadMaze::OutLineLoad() {
+  const float X = static_cast<float>(xFloorSize);
+  const float Y = static_cast<float>(yFloorSize);
+  float cx = 0;
+  if (_camera) cx = _camera->transform().position().x;
+  else if (auto fit = CameraSetting::Parse(CameraSetting::CallCameraSetting(xFloorSize))) cx = fit->x;
+  struct Bar {
+    int cell, side;
+    Vec3 scale, position;
+    const char* name;
+    int row;
+  };
+  // beginFloor and finishFloor are still 0 here: all four come from cell 0's pieces.
+  const Bar bars[4] = {
+      {finishFloor, 0, {X + 0.1f, 0.1f, 0.1f}, {cx, 0.1f, Y * 0.5f}, "MazeOutLine_U", yFloorSize - 1},
+      {finishFloor, 1, {0.1f, 0.1f, Y + 0.1f}, {cx + X * 0.5f, 0.1f, 0}, "MazeOutLine_R", yFloorSize - 3},
+      {beginFloor, 2, {X + 0.1f, 0.1f, 0.1f}, {cx, 0.1f, -Y * 0.5f}, "MazeOutLine_D", 0},
+      {beginFloor, 3, {0.1f, 0.1f, Y + 0.1f}, {cx - X * 0.5f, 0.1f, 0}, "MazeOutLine_L", yFloorSize - 3},
+  };
+  for (const Bar& bar : bars) {
+    MazePopup* cell = _floors[static_cast<size_t>(bar.cell)].get();
+    GameObject* piece = cell != nullptr ? cell->_wallObj[static_cast<size_t>(bar.side)].get() : nullptr;
+    if (piece == nullptr) continue;
+    GameObject* copy = Instantiate(*piece);
+    copy->name = bar.name;
+    copy->transform().localScale = bar.scale;
+    copy->transform().localAngle = 0;
+    copy->transform().SetPosition(bar.position);
+    copy->SetActive(true);
+    copy->SetParent(subFloorGroupsForm[static_cast<size_t>(bar.row)].get(), true);
+    // Odd row counts put the cell rows half a unit higher (see the map layout).
+    if (yFloorSize % 2 == 1) copy->transform().localPosition.z += 0.5f;
+  }
+}
+
+void LoadMaze::ShowPlayer() { CallStartEndPos(); }
+
+Vec3 LoadMaze::FloorPosition(int id) const {
+  const MazePopup* cell = _floors[static_cast<size_t>(id)].get();
+  return cell != nullptr ? cell->transform().position() : Vec3{};
+}
+
+void LoadMaze::CallStartEndPos() {
+  if (_hintLine && _hintLine->positionCount() > 0) {
+    const Vec3 origin = _hintLine->transform().position();
+    const Vec3 p0 = _hintLine->GetPosition(0) + origin;
+    const Vec3 pN = _hintLine->GetPosition(_hintLine->positionCount() - 1) + origin;
+    bool startFound = false, goalFound = false;
+    for (int id = 0; id < static_cast<int>(_floors.size()); ++id) {
+      if (!_floors[static_cast<size_t>(id)]) continue;
+      const Vec3 p = FloorPosition(id);
+      if (p.x == p0.x && p.z == p0.z) {
+        beginFloor = id;
+        startFound = true;
+      }
+      if (p.x == pN.x && p.z == pN.z) {
+        finishFloor = id;
+        goalFound = true;
+      }
+    }
+    if (!startFound || !goalFound)
+      Debug::LogWarning("LoadMaze: the hint line's " + std::string(!startFound ? "start" : "goal") +
+                        " lies on no cell; taking cell " + std::to_string(!startFound ? beginFloor : finishFloor));
+  }
+  currentFloor = beginFloor;
+  currentFloorPopup = _floors[static_cast<size_t>(beginFloor)];
+
+  if (gameModeType == 1) {
+    if (TimeBoardHook* time = Live(TimeBoardHook::current())) time->OnTimeMapReady();
+  } else if (StageBoardHook* stage = Live(StageBoardHook::current())) {
+    stage->OnStageMapReady();
+  }
+  IsLoadFinish = true;
+}
+
+// ---- Slides ----------------------------------------------------------------------
+
+MazePopup* LoadMaze::FindCurrentFloorObj() {
+  if (currentFloor < 0 || currentFloor >= static_cast<int>(_floors.size())) return nullptr;
+  currentFloorPopup = _floors[static_cast<size_t>(currentFloor)];
+  return currentFloorPopup.get();
+}
+
+void LoadMaze::FindPathDir(int _dir) {
+  if (currentFloor < 0 || currentFloor >= static_cast<int>(_floors.size())) return;  // no board yet
+  _pathPos.clear();
+  _pathPos.push_back(FloorPosition(currentFloor));
+  FindPath(_dir);
+}
+
+void LoadMaze::FindPath(int _dir) {
+  const int cellCount = static_cast<int>(_floors.size());
+  if (_dir < 0 || _dir > 3 || currentFloor < 0 || currentFloor >= cellCount) return;
+  const int step[4] = {xFloorSize, 1, -xFloorSize, -1};
+  const int from = currentFloor;
+
+  // Each slide marks the cells it passes; meeting one again means a ring of corridor
+  // and corner cells with no junction, which would never end.
+  if (++slide_ == 0) {
+    std::fill(visited_.begin(), visited_.end(), 0);
+    slide_ = 1;
+  }
+  int c = currentFloor;
+  int d = _dir;
+  visited_[static_cast<size_t>(c)] = slide_;
+  for (;;) {
+    const int next = c + step[d];
+    const bool inside = (d == 0 || d == 1) ? next < cellCount : next >= 0;
+    const MazePopup* nextCell = inside ? _floors[static_cast<size_t>(next)].get() : nullptr;
+    if (nextCell == nullptr || !nextCell->CanEnter(d)) break;  // the slide ends on c
+    currentFloor = c = next;
+    if (nextCell->_wallSum <= 1) break;  // a junction
+    if (visited_[static_cast<size_t>(c)] == slide_) {
+      Debug::LogError("LoadMaze: the slide from cell " + std::to_string(from) + " " + kSideNames[_dir] +
+                      " runs round a corridor ring with no junction; stopped on cell " + std::to_string(c));
+      break;
+    }
+    visited_[static_cast<size_t>(c)] = slide_;
+    if (nextCell->CanCorner()) {
+      const int turn = nextCell->WhereCorner((d + 2) % 4);
+      if (turn > 3) break;  // cannot happen on a corner entered through an open side
+      _pathPos.push_back(FloorPosition(c));
+      d = turn;
+    }
+    // a straight corridor or a dead end: on in the same direction
+  }
+  _pathPos.push_back(FloorPosition(c));
+  FinishPathFind();
+}
+
+void LoadMaze::FinishPathFind() {
+  if (PieceBoardHook* piece = Live(PieceBoardHook::current())) piece->OnSlideTraced();
+}

@@ -1,0 +1,262 @@
+#include "level/map_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <unordered_map>
+
+#include "level/camera_setting.h"
+
+namespace MapText {
+
+std::vector<std::string_view> Split(std::string_view text, std::string_view sep) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t at = text.find(sep, start);
+    if (at == std::string_view::npos) {
+      parts.push_back(text.substr(start));
+      return parts;
+    }
+    parts.push_back(text.substr(start, at - start));
+    start = at + sep.size();
+  }
+}
+
+std::vector<std::string_view> Records(std::string_view section) {
+  std::vector<std::string_view> parts = Split(section, kRecordSep);
+  parts.pop_back();  // the text behind the last terminator
+  return parts;
+}
+
+std::string_view StripByteOrderMark(std::string_view text) {
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+  return text;
+}
+
+namespace {
+
+constexpr std::string_view kSpace = " \t\r\n\v\f";
+
+std::string_view Trim(std::string_view s) {
+  const size_t b = s.find_first_not_of(kSpace);
+  if (b == std::string_view::npos) return {};
+  const size_t e = s.find_last_not_of(kSpace);
+  return s.substr(b, e - b + 1);
+}
+
+// Drops trailing zeros of a fraction, and the point when nothing follows it.
+void DropTrailingZeros(std::string& s) {
+  if (s.find('.') == std::string::npos) return;
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+}
+
+// A short, printable quote of a field for a fault text.
+std::string Quote(std::string_view s) {
+  constexpr size_t kMax = 16;
+  std::string out = "\"";
+  for (size_t i = 0; i < s.size() && i < kMax; ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    out += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
+  }
+  if (s.size() > kMax) out += "...";
+  out += "\"";
+  return out;
+}
+
+MapFault Fault(int section, int record, std::string field, std::string problem) {
+  return MapFault{section, record, std::move(field), std::move(problem)};
+}
+
+// Reads a numeric field that must be present; `fields[index]` named `name`.
+template <class T>
+bool ReadField(const std::vector<std::string_view>& fields, size_t index, const char* name, T& out,
+               MapFault* fault) {
+  if (index >= fields.size()) {
+    if (fault) *fault = Fault(0, 0, name, "missing");
+    return false;
+  }
+  bool ok;
+  if constexpr (std::is_same_v<T, int>) ok = ParseInt(fields[index], out);
+  else ok = ParseFloat(fields[index], out);
+  if (!ok && fault) *fault = Fault(0, 0, name, Quote(fields[index]) + " is not a number");
+  return ok;
+}
+
+// Reads an "x_z" pair (a hint point or the hint origin).
+bool ReadPoint(std::string_view text, Vec2& out, MapFault* fault) {
+  const auto fields = Split(text, kFieldSep);
+  return ReadField(fields, 0, "x", out.x, fault) && ReadField(fields, 1, "z", out.y, fault);
+}
+
+}  // namespace
+
+std::string FormatFloat(float v) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v < 0 ? "-Infinity" : "Infinity";
+  if (v == 0.0f) return "0";
+  char buf[64];
+  // Seven significant digits; the exponent after rounding decides the form.
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 6);
+  std::string sci(buf, r.ptr);
+  const size_t e = sci.find('e');
+  const int exp = std::atoi(sci.c_str() + e + 1);
+  if (exp < -5 || exp >= 7) {
+    std::string mantissa = sci.substr(0, e);
+    DropTrailingZeros(mantissa);
+    const int mag = exp < 0 ? -exp : exp;
+    return mantissa + "E" + (exp < 0 ? "-" : "+") + (mag < 10 ? "0" : "") + std::to_string(mag);
+  }
+  r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6 - exp);
+  std::string fixed(buf, r.ptr);
+  DropTrailingZeros(fixed);
+  return fixed;
+}
+
+std::string FormatInt(int v) {
+  char buf[16];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+bool ParseFloat(std::string_view text, float& out) {
+  text = Trim(text);
+  if (text.empty()) return false;
+  float v = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+bool ParseInt(std::string_view text, int& out) {
+  text = Trim(text);
+  if (text.empty()) return false;
+  int v = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), v, 10);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return false;
+  out = v;
+  return true;
+}
+
+std::string WriteCell(const CellRecord& c) {
+  std::string s = FormatInt(c.id);
+  for (int w : c.wall) s += w == 1 ? "_1" : "_0";
+  s += "_" + FormatFloat(c.x) + "_" + FormatFloat(c.z);
+  return s;
+}
+
+std::string Write(const MazeMap& map) {
+  std::string s = FormatInt(map.xSize) + "_" + FormatInt(map.ySize);
+  s += kSectionSep;
+  for (const CellRecord& c : map.cells) {
+    s += WriteCell(c);
+    s += kRecordSep;
+  }
+  s += kSectionSep;
+  for (const Vec2& p : map.hint) {
+    s += FormatFloat(p.x) + "_" + FormatFloat(p.y);
+    s += kRecordSep;
+  }
+  s += kSectionSep;
+  s += FormatFloat(map.hintOrigin.x) + "_" + FormatFloat(map.hintOrigin.y);
+  return s;
+}
+
+std::string MapFault::ToString() const {
+  std::string s = "section " + std::to_string(section);
+  if (record > 0) s += ", record " + std::to_string(record);
+  if (!field.empty()) s += ", field " + field;
+  return s + ": " + problem;
+}
+
+bool ParseCell(std::string_view record, CellRecord& out, MapFault* fault) {
+  const auto fields = Split(record, kFieldSep);
+  if (!ReadField(fields, 0, "id", out.id, fault)) return false;
+  static constexpr const char* kWallNames[4] = {"u", "r", "d", "l"};
+  for (int s = 0; s < 4; ++s) {
+    if (static_cast<size_t>(s + 1) >= fields.size()) {
+      if (fault) *fault = Fault(0, 0, kWallNames[s], "missing");
+      return false;
+    }
+    out.wall[s] = fields[s + 1] == "1" ? 1 : 0;  // only the exact text "1" is a wall
+  }
+  return ReadField(fields, 5, "x", out.x, fault) && ReadField(fields, 6, "z", out.z, fault);
+}
+
+std::optional<MapFault> Parse(std::string_view text, MazeMap& out) {
+  out = MazeMap{};
+  text = StripByteOrderMark(text);
+  const auto sections = Split(text, kSectionSep);
+  if (sections.size() < 4) {
+    return Fault(static_cast<int>(sections.size()), 0, "",
+                 "missing (the text has " + std::to_string(sections.size()) + " of the 4 sections)");
+  }
+
+  // Section 0: the size.
+  MapFault f;
+  const auto size = Split(sections[0], kFieldSep);
+  if (!ReadField(size, 0, "X", out.xSize, &f) || !ReadField(size, 1, "Y", out.ySize, &f)) {
+    f.section = 0;
+    return f;
+  }
+  if (CameraSetting::CallCameraSetting(out.xSize).empty())
+    return Fault(0, 0, "X", "no camera setting for a board width of " + FormatInt(out.xSize));
+  if (out.ySize < 3)
+    return Fault(0, 0, "Y", FormatInt(out.ySize) + " rows; a board needs at least 3");
+
+  // Section 3: the hint origin.
+  if (!ReadPoint(sections[3], out.hintOrigin, &f)) {
+    f.section = 3;
+    return f;
+  }
+
+  // Section 2: the hint points.
+  const auto tips = Records(sections[2]);
+  out.hint.resize(tips.size());
+  for (size_t i = 0; i < tips.size(); ++i) {
+    if (!ReadPoint(tips[i], out.hint[i], &f)) {
+      f.section = 2;
+      f.record = static_cast<int>(i + 1);
+      return f;
+    }
+  }
+  if (out.hint.empty()) return Fault(2, 0, "", "no hint points, so the map has no start or goal cell");
+
+  // Section 1: the cells, every id once. The count of records bounds every table here,
+  // whatever size section 0 claims.
+  const auto cells = Records(sections[1]);
+  const long long cellCount = static_cast<long long>(out.xSize) * out.ySize;
+  out.cells.resize(cells.size());
+  std::vector<int> byId;                       // id -> 1-based record, when X * Y is small
+  std::unordered_map<int, int> byIdSparse;     // the same for a board larger than its records
+  const bool dense = cellCount <= static_cast<long long>(cells.size());
+  if (dense) byId.assign(static_cast<size_t>(cellCount), 0);
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const int record = static_cast<int>(i + 1);
+    CellRecord& c = out.cells[i];
+    if (!ParseCell(cells[i], c, &f)) {
+      f.section = 1;
+      f.record = record;
+      return f;
+    }
+    if (c.id < 0 || c.id >= cellCount)
+      return Fault(1, record, "id",
+                   FormatInt(c.id) + " is outside the board (0 to " + std::to_string(cellCount - 1) + ")");
+    int& first = dense ? byId[c.id] : byIdSparse[c.id];
+    if (first != 0)
+      return Fault(1, record, "id",
+                   "cell " + FormatInt(c.id) + " is given twice (first in record " + FormatInt(first) + ")");
+    first = record;
+  }
+  if (static_cast<long long>(cells.size()) < cellCount) {
+    // Every id seen is unique and in range, so one of 0..records is missing.
+    int missing = 0;
+    while (byIdSparse.count(missing) != 0) ++missing;
+    return Fault(1, 0, "id", "cell " + FormatInt(missing) + " has no record");
+  }
+  return std::nullopt;
+}
+
+}  // namespace MapText

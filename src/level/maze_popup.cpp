@@ -1,0 +1,60 @@
+#include "level/maze_popup.h"
+
+#include "level/load_maze.h"
+#include "level/map_text.h"
+#include "platform/log.h"
+
+bool MazePopup::FloorStart() {
+  MapText::CellRecord cell;
+  MapText::MapFault fault;
+  if (!MapText::ParseCell(_data, cell, &fault)) {
+    Debug::LogError("floor cell record \"" + _data.substr(0, 40) + "\": field " + fault.field + ": " + fault.problem);
+    return false;
+  }
+  const auto fields = MapText::Split(_data, MapText::kFieldSep);
+  gameObject()->name = "Floor_" + std::string(fields[0]);
+  _id = cell.id;
+  for (int s = 0; s < 4; ++s) {
+    _wall[s] = cell.wall[s];
+    if (_wall[s] == 1 && _wallObj[s]) _wallObj[s]->SetActive(true);
+  }
+  _wallSum = _wall[0] + _wall[1] + _wall[2] + _wall[3];
+
+  // The cell rests at its map position inside its row group, which itself rests at
+  // the board origin: a group moved by the load animation carries its cells along.
+  const Vec3 mapPos{cell.x, 0.0f, cell.z};
+  LoadMaze* board = LoadMaze::instance;
+  GameObject* group = nullptr;
+  if (board != nullptr && board->xFloorSize > 0 && _id >= 0) {
+    const size_t row = static_cast<size_t>(_id / board->xFloorSize);
+    if (row < board->subFloorGroupsForm.size()) group = board->subFloorGroupsForm[row].get();
+  }
+  if (group != nullptr) {
+    gameObject()->SetParent(group, false);
+    transform().localPosition = mapPos;
+  } else {
+    transform().SetPosition(mapPos);
+  }
+
+  if (_id == 0 && board != nullptr) board->gameObject()->SendMessage("MapLoadAction");
+  return true;
+}
+
+bool MazePopup::CanEnter(int _from) const {
+  switch (_from) {
+    case 0: return _wall[2] == 0;
+    case 1: return _wall[3] == 0;
+    case 2: return _wall[0] == 0;
+    case 3: return _wall[1] == 0;
+    default: return false;
+  }
+}
+
+bool MazePopup::CanCorner() const { return _wallSum == 2 && _wall[0] != _wall[2]; }
+
+int MazePopup::WhereCorner(int _from) const {
+  int exit = 99;
+  for (int s = 0; s < 4; ++s)
+    if (s != _from && _wall[s] == 0) exit = s;
+  return exit;
+}
