@@ -1,0 +1,377 @@
+#include "platform/local/local_ads.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+
+// ---- The three ad kinds --------------------------------------------------------------
+
+class LocalBannerView : public ads::BannerView, public std::enable_shared_from_this<LocalBannerView> {
+ public:
+  LocalBannerView(std::weak_ptr<LocalAdvertisingSdk> sdk, std::string unitId, ads::AdSize size, ads::AdPosition pos)
+      : sdk_(std::move(sdk)), unitId_(std::move(unitId)), size_(size), position_(pos) {}
+
+  void LoadAd(const ads::AdRequest&) override {
+    auto sdk = sdk_.lock();
+    if (!sdk || loading_) return;
+    loading_ = true;
+    const bool fill = sdk->RollFill(AdFormat::Banner);
+    std::weak_ptr<LocalBannerView> self = weak_from_this();
+    const std::string message = sdk->config_.noFillMessage;
+    sdk->Queue(sdk->config_.loadSeconds, [self, fill, message] {
+      auto b = self.lock();
+      if (!b) return;
+      b->loading_ = false;
+      if (fill) {
+        b->loaded_ = true;
+        b->OnAdLoaded.Invoke();
+      } else {
+        b->OnAdFailedToLoad.Invoke(ads::AdFailedToLoadEventArgs{message});
+      }
+    });
+  }
+  void Show() override { hidden_ = false; }
+  void Hide() override { hidden_ = true; }
+
+  bool onScreen() const { return loaded_ && !hidden_; }
+  const std::string& unitId() const { return unitId_; }
+  ads::AdSize size() const { return size_; }
+  ads::AdPosition position() const { return position_; }
+
+ private:
+  std::weak_ptr<LocalAdvertisingSdk> sdk_;
+  std::string unitId_;
+  ads::AdSize size_;
+  ads::AdPosition position_;
+  bool loading_ = false;
+  bool loaded_ = false;
+  bool hidden_ = false;
+};
+
+class LocalInterstitialAd : public ads::InterstitialAd, public std::enable_shared_from_this<LocalInterstitialAd> {
+ public:
+  enum class State { Idle, Loading, Loaded, Showing, Used };
+  LocalInterstitialAd(std::weak_ptr<LocalAdvertisingSdk> sdk, std::string unitId)
+      : sdk_(std::move(sdk)), unitId_(std::move(unitId)) {}
+
+  void LoadAd(const ads::AdRequest&) override {
+    auto sdk = sdk_.lock();
+    if (!sdk || state_ == State::Loading || state_ == State::Loaded || state_ == State::Showing) return;
+    state_ = State::Loading;
+    const bool fill = sdk->RollFill(AdFormat::Interstitial);
+    std::weak_ptr<LocalInterstitialAd> self = weak_from_this();
+    const std::string message = sdk->config_.noFillMessage;
+    sdk->Queue(sdk->config_.loadSeconds, [self, fill, message] {
+      auto ad = self.lock();
+      if (!ad) return;
+      if (fill) {
+        ad->state_ = State::Loaded;
+        ad->OnAdLoaded.Invoke();
+      } else {
+        ad->state_ = State::Idle;
+        ad->OnAdFailedToLoad.Invoke(ads::AdFailedToLoadEventArgs{message});
+      }
+    });
+  }
+  bool IsLoaded() const override { return state_ == State::Loaded; }
+  void Show() override {
+    auto sdk = sdk_.lock();
+    if (!sdk || state_ != State::Loaded) return;
+    if (sdk->shownInterstitial_ || sdk->shownVideo_) return;  // one full-screen ad at a time
+    state_ = State::Showing;
+    sdk->shownInterstitial_ = shared_from_this();
+    sdk->fullScreenSeconds_ = 0;
+    sdk->EnsureOverlay();
+    std::weak_ptr<LocalInterstitialAd> self = weak_from_this();
+    sdk->Queue(0, [self] {
+      if (auto ad = self.lock()) ad->OnAdOpening.Invoke();
+    });
+  }
+  // The viewer closed it.
+  void Closed(LocalAdvertisingSdk& sdk) {
+    state_ = State::Used;
+    std::weak_ptr<LocalInterstitialAd> self = weak_from_this();
+    sdk.Queue(0, [self] {
+      if (auto ad = self.lock()) ad->OnAdClosed.Invoke();
+    });
+  }
+  const std::string& unitId() const { return unitId_; }
+
+ private:
+  std::weak_ptr<LocalAdvertisingSdk> sdk_;
+  std::string unitId_;
+  State state_ = State::Idle;
+};
+
+class LocalRewardedVideoAd : public ads::RewardedVideoAd, public std::enable_shared_from_this<LocalRewardedVideoAd> {
+ public:
+  explicit LocalRewardedVideoAd(std::weak_ptr<LocalAdvertisingSdk> sdk) : sdk_(std::move(sdk)) {}
+
+  void LoadAd(const ads::AdRequest&, const std::string& adUnitId) override {
+    auto sdk = sdk_.lock();
+    if (!sdk || loading_) return;
+    loading_ = true;
+    // A video that is already waiting stays; the load then just confirms it.
+    const bool fill = loaded_ || sdk->RollFill(AdFormat::RewardedVideo);
+    std::weak_ptr<LocalRewardedVideoAd> self = weak_from_this();
+    const std::string message = sdk->config_.noFillMessage;
+    sdk->Queue(sdk->config_.loadSeconds, [self, fill, message, adUnitId] {
+      auto v = self.lock();
+      if (!v) return;
+      v->loading_ = false;
+      if (fill) {
+        v->loaded_ = true;
+        v->loadedUnit_ = adUnitId;
+        v->OnAdLoaded.Invoke();
+      } else {
+        v->OnAdFailedToLoad.Invoke(ads::AdFailedToLoadEventArgs{message});
+      }
+    });
+  }
+  bool IsLoaded() const override { return loaded_; }
+  void Show() override {
+    auto sdk = sdk_.lock();
+    if (!sdk || !loaded_) return;
+    if (sdk->shownInterstitial_ || sdk->shownVideo_) return;
+    loaded_ = false;  // this video is used up; the next one needs a load
+    shownUnit_ = loadedUnit_;
+    sdk->shownVideo_ = shared_from_this();
+    sdk->fullScreenSeconds_ = 0;
+    sdk->rewardEarned_ = false;
+    sdk->EnsureOverlay();
+    std::weak_ptr<LocalRewardedVideoAd> self = weak_from_this();
+    sdk->Queue(0, [self] {
+      if (auto v = self.lock()) v->OnAdOpening.Invoke();
+    });
+    sdk->Queue(0, [self] {
+      if (auto v = self.lock()) v->OnAdStarted.Invoke();
+    });
+  }
+  void Rewarded(LocalAdvertisingSdk& sdk, ads::Reward reward) {
+    std::weak_ptr<LocalRewardedVideoAd> self = weak_from_this();
+    sdk.Queue(0, [self, reward] {
+      if (auto v = self.lock()) v->OnAdRewarded.Invoke(reward);
+    });
+  }
+  void Closed(LocalAdvertisingSdk& sdk) {
+    std::weak_ptr<LocalRewardedVideoAd> self = weak_from_this();
+    sdk.Queue(0, [self] {
+      if (auto v = self.lock()) v->OnAdClosed.Invoke();
+    });
+  }
+  const std::string& shownUnit() const { return shownUnit_; }
+
+ private:
+  std::weak_ptr<LocalAdvertisingSdk> sdk_;
+  bool loading_ = false;
+  bool loaded_ = false;
+  std::string loadedUnit_;
+  std::string shownUnit_;
+};
+
+// ---- Configuration ---------------------------------------------------------------------
+
+LocalAdsConfig LocalAdsConfig::Instant() {
+  LocalAdsConfig c;
+  c.loadSeconds = 0;
+  c.fillRate = 1.0;
+  return c;
+}
+
+LocalAdsConfig LocalAdsConfig::Offline() {
+  LocalAdsConfig c;
+  c.fillRate = 0.0;
+  c.loadSeconds = 0.5f;
+  c.noFillMessage = "Network error";
+  return c;
+}
+
+// ---- The SDK ---------------------------------------------------------------------------
+
+std::shared_ptr<LocalAdvertisingSdk> LocalAdvertisingSdk::Create(LocalAdsConfig config) {
+  return std::shared_ptr<LocalAdvertisingSdk>(new LocalAdvertisingSdk(std::move(config)));
+}
+
+LocalAdvertisingSdk::~LocalAdvertisingSdk() {
+  if (GameObject* o = overlay_ ? overlay_->gameObject() : nullptr) Destroy(o);
+}
+
+void LocalAdvertisingSdk::Initialize(std::function<void(const ads::InitializationStatus&)> onComplete) {
+  onInitialized_ = std::move(onComplete);
+  std::weak_ptr<LocalAdvertisingSdk> self = weak_from_this();
+  Queue(0, [self] {
+    auto sdk = self.lock();
+    if (!sdk) return;
+    sdk->initialized_ = true;
+    if (sdk->onInitialized_) sdk->onInitialized_(ads::InitializationStatus{});
+  });
+}
+
+Vec2 LocalAdvertisingSdk::ScreenPixels() const {
+  if (Engine* e = Engine::current()) return e->backend().ScreenSize();
+  return {540, 960};
+}
+
+ads::AdSize LocalAdvertisingSdk::AnchoredAdaptiveBannerSizePortrait(int width) {
+  const int w = width == ads::AdSize::FullWidth ? static_cast<int>(ScreenPixels().x) : std::max(width, 0);
+  // Our house banner is about a sixth as tall as it is wide, within sensible bounds.
+  const int h = std::clamp(static_cast<int>(std::lround(w * 0.15)), 50, 150);
+  return {w, h};
+}
+
+std::shared_ptr<ads::BannerView> LocalAdvertisingSdk::CreateBannerView(const std::string& adUnitId, ads::AdSize size,
+                                                                       ads::AdPosition position) {
+  auto b = std::make_shared<LocalBannerView>(weak_from_this(), adUnitId, size, position);
+  std::erase_if(banners_, [](const auto& w) { return w.expired(); });
+  banners_.push_back(b);
+  return b;
+}
+
+std::shared_ptr<ads::InterstitialAd> LocalAdvertisingSdk::CreateInterstitial(const std::string& adUnitId) {
+  return std::make_shared<LocalInterstitialAd>(weak_from_this(), adUnitId);
+}
+
+std::shared_ptr<ads::RewardedVideoAd> LocalAdvertisingSdk::RewardedVideo() {
+  if (!video_) video_ = std::make_shared<LocalRewardedVideoAd>(weak_from_this());
+  return video_;
+}
+
+void LocalAdvertisingSdk::ScriptFills(AdFormat format, std::vector<bool> fills) {
+  auto& q = scripts_[static_cast<int>(format)];
+  q.insert(q.end(), fills.begin(), fills.end());
+}
+
+bool LocalAdvertisingSdk::RollFill(AdFormat format) {
+  ++loads_[static_cast<int>(format)];
+  auto& script = scripts_[static_cast<int>(format)];
+  if (!script.empty()) {
+    const bool fill = script.front();
+    script.pop_front();
+    return fill;
+  }
+  // Even spread: the running share of fills follows the rate.
+  fillCredit_ += std::clamp(config_.fillRate, 0.0, 1.0);
+  if (fillCredit_ >= 1.0 - 1e-9) {
+    fillCredit_ -= 1.0;
+    return true;
+  }
+  return false;
+}
+
+void LocalAdvertisingSdk::Queue(float delay, std::function<void()> fire) {
+  queue_.push_back({std::max(delay, 0.0f), std::move(fire)});
+  EnsureOverlay();
+}
+
+void LocalAdvertisingSdk::EnsureOverlay() {
+  if (overlay_) return;
+  if (Engine::current() == nullptr) return;  // delivered once an engine runs and something is asked again
+  GameObject* o = NewObject("LocalAds");
+  DontDestroyOnLoad(o);
+  auto* overlay = o->AddComponent<LocalAdsOverlay>();
+  overlay->sdk = weak_from_this();
+  overlay_ = overlay;
+}
+
+void LocalAdvertisingSdk::Tick(float seconds) {
+  if (shownInterstitial_ || shownVideo_) fullScreenSeconds_ += seconds;
+  if (shownVideo_ && !rewardEarned_ && fullScreenSeconds_ >= config_.videoSeconds) {
+    rewardEarned_ = true;
+    shownVideo_->Rewarded(*this, config_.reward);
+  }
+  // Deliver what is due, in the order it was queued. Events queued while delivering wait
+  // for the next frame.
+  const size_t n = queue_.size();
+  std::vector<std::function<void()>> due;
+  std::deque<Pending> later;
+  for (size_t i = 0; i < n; ++i) {
+    Pending p = std::move(queue_.front());
+    queue_.pop_front();
+    p.delay -= seconds;
+    if (p.delay <= 1e-6f)
+      due.push_back(std::move(p.fire));
+    else
+      later.push_back(std::move(p));
+  }
+  // Keep not-yet-due items ahead of anything queued during delivery.
+  for (auto it = later.rbegin(); it != later.rend(); ++it) queue_.push_front(std::move(*it));
+  auto keepAlive = shared_from_this();  // a handler may drop the app's reference
+  for (auto& fire : due) fire();
+}
+
+bool LocalAdvertisingSdk::CloseFullScreen() {
+  const LocalAdsScreen s = screen();
+  if (s.fullScreen == LocalAdsScreen::FullScreen::None || !s.closeShown) return false;
+  if (shownInterstitial_) {
+    auto ad = std::move(shownInterstitial_);
+    ad->Closed(*this);
+  } else if (shownVideo_) {
+    auto v = std::move(shownVideo_);
+    v->Closed(*this);
+  }
+  rewardEarned_ = false;
+  fullScreenSeconds_ = 0;
+  return true;
+}
+
+bool LocalAdvertisingSdk::TapBanner() {
+  for (auto it = banners_.rbegin(); it != banners_.rend(); ++it) {
+    auto b = it->lock();
+    if (!b || !b->onScreen()) continue;
+    std::weak_ptr<LocalBannerView> w = b;
+    Queue(0, [w] {
+      if (auto v = w.lock()) v->OnAdOpening.Invoke();
+    });
+    Queue(0, [w] {
+      if (auto v = w.lock()) v->OnAdLeavingApplication.Invoke();
+    });
+    Queue(0, [w] {
+      if (auto v = w.lock()) v->OnAdClosed.Invoke();
+    });
+    return true;
+  }
+  return false;
+}
+
+LocalAdsScreen LocalAdvertisingSdk::screen() const {
+  LocalAdsScreen s;
+  const Vec2 px = ScreenPixels();
+  for (auto it = banners_.rbegin(); it != banners_.rend(); ++it) {
+    auto b = it->lock();
+    if (!b || !b->onScreen()) continue;
+    const ads::AdSize size = b->size();
+    const float w = static_cast<float>(size.width), h = static_cast<float>(size.height);
+    const float y = b->position() == ads::AdPosition::Bottom ? 0.0f : px.y - h;
+    s.bannerShown = true;
+    s.bannerRect = {(px.x - w) / 2, y, w, h};
+    s.unitId = b->unitId();
+    break;
+  }
+  if (shownInterstitial_ || shownVideo_) {
+    const float side = std::max(48.0f, std::round(px.x * 0.12f));
+    const float margin = std::round(side * 0.25f);
+    s.closeRect = {px.x - side - margin, px.y - side - margin, side, side};
+  }
+  if (shownInterstitial_) {
+    s.fullScreen = LocalAdsScreen::FullScreen::Interstitial;
+    s.closeShown = fullScreenSeconds_ >= config_.interstitialCloseDelay;
+    s.unitId = shownInterstitial_->unitId();
+  } else if (shownVideo_) {
+    s.fullScreen = LocalAdsScreen::FullScreen::RewardedVideo;
+    s.closeShown = true;  // closing before the end forgoes the reward
+    s.rewardEarned = rewardEarned_;
+    s.videoSecondsLeft = rewardEarned_ ? 0.0f : std::max(0.0f, config_.videoSeconds - fullScreenSeconds_);
+    s.unitId = shownVideo_->shownUnit();
+  }
+  if (!s.closeShown) s.closeRect = {};
+  return s;
+}
+
+// ---- The overlay -------------------------------------------------------------------------
+
+void LocalAdsOverlay::Update() {
+  auto s = sdk.lock();
+  if (!s) return;
+  s->Tick(Time::unscaledDeltaTime());
+}
