@@ -88,13 +88,10 @@ class LocalInterstitialAd : public ads::InterstitialAd, public std::enable_share
       if (auto ad = self.lock()) ad->OnAdOpening.Invoke();
     });
   }
-  // The viewer closed it.
+  // The viewer closed it. The close is heard even when its owner let it go meanwhile.
   void Closed(LocalAdvertisingSdk& sdk) {
     state_ = State::Used;
-    std::weak_ptr<LocalInterstitialAd> self = weak_from_this();
-    sdk.Queue(0, [self] {
-      if (auto ad = self.lock()) ad->OnAdClosed.Invoke();
-    });
+    sdk.Queue(0, [self = shared_from_this()] { self->OnAdClosed.Invoke(); });
   }
   const std::string& unitId() const { return unitId_; }
 
@@ -155,10 +152,7 @@ class LocalRewardedVideoAd : public ads::RewardedVideoAd, public std::enable_sha
     });
   }
   void Closed(LocalAdvertisingSdk& sdk) {
-    std::weak_ptr<LocalRewardedVideoAd> self = weak_from_this();
-    sdk.Queue(0, [self] {
-      if (auto v = self.lock()) v->OnAdClosed.Invoke();
-    });
+    sdk.Queue(0, [self = shared_from_this()] { self->OnAdClosed.Invoke(); });
   }
   const std::string& shownUnit() const { return shownUnit_; }
 
