@@ -1,0 +1,322 @@
+#include "platform/physics/physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+// The colliders taking part, the solid ones hashed into a grid of unit cells on the
+// board plane, and the contacts of every trigger after the last step.
+struct PhysicsWorld {
+  struct Entry {
+    BoxCollider* collider = nullptr;
+    Ref<BoxCollider> ref;
+    Bounds bounds;
+    bool known = false;                    // bounds computed at least once
+    std::vector<BoxCollider*> touching;    // solids this trigger overlapped in the last step
+    std::vector<BoxCollider*> next;        // scratch: the overlaps of this step
+  };
+  std::vector<Entry> entries;  // by slot
+  std::unordered_map<uint64_t, std::vector<int>> grid;
+  std::vector<uint32_t> stamp;  // per slot: the query that saw it last
+  uint32_t query = 0;
+  bool gridDirty = true;
+  bool inStep = false;
+
+  static PhysicsWorld& Get() {
+    static PhysicsWorld w;
+    return w;
+  }
+
+  void Add(BoxCollider* c) {
+    if (c->slot_ >= 0) return;
+    c->slot_ = static_cast<int>(entries.size());
+    Entry e;
+    e.collider = c;
+    e.ref = c;
+    entries.push_back(std::move(e));
+    gridDirty = true;
+  }
+
+  void Remove(BoxCollider* c) {
+    const int s = c->slot_;
+    if (s < 0 || s >= static_cast<int>(entries.size()) || entries[s].collider != c) return;
+    c->slot_ = -1;
+    // A trigger that goes stops touching; a solid that goes is touched by nobody.
+    for (BoxCollider* s2 : entries[s].touching) --s2->touchedBy_;
+    if (c->touchedBy_ > 0) {
+      for (auto& e : entries) {
+        auto it = std::find(e.touching.begin(), e.touching.end(), c);
+        if (it != e.touching.end()) e.touching.erase(it);
+      }
+      c->touchedBy_ = 0;
+    }
+    if (inStep) {
+      for (auto& e : entries) {
+        auto it = std::find(e.next.begin(), e.next.end(), c);
+        if (it != e.next.end()) e.next.erase(it);
+      }
+      // Keep the slots stable while the step walks them; compacted at its end.
+      entries[s].collider = nullptr;
+      entries[s].touching.clear();
+    } else {
+      const int last = static_cast<int>(entries.size()) - 1;
+      if (s != last) {
+        entries[s] = std::move(entries[last]);
+        if (entries[s].collider) entries[s].collider->slot_ = s;
+      }
+      entries.pop_back();
+    }
+    gridDirty = true;
+  }
+
+  void Compact() {
+    size_t out = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i].collider == nullptr) continue;
+      if (out != i) entries[out] = std::move(entries[i]);
+      entries[out].collider->slot_ = static_cast<int>(out);
+      ++out;
+    }
+    entries.resize(out);
+  }
+
+  static uint64_t Key(int ix, int iz) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(ix)) << 32) | static_cast<uint32_t>(iz);
+  }
+  static int CellOf(float v) { return static_cast<int>(std::floor(v)); }
+
+  void RebuildGrid() {
+    for (auto& [k, v] : grid) v.clear();
+    for (int s = 0; s < static_cast<int>(entries.size()); ++s) {
+      const Entry& e = entries[s];
+      if (e.collider == nullptr || e.collider->isTrigger) continue;
+      const int x0 = CellOf(e.bounds.min.x), x1 = CellOf(e.bounds.max.x);
+      const int z0 = CellOf(e.bounds.min.z), z1 = CellOf(e.bounds.max.z);
+      for (int x = x0; x <= x1; ++x)
+        for (int z = z0; z <= z1; ++z) grid[Key(x, z)].push_back(s);
+    }
+    gridDirty = false;
+  }
+
+  // Solids whose bounds overlap `b`, each once, in slot order of discovery.
+  template <class Fn>
+  void ForEachSolid(const Bounds& b, Fn&& fn) {
+    if (stamp.size() < entries.size()) stamp.resize(entries.size(), 0);
+    if (++query == 0) {
+      std::fill(stamp.begin(), stamp.end(), 0);
+      query = 1;
+    }
+    const int x0 = CellOf(b.min.x), x1 = CellOf(b.max.x);
+    const int z0 = CellOf(b.min.z), z1 = CellOf(b.max.z);
+    for (int x = x0; x <= x1; ++x)
+      for (int z = z0; z <= z1; ++z) {
+        auto it = grid.find(Key(x, z));
+        if (it == grid.end()) continue;
+        for (int s : it->second) {
+          if (stamp[s] == query) continue;
+          stamp[s] = query;
+          const Entry& e = entries[s];
+          if (e.collider != nullptr && e.bounds.Intersects(b)) fn(e.collider);
+        }
+      }
+  }
+
+  static BoxCollider::Listeners& ListenersOf(BoxCollider* c) {
+    BoxCollider::Listeners& l = c->listeners_;
+    GameObject* owner = c->gameObject();
+    const auto& comps = owner->components();
+    const Component* last = comps.empty() ? nullptr : comps.back().get();
+    bool stale = l.count != comps.size() || l.last != last;
+    for (const auto& r : l.refs)
+      if (!r) stale = true;
+    if (stale) {
+      l.refs.clear();
+      l.listeners.clear();
+      for (const auto& comp : comps)
+        if (auto* cl = dynamic_cast<ContactListener*>(comp.get()); cl != nullptr && comp->alive()) {
+          l.refs.emplace_back(comp.get());
+          l.listeners.push_back(cl);
+        }
+      l.count = comps.size();
+      l.last = last;
+    }
+    return l;
+  }
+
+  enum class Event { Enter, Stay, Exit };
+
+  // Sends one event about `other` to the listeners on `self`'s object.
+  void Send(BoxCollider* self, BoxCollider* other, Event ev) {
+    if (!self->alive() || !other->alive() || self->gameObject() == nullptr) return;
+    BoxCollider::Listeners& l = ListenersOf(self);
+    if (l.listeners.empty()) return;
+    // Copy: a callback may add or remove components of this object.
+    const std::vector<Ref<Component>> refs = l.refs;
+    const std::vector<ContactListener*> ls = l.listeners;
+    for (size_t i = 0; i < ls.size(); ++i) {
+      if (!refs[i] || !refs[i]->isActiveAndEnabled() || !other->alive()) continue;
+      switch (ev) {
+        case Event::Enter: ls[i]->OnTriggerEnter(*other); break;
+        case Event::Stay: ls[i]->OnTriggerStay(*other); break;
+        case Event::Exit: ls[i]->OnTriggerExit(*other); break;
+      }
+    }
+  }
+
+  void Pair(BoxCollider* trigger, BoxCollider* solid, Event ev) {
+    Send(trigger, solid, ev);
+    Send(solid, trigger, ev);
+  }
+
+  void Step() {
+    // 1. Where everything stands now.
+    for (Entry& e : entries) {
+      if (e.collider == nullptr) continue;
+      const Bounds b = e.collider->bounds();
+      if (!e.known || !(b == e.bounds)) {
+        if (!e.collider->isTrigger) gridDirty = true;
+        e.bounds = b;
+        e.known = true;
+      }
+    }
+    if (gridDirty) RebuildGrid();
+
+    // 2. The overlaps of every trigger.
+    for (Entry& e : entries) {
+      if (e.collider == nullptr || !e.collider->isTrigger) continue;
+      e.next.clear();
+      ForEachSolid(e.bounds, [&](BoxCollider* s) { e.next.push_back(s); });
+    }
+
+    // 3. The events, after every overlap is known: callbacks may move or destroy things.
+    inStep = true;
+    const size_t n = entries.size();
+    for (size_t i = 0; i < n; ++i) {
+      if (entries[i].collider == nullptr || !entries[i].collider->isTrigger) continue;
+      BoxCollider* trigger = entries[i].collider;
+      std::vector<BoxCollider*> before = std::move(entries[i].touching);
+      std::vector<BoxCollider*> now = std::move(entries[i].next);
+      for (BoxCollider* s : before) --s->touchedBy_;
+      for (BoxCollider* s : now) ++s->touchedBy_;
+      entries[i].touching = now;
+      entries[i].next.clear();
+      for (BoxCollider* s : before)
+        if (std::find(now.begin(), now.end(), s) == now.end()) Pair(trigger, s, Event::Exit);
+      for (BoxCollider* s : now) {
+        if (entries[i].collider == nullptr) break;  // the trigger went away in a callback
+        if (std::find(before.begin(), before.end(), s) == before.end()) Pair(trigger, s, Event::Enter);
+        if (entries[i].collider == nullptr) break;
+        Pair(trigger, s, Event::Stay);
+      }
+    }
+    inStep = false;
+    Compact();
+  }
+};
+
+// ---- Bounds helpers ---------------------------------------------------------------
+
+Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
+GameObject* RaycastHit::gameObject() const { return collider ? collider->gameObject() : nullptr; }
+
+// ---- BoxCollider --------------------------------------------------------------------
+
+BoxCollider::~BoxCollider() {
+  if (slot_ >= 0) PhysicsWorld::Get().Remove(this);
+}
+
+void BoxCollider::OnEnable() { PhysicsWorld::Get().Add(this); }
+void BoxCollider::OnDisable() { PhysicsWorld::Get().Remove(this); }
+
+Bounds BoxCollider::bounds() const {
+  const Transform& t = transform();
+  const Vec3 c = t.TransformPoint(center);
+  const Vec3 s = t.lossyScale();
+  const float hx = std::fabs(size.x * s.x) * 0.5f, hy = std::fabs(size.y * s.y) * 0.5f,
+              hz = std::fabs(size.z * s.z) * 0.5f;
+  // The turn about the view axis; quarter turns are exact so walls line up on edges.
+  const float a = t.angle();
+  float ca, sa;
+  const float q = a / 90.0f;
+  if (q == std::floor(q)) {
+    const int k = ((static_cast<int>(q) % 4) + 4) % 4;
+    ca = (k == 0) ? 1.0f : (k == 2 ? -1.0f : 0.0f);
+    sa = (k == 1) ? 1.0f : (k == 3 ? -1.0f : 0.0f);
+  } else {
+    const float r = a * 3.14159265358979323846f / 180.0f;
+    ca = std::cos(r);
+    sa = std::sin(r);
+  }
+  const float ex = std::fabs(ca) * hx + std::fabs(sa) * hz;
+  const float ez = std::fabs(sa) * hx + std::fabs(ca) * hz;
+  return {{c.x - ex, c.y - hy, c.z - ez}, {c.x + ex, c.y + hy, c.z + ez}};
+}
+
+// ---- Physics ------------------------------------------------------------------------
+
+namespace Physics {
+void Simulate() { PhysicsWorld::Get().Step(); }
+
+bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
+  PhysicsWorld& w = PhysicsWorld::Get();
+  const float len = ray.direction.magnitude();
+  if (len == 0.0f) return false;
+  const Vec3 d = ray.direction / len;
+  float best = std::numeric_limits<float>::infinity();
+  BoxCollider* bestCollider = nullptr;
+  for (const auto& e : w.entries) {
+    BoxCollider* c = e.collider;
+    if (c == nullptr || c->isTrigger || !c->alive()) continue;
+    const Bounds b = c->bounds();  // as it stands now, not as of the last step
+    // Slab test.
+    float t0 = 0.0f, t1 = maxDistance;
+    const float o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
+    const float dd[3] = {d.x, d.y, d.z};
+    const float lo[3] = {b.min.x, b.min.y, b.min.z};
+    const float hi[3] = {b.max.x, b.max.y, b.max.z};
+    bool miss = false;
+    for (int k = 0; k < 3 && !miss; ++k) {
+      if (dd[k] == 0.0f) {
+        if (o[k] < lo[k] || o[k] > hi[k]) miss = true;
+        continue;
+      }
+      float ta = (lo[k] - o[k]) / dd[k], tb = (hi[k] - o[k]) / dd[k];
+      if (ta > tb) std::swap(ta, tb);
+      t0 = std::max(t0, ta);
+      t1 = std::min(t1, tb);
+      if (t0 > t1) miss = true;
+    }
+    if (miss || t0 >= best) continue;
+    best = t0;
+    bestCollider = c;
+  }
+  if (bestCollider == nullptr) return false;
+  hit.collider = bestCollider;
+  hit.distance = best;
+  hit.point = ray.origin + d * best;
+  return true;
+}
+
+Ray TopDownScreenPointToRay(Vec3 cameraPosition, float orthoSize, Vec2 screen, Vec2 pointer) {
+  const float h = screen.y > 0 ? screen.y : 1.0f;
+  const float unitsPerPixel = 2.0f * orthoSize / h;
+  const float dx = (pointer.x - screen.x * 0.5f) * unitsPerPixel;
+  const float dz = (pointer.y - screen.y * 0.5f) * unitsPerPixel;
+  return {{cameraPosition.x + dx, cameraPosition.y, cameraPosition.z + dz}, {0, -1, 0}};
+}
+
+int colliderCount() {
+  int n = 0;
+  for (const auto& e : PhysicsWorld::Get().entries)
+    if (e.collider != nullptr) ++n;
+  return n;
+}
+
+int contactCount() {
+  int n = 0;
+  for (const auto& e : PhysicsWorld::Get().entries)
+    if (e.collider != nullptr) n += static_cast<int>(e.touching.size());
+  return n;
+}
+}  // namespace Physics
