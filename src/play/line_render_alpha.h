@@ -1,11 +1,13 @@
 // Colour of the hint line: steady in the hint colour after "ShowLine", pulsing (alpha
 // down to 0 and back up, in game time) after "StartAlpha", restored and hidden by
-// "HideLine". The board attaches it to its hint line when it loads the hint.
+// "HideLine". The board attaches it to its hint line when it loads the hint (the
+// scene sets LoadMaze::attachHintFader = LineRenderAlpha::AttachTo).
 #pragma once
 #include "platform/math.h"
 #include "platform/object.h"
 
 class LineRenderer;
+class LineRendererData;
 
 class LineRenderAlpha : public Behaviour<LineRenderAlpha> {
  public:
@@ -27,4 +29,12 @@ class LineRenderAlpha : public Behaviour<LineRenderAlpha> {
   void StartAlpha();
   // Stops pulsing, restores the hint colour and hides the line's object.
   void HideLine();
+
+  // For the board's attachHintFader: puts a fresh LineRenderAlpha on the hint line.
+  static void AttachTo(GameObject& hintLineObject);
+
+ private:
+  // The line's colour: its LineRenderer, or the board's hint line data on this object.
+  Color LineColor() const;
+  void SetLineColor(Color c);
 };

@@ -11,14 +11,15 @@
 #include <array>
 #include <vector>
 
+#include "level/board_hooks.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "play/play_constant.h"
 
-class LineRenderer;
+class LineRendererData;
 class AudioSource;
 
-class PlayerSliding : public Behaviour<PlayerSliding> {
+class PlayerSliding : public Behaviour<PlayerSliding>, public PieceBoardHook {
  public:
   enum class GameState {
     Ready = 0,     // not accepting swipes (initial; paused or a panel open)
@@ -37,7 +38,7 @@ class PlayerSliding : public Behaviour<PlayerSliding> {
   GamePlayMode _gamePlayMode = GamePlayMode::StageMode;
   Ref<GameObject> _goal;           // goal marker (scene)
   Ref<GameObject> _tailLine;       // trail object; gets "AddPoint" (scene)
-  Ref<LineRenderer> _hintLine;     // the board's hint line (set by the board)
+  Ref<LineRendererData> _hintLine; // the board's hint line (set by the board)
   float _speed = PlayConstant::kPieceSpeed;  // world units per frame (scene; > 0)
   Ref<GameObject> _dirArrowGroup;  // parent of the arrows, shown while waiting (scene)
   std::array<Ref<GameObject>, 4> _dirArrow;  // arrow per side index (scene)
@@ -63,7 +64,8 @@ class PlayerSliding : public Behaviour<PlayerSliding> {
   void SwipeControl(int _value);
   // Begins travelling the path the board has just traced (called by the board).
   void MoveStart();
-  // Comes to rest and accepts swipes (does nothing when already waiting).
+  // Comes to rest and accepts swipes (does nothing when already waiting, or while a
+  // slide is under way: the slide's end brings the piece to rest).
   void WaitMove();
   // Advances to the next path point, or ends the slide.
   void MoveContinue();
@@ -71,6 +73,11 @@ class PlayerSliding : public Behaviour<PlayerSliding> {
   void Goal();
   // Plays the move sound when the "Sfx" setting reads true.
   void MoveSoundPlay();
+
+  // What the board tells the piece (PieceBoardHook).
+  void OnSlideTraced() override { MoveStart(); }
+  bool IsStageMode() const override { return _gamePlayMode == GamePlayMode::StageMode; }
+  void SetHintLine(LineRendererData* line) override;
 
   // The path of the current slide (empty before the first slide or once the board is gone).
   const std::vector<Vec3>& PathPos() const;
@@ -82,6 +89,8 @@ class PlayerSliding : public Behaviour<PlayerSliding> {
   // The end of a slide: as WaitMove(), but a state the controller set during the slide
   // (paused, panel open, level over) is kept.
   void EndSlide();
+  // Arrows of the current cell, the tutorial's next step, the move sound.
+  void ComeToRest();
   void ShowArrows();
   Ref<Component> pathOwner_;  // the board that owns *_pathPos
 };

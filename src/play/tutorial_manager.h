@@ -38,6 +38,9 @@ class TutorialManager : public Behaviour<TutorialManager> {
   void NextTutorial();
   // Hides every object of tutorialGroup.
   void AllHandHide();
+
+ private:
+  int donghua_ = 0;  // routine id of the demonstration showing, 0 when none
 };
 
 // The sides of the slides that lead from the start cell to the goal along a map's hint

@@ -1,0 +1,203 @@
+#include "play/player_sliding.h"
+
+#include <string>
+
+#include "level/line_renderer_data.h"
+#include "level/load_maze.h"
+#include "level/maze_popup.h"
+#include "platform/audio/audio_source.h"
+#include "platform/prefs/prefs_store.h"
+#include "play/play_links.h"
+#include "play/tutorial_manager.h"
+
+namespace {
+
+const std::vector<Vec3> kNoPath;
+
+// "Sfx" holds "True" or "False"; compared without regard to case, white space around
+// ignored. An absent key counts as on; any other text as off.
+bool SoundOn() {
+  PrefsStore* store = PrefsStore::current();
+  if (store == nullptr || !store->HasKey("Sfx")) return true;
+  const std::string raw = store->GetString("Sfx", "True");
+  size_t b = 0, e = raw.size();
+  while (b < e && (raw[b] == ' ' || raw[b] == '\t' || raw[b] == '\n' || raw[b] == '\r')) ++b;
+  while (e > b && (raw[e - 1] == ' ' || raw[e - 1] == '\t' || raw[e - 1] == '\n' || raw[e - 1] == '\r')) --e;
+  if (e - b != 4) return false;
+  const char* want = "true";
+  for (size_t i = 0; i < 4; ++i) {
+    char c = raw[b + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != want[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+PlayerSliding::~PlayerSliding() {
+  if (instance == this) instance = nullptr;
+}
+
+void PlayerSliding::Awake() {
+  instance = this;
+  RegisterPieceBoardHook();
+}
+
+void PlayerSliding::Start() {
+  if (AudioSource* own = gameObject()->GetComponent<AudioSource>()) _audio = own;
+}
+
+const MessageTable* PlayerSliding::Messages() const {
+  static const MessageTable t = MessageTable::Of<PlayerSliding>({
+      {"PlayerSetting", [](PlayerSliding& p, const MessageArg&) { p.PlayerSetting(); }},
+      {"WaitMove", [](PlayerSliding& p, const MessageArg&) { p.WaitMove(); }},
+  });
+  return &t;
+}
+
+void PlayerSliding::SetHintLine(LineRendererData* line) { _hintLine = line; }
+
+const std::vector<Vec3>& PlayerSliding::PathPos() const {
+  if (_pathPos == nullptr || !pathOwner_) return kNoPath;
+  return *_pathPos;
+}
+
+bool PlayerSliding::SamePosition(Vec3 a, Vec3 b) {
+  const Vec3 d = a - b;
+  return d.x * d.x + d.y * d.y + d.z * d.z < 1e-10f;
+}
+
+void PlayerSliding::PlayerSetting() {
+  LineRendererData* hint = _hintLine.get();
+  if (hint == nullptr || hint->positionCount() == 0) return;  // no board: nothing to stand on
+  const Vec3 start = hint->WorldPosition(0);
+  const Vec3 end = hint->WorldPosition(hint->positionCount() - 1);
+
+  // The goal cell's centre is what the arrival test compares with.
+  LoadMaze* board = LoadMaze::instance;
+  GameObject* goalCell =
+      board != nullptr ? FindObjectByName("Floor_" + std::to_string(board->finishFloor)) : nullptr;
+  _goalPos = goalCell != nullptr ? goalCell->transform().position() : Vec3{end.x, 0.0f, end.z};
+
+  // The hint line floats half a unit above the board; the piece stands on the board
+  // plane, where every path point lies, so that its first slide lands on the cell
+  // centres like every later one (a goal halfway along that slide counts).
+  transform().SetPosition({start.x, _goalPos.y, start.z});
+  if (_goal) _goal->transform().SetPosition(end);
+  if (_tailLine) _tailLine->SetActive(true);
+  WaitMove();
+}
+
+void PlayerSliding::SwipeControl(int _value) {
+  // Commands count only at rest; while sliding every command is ignored.
+  if (_gameState != GameState::Wait || _onMove) return;
+  if (_value < 0 || _value > 3) return;
+  LoadMaze* board = LoadMaze::instance;
+  if (board == nullptr) return;
+  const MazePopup* cell = board->currentFloorPopup.get();
+  if (cell == nullptr || cell->_wall[static_cast<size_t>(_value)] != 0) return;
+  if (_tutorial) {
+    if (TutorialManager::instance != nullptr) TutorialManager::instance->CheckTutorial(_value);
+    return;
+  }
+  board->FindPathDir(_value);  // calls MoveStart() before it returns
+}
+
+void PlayerSliding::MoveStart() {
+  LoadMaze* board = LoadMaze::instance;
+  if (board == nullptr || board->_pathPos.size() < 2) return;  // nothing traced
+  if (_tailLine) _tailLine->SendMessage("AddPoint");
+  if (_dirArrowGroup) _dirArrowGroup->SetActive(false);
+  _pathPos = &board->_pathPos;
+  pathOwner_ = board;
+  _targetPosNum = 1;
+  _targetNext = (*_pathPos)[1];
+  _gameState = GameState::Move;
+  _onMove = true;
+}
+
+void PlayerSliding::WaitMove() {
+  // Mid-slide the piece comes to rest at the end of the slide.
+  if (_onMove) return;
+  if (_gameState == GameState::Wait) return;
+  _gameState = GameState::Wait;
+  ComeToRest();
+}
+
+void PlayerSliding::EndSlide() {
+  // A controller that paused the game, opened a panel or ended the level during the
+  // slide keeps its state: the piece comes to rest but accepts no swipe until the
+  // controller lets it.
+  if (_gameState == GameState::Move) _gameState = GameState::Wait;
+  ComeToRest();
+}
+
+void PlayerSliding::ComeToRest() {
+  ShowArrows();
+  if (_tutorial && TutorialManager::instance != nullptr) {
+    TutorialManager& tutorial = *TutorialManager::instance;
+    tutorial._num += 1;
+    tutorial.StartLineDonghua(tutorial._num);
+  }
+  MoveSoundPlay();
+}
+
+void PlayerSliding::ShowArrows() {
+  for (auto& arrow : _dirArrow)
+    if (arrow) arrow->SetActive(false);
+  const MazePopup* cell = LoadMaze::instance != nullptr ? LoadMaze::instance->FindCurrentFloorObj() : nullptr;
+  if (cell != nullptr)
+    for (size_t side = 0; side < 4; ++side)
+      if (cell->_wall[side] == 0 && _dirArrow[side]) _dirArrow[side]->SetActive(true);
+  if (_dirArrowGroup) _dirArrowGroup->SetActive(true);
+}
+
+void PlayerSliding::MoveContinue() {
+  _targetPosNum += 1;
+  const std::vector<Vec3>& path = PathPos();
+  if (_targetPosNum >= static_cast<int>(path.size())) {
+    EndSlide();
+    return;
+  }
+  if (_tailLine) _tailLine->SendMessage("AddPoint");  // a corner: the trail fixes a vertex
+  _targetNext = path[static_cast<size_t>(_targetPosNum)];
+  _onMove = true;
+  MoveSoundPlay();
+}
+
+void PlayerSliding::Goal() {
+  const bool midPath = _onMove;
+  _onMove = false;
+  if (_gameState == GameState::Move) _gameState = GameState::Wait;
+  if (_dirArrowGroup) _dirArrowGroup->SetActive(false);
+  // Stopped on the goal before the end of the traced slide: the board's current cell
+  // is the goal cell now, so a later slide (when the controller was not yet playing
+  // and ignored the goal) starts from where the piece stands.
+  if (midPath && LoadMaze::instance != nullptr) {
+    LoadMaze::instance->currentFloor = LoadMaze::instance->finishFloor;
+    LoadMaze::instance->FindCurrentFloorObj();
+  }
+  if (_gamePlayMode == GamePlayMode::StageMode) {
+    if (GameObject* stage = PlayLinks::StageControllerObject()) stage->SendMessage("CompleteGame");
+  } else {
+    if (GameObject* time = PlayLinks::TimeControllerObject()) time->SendMessage("CompleteTimeGame");
+  }
+}
+
+void PlayerSliding::MoveSoundPlay() {
+  if (!SoundOn()) return;
+  if (AudioSource* audio = _audio.get()) audio->Play();
+}
+
+void PlayerSliding::Update() {
+  if (!_onMove) return;
+  Transform& t = transform();
+  const Vec3 next = Vec3::MoveTowards(t.position(), _targetNext, _speed);
+  t.SetPosition(next);
+  if (SamePosition(next, _targetNext)) {
+    _onMove = false;
+    MoveContinue();
+  }
+  if (SamePosition(t.position(), _goalPos)) Goal();
+}

@@ -1,0 +1,58 @@
+#include "play/slide_control.h"
+
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "play/player_sliding.h"
+
+void SlideControl::Update() { Swipe(); }
+
+void SlideControl::Swipe() {
+  TouchPhase phase;
+  Vec2 position;
+  if (Input::touchCount() > 0) {
+    const Touch touch = Input::GetTouch(0);  // only the first touch is measured
+    phase = touch.phase;
+    position = touch.position;
+    mouseWasDown_ = false;
+  } else if (mouseAsTouch && (Input::GetMouseButton(0) || Input::GetMouseButtonDown(0))) {
+    // The left button acts as a finger: down is began, a change of place is moved.
+    position = Input::mousePosition();
+    if (!mouseWasDown_ || Input::GetMouseButtonDown(0)) {
+      phase = TouchPhase::Began;
+    } else {
+      phase = position == lastMouse_ ? TouchPhase::Stationary : TouchPhase::Moved;
+    }
+    mouseWasDown_ = true;
+    lastMouse_ = position;
+  } else {
+    mouseWasDown_ = false;
+    return;
+  }
+
+  if (phase == TouchPhase::Began) {
+    _firstPressPos = position;
+  } else if (phase == TouchPhase::Moved) {
+    Debug::Log("----- Swipe -------Moved");
+    _secondPressPos = position;
+    CheckDirection();
+  }
+  // Stationary, ended and cancelled send nothing and keep the stored positions.
+}
+
+void SlideControl::CheckDirection() {
+  const float dx = _secondPressPos.x - _firstPressPos.x;
+  const float dy = _secondPressPos.y - _firstPressPos.y;
+  _currentSwipe = {dx, dy};
+  if (std::fabs(dy) < _sensitivity && std::fabs(dx) < _sensitivity) return;  // too short yet
+  if (std::fabs(dx) >= std::fabs(dy)) {
+    SendMessageDirection(dx >= 0 ? 1 : 3);  // horizontal wins ties
+  } else {
+    SendMessageDirection(dy >= 0 ? 0 : 2);
+  }
+}
+
+void SlideControl::SendMessageDirection(int _what) {
+  if (PlayerSliding::instance != nullptr) PlayerSliding::instance->SwipeControl(_what);
+}
