@@ -1,0 +1,4 @@
+#include <vector>
+#include "play_fixture.h"
+namespace {
+}

@@ -1,0 +1,121 @@
+#include <string>
+#include <vector>
+
+#include "platform/log.h"
+#include "play_fixture.h"
+
+namespace {
+
+struct TouchStep {
+  TouchPhase phase;
+  Vec2 offset;  // from the point where the finger went down
+};
+
+struct SwipeCase {
+  const char* name;
+  std::vector<TouchStep> after;  // frames after the one where the finger went down
+  int side;                      // side the piece slides to; -1: no slide
+};
+
+// Each drag runs on a fresh plus board with the piece on its centre junction, open on
+// all four sides, so the side it slides to shows the command it got.
+TEST(SlideControlTest, DragBecomesTheSideOfTheWholeTravel) {
+  const std::vector<SwipeCase> cases = {
+      {"just short on both axes", {{TouchPhase::Moved, {4.9f, 4.9f}}}, -1},
+      {"just short to the left", {{TouchPhase::Moved, {-4.9f, 0}}}, -1},
+      {"threshold to the right", {{TouchPhase::Moved, {5, 0}}}, 1},
+      {"threshold upwards", {{TouchPhase::Moved, {0, 5}}}, 0},
+      {"tie up-right goes right", {{TouchPhase::Moved, {10, 10}}}, 1},
+      {"tie down-left goes left", {{TouchPhase::Moved, {-10, -10}}}, 3},
+      {"straight down", {{TouchPhase::Moved, {0, -7}}}, 2},
+      {"mostly down", {{TouchPhase::Moved, {3, -6}}}, 2},
+      {"short steps add up from the down point",
+       {{TouchPhase::Moved, {2, 0}}, {TouchPhase::Moved, {4, 0}}, {TouchPhase::Moved, {6, 0}}},
+       1},
+      {"resting finger", {{TouchPhase::Stationary, {0, 0}}, {TouchPhase::Stationary, {0, 0}}}, -1},
+      {"stationary report far away", {{TouchPhase::Stationary, {40, 0}}}, -1},
+      {"lifting far away sends nothing", {{TouchPhase::Ended, {0, 40}}}, -1},
+      {"cancelled far away sends nothing", {{TouchPhase::Canceled, {-40, 0}}}, -1},
+  };
+  for (const SwipeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct Scene : PlayScene {
+      void TestBody() override {}
+    } scene;
+    scene.Build(PlusGrid().Text({17, 18, 19, 20}));
+    ASSERT_EQ(scene.board->currentFloor, kPlusCentre);
+    LogCapture log;
+    const Vec2 down{300, 500};
+    long long f = scene.engine.frameCount + 1;
+    scene.backend().AddTouch(f, 0, TouchPhase::Began, down);
+    int moved = 0;
+    for (const TouchStep& s : c.after) {
+      scene.backend().AddTouch(++f, 0, s.phase, down + s.offset);
+      moved += s.phase == TouchPhase::Moved;
+    }
+    scene.engine.RunFrames(static_cast<int>(c.after.size()) + 1);
+    EXPECT_EQ(scene.board->currentFloor, c.side < 0 ? kPlusCentre : kPlusArmEnd[c.side]);
+    int lines = 0;
+    for (const LogLine& l : log.lines()) lines += l.text == "----- Swipe -------Moved";
+    EXPECT_EQ(lines, moved);
+  }
+}
+
+TEST_F(PlayScene, OnlyTheFirstTouchOfTheListIsMeasured) {
+  Build(PlusGrid().Text({17, 18, 19, 20}));
+  const long long f = engine.frameCount;
+  backend().AddTouch(f + 1, 0, TouchPhase::Began, {100, 100});
+  backend().AddTouch(f + 1, 1, TouchPhase::Began, {400, 400});
+  backend().AddTouch(f + 2, 0, TouchPhase::Moved, {102, 101});  // too short
+  backend().AddTouch(f + 2, 1, TouchPhase::Moved, {400, 300});  // far, but the second finger
+  engine.RunFrames(2);
+  EXPECT_EQ(board->currentFloor, kPlusCentre);
+  EXPECT_EQ(piece->_gameState, PlayerSliding::GameState::Wait);
+
+  backend().AddTouch(f + 3, 0, TouchPhase::Moved, {92, 101});
+  backend().AddTouch(f + 3, 1, TouchPhase::Moved, {400, 200});
+  engine.Step();
+  EXPECT_EQ(board->currentFloor, kPlusArmEnd[3]);
+}
+
+// One long drag: the first command starts a slide, the commands while it runs are
+// dropped, and a move after the slide has ended starts a new slide in the direction of
+// the whole travel since the finger went down.
+TEST_F(PlayScene, LongDragKeepsSendingTheDirectionOfItsTotalTravel) {
+  Build(PlusGrid().Text({17, 24, 31}));  // goal at the top, out of the way
+  const Vec2 down{200, 200};
+  long long f = engine.frameCount + 1;
+  backend().AddTouch(f, 0, TouchPhase::Began, down);
+  backend().AddTouch(++f, 0, TouchPhase::Moved, down + Vec2{8, 0});  // right: to 20
+  engine.RunFrames(2);
+  ASSERT_EQ(board->currentFloor, 20);
+  ASSERT_TRUE(piece->_onMove);
+  // While it slides, a drag that now points down is ignored.
+  backend().AddTouch(++f, 0, TouchPhase::Moved, down + Vec2{8, -30});
+  engine.Step();
+  EXPECT_EQ(board->currentFloor, 20);
+  ASSERT_TRUE(RunToRest());
+  f = engine.frameCount;
+  // At rest on the right arm's dead end: the travel so far points down, a wall there.
+  backend().AddTouch(++f, 0, TouchPhase::Moved, down + Vec2{8, -31});
+  engine.Step();
+  EXPECT_EQ(board->currentFloor, 20);
+  EXPECT_FALSE(piece->_onMove);
+  // The finger comes back left of where it went down: the whole travel points left.
+  backend().AddTouch(++f, 0, TouchPhase::Moved, down + Vec2{-40, -10});
+  engine.Step();
+  EXPECT_TRUE(piece->_onMove);
+  EXPECT_EQ(board->currentFloor, kPlusCentre);
+}
+
+TEST_F(PlayScene, MouseDragActsAsTheFirstTouch) {
+  Build(PlusGrid().Text({17, 18, 19, 20}));
+  const long long f = engine.frameCount;
+  backend().AddMouse(f + 1, {100, 100}, true, true, false);
+  backend().AddMouse(f + 2, {100, 130}, false, true, false);
+  backend().AddMouse(f + 3, {100, 130}, false, false, true);
+  engine.RunFrames(3);
+  EXPECT_EQ(board->currentFloor, kPlusArmEnd[0]);
+}
+
+}  // namespace
