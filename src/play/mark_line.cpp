@@ -34,9 +34,14 @@ void MarkLine::Update() {
 void MarkLine::AddPoint() {
   LineRenderer* line = _line.get();
   if (line == nullptr || !_target) return;  // not started yet
+  // The end vertex may still hold the piece's place of the frame before (the piece
+  // can move before this trail's per-frame step); freeze it where the piece stands
+  // now, on the cell it leaves or turns on, not on the cell it came from.
+  const Vec3 at = _target->transform().position();
+  line->SetPosition(_pointCount - 1, at);
   _pointCount += 1;
   line->SetPositionCount(_pointCount);
-  line->SetPosition(_pointCount - 1, _target->transform().position());
+  line->SetPosition(_pointCount - 1, at);
   ClearLine(_pointCount - 2);
 }
 
