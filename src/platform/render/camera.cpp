@@ -1,0 +1,78 @@
+#include "platform/render/camera.h"
+
+#include <algorithm>
+
+namespace {
+std::vector<Camera*>& Cameras() {
+  static std::vector<Camera*> list;
+  return list;
+}
+}  // namespace
+
+Camera::Camera() = default;
+Camera::Camera(const Camera& o)
+    : Behaviour<Camera>(o), orthographicSize(o.orthographicSize), backgroundColor(o.backgroundColor) {}
+Camera::~Camera() { Unlist(); }
+
+void Camera::OnEnable() {
+  if (!listed_) {
+    Cameras().push_back(this);
+    listed_ = true;
+  }
+}
+void Camera::OnDisable() { Unlist(); }
+
+void Camera::Unlist() {
+  if (!listed_) return;
+  auto& l = Cameras();
+  l.erase(std::remove(l.begin(), l.end(), this), l.end());
+  listed_ = false;
+}
+
+Camera* Camera::main() {
+  Camera* first = nullptr;
+  for (Camera* c : Cameras()) {
+    if (!c->isActiveAndEnabled()) continue;
+    if (c->gameObject()->CompareTag("MainCamera")) return c;
+    if (first == nullptr) first = c;
+  }
+  return first;
+}
+
+Vec2 Camera::pixelSize() const {
+  Engine* e = Engine::current();
+  return e ? e->backend().ScreenSize() : Vec2{1, 1};
+}
+
+float Camera::aspect() const {
+  const Vec2 s = pixelSize();
+  return s.y > 0 ? s.x / s.y : 1.0f;
+}
+
+float Camera::pixelsPerUnit() const {
+  const float size = orthographicSize > 1e-6f ? orthographicSize : 1e-6f;
+  return pixelSize().y / (2.0f * size);
+}
+
+Vec2 Camera::viewCentre() const {
+  const Vec3 p = transform().position();
+  return {p.x, p.z};
+}
+
+Vec2 Camera::WorldToScreenPoint(Vec3 w) const {
+  const Vec2 s = pixelSize(), c = viewCentre();
+  const float k = pixelsPerUnit();
+  return {s.x * 0.5f + (w.x - c.x) * k, s.y * 0.5f + (w.z - c.y) * k};
+}
+
+Vec3 Camera::ScreenToWorldPoint(Vec2 p) const {
+  const Vec2 s = pixelSize(), c = viewCentre();
+  const float k = pixelsPerUnit();
+  return {c.x + (p.x - s.x * 0.5f) / k, 0.0f, c.y + (p.y - s.y * 0.5f) / k};
+}
+
+Camera::Ray Camera::ScreenPointToRay(Vec2 p) const {
+  Vec3 o = ScreenToWorldPoint(p);
+  o.y = transform().position().y;
+  return {o, {0, -1, 0}};
+}

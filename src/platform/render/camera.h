@@ -1,0 +1,47 @@
+// The camera of a playing scene: it looks straight down on the board (x to the right,
+// z up the screen) with a parallel projection.
+#pragma once
+#include <vector>
+
+#include "platform/engine.h"
+
+class Camera : public Behaviour<Camera> {
+ public:
+  Camera();
+  Camera(const Camera& o);
+  ~Camera() override;
+
+  // Half the height of the view in world units.
+  float orthographicSize = 5.0f;
+  // What the screen is cleared to before the world is drawn.
+  Color backgroundColor{0.11f, 0.12f, 0.15f, 1.0f};
+
+  // The camera the world is drawn with: the first enabled camera on an object tagged
+  // "MainCamera", else the first enabled camera; null when there is none.
+  static Camera* main();
+
+  // Screen size in pixels (the backend's drawable size).
+  Vec2 pixelSize() const;
+  float aspect() const;          // width / height
+  float pixelsPerUnit() const;   // screen height / (2 × orthographicSize)
+  // The centre of the view on the board plane: the camera object's x and z.
+  Vec2 viewCentre() const;
+
+  // A board point in screen pixels (origin bottom-left, as touches are).
+  Vec2 WorldToScreenPoint(Vec3 world) const;
+  // A screen point (pixels, origin bottom-left) on the board plane y = 0.
+  Vec3 ScreenToWorldPoint(Vec2 screen) const;
+  // The ray from the camera through a screen point: straight down.
+  struct Ray {
+    Vec3 origin;
+    Vec3 direction;
+  };
+  Ray ScreenPointToRay(Vec2 screen) const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void Unlist();
+  bool listed_ = false;
+};

@@ -1,0 +1,129 @@
+#include "platform/sdl/sdl_painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/sdl/sdl_fonts.h"
+
+static_assert(sizeof(RGBA8) == sizeof(SDL_Color), "a draw-list colour is read as an SDL_Color");
+
+SdlPainter::SdlPainter(SDL_Renderer* renderer) : r_(renderer) {}
+
+SdlPainter::~SdlPainter() {
+  for (auto& [key, t] : cache_) SDL_DestroyTexture(t.texture);
+}
+
+namespace {
+SDL_Rect ToSdl(const PixelRect& p) {
+  const int x0 = static_cast<int>(std::floor(p.x)), y0 = static_cast<int>(std::floor(p.y));
+  const int x1 = static_cast<int>(std::ceil(p.x + p.w)), y1 = static_cast<int>(std::ceil(p.y + p.h));
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+int HorizontalPart(TextAlign a) { return static_cast<int>(a) % 3; }  // 0 left, 1 centre, 2 right
+int VerticalPart(TextAlign a) { return static_cast<int>(a) / 3; }    // 0 upper, 1 middle, 2 lower
+}  // namespace
+
+void SdlPainter::Paint(const DrawList& list) {
+  ++frame_;
+  geometryCalls_ = 0;
+  textDraws_ = 0;
+  SDL_RenderSetClipRect(r_, nullptr);
+  const RGBA8 bg = ToRGBA8(list.clearColor);
+  SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
+  SDL_RenderClear(r_);
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+  int clip = -1;
+  const auto& cmds = list.cmds;
+  const int numVertices = static_cast<int>(list.vertices.size());
+  for (size_t i = 0; i < cmds.size();) {
+    const DrawCmd& c = cmds[i];
+    if (c.clip != clip) {
+      clip = c.clip;
+      if (clip < 0) {
+        SDL_RenderSetClipRect(r_, nullptr);
+      } else {
+        const SDL_Rect rc = ToSdl(list.clips[clip]);
+        SDL_RenderSetClipRect(r_, &rc);
+      }
+    }
+    if (c.kind == DrawCmd::Kind::Text) {
+      DrawText(list.texts[c.text]);
+      ++i;
+      continue;
+    }
+    // Consecutive meshes under the same clip go to the renderer in one call.
+    size_t j = i + 1;
+    while (j < cmds.size() && cmds[j].kind == DrawCmd::Kind::Mesh && cmds[j].clip == clip &&
+           cmds[j].firstIndex == cmds[j - 1].firstIndex + cmds[j - 1].indexCount)
+      ++j;
+    const int first = c.firstIndex;
+    const int count = cmds[j - 1].firstIndex + cmds[j - 1].indexCount - first;
+    if (count > 0 && numVertices > 0) {
+      const DrawVertex* v = list.vertices.data();
+      SDL_RenderGeometryRaw(r_, nullptr, &v->x, sizeof(DrawVertex), reinterpret_cast<const SDL_Color*>(&v->color),
+                            sizeof(DrawVertex), nullptr, 0, numVertices, list.indices.data() + first, count,
+                            sizeof(int));
+      ++geometryCalls_;
+    }
+    i = j;
+  }
+  SDL_RenderSetClipRect(r_, nullptr);
+  Trim();
+}
+
+const SdlPainter::CachedText* SdlPainter::TextTexture(const TextItem& t) {
+  const int size = std::clamp(static_cast<int>(std::lround(t.pixelSize)), 1, 512);
+  const int wrapWidth = t.wrap ? std::max(1, static_cast<int>(std::floor(t.rect.w))) : 0;
+  const int h = HorizontalPart(t.align);
+  std::string key = t.text;
+  key += '\x1f';
+  key += std::to_string(size) + "/" + std::to_string(wrapWidth) + "/" + std::to_string(h) + (t.bold ? "b" : "r");
+  auto it = cache_.find(key);
+  if (it != cache_.end()) {
+    it->second.lastUsed = frame_;
+    return &it->second;
+  }
+  TTF_Font* font = FontLibrary::Get().Font(size, t.bold);
+  if (font == nullptr) return nullptr;
+  TTF_SetFontWrappedAlign(font, h == 0 ? TTF_WRAPPED_ALIGN_LEFT : h == 1 ? TTF_WRAPPED_ALIGN_CENTER : TTF_WRAPPED_ALIGN_RIGHT);
+  const SDL_Color white{255, 255, 255, 255};
+  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, t.text.c_str(), white, static_cast<Uint32>(wrapWidth));
+  if (s == nullptr) return nullptr;
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(r_, s);
+  const int w = s->w, hgt = s->h;
+  SDL_FreeSurface(s);
+  if (tex == nullptr) return nullptr;
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  auto [ins, ok] = cache_.emplace(std::move(key), CachedText{tex, w, hgt, frame_});
+  return &ins->second;
+}
+
+void SdlPainter::DrawText(const TextItem& t) {
+  const CachedText* ct = TextTexture(t);
+  if (ct == nullptr) return;
+  const int h = HorizontalPart(t.align), v = VerticalPart(t.align);
+  float x = t.rect.x, y = t.rect.y;
+  if (h == 1) x += (t.rect.w - ct->w) * 0.5f;
+  else if (h == 2) x += t.rect.w - ct->w;
+  if (v == 1) y += (t.rect.h - ct->h) * 0.5f;
+  else if (v == 2) y += t.rect.h - ct->h;
+  const SDL_Rect dst{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), ct->w, ct->h};
+  SDL_SetTextureColorMod(ct->texture, t.color.r, t.color.g, t.color.b);
+  SDL_SetTextureAlphaMod(ct->texture, t.color.a);
+  SDL_RenderCopy(r_, ct->texture, nullptr, &dst);
+  ++textDraws_;
+}
+
+void SdlPainter::Trim() {
+  // Texts not drawn for a while (a clock's old readings) are let go.
+  if (cache_.size() < 64) return;
+  for (auto it = cache_.begin(); it != cache_.end();) {
+    if (frame_ - it->second.lastUsed > 120) {
+      SDL_DestroyTexture(it->second.texture);
+      it = cache_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}

@@ -1,0 +1,151 @@
+#include "platform/sdl/sdl_window_backend.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/log.h"
+#include "platform/sdl/offscreen.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/frame.h"
+
+std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const WindowOptions& o, std::string& error) {
+  // A finger counts once: SDL makes no mouse events from touches nor touches from the mouse.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait");
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("mazegame: cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<SdlWindowBackend> b(new SdlWindowBackend());
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#if defined(__ANDROID__) || defined(__IPHONEOS__)
+  flags |= SDL_WINDOW_FULLSCREEN;
+#endif
+  b->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+  if (b->window_ == nullptr) {
+    error = std::string("mazegame: cannot open a window: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return nullptr;
+  }
+  const Uint32 rflags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  b->renderer_ = SDL_CreateRenderer(b->window_, -1, rflags);
+  if (b->renderer_ == nullptr) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (b->renderer_ == nullptr) {
+    error = std::string("mazegame: no renderer for the window: ") + SDL_GetError();
+    return nullptr;  // the destructor closes the window
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(b->renderer_, &info);
+  b->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  Debug::Log(std::string("window: renderer ") + info.name + (b->vsync_ ? " with vsync" : " without vsync"));
+  b->painter_ = std::make_unique<SdlPainter>(b->renderer_);
+  if (o.sound) b->audio_ = std::make_unique<SdlAudioDevice>();
+  b->freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
+  b->start_ = b->lastPoll_ = SDL_GetPerformanceCounter();
+  b->UpdateSizes();
+  SDL_StopTextInput();  // the keyboard comes up only for a focused text input
+  return b;
+}
+
+SdlWindowBackend::~SdlWindowBackend() {
+  audio_.reset();
+  painter_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlWindowBackend::UpdateSizes() {
+  int ww = 0, wh = 0, dw = 0, dh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  if (SDL_GetRendererOutputSize(renderer_, &dw, &dh) != 0 || dw <= 0 || dh <= 0) {
+    dw = ww;
+    dh = wh;
+  }
+  drawable_ = {static_cast<float>(dw), static_cast<float>(dh)};
+  input_.SetScale({static_cast<float>(ww), static_cast<float>(wh)}, drawable_);
+}
+
+double SdlWindowBackend::RealTime() {
+  return static_cast<double>(SDL_GetPerformanceCounter() - start_) / freq_;
+}
+
+void SdlWindowBackend::PollEvents(Engine& engine, InputFrame& in) {
+  const Uint64 now = SDL_GetPerformanceCounter();
+  frameDelta_ = std::max(0.0, static_cast<double>(now - lastPoll_) / freq_);
+  if (engine.frameCount <= 1) frameDelta_ = 1.0 / std::max(1, engine.targetFrameRate);
+  lastPoll_ = now;
+
+  UpdateSizes();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSizes();
+    input_.Handle(e);
+  }
+  std::vector<AppEvent> events;
+  input_.EndFrame(in, events);
+  for (AppEvent ev : events) {
+    switch (ev) {
+      case AppEvent::FocusGained: engine.SetFocus(true); break;
+      case AppEvent::FocusLost: engine.SetFocus(false); break;
+      case AppEvent::WillEnterBackground: engine.SetPaused(true); break;
+      case AppEvent::DidEnterForeground: engine.SetPaused(false); break;
+      case AppEvent::Quit: engine.RequestQuit(); break;
+    }
+  }
+  // The on-screen keyboard (and text events) only while a text input has the focus.
+  const bool wantText = UI::TextInputActive();
+  if (wantText != textInput_) {
+    textInput_ = wantText;
+    if (wantText) SDL_StartTextInput();
+    else SDL_StopTextInput();
+  }
+}
+
+void SdlWindowBackend::Present(Engine&) {
+  BuildFrame(list_, drawable_);
+  painter_->Paint(list_);
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlWindowBackend::WaitForNextFrame(int targetFrameRate) {
+  const Uint64 now = SDL_GetPerformanceCounter();
+  if (targetFrameRate <= 0) {
+    deadline_ = now;
+    return;
+  }
+  const Uint64 period = static_cast<Uint64>(freq_ / targetFrameRate);
+  // With vsync the present already waited for the screen; leave a little room so as
+  // not to miss the next refresh.
+  const Uint64 slack = vsync_ ? static_cast<Uint64>(freq_ * 0.002) : 0;
+  if (deadline_ == 0 || now > deadline_ + period) deadline_ = now;  // late: start over, no catching up
+  deadline_ += period;
+  if (now + slack < deadline_) {
+    const double ms = static_cast<double>(deadline_ - slack - now) * 1000.0 / freq_;
+    if (ms >= 1.0) SDL_Delay(static_cast<Uint32>(ms));
+  }
+}
+
+void SdlWindowBackend::OpenURL(const std::string& url) {
+  Debug::Log("open link: " + url);
+  if (SDL_OpenURL(url.c_str()) != 0) Debug::LogWarning(std::string("open link failed: ") + SDL_GetError());
+}
+
+bool SdlWindowBackend::SaveScreenshot(const std::string& path, std::string& error) {
+  BuildFrame(list_, drawable_);
+  painter_->Paint(list_);
+  const int w = static_cast<int>(drawable_.x), h = static_cast<int>(drawable_.y);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (s == nullptr) {
+    error = std::string("screenshot: ") + SDL_GetError();
+    return false;
+  }
+  bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
+  if (!ok) error = std::string("screenshot: cannot read the window: ") + SDL_GetError();
+  else ok = SaveSurfacePNG(s, path, error);
+  SDL_FreeSurface(s);
+  return ok;
+}

@@ -1,0 +1,66 @@
+// The real front end: an SDL window (portrait 540 × 960 unless told otherwise,
+// resizable, sharp on high-DPI screens; full screen upright on phones), its renderer,
+// touch and mouse input, the back key, focus and background events, sound, links.
+//
+// Checklist: PollEvents (fingers, mouse as touch 0, keys, text, focus → SetFocus,
+// background/foreground → SetPaused, quit → RequestQuit), FrameDelta/RealTime from the
+// performance counter, Present (world + UI draw list through SdlPainter),
+// WaitForNextFrame (vsync where present, else SDL_Delay to the frame's deadline; never
+// a busy loop), ScreenSize (drawable pixels), OpenURL (SDL_OpenURL), screenshots.
+#pragma once
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+
+#include "platform/engine.h"
+#include "platform/render/draw_list.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_input.h"
+#include "platform/sdl/sdl_painter.h"
+
+struct WindowOptions {
+  int width = 540;  // points
+  int height = 960;
+  bool vsync = true;
+  bool sound = true;
+  std::string title = "Maze";
+};
+
+class SdlWindowBackend : public Backend {
+ public:
+  // The window, or null with `error` set (no display, no renderer).
+  static std::unique_ptr<SdlWindowBackend> Create(const WindowOptions& options, std::string& error);
+  ~SdlWindowBackend() override;
+
+  void PollEvents(Engine& engine, InputFrame& in) override;
+  double FrameDelta() override { return frameDelta_; }
+  double RealTime() override;
+  void Present(Engine& engine) override;
+  void WaitForNextFrame(int targetFrameRate) override;
+  Vec2 ScreenSize() const override { return drawable_; }
+  void OpenURL(const std::string& url) override;
+
+  // Draws the current state once more and writes it as PNG (the last frame).
+  bool SaveScreenshot(const std::string& path, std::string& error);
+  bool vsync() const { return vsync_; }
+  SDL_Renderer* renderer() const { return renderer_; }
+  SdlPainter& painter() { return *painter_; }
+  const DrawList& lastList() const { return list_; }
+
+ private:
+  SdlWindowBackend() = default;
+  void UpdateSizes();
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SdlPainter> painter_;
+  std::unique_ptr<SdlAudioDevice> audio_;
+  SdlInputTranslator input_;
+  DrawList list_;
+  Vec2 drawable_{540, 960};
+  bool vsync_ = false;
+  bool textInput_ = false;
+  Uint64 start_ = 0, lastPoll_ = 0, deadline_ = 0;
+  double freq_ = 1;
+  double frameDelta_ = 1.0 / 60.0;
+};

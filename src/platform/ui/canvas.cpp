@@ -1,0 +1,98 @@
+#include "platform/ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/event_system.h"
+
+namespace {
+std::vector<Canvas*>& Canvases() {
+  static std::vector<Canvas*> list;
+  return list;
+}
+uint64_t g_nextCanvas = 1;
+}  // namespace
+
+Canvas::Canvas() : sequence_(g_nextCanvas++) {}
+Canvas::Canvas(const Canvas& o)
+    : Behaviour<Canvas>(o),
+      referenceResolution(o.referenceResolution),
+      matchWidthOrHeight(o.matchWidthOrHeight),
+      sortingOrder(o.sortingOrder),
+      sequence_(g_nextCanvas++) {}
+Canvas::~Canvas() { Unlist(); }
+
+void Canvas::Awake() {
+  if (gameObject()->GetComponent<RectTransform>() == nullptr) gameObject()->AddComponent<RectTransform>();
+  EventSystem::EnsureExists();
+}
+
+void Canvas::OnEnable() {
+  if (!listed_) {
+    Canvases().push_back(this);
+    listed_ = true;
+  }
+}
+void Canvas::OnDisable() { Unlist(); }
+
+void Canvas::Unlist() {
+  if (!listed_) return;
+  auto& l = Canvases();
+  l.erase(std::remove(l.begin(), l.end(), this), l.end());
+  listed_ = false;
+}
+
+std::vector<Canvas*> Canvas::Sorted() {
+  std::vector<Canvas*> out;
+  for (Canvas* c : Canvases())
+    if (c->isActiveAndEnabled()) out.push_back(c);
+  std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    return a->sequence_ < b->sequence_;
+  });
+  return out;
+}
+
+Vec2 Canvas::screenSize() const {
+  Engine* e = Engine::current();
+  return e ? e->backend().ScreenSize() : referenceResolution;
+}
+
+float Canvas::scaleFactor() const {
+  const Vec2 s = screenSize();
+  if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || s.x <= 0 || s.y <= 0) return 1.0f;
+  const float m = Mathf::Clamp01(matchWidthOrHeight);
+  const float lw = std::log(s.x / referenceResolution.x), lh = std::log(s.y / referenceResolution.y);
+  return std::exp(lw + (lh - lw) * m);
+}
+
+Vec2 Canvas::size() const { return screenSize() / scaleFactor(); }
+
+Affine2 Canvas::toScreen() const {
+  const Vec2 s = screenSize();
+  const float k = scaleFactor();
+  return Affine2::Translate(s.x * 0.5f, s.y * 0.5f) * Affine2::Scale(k, k);
+}
+
+RectTransform* Canvas::rectTransform() const { return gameObject()->GetComponent<RectTransform>(); }
+
+namespace UI {
+bool GroupsAllowInteraction(const GameObject* obj) {
+  for (const GameObject* o = obj; o != nullptr; o = o->parent())
+    if (const auto* g = o->GetComponent<CanvasGroup>()) {
+      if (!g->interactable) return false;
+      if (g->ignoreParentGroups) break;
+    }
+  return true;
+}
+
+float GroupAlpha(const GameObject* obj) {
+  float a = 1.0f;
+  for (const GameObject* o = obj; o != nullptr; o = o->parent())
+    if (const auto* g = o->GetComponent<CanvasGroup>()) {
+      a *= g->alpha;
+      if (g->ignoreParentGroups) break;
+    }
+  return a;
+}
+}  // namespace UI

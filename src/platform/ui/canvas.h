@@ -1,0 +1,66 @@
+// The UI canvas and canvas groups.
+//
+// A Canvas is the root of a UI: its rectangle covers the screen, measured in reference
+// units scaled to the window: scaleFactor = (W / refW)^(1 − match) × (H / refH)^match,
+// match 0 fitting the width and 1 the height. Canvases draw over the world, in order of
+// sortingOrder; within one, objects draw in hierarchy order (later siblings on top).
+#pragma once
+#include "platform/engine.h"
+#include "platform/ui/rect_transform.h"
+
+class Canvas : public Behaviour<Canvas> {
+ public:
+  Canvas();
+  Canvas(const Canvas& o);
+  ~Canvas() override;
+
+  Vec2 referenceResolution{720, 1280};
+  float matchWidthOrHeight = 0.5f;
+  int sortingOrder = 0;
+
+  // Pixels per reference unit on the current screen.
+  float scaleFactor() const;
+  // The canvas rectangle in reference units (screen size / scaleFactor).
+  Vec2 size() const;
+  Vec2 screenSize() const;
+  // Reference units to screen pixels (origin bottom-left), for the canvas's own space
+  // (origin at the screen centre).
+  Affine2 toScreen() const;
+
+  RectTransform* rectTransform() const;
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // Enabled canvases of active objects, in drawing order.
+  static std::vector<Canvas*> Sorted();
+
+  uint64_t sequence() const { return sequence_; }
+
+ private:
+  void Unlist();
+  uint64_t sequence_;
+  bool listed_ = false;
+};
+
+// Fades and locks a part of the UI: alpha multiplies down the hierarchy; interactable
+// false makes the controls beneath ignore presses; blocksRaycasts false lets presses
+// pass through to what lies behind.
+class CanvasGroup : public Behaviour<CanvasGroup> {
+ public:
+  float alpha = 1.0f;
+  bool interactable = true;
+  bool blocksRaycasts = true;
+  bool ignoreParentGroups = false;
+};
+
+// Clips the drawing (and the presses) of its children to its rectangle.
+class RectMask : public Behaviour<RectMask> {};
+
+namespace UI {
+// True when no CanvasGroup on `obj` or above it turns interaction off.
+bool GroupsAllowInteraction(const GameObject* obj);
+// The product of the CanvasGroup alphas on `obj` and above.
+float GroupAlpha(const GameObject* obj);
+}  // namespace UI

@@ -1,0 +1,18 @@
+// One frame's picture: the world seen by the main camera, then every canvas.
+#pragma once
+#include <vector>
+
+#include "platform/render/draw_list.h"
+#include "platform/ui/graphic.h"
+
+// What the screen is cleared to when no camera draws.
+inline constexpr Color kDefaultClearColor{0.11f, 0.12f, 0.15f, 1.0f};
+
+// Fills `out` with the whole frame for a screen of `screen` pixels.
+void BuildFrame(DrawList& out, Vec2 screen);
+// Appends the UI of every enabled canvas.
+void DrawUi(DrawList& out, Vec2 screen);
+
+// Graphics under a screen point (pixels, origin bottom-left) that take presses,
+// topmost first.
+std::vector<Graphic*> RaycastUi(Vec2 screen);
