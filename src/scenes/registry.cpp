@@ -3,6 +3,11 @@
 #include <vector>
 
 #include "scenes/demo_scene.h"
+#include "scenes/gallery_scene.h"
+#ifdef MAZE_PLAYING_SCENES
+#include "scenes/game_scene.h"
+#include "scenes/time_scene.h"
+#endif
 
 namespace {
 // Names in the order DefaultSceneName prefers them.
@@ -19,6 +24,11 @@ void Add(Engine& engine, const std::string& name, SceneBuilder builder) {
 void RegisterGameScenes(Engine& engine) {
   Names().clear();
   Add(engine, "Demo", BuildDemoScene);
+  Add(engine, "Gallery", BuildGalleryScene);
+#ifdef MAZE_PLAYING_SCENES
+  Add(engine, "GameScene", BuildGameScene);
+  Add(engine, "TimeScene", BuildTimeScene);
+#endif
 }
 
 std::string DefaultSceneName(const Engine& engine) {

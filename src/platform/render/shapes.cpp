@@ -188,8 +188,8 @@ struct Frame {
   Vec2 P(Vec2 u) const { return m.Apply(u); }
 };
 
-std::vector<Vec2> Ellipse(const Frame& fr, Vec2 c, float rx, float ry) {
-  const int segs = CircleSegments(std::max(rx * fr.sx, ry * fr.sy));
+std::vector<Vec2> Ellipse(const Frame& fr, Vec2 c, float rx, float ry, int segs = 0) {
+  if (segs <= 0) segs = CircleSegments(std::max(rx * fr.sx, ry * fr.sy));
   std::vector<Vec2> pts;
   pts.reserve(segs);
   for (int i = 0; i < segs; ++i) {
@@ -354,8 +354,9 @@ void DrawShape(DrawList& out, ShapeKind kind, const Affine2& m, Color color, con
     case ShapeKind::Ring: {
       const float t = Mathf::Clamp01(st.thickness);
       const float ti = t * std::min(fr.sx, fr.sy);
-      auto outerPts = Ellipse(fr, {0, 0}, 0.5f, 0.5f);
-      auto innerPts = Ellipse(fr, {0, 0}, std::max(0.0f, 0.5f - ti / fr.sx), std::max(0.0f, 0.5f - ti / fr.sy));
+      const int segs = CircleSegments(0.5f * std::max(fr.sx, fr.sy));
+      auto outerPts = Ellipse(fr, {0, 0}, 0.5f, 0.5f, segs);
+      auto innerPts = Ellipse(fr, {0, 0}, std::max(0.0f, 0.5f - ti / fr.sx), std::max(0.0f, 0.5f - ti / fr.sy), segs);
       FillBand(out, outerPts, innerPts, fr.P(0, 0), c, f);
       break;
     }

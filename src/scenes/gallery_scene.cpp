@@ -1,0 +1,229 @@
+#include "scenes/gallery_scene.h"
+
+#include <string>
+
+#include "platform/audio/audio_source.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderers.h"
+#include "platform/ui/tween.h"
+#include "platform/ui/ui_builder.h"
+
+namespace {
+
+constexpr int kW = 7, kH = 5;  // board cells
+
+Vec3 Cell(int c, int r) { return {static_cast<float>(c - kW / 2), 0, static_cast<float>(r - kH / 2)}; }
+
+ShapeRenderer* Shape(GameObject* o, ShapeKind kind, Color color, int order = 0) {
+  auto* s = o->AddComponent<ShapeRenderer>();
+  s->kind = kind;
+  s->color = color;
+  s->sortingOrder = order;
+  return s;
+}
+
+void BuildBoard() {
+  GameObject* cam = NewObject("Main Camera");
+  cam->tag = "MainCamera";
+  cam->transform().localPosition = {0, 4, -3.65f};
+  auto* camera = cam->AddComponent<Camera>();
+  camera->orthographicSize = 7.6f;
+  camera->backgroundColor = {0.09f, 0.1f, 0.13f, 1};
+
+  GameObject* board = NewObject("Board");
+  for (int r = 0; r < kH; ++r)
+    for (int c = 0; c < kW; ++c) {
+      GameObject* t = NewObject("Floor_" + std::to_string(r * kW + c), board);
+      t->transform().localPosition = Cell(c, r);
+      Shape(t, ShapeKind::RoundedRect, {0.86f, 0.89f, 0.95f, 1})->size = {0.92f, 0.92f};
+      t->GetComponent<ShapeRenderer>()->cornerRadius = 0.18f;
+    }
+  // Wall pieces on cell edges: (column, row, side) with the side index 0 up, 1 right.
+  const int walls[][3] = {{0, 0, 0}, {1, 0, 1}, {2, 1, 0}, {3, 1, 1}, {3, 2, 1}, {4, 3, 0},
+                          {5, 1, 0}, {1, 3, 1}, {2, 3, 0}, {5, 3, 1}, {0, 2, 0}, {4, 0, 1}};
+  for (const auto& w : walls) {
+    GameObject* o = NewObject("Wall", board);
+    const Vec3 p = Cell(w[0], w[1]);
+    o->transform().localPosition = w[2] == 0 ? p + Vec3{0, 0.5f, 0.5f} : p + Vec3{0.5f, 0.5f, 0};
+    o->transform().localScale = w[2] == 0 ? Vec3{1.1f, 1, 0.14f} : Vec3{0.14f, 1, 1.1f};
+    Shape(o, ShapeKind::Rect, {0.27f, 0.32f, 0.5f, 1});
+  }
+  // Border bars around the board.
+  const float hw = kW * 0.5f, hh = kH * 0.5f;
+  const struct {
+    Vec3 pos, scale;
+  } bars[] = {{{0, 0.5f, hh}, {kW + 0.2f, 1, 0.2f}},
+              {{0, 0.5f, -hh}, {kW + 0.2f, 1, 0.2f}},
+              {{-hw, 0.5f, 0}, {0.2f, 1, kH + 0.2f}},
+              {{hw, 0.5f, 0}, {0.2f, 1, kH + 0.2f}}};
+  for (const auto& b : bars) {
+    GameObject* o = NewObject("Border", board);
+    o->transform().localPosition = b.pos;
+    o->transform().localScale = b.scale;
+    Shape(o, ShapeKind::Rect, {0.18f, 0.21f, 0.34f, 1});
+  }
+
+  // The goal: a ring with a star.
+  GameObject* goal = NewObject("Goal");
+  goal->transform().localPosition = Cell(6, 4) + Vec3{0, 0.3f, 0};
+  Shape(goal, ShapeKind::Ring, {0.98f, 0.75f, 0.2f, 1})->size = {0.8f, 0.8f};
+  GameObject* star = NewObject("GoalStar", goal);
+  Shape(star, ShapeKind::Star, {0.98f, 0.75f, 0.2f, 1})->size = {0.5f, 0.5f};
+  auto* pulse = star->AddComponent<Tween>();
+  pulse->kind = Tween::Kind::Scale;
+  pulse->from = {0.85f, 1, 0.85f};
+  pulse->to = {1.15f, 1, 1.15f};
+  pulse->duration = 0.5f;
+  pulse->loops = -1;
+  pulse->loopType = Tween::LoopType::Yoyo;
+  pulse->ease = Tween::Ease::InOutSine;
+
+  // The trail: fixed at cell centres, following the piece, two colours along its length.
+  GameObject* trail = NewObject("Trail");
+  trail->transform().localPosition = {0, 0.1f, 0};
+  auto* line = trail->AddComponent<LineRenderer>();
+  line->useWorldSpace = false;
+  line->SetColors({0.3f, 0.8f, 1.0f, 0.9f}, {0.95f, 0.33f, 0.28f, 0.9f});
+  line->SetWidth(0.3f, 0.3f);
+  const Vec3 path[] = {Cell(0, 4), Cell(0, 3), Cell(2, 3) + Vec3{0, 0, 0}, Cell(2, 2), Cell(2, 1)};
+  line->SetPositionCount(5);
+  for (int i = 0; i < 5; ++i) line->SetPosition(i, path[i]);
+
+  // The piece with the arrows of its open sides and the dark mask around it.
+  GameObject* piece = NewObject("Piece");
+  piece->transform().localPosition = Cell(2, 1) + Vec3{0, 0.5f, 0};
+  Shape(piece, ShapeKind::Circle, Gallery::kPieceColor)->size = {0.72f, 0.72f};
+  GameObject* arrows = NewObject("DirArrows", piece);
+  const ShapeKind kinds[4] = {ShapeKind::ArrowUp, ShapeKind::ArrowRight, ShapeKind::ArrowDown, ShapeKind::ArrowLeft};
+  const Vec3 offsets[4] = {{0, 0.1f, 0.62f}, {0.62f, 0.1f, 0}, {0, 0.1f, -0.62f}, {-0.62f, 0.1f, 0}};
+  for (int s = 0; s < 4; ++s) {
+    GameObject* a = NewObject("DirArrow_" + std::to_string(s), arrows);
+    a->transform().localPosition = offsets[s];
+    Shape(a, kinds[s], {0.2f, 0.55f, 1.0f, 1})->size = {0.32f, 0.32f};
+  }
+  GameObject* mask = NewObject("DarkMask", piece);
+  auto* dm = mask->AddComponent<DarkMask>();
+  dm->color = {0.0f, 0.0f, 0.03f, 0.72f};
+  dm->radius = 1.6f;
+  dm->feather = 0.5f;
+}
+
+void BuildPanel(AudioSource* sound) {
+  GameObject* canvas = UI::NewCanvas("Canvas");
+
+  GameObject* title = UI::NewText("Title", canvas, "Gallery", 44, {1, 1, 1, 1}, {0, -40}, {680, 60});
+  UI::SetAnchors(title, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f});
+  title->GetComponent<Text>()->bold = true;
+  GameObject* spinner = UI::NewImage("Loading Circle", canvas, ShapeKind::Ring, {0.98f, 0.75f, 0.2f, 1}, {-60, -40},
+                                     {44, 44});
+  UI::SetAnchors(spinner, {1, 1}, {1, 1}, {0.5f, 0.5f});
+  spinner->GetComponent<Image>()->fillMethod = FillMethod::Radial360;
+  spinner->GetComponent<Image>()->fillAmount = 0.7f;
+  auto* spin = spinner->AddComponent<Tween>();
+  spin->kind = Tween::Kind::Rotate;
+  spin->from = {0, 0, 0};
+  spin->to = {-360, 0, 0};
+  spin->duration = 1.0f;
+  spin->loops = -1;
+  spin->unscaled = true;
+
+  GameObject* panel = UI::NewImage("Panel", canvas, ShapeKind::Rect, Gallery::kPanelColor, {0, 0}, {0, 0});
+  UI::Rect(panel)->anchorMin = {0, 0};
+  UI::Rect(panel)->anchorMax = {1, 0.53f};
+  UI::Rect(panel)->SetOffsetMin({0, 0});
+  UI::Rect(panel)->SetOffsetMax({0, 0});
+  auto top = [](GameObject* o, float y) {  // places a child by its centre, y down from the panel's top
+    UI::SetAnchors(o, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f});
+    UI::Rect(o)->anchoredPosition.y = -y;
+  };
+
+  GameObject* hangul = UI::NewText("Hangul", panel, "맵 번호를 입력 · Hangul and Latin", 30, {1, 1, 1, 1}, {0, 0},
+                                   {680, 44});
+  top(hangul, 36);
+
+  // Icons: star, lock, the four arrows, hand, fish, and a gauge filled to 60 %.
+  const ShapeKind icons[] = {ShapeKind::Star,      ShapeKind::Lock,      ShapeKind::ArrowUp, ShapeKind::ArrowRight,
+                             ShapeKind::ArrowDown, ShapeKind::ArrowLeft, ShapeKind::Hand,    ShapeKind::Fish};
+  const Color iconColors[] = {{0.98f, 0.78f, 0.2f, 1}, {0.75f, 0.78f, 0.85f, 1}, {0.3f, 0.7f, 1, 1},
+                              {0.3f, 0.7f, 1, 1},      {0.3f, 0.7f, 1, 1},      {0.3f, 0.7f, 1, 1},
+                              {1.0f, 0.86f, 0.72f, 1}, {0.45f, 0.8f, 0.95f, 1}};
+  for (int i = 0; i < 8; ++i) {
+    GameObject* ic = UI::NewImage("Icon_" + std::to_string(i), panel, icons[i], iconColors[i],
+                                  {-315.0f + 70.0f * i, 0}, {60, 60});
+    ic->GetComponent<Image>()->preserveAspect = true;
+    top(ic, 104);
+  }
+  GameObject* gaugeBack = UI::NewImage("GaugeBack", panel, ShapeKind::RoundedRect, {0.3f, 0.32f, 0.4f, 1},
+                                       {-315.0f + 70.0f * 8 + 15, 0}, {90, 28});
+  top(gaugeBack, 104);
+  gaugeBack->GetComponent<Image>()->cornerRadius = 0.5f;
+  GameObject* gauge = UI::NewImage("Gauge", gaugeBack, ShapeKind::RoundedRect, {0.4f, 0.85f, 0.45f, 1}, {0, 0}, {0, 0});
+  UI::Rect(gauge)->Stretch();
+  auto* gi = gauge->GetComponent<Image>();
+  gi->cornerRadius = 0.5f;
+  gi->fillMethod = FillMethod::Horizontal;
+  gi->fillAmount = 0.6f;
+
+  // A button (click plays the click sound), a toggle (sound on/off).
+  GameObject* play = UI::NewButton("Bn_Play", panel, "Play", {-170, 0}, {260, 84});
+  top(play, 186);
+  auto* pulse = play->AddComponent<Tween>();
+  pulse->kind = Tween::Kind::Scale;
+  pulse->from = {1, 1, 1};
+  pulse->to = {1.06f, 1.06f, 1};
+  pulse->duration = 0.6f;
+  pulse->loops = -1;
+  pulse->loopType = Tween::LoopType::Yoyo;
+  pulse->ease = Tween::Ease::InOutSine;
+  play->GetComponent<Button>()->onClick.AddListener(sound, [sound] { sound->PlayOneShot(AudioClip::Named("click")); });
+  GameObject* toggle = UI::NewToggle("Toggle_Sound", panel, "Sound", {170, 0}, true);
+  top(toggle, 186);
+  toggle->GetComponent<Toggle>()->onValueChanged.AddListener(sound, [sound](bool on) { sound->volume = on ? 1.0f : 0.0f; });
+
+  // A slider and the map-number input.
+  GameObject* slider = UI::NewSlider("Slider", panel, {-170, 0}, {280, 22}, 0, 10, 6.5f);
+  top(slider, 268);
+  GameObject* input = UI::NewInputField("MapNumber", panel, "맵 번호", {170, 0}, {260, 64});
+  top(input, 268);
+  input->GetComponent<InputField>()->characterValidation = InputField::Validation::Digits;
+  input->GetComponent<InputField>()->characterLimit = 6;
+  input->GetComponent<InputField>()->SetText("12");
+
+  // A scroll view of items.
+  const int items = 12;
+  const float itemH = 56, gap = 8;
+  GameObject* scroll = UI::NewScrollView("ScrollView", panel, {-170, 0}, {320, 250}, items * (itemH + gap) + gap,
+                                         {0.93f, 0.94f, 0.97f, 1});
+  top(scroll, 468);
+  GameObject* content = UI::Rect(scroll)->gameObject()->FindChild("Content");
+  for (int i = 0; i < items; ++i) {
+    GameObject* it = UI::NewButton("Item_" + std::to_string(i + 1), content, "Item " + std::to_string(i + 1), {0, 0},
+                                   {0, itemH}, i % 2 ? Color{0.75f, 0.85f, 1, 1} : Color{0.85f, 0.92f, 1, 1},
+                                   {0.1f, 0.15f, 0.3f, 1});
+    UI::SetAnchors(it, {0, 1}, {1, 1}, {0.5f, 1});
+    UI::Rect(it)->sizeDelta = {-16, itemH};
+    UI::Rect(it)->anchoredPosition = {0, -(gap + i * (itemH + gap))};
+    UI::Rect(it->FindChild("Text"))->Stretch();
+  }
+
+  // A canvas group at half alpha: a red swatch and a text.
+  GameObject* group = UI::NewRect("HalfAlphaGroup", panel, {170, 0}, {300, 250});
+  top(group, 468);
+  auto* cg = group->AddComponent<CanvasGroup>();
+  cg->alpha = Gallery::kGroupAlpha;
+  GameObject* swatch = UI::NewImage("GroupSwatch", group, ShapeKind::RoundedRect, Gallery::kSwatchColor, {0, 20},
+                                    {260, 160});
+  swatch->GetComponent<Image>()->cornerRadius = 0.12f;
+  UI::NewText("GroupText", group, "alpha 0.5", 30, {1, 1, 1, 1}, {0, -95}, {260, 44});
+}
+
+}  // namespace
+
+void BuildGalleryScene(Scene&) {
+  GameObject* audio = NewObject("Sound");
+  auto* sound = audio->AddComponent<AudioSource>();
+  sound->clip = AudioClip::Named("ready");
+  sound->playOnAwake = true;
+  BuildBoard();
+  BuildPanel(sound);
+}
