@@ -1,0 +1,395 @@
+#include "game/game_scene_manager.h"
+
+#include "level/line_renderer_data.h"
+#include "level/load_maze.h"
+#include "level/table_reader.h"
+#include "platform/audio/audio_source.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/sdk/rate_prompt.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/graphic.h"
+#include "play/play_links.h"
+#include "play/player_sliding.h"
+#include "play/tutorial_manager.h"
+#include "services/ad_mob_manager.h"
+
+namespace {
+using Piece = PlayerSliding::GameState;
+
+// The store of the run; every read falls back to its default when there is none.
+int GetInt(const std::string& key, int def) {
+  PrefsStore* s = PrefsStore::current();
+  return s ? s->GetInt(key, def) : def;
+}
+void SetInt(const std::string& key, int v) {
+  if (PrefsStore* s = PrefsStore::current()) s->SetInt(key, v);
+}
+std::string SfxText() {
+  PrefsStore* s = PrefsStore::current();
+  return s ? s->GetString("Sfx", "True") : "True";
+}
+
+void SetPiece(Piece state) {
+  if (PlayerSliding* p = PlayerSliding::instance) p->_gameState = state;
+}
+
+void Show(const Ref<GameObject>& o, bool on) {
+  if (o) o->SetActive(on);
+}
+void ShowChild(const Ref<GameObject>& o, int index, bool on) {
+  if (!o) return;
+  if (GameObject* c = o->GetChild(index)) c->SetActive(on);
+}
+
+constexpr Color kGaugeStepGrey{0.5f, 0.5f, 0.5f, 1.0f};
+}  // namespace
+
+GameSceneManager::~GameSceneManager() {
+  if (instance == this) instance = nullptr;
+}
+
+void GameSceneManager::Awake() {
+  instance = this;
+  RegisterStageBoardHook();
+  PlayLinks::SetStageController(this, &_hintLineColor);
+  Application::SetTargetFrameRate(60);
+}
+
+const MessageTable* GameSceneManager::Messages() const {
+  static const MessageTable t = MessageTable::Of<GameSceneManager>({
+      {"CompleteGame", [](GameSceneManager& c, const MessageArg&) { c.CompleteGame(); }},
+  });
+  return &t;
+}
+
+// [SECTION] Start-up, start sequence and clock ------------------------------------------
+
+void GameSceneManager::Start() {
+  if (PrefsStore* s = PrefsStore::current(); s && !s->HasKey("Sfx")) s->SetString("Sfx", "True");
+  if (toggleSound) toggleSound->SetIsOnWithoutNotify(StageRules::ParseBoolText(SfxText()));
+  ChangeBtnSound();
+  CallSoundSetting();
+  if (PlayerSliding* p = PlayerSliding::instance) p->_gamePlayMode = PlayerSliding::GamePlayMode::StageMode;
+  UpdateHintNum();
+  gameModeFlag = GetInt("ModeType", 0);
+  if (gameModeFlag != 0 && gameModeFlag != 1) {
+    // Only the two series exist; anything else would read and write keys of neither.
+    Debug::LogWarning("ModeType " + std::to_string(gameModeFlag) + " is not a stage mode; playing classic");
+    gameModeFlag = 0;
+  }
+  GetMazeModeName();
+  StartCoroutine(StartLoading());
+  BeginGame();
+}
+
+void GameSceneManager::BeginGame() {
+  mazeGameTime = _playTimeLevel[0];
+  if (processTimeBar) {
+    processTimeBar->maxValue = _playTimeLevel[0];
+    processTimeBar->minValue = 0;
+    processTimeBar->SetValueWithoutNotify(_playTimeLevel[0]);
+  }
+  LoadGameData();
+}
+
+void GameSceneManager::LoadGameData() {
+  mazeLevelId = GetInt("SelectMaze", 0);
+  if (mazeLevelId > MaxClassicLevel) {
+    mazeLevelId = MaxClassicLevel;
+    SetInt("SelectMaze", MaxClassicLevel);
+  } else if (mazeLevelId < 1) {
+    // Nothing chose a level yet (or the store holds a broken value): the first one.
+    mazeLevelId = 1;
+    SetInt("SelectMaze", 1);
+  }
+  mazeStarLevel = GetInt(StageRules::LevelKey(gameModeName, mazeLevelId), 0);
+  SetTextOf(levelNumText, std::to_string(mazeLevelId));
+  SetTextOf(modeTitleText, StageRules::ModeTitle(gameModeFlag));
+
+  LoadMaze* board = LoadMaze::instance;
+  if (board == nullptr) {
+    ShowLoadError("The scene has no board.");
+    return;
+  }
+  board->mazeMapNum = mazeLevelId;
+  board->LoadMap(0);
+  if (!board->loadError.empty()) ShowLoadError(board->loadError);
+}
+
+void GameSceneManager::GetMazeModeName() { gameModeName = StageRules::ModeKeyPrefix(gameModeFlag); }
+
+void GameSceneManager::ShowStartPoint() { StartCoroutine(StartPlay()); }
+
+Routine GameSceneManager::StartPlay() {
+  co_await WaitForSeconds(0.2f);
+  ShowChild(_player, 0, true);
+  if (_player) _player->SendMessage("PlayerSetting");
+  co_await WaitForSeconds(0.3f);
+  ShowChild(_goal, 0, true);
+  co_await WaitForSeconds(0.5f);
+  PlaySound(5);
+  Show(layerReady, true);
+  co_await WaitForSeconds(1.3f);
+  Show(layerReady, false);
+  _gameState = GameState::Play;
+  if (gameModeFlag == 0) {
+    if (darkMaskObj) Destroy(darkMaskObj.get());
+    if (mazeLevelId == 1) {
+      if (PlayerSliding* p = PlayerSliding::instance) p->_tutorial = true;
+      if (TutorialManager* t = TutorialManager::instance) t->StartTutorial();
+    }
+    co_return;
+  }
+  Show(darkMaskObj, true);
+  co_await WaitForSeconds(1.0f);
+}
+
+void GameSceneManager::Update() {
+  if (_gameState != GameState::Play) return;
+  MarkProcessImage();
+  mazeGameTime -= Time::deltaTime();
+  if (processTimeBar) processTimeBar->SetValueWithoutNotify(mazeGameTime);
+  SetTextOf(playTimeText, StageRules::RemainingText(mazeGameTime));
+  if (mazeGameTime <= 0) {
+    mazeGameTime = 0;
+    CompleteGameFail();
+  }
+}
+
+void GameSceneManager::MarkProcessImage() {
+  const StageRules::GaugeMarks m = StageRules::GaugeMarksFor(mazeGameTime, _playTimeLevel);
+  for (int i = 0; i < 3; ++i)
+    if (m.stepGrey[i] && _iconTimeGaugeStep[i]) _iconTimeGaugeStep[i]->color = kGaugeStepGrey;
+  if (m.warning) Show(timeWarningImg, true);
+}
+
+// [SECTION] Pause and leaving the scene -------------------------------------------------
+
+void GameSceneManager::PauseGame() {
+  if (_gameState != GameState::Play) return;
+  _gameState = GameState::Pause;
+  SetPiece(Piece::Ready);
+  Show(layerPause, true);
+  Time::SetTimeScale(0);
+}
+
+void GameSceneManager::HideGamePause() {
+  if (_gameState != GameState::Pause) return;
+  Show(layerPause, false);
+  Time::SetTimeScale(1);
+  _gameState = GameState::Play;
+  SetPiece(Piece::Wait);
+}
+
+void GameSceneManager::ReturnHome() {
+  Time::SetTimeScale(1);
+  ExitLoading("HomeScene");
+}
+
+void GameSceneManager::RestartGame() {
+  AdMobManager::ShowInterstitialIfReady();
+  Time::SetTimeScale(1);
+  ExitLoading("GameScene");
+}
+
+void GameSceneManager::ShutDown() { Application::Quit(); }
+
+Routine GameSceneManager::StartLoading() {
+  Show(layerLoading, true);
+  if (layerLoading) layerLoading->SendMessage("StartAlpha", false);
+  co_await WaitForSeconds(1.0f);
+  Show(layerLoading, false);
+}
+
+void GameSceneManager::ExitLoading(const std::string& _sceneName) {
+  Engine* e = Engine::current();
+  if (e != nullptr && !e->HasScene(_sceneName)) {
+    // A build without that scene (the home scene before it exists): leave the game
+    // rather than cover the screen with an overlay that never goes.
+    Debug::LogWarning("No scene \"" + _sceneName + "\" to go to; quitting");
+    ShutDown();
+    return;
+  }
+  Show(layerLoading, true);
+  if (layerLoading) layerLoading->SendMessage("StartAlpha", true);
+  SceneManager::LoadScene(_sceneName);
+}
+
+void GameSceneManager::ShowLoadError(const std::string& why) {
+  Show(layerLoadError, true);
+  SetTextOf(loadErrorText, "This level could not be loaded.\n" + why);
+}
+
+// [SECTION] Result and rewards ----------------------------------------------------------
+
+void GameSceneManager::CompleteGame() {
+  if (_gameState != GameState::Play) return;
+  _gameState = GameState::Clear;
+  SetPiece(Piece::GameOver);
+  const int stars = StageRules::StarsForTimeLeft(mazeGameTime, _playTimeLevel);
+  if (stars > mazeStarLevel) SetInt(StageRules::LevelKey(gameModeName, mazeLevelId), stars);
+  const std::string nextKey = StageRules::LevelKey(gameModeName, mazeLevelId + 1);
+  if (GetInt(nextKey, 0) == -1) SetInt(nextKey, 0);
+
+  bool reward = false;
+  if (const TableReader* table = TableReader::instance) {
+    if (gameModeName == "Maze_") {
+      if (const auto* row = table->GetClassicMaze(mazeLevelId)) reward = row->Reward();
+    } else if (const auto* row = table->GetDarkMaze(mazeLevelId)) {
+      reward = row->Reward();
+    }
+  }
+  const std::string fishKey = StageRules::FishKey(gameModeName, mazeLevelId);
+  if (reward && GetInt(fishKey, 0) == 0) SetInt(fishKey, 1);
+
+  SetTextOf(resultPlayTimeText, "Clear Time    " + FloatToTime(_playTimeLevel[0] - mazeGameTime));
+  Show(layerResultClear, true);
+  if (StageRules::OffersRatePrompt(mazeLevelId, GetInt("hasRate", 0))) ShowRatePrompt();
+  if (StageRules::ShowsInterstitialOnClear(mazeLevelId)) AdMobManager::ShowInterstitialIfReady();
+  Show(btnNext, mazeLevelId < MaxClassicLevel);
+  StartCoroutine(ResultEvent(stars));
+  PlaySound(1);
+}
+
+Routine GameSceneManager::ResultEvent(int _value) {
+  co_await WaitForSeconds(0.5f);
+  for (int i = 0; i < static_cast<int>(_iconStar.size()); ++i) {
+    if (i >= _value) continue;
+    co_await WaitForSeconds(0.3f);
+    Show(_iconStar[i], true);
+    PlaySound(3);
+  }
+  co_await WaitForSeconds(0.3f);
+  co_await WaitForSeconds(0.5f);
+  ShowChild(layerResultClear, 1, true);
+}
+
+void GameSceneManager::CompleteGameFail() {
+  if (_gameState != GameState::Play) return;
+  AdMobManager::ShowInterstitialIfReady();
+  _gameState = GameState::Fail;
+  SetPiece(Piece::GameOver);
+  Show(layerResultFail, true);
+  PlaySound(2);
+}
+
+void GameSceneManager::FailToRestartGame() {
+  Time::SetTimeScale(1);
+  ExitLoading("GameScene");
+}
+
+void GameSceneManager::NextGameMaze() {
+  SetInt("SelectMaze", mazeLevelId + 1);
+  Time::SetTimeScale(1);
+  ExitLoading("GameScene");
+}
+
+// [SECTION] Hints -----------------------------------------------------------------------
+
+void GameSceneManager::UpdateHintNum() {
+  userTipNum = GetInt("Hint", 0);
+  SetTextOf(hintNumText, std::to_string(userTipNum));
+}
+
+void GameSceneManager::ShowTipsHint() {
+  if (useHint) return;
+  if (userTipNum <= 0) {
+    ShowPanelTip();
+    return;
+  }
+  if (_gameState != GameState::Play) return;
+  useHint = true;
+  _gameState = GameState::Pause;
+  if (gameModeFlag == 0) {
+    StartCoroutine(ShowHintAction());
+  } else if (darkMaskObj) {
+    darkMaskObj->transform().localScale += Vec3(1, 1, 1);
+  }
+  userTipNum -= 1;
+  SetInt("Hint", userTipNum);
+  SetTextOf(hintNumText, std::to_string(userTipNum));
+  _gameState = GameState::Play;
+  if (gameModeFlag != 0) useHint = false;
+}
+
+Routine GameSceneManager::ShowHintAction() {
+  LineRendererData* line = _hintLine.get();
+  if (line == nullptr) {
+    useHint = false;
+    co_return;
+  }
+  line->gameObject()->SetActive(true);
+  line->gameObject()->SendMessage("ShowLine");
+  co_await WaitForSeconds(5.0f);
+  if (_hintLine) _hintLine->gameObject()->SendMessage("StartAlpha");
+  co_await WaitForSeconds(6.0f);
+  if (_hintLine) {
+    _hintLine->gameObject()->SendMessage("HideLine");
+    _hintLine->gameObject()->SetActive(false);
+  }
+  useHint = false;
+}
+
+void GameSceneManager::ShowPanelTip() {
+  if (_gameState != GameState::Play) return;
+  _gameState = GameState::Pause;
+  SetPiece(Piece::Ready);
+  Show(layerPanelTip, true);
+}
+
+void GameSceneManager::HidePanelTip() {
+  Show(layerPanelTip, false);
+  _gameState = GameState::Play;
+  SetPiece(Piece::Wait);
+}
+
+void GameSceneManager::HidePanelTips() { Show(layerPanelTip, false); }
+
+void GameSceneManager::ShowRewardResultUI() { Show(layerRewardResult, true); }
+
+void GameSceneManager::HideRewardResultUI() {
+  if (_gameState != GameState::Pause) return;
+  userTipNum += StageRules::kRewardHints;
+  SetInt("Hint", userTipNum);
+  SetTextOf(hintNumText, std::to_string(userTipNum));
+  Show(layerRewardResult, false);
+  _gameState = GameState::Play;
+  SetPiece(Piece::Wait);
+  if (gameModeFlag == 0) {
+    // The free hint counts as a running display, so a press meanwhile neither spends a
+    // hint nor starts a second display that the first one's end would cut short.
+    useHint = true;
+    StartCoroutine(ShowHintAction());
+  } else if (darkMaskObj) {
+    darkMaskObj->transform().localScale += Vec3(1, 1, 1);
+  }
+}
+
+void GameSceneManager::SetHintLine(LineRendererData* line) { _hintLine = line; }
+
+// [SECTION] Sound -----------------------------------------------------------------------
+
+bool GameSceneManager::SoundOn() const { return StageRules::ParseBoolText(SfxText()); }
+
+void GameSceneManager::PlaySound(int _num) {
+  if (!SoundOn() || !soundAudio) return;
+  if (_num < 0 || _num >= static_cast<int>(_audioClips.size()) || !_audioClips[_num]) return;
+  soundAudio->clip = _audioClips[_num];
+  soundAudio->Play();
+}
+
+void GameSceneManager::ChangeBtnSound() {
+  const bool on = toggleSound ? toggleSound->isOn() : SoundOn();
+  if (PrefsStore* s = PrefsStore::current()) s->SetString("Sfx", StageRules::BoolText(on));
+  if (soundAudio) soundAudio->volume = on ? 1.0f : 0.0f;
+}
+
+void GameSceneManager::CallSoundSetting() {
+  if (soundAudio) soundAudio->volume = SoundOn() ? 1.0f : 0.0f;
+}
+
+void GameSceneManager::SetTextOf(const Ref<Text>& t, const std::string& s) {
+  if (t) t->text = s;
+}

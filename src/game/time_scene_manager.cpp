@@ -1,0 +1,222 @@
+#include "game/time_scene_manager.h"
+
+#include "level/camera_setting.h"
+#include "level/level_camera.h"
+#include "level/line_renderer_data.h"
+#include "level/load_maze.h"
+#include "platform/audio/audio_source.h"
+#include "platform/log.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/graphic.h"
+#include "play/play_links.h"
+#include "play/player_sliding.h"
+#include "services/ad_mob_manager.h"
+
+namespace {
+using Piece = PlayerSliding::GameState;
+
+std::string SfxText() {
+  PrefsStore* s = PrefsStore::current();
+  return s ? s->GetString("Sfx", "True") : "True";
+}
+void SetPiece(Piece state) {
+  if (PlayerSliding* p = PlayerSliding::instance) p->_gameState = state;
+}
+void Show(const Ref<GameObject>& o, bool on) {
+  if (o) o->SetActive(on);
+}
+void ShowChild(const Ref<GameObject>& o, int index, bool on) {
+  if (!o) return;
+  if (GameObject* c = o->GetChild(index)) c->SetActive(on);
+}
+void SetTextOf(const Ref<Text>& t, const std::string& s) {
+  if (t) t->text = s;
+}
+bool HasScene(const std::string& name) {
+  Engine* e = Engine::current();
+  return e != nullptr && e->HasScene(name);
+}
+}  // namespace
+
+TimeSceneManager::~TimeSceneManager() {
+  if (instance == this) instance = nullptr;
+}
+
+void TimeSceneManager::Awake() {
+  instance = this;
+  RegisterTimeBoardHook();
+  PlayLinks::SetTimeController(this);
+}
+
+const MessageTable* TimeSceneManager::Messages() const {
+  static const MessageTable t = MessageTable::Of<TimeSceneManager>({
+      {"CompleteTimeGame", [](TimeSceneManager& c, const MessageArg&) { c.CompleteTimeGame(); }},
+  });
+  return &t;
+}
+
+void TimeSceneManager::Start() {
+  if (PrefsStore* s = PrefsStore::current(); s && !s->HasKey("Sfx")) s->SetString("Sfx", "True");
+  if (_toggleSound) _toggleSound->SetIsOnWithoutNotify(StageRules::ParseBoolText(SfxText()));
+  OnSoundChanged();
+  GetTimeSoundConfig();
+  if (PlayerSliding* p = PlayerSliding::instance) p->_gamePlayMode = PlayerSliding::GamePlayMode::TimeMode;
+  timeCamera = LevelCamera::Main();
+  PrefsStore* s = PrefsStore::current();
+  bestUserGameTime = s ? s->GetFloat("TimeModeBest", 0.0f) : 0.0f;
+  SetTextOf(timeBestTimeText, FloatToTime(bestUserGameTime));
+  StartCoroutine(StartTimeGame());
+  StartCoroutine(PreLoadHome());
+}
+
+void TimeSceneManager::LoadTimeGameData() {
+  PrefsStore* s = PrefsStore::current();
+  timeMzeId = s ? s->GetInt("TimeModeMaze", 0) : 0;
+  if (timeMzeId < 0 || timeMzeId > StageRules::kLastTimeModeMaze) {
+    // Only mazes 0 to 30 exist; a number from elsewhere (an old store, a restore)
+    // starts the set again instead of asking for a map that is not there.
+    Debug::LogWarning("TimeModeMaze " + std::to_string(timeMzeId) + " is not a time-mode maze; playing 0");
+    timeMzeId = 0;
+    if (s) s->SetInt("TimeModeMaze", 0);
+  }
+  LoadMaze* board = LoadMaze::instance;
+  if (board == nullptr) {
+    ShowLoadError("The scene has no board.");
+    return;
+  }
+  board->mazeMapNum = timeMzeId;
+  board->LoadMap(1);
+  if (!board->loadError.empty()) ShowLoadError(board->loadError);
+}
+
+Routine TimeSceneManager::StartTimeGame() {
+  LoadTimeGameData();
+  while (LoadMaze::instance == nullptr || !LoadMaze::instance->IsLoadFinish) co_await WaitForEndOfFrame();
+  Show(timeLayerReady, true);
+  co_await WaitForSeconds(1.0f);
+  Show(timeLayerReady, false);
+  if (_player) _player->SendMessage("WaitMove");
+  if (_gameState == GameState::Ready) _gameState = GameState::Play;
+}
+
+void TimeSceneManager::ShowPlayerGoal() { StartCoroutine(StartTimePlay()); }
+
+Routine TimeSceneManager::StartTimePlay() {
+  co_await WaitForSeconds(0.2f);
+  ShowChild(_player, 0, true);
+  if (_player) _player->SendMessage("PlayerSetting");
+  co_await WaitForSeconds(0.3f);
+  ShowChild(_goal, 0, true);
+  co_await WaitForSeconds(0.5f);
+  PlaySound(2);
+  Show(timeLayerReady, true);
+  co_await WaitForSeconds(1.3f);
+  Show(timeLayerReady, false);
+  // The clock normally started a moment ago; a clear in between is final.
+  if (_gameState == GameState::Ready) _gameState = GameState::Play;
+}
+
+Routine TimeSceneManager::PreLoadHome() {
+  if (!HasScene("HomeScene")) co_return;
+  homeLoad_ = SceneManager::LoadSceneAsync("HomeScene");
+  homeLoad_->allowSceneActivation = false;
+  while (!homeLoad_->isDone) {
+    if (homeLoad_->progress >= 0.9f && OnClickReturnHome) homeLoad_->allowSceneActivation = true;
+    co_await NextFrame();
+  }
+}
+
+void TimeSceneManager::Update() {
+  if (_gameState != GameState::Play) return;
+  userGameTime += Time::deltaTime();
+  SetTextOf(timePlayTimeText, FloatToTime(userGameTime));
+}
+
+void TimeSceneManager::CompleteTimeGame() {
+  if (_gameState != GameState::Play) return;
+  AdMobManager::ShowInterstitialIfReady();
+  _gameState = GameState::Clear;
+  SetPiece(Piece::GameOver);
+  SetTextOf(timeComleteTimeText, "Clear Time    " + FloatToTime(userGameTime));
+  Show(timeResultComplte, true);
+  ShowChild(timeResultComplte, 1, true);
+  CheckBestGameTime();
+  PlaySound(1);
+}
+
+void TimeSceneManager::CheckBestGameTime() {
+  if (!StageRules::IsNewBestTime(bestUserGameTime, userGameTime)) return;
+  bestUserGameTime = userGameTime;
+  if (PrefsStore* s = PrefsStore::current()) s->SetFloat("TimeModeBest", userGameTime);
+  Show(timeBestClearText, true);
+}
+
+void TimeSceneManager::PauseTimeGame() {
+  if (_gameState != GameState::Play) return;
+  _gameState = GameState::Pause;
+  SetPiece(Piece::Ready);
+  Show(timeLayerPause, true);
+  Time::SetTimeScale(0);
+}
+
+void TimeSceneManager::HideTimePause() {
+  if (_gameState != GameState::Pause) return;
+  Show(timeLayerPause, false);
+  Time::SetTimeScale(1);
+  _gameState = GameState::Play;
+  SetPiece(Piece::Wait);
+}
+
+void TimeSceneManager::GoBackHome() {
+  Time::SetTimeScale(1);
+  StartCoroutine(ExitLoading("HomeScene"));
+}
+
+void TimeSceneManager::RestartTimeGame() {
+  Time::SetTimeScale(1);
+  timeMzeId = StageRules::NextTimeModeMaze(timeMzeId);
+  if (PrefsStore* s = PrefsStore::current()) s->SetInt("TimeModeMaze", timeMzeId);
+  StartCoroutine(ExitLoading("TimeScene"));
+}
+
+Routine TimeSceneManager::ExitLoading(std::string _sceneName) {
+  if (_sceneName == "TimeScene") {
+    SceneManager::LoadScene(_sceneName);
+  } else if (!HasScene(_sceneName)) {
+    Debug::LogWarning("No scene \"" + _sceneName + "\" to go to; quitting");
+    ShutDown();
+  } else {
+    OnClickReturnHome = true;
+  }
+  co_await WaitForSeconds(0.1f);
+  co_await NextFrame();
+}
+
+void TimeSceneManager::PlaySound(int _num) {
+  if (!_audioSfx) return;
+  if (_num < 0 || _num >= static_cast<int>(_audioClips.size()) || !_audioClips[_num]) return;
+  _audioSfx->clip = _audioClips[_num];
+  _audioSfx->Play();
+}
+
+void TimeSceneManager::OnSoundChanged() {
+  const bool on = _toggleSound ? _toggleSound->isOn() : StageRules::ParseBoolText(SfxText());
+  if (PrefsStore* s = PrefsStore::current()) s->SetString("Sfx", StageRules::BoolText(on));
+  if (_audioSfx) _audioSfx->volume = on ? 1.0f : 0.0f;
+}
+
+void TimeSceneManager::GetTimeSoundConfig() {
+  if (_audioSfx) _audioSfx->volume = StageRules::ParseBoolText(SfxText()) ? 1.0f : 0.0f;
+}
+
+void TimeSceneManager::ShutDown() { Application::Quit(); }
+
+void TimeSceneManager::CallCameraSetting() {
+  if (timeCamera) CameraSetting::FitTimeMode(*timeCamera);
+}
+
+void TimeSceneManager::ShowLoadError(const std::string& why) {
+  Show(layerLoadError, true);
+  SetTextOf(loadErrorText, "This maze could not be loaded.\n" + why);
+}

@@ -1,0 +1,306 @@
+// "GameScene": one level of classic or dark mode.
+//
+// Objects, top to bottom: the playing world (camera, board, piece, goal, trail, swipe
+// input; scene_kit), the stage table, the advertising manager, the tutorial, the stage
+// controller with its sound source, and one canvas holding the HUD and every layer the
+// controller shows (ready banner, pause menu, clear and fail results, no-hints panel,
+// reward result, load error, tutorial overlay, loading overlay), later siblings on top.
+//
+// Names the back-key handler of this scene relies on: "Bn_ShowExit" (the pause button,
+// which opens the pause menu), "Bn_Continue" (the pause menu's resume button) and
+// "Bn_Close_RewardResult" (the reward result's close button).
+#include "scenes/game_scene.h"
+
+#include "game/game_scene_manager.h"
+#include "level/line_renderer_data.h"
+#include "level/load_map_data.h"
+#include "level/load_maze.h"
+#include "level/table_reader.h"
+#include "platform/audio/audio_source.h"
+#include "platform/files.h"
+#include "platform/render/renderers.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/tween.h"
+#include "play/tutorial_manager.h"
+#include "scenes/scene_kit.h"
+#include "services/ad_mob_manager.h"
+#if __has_include("services/reward_ad_button.h")
+#include "services/reward_ad_button.h"
+#define MAZE_HAVE_REWARD_BUTTON 1
+#endif
+
+using namespace SceneKit;
+
+namespace {
+
+// Every button of the scene clicks with clip 0 of the controller.
+void ClickSound(Button* b) {
+  b->onClick.AddListener([] {
+    if (GameSceneManager* g = GameSceneManager::instance) g->PlaySound(0);
+  });
+}
+Button* GameButton(GameObject* parent, const std::string& name, const Place& place, const std::string& caption,
+                   Color face, GameSceneManager* gsm, void (GameSceneManager::*op)(), float fontSize = 34) {
+  Button* b = MakeButton(parent, name, place, caption, face, nullptr, nullptr, fontSize);
+  ClickSound(b);
+  b->onClick.AddPersistentListener(gsm, op);
+  return b;
+}
+
+// A pop-in for something that appears (stars, banners): scale from small to full.
+void PopIn(GameObject* o, float seconds = 0.3f) {
+  Tween* t = o->AddComponent<Tween>();
+  t->kind = Tween::Kind::Scale;
+  t->from = {0.3f, 0.3f, 1};
+  t->to = {1, 1, 1};
+  t->duration = seconds;
+  t->ease = Tween::Ease::OutBack;
+}
+
+void BuildHud(GameObject* canvas, GameSceneManager* gsm) {
+  GameObject* hud = Node(canvas, "LayerMain", Fill());
+  gsm->layerMain = hud;
+
+  Button* pause = PauseButton(hud, "Bn_ShowExit", At({0, 1}, {76, -76}, {96, 96}), nullptr, nullptr);
+  ClickSound(pause);
+  pause->onClick.AddPersistentListener(gsm, &GameSceneManager::PauseGame);
+
+  gsm->modeTitleText = Label(hud, "ModeTitle", At({0.5f, 1}, {0, -46}, {360, 44}), "CLASSIC", 30, Palette::Gold, true);
+  Label(hud, "LevelCaption", At({0.5f, 1}, {-72, -98}, {120, 50}), "LEVEL", 28, Palette::HudInk, false,
+        TextAlign::MiddleRight);
+  gsm->levelNumText = Label(hud, "LevelNum", At({0.5f, 1}, {78, -98}, {140, 60}), "1", 52, Palette::HudInk, true,
+                            TextAlign::MiddleLeft);
+
+  gsm->toggleSound = SoundToggle(hud, "Tg_Sound", At({1, 1}, {-76, -76}, {96, 96}));
+  gsm->toggleSound->onValueChanged.AddListener(gsm, [gsm](bool) { gsm->ChangeBtnSound(); });
+
+  // The gauge runs across under the title; its step icons mark the 3-star and 2-star
+  // thresholds and its empty end.
+  Place gaugePlace = Fill(60, 0, 190, 0);
+  gaugePlace.anchorMin = {0, 1};
+  gaugePlace.anchorMax = {1, 1};
+  gaugePlace.pos = {-65, -172};
+  gaugePlace.size = {-250, 30};
+  Slider* gauge = TimeGauge(hud, "ProcessTimeBar", gaugePlace);
+  gsm->processTimeBar = gauge;
+  const float budget = gsm->_playTimeLevel[0];
+  const float marks[3] = {gsm->_playTimeLevel[1] / budget, gsm->_playTimeLevel[2] / budget, 0.0f};
+  for (int i = 0; i < 3; ++i) {
+    Place p = At({marks[i], 0.5f}, {0, 0}, {50, 50});
+    Image* star = Panel(gauge->gameObject(), "GaugeStep_" + std::to_string(i), p, Color::White(), ShapeKind::Star,
+                        false);
+    star->preserveAspect = true;
+    gsm->_iconTimeGaugeStep[static_cast<size_t>(i)] = star;
+  }
+  gsm->playTimeText = Label(hud, "PlayTime", At({1, 1}, {-128, -172}, {90, 56}), "80", 44, Palette::HudInk, true,
+                            TextAlign::MiddleRight);
+  Image* warn = Panel(hud, "TimeWarning", At({1, 1}, {-56, -170}, {54, 48}), Palette::Warning, ShapeKind::Triangle,
+                      false);
+  Label(warn->gameObject(), "Mark", Fill(0, 0, 0, 8), "!", 30, Color::White(), true);
+  warn->gameObject()->SetActive(false);
+  gsm->timeWarningImg = warn->gameObject();
+
+  // The hint button, bottom right above the banner, with the count in a badge.
+  Button* hint = MakeButton(hud, "Bn_Hint", At({1, 0}, {-96, 200}, {128, 128}), "HINT", Palette::Gold, nullptr,
+                            nullptr, 30, ShapeKind::Circle);
+  ClickSound(hint);
+  hint->onClick.AddPersistentListener(gsm, &GameSceneManager::ShowTipsHint);
+  Image* badge = Panel(hint->gameObject(), "Badge", At({1, 1}, {-12, -12}, {52, 52}), Palette::Accent,
+                       ShapeKind::Circle, false);
+  gsm->hintNumText = Label(badge->gameObject(), "HintNum", Fill(), "0", 28, Color::White(), true);
+}
+
+void BuildReady(GameObject* canvas, GameSceneManager* gsm) {
+  GameObject* ready = Node(canvas, "LayerReady", Fill());
+  Panel(ready, "Strip", Centre({0, 60}, {2000, 190}), Color{0, 0, 0, 0.55f}, ShapeKind::Rect, false);
+  GameObject* word = Label(ready, "Ready", Centre({0, 60}, {600, 150}), "READY", 96, Palette::Gold, true)->gameObject();
+  PopIn(word, 0.35f);
+  ready->SetActive(false);
+  gsm->layerReady = ready;
+}
+
+void BuildPause(GameObject* canvas, GameSceneManager* gsm) {
+  GameObject* layer = DimLayer(canvas, "LayerPause");
+  GameObject* panel = PopupPanel(layer, "Panel", {520, 640});
+  Label(panel, "Title", At({0.5f, 1}, {0, -70}, {440, 80}), "PAUSED", 56, Palette::Ink, true);
+  GameButton(panel, "Bn_Continue", Centre({0, 110}, {400, 96}), "RESUME", Palette::Accent, gsm,
+             &GameSceneManager::HideGamePause);
+  GameButton(panel, "Bn_Restart", Centre({0, -5}, {400, 96}), "RESTART", Palette::Calm, gsm,
+             &GameSceneManager::RestartGame);
+  GameButton(panel, "Bn_Home", Centre({0, -120}, {400, 96}), "HOME", Palette::Calm, gsm, &GameSceneManager::ReturnHome);
+  GameButton(panel, "Bn_Quit", Centre({0, -235}, {400, 96}), "QUIT", Palette::Quiet, gsm, &GameSceneManager::ShutDown);
+  gsm->layerPause = layer;
+}
+
+void BuildClear(GameObject* canvas, GameSceneManager* gsm) {
+  GameObject* layer = DimLayer(canvas, "LayerResultClear");
+  // Child 0: what the result says; child 1: its buttons, shown after the stars.
+  GameObject* panel = PopupPanel(layer, "Panel", {580, 560}, {0, 90});
+  Label(panel, "Title", At({0.5f, 1}, {0, -72}, {500, 80}), "LEVEL CLEAR!", 54, Palette::Ink, true);
+  for (int i = 0; i < 3; ++i) {
+    const Vec2 pos{(i - 1) * 150.0f, i == 1 ? 30.0f : 0.0f};
+    Image* slot = Panel(panel, "StarSlot_" + std::to_string(i), Centre(pos, {130, 130}), Palette::StarSlot,
+                        ShapeKind::Star, false);
+    slot->preserveAspect = true;
+    Image* star = Panel(slot->gameObject(), "Star", Fill(), Palette::Gold, ShapeKind::Star, false);
+    star->preserveAspect = true;
+    PopIn(star->gameObject());
+    star->gameObject()->SetActive(false);
+    gsm->_iconStar.push_back(star->gameObject());
+  }
+  gsm->resultPlayTimeText =
+      Label(panel, "ClearTime", At({0.5f, 0}, {0, 70}, {500, 56}), "Clear Time    0:00", 36, Palette::Ink);
+
+  GameObject* buttons = Node(layer, "Buttons", Centre({0, -300}, {580, 110}));
+  GameButton(buttons, "Bn_Home", Centre({-200, 0}, {170, 96}), "HOME", Palette::Calm, gsm,
+             &GameSceneManager::ReturnHome, 30);
+  GameButton(buttons, "Bn_Replay", Centre({-10, 0}, {180, 96}), "REPLAY", Palette::Quiet, gsm,
+             &GameSceneManager::RestartGame, 30);
+  Button* next = GameButton(buttons, "Bn_Next", Centre({190, 0}, {180, 96}), "NEXT", Palette::Accent, gsm,
+                            &GameSceneManager::NextGameMaze, 32);
+  gsm->btnNext = next->gameObject();
+  buttons->SetActive(false);
+  gsm->layerResultClear = layer;
+}
+
+void BuildFail(GameObject* canvas, GameSceneManager* gsm) {
+  GameObject* layer = DimLayer(canvas, "LayerResultFail");
+  GameObject* panel = PopupPanel(layer, "Panel", {580, 420}, {0, 90});
+  Label(panel, "Title", At({0.5f, 1}, {0, -80}, {500, 80}), "TIME OVER", 58, Palette::Warning, true);
+  Label(panel, "Text", Centre({0, -30}, {480, 120}), "The clock ran out.\nTry this level again?", 32, Palette::Ink);
+  GameObject* buttons = Node(layer, "Buttons", Centre({0, -230}, {580, 110}));
+  GameButton(buttons, "Bn_Home", Centre({-130, 0}, {220, 96}), "HOME", Palette::Calm, gsm,
+             &GameSceneManager::ReturnHome);
+  GameButton(buttons, "Bn_Retry", Centre({130, 0}, {220, 96}), "RETRY", Palette::Accent, gsm,
+             &GameSceneManager::FailToRestartGame);
+  gsm->layerResultFail = layer;
+}
+
+void BuildNoHints(GameObject* canvas, GameSceneManager* gsm) {
+  GameObject* layer = DimLayer(canvas, "LayerPanelTip");
+  GameObject* panel = PopupPanel(layer, "Panel", {580, 560});
+  Label(panel, "Title", At({0.5f, 1}, {0, -72}, {520, 80}), "NO HINTS LEFT", 48, Palette::Ink, true);
+  Label(panel, "Text", Centre({0, 70}, {500, 120}), "Watch a short video\nto get 2 hints.", 34, Palette::Ink);
+
+  // The rewarded-hint button: shown only when a video is ready; its reward makes way
+  // for the reward result while the controller stays paused.
+  Image* face = Panel(panel, "Bn_RewardVideo", Centre({0, -70}, {420, 100}), Palette::Accent, ShapeKind::RoundedRect);
+  face->cornerRadius = 0.35f;
+  Button* watch = face->gameObject()->AddComponent<Button>();
+  watch->targetGraphic = face;
+  ClickSound(watch);
+  Label(face->gameObject(), "Caption", Fill(), "WATCH VIDEO  +2", 34, Color::White(), true);
+#ifdef MAZE_HAVE_REWARD_BUTTON
+  RewardAdButton* reward = face->gameObject()->AddComponent<RewardAdButton>();
+  reward->tipsToReward = StageRules::kRewardHints;
+  reward->onRewarded.AddPersistentListener(gsm, &GameSceneManager::HidePanelTips);
+  reward->onRewarded.AddPersistentListener(gsm, &GameSceneManager::ShowRewardResultUI);
+#else
+  face->gameObject()->SetActive(false);
+#endif
+
+  GameButton(panel, "Bn_Close_PanelTip", Centre({0, -195}, {300, 90}), "CLOSE", Palette::Quiet, gsm,
+             &GameSceneManager::HidePanelTip);
+  gsm->layerPanelTip = layer;
+}
+
+void BuildRewardResult(GameObject* canvas, GameSceneManager* gsm) {
+  GameObject* layer = DimLayer(canvas, "LayerRewardResult");
+  GameObject* panel = PopupPanel(layer, "Panel", {560, 480});
+  Label(panel, "Title", At({0.5f, 1}, {0, -80}, {500, 90}), "+2 HINTS", 62, Palette::Accent, true);
+  Label(panel, "Text", Centre({0, 20}, {480, 110}), "Thanks for watching!\nOne hint shows right away.", 32,
+        Palette::Ink);
+  GameButton(panel, "Bn_Close_RewardResult", Centre({0, -150}, {300, 96}), "OK", Palette::Accent, gsm,
+             &GameSceneManager::HideRewardResultUI);
+  gsm->layerRewardResult = layer;
+}
+
+void BuildLoadError(GameObject* canvas, GameSceneManager* gsm) {
+  GameObject* layer = DimLayer(canvas, "LayerLoadError");
+  GameObject* panel = PopupPanel(layer, "Panel", {620, 560});
+  Label(panel, "Title", At({0.5f, 1}, {0, -70}, {560, 70}), "SORRY", 52, Palette::Warning, true);
+  Text* why = Label(panel, "Text", Centre({0, 30}, {560, 280}), "", 26, Palette::Ink);
+  why->wrap = true;
+  GameButton(panel, "Bn_Home", Centre({0, -200}, {300, 96}), "HOME", Palette::Accent, gsm,
+             &GameSceneManager::ReturnHome);
+  gsm->layerLoadError = layer;
+  gsm->loadErrorText = why;
+}
+
+// The first-level tutorial: an overlay line and one hand per step, each dragging in the
+// direction of the swipe that step expects. The steps come from the level-1 map.
+void BuildTutorial(GameObject* canvas, TutorialManager* tutorial) {
+  GameObject* layer = Node(canvas, "LayerTutorial", Fill());
+  Panel(layer, "Strip", At({0.5f, 0}, {0, 330}, {2000, 80}), Color{0, 0, 0, 0.45f}, ShapeKind::Rect, false);
+  Label(layer, "Text", At({0.5f, 0}, {0, 330}, {680, 70}), "Swipe the way the hand shows", 32, Palette::HudInk, true);
+  layer->SetActive(false);
+  tutorial->tuorialLayer = layer;
+
+  const std::string text = LoadMapData::LoadMapResouceData(1);
+  tutorial->tutorialStep = text.empty() ? std::vector<int>{} : TutorialStepsFromMapText(text);
+  const Vec2 dir[4] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+  for (size_t i = 0; i < tutorial->tutorialStep.size(); ++i) {
+    const int side = tutorial->tutorialStep[i];
+    const Vec2 d = dir[side & 3];
+    const Vec2 rest = Vec2{0, -150} - d * 80.0f;
+    Image* hand = Panel(layer, "Hand_" + std::to_string(i), Centre(rest, {110, 130}), Color::White(), ShapeKind::Hand,
+                        false);
+    hand->preserveAspect = true;
+    HandSwipe* swipe = hand->gameObject()->AddComponent<HandSwipe>();
+    swipe->rest = rest;
+    swipe->direction = d;
+    swipe->travel = 160;
+    hand->gameObject()->SetActive(false);
+    tutorial->tutorialGroup.push_back(hand->gameObject());
+  }
+}
+
+void BuildLoading(GameObject* canvas, GameSceneManager* gsm) {
+  Image* cover = Panel(canvas, "LayerLoading", Fill(), Palette::Backdrop, ShapeKind::Rect, true);
+  GameObject* layer = cover->gameObject();
+  CanvasGroup* group = layer->AddComponent<CanvasGroup>();
+  Label(layer, "Text", Centre({0, 0}, {400, 60}), "LOADING", 34, Palette::HudInk, true);
+  LoadingFade* fade = layer->AddComponent<LoadingFade>();
+  fade->group = group;
+  fade->speed = 2.0f;
+  layer->SetActive(false);
+  gsm->layerLoading = layer;
+}
+
+}  // namespace
+
+void BuildGameScene(Scene&) {
+  PlayWorld world = BuildPlayWorld();
+
+  NewObject("TableReader")->AddComponent<TableReader>();
+  NewObject("AdMobManager")->AddComponent<AdMobManager>();
+  TutorialManager* tutorial = NewObject("TutorialManager")->AddComponent<TutorialManager>();
+
+  GameObject* controller = NewObject("GameSceneManager");
+  GameSceneManager* gsm = controller->AddComponent<GameSceneManager>();
+  AudioSource* sfx = controller->AddComponent<AudioSource>();
+  gsm->soundAudio = sfx;
+  gsm->_audioClips = {Clip("click"), Clip("clear"), Clip("fail"), Clip("star"), nullptr, Clip("ready")};
+  gsm->_player = world.player;
+  gsm->_goal = world.goal;
+  gsm->_hintLineColor = Palette::Hint;
+
+  // The dark mask rides on the piece, so its clear hole follows it; the start sequence
+  // shows it in dark mode (and removes it in classic mode), a hint widens it.
+  GameObject* mask = NewObject("DarkMask", world.player);
+  mask->AddComponent<DarkMask>();
+  mask->SetActive(false);
+  gsm->darkMaskObj = mask;
+
+  GameObject* canvas = MakeCanvas("Canvas", 0);
+  BuildHud(canvas, gsm);
+  BuildTutorial(canvas, tutorial);
+  BuildReady(canvas, gsm);
+  BuildPause(canvas, gsm);
+  BuildClear(canvas, gsm);
+  BuildFail(canvas, gsm);
+  BuildNoHints(canvas, gsm);
+  BuildRewardResult(canvas, gsm);
+  BuildLoadError(canvas, gsm);
+  BuildLoading(canvas, gsm);
+}

@@ -1,0 +1,337 @@
+#include "scenes/scene_kit.h"
+
+#include <cmath>
+
+#include "level/level_camera.h"
+#include "level/line_renderer_data.h"
+#include "level/load_maze.h"
+#include "level/maze_popup.h"
+#include "platform/audio/audio_source.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderers.h"
+#include "platform/ui/canvas.h"
+#include "play/line_render_alpha.h"
+#include "play/mark_line.h"
+#include "play/player_sliding.h"
+#include "play/slide_control.h"
+
+namespace SceneKit {
+
+// [SECTION] UI placement and pieces -----------------------------------------------------
+
+Place At(Vec2 anchor, Vec2 pos, Vec2 size) {
+  Place p;
+  p.anchorMin = p.anchorMax = anchor;
+  p.pos = pos;
+  p.size = size;
+  return p;
+}
+
+Place Fill(float left, float bottom, float right, float top) {
+  Place p;
+  p.anchorMin = {0, 0};
+  p.anchorMax = {1, 1};
+  p.pos = {(left - right) * 0.5f, (bottom - top) * 0.5f};
+  p.size = {-(left + right), -(bottom + top)};
+  return p;
+}
+
+GameObject* MakeCanvas(const std::string& name, int sortingOrder) {
+  GameObject* o = NewObject(name);
+  o->AddComponent<RectTransform>();
+  Canvas* c = o->AddComponent<Canvas>();
+  c->referenceResolution = {720, 1280};
+  c->matchWidthOrHeight = 0.5f;
+  c->sortingOrder = sortingOrder;
+  return o;
+}
+
+GameObject* Node(GameObject* parent, const std::string& name, const Place& place) {
+  GameObject* o = NewObject(name, parent);
+  RectTransform* rt = o->AddComponent<RectTransform>();
+  rt->anchorMin = place.anchorMin;
+  rt->anchorMax = place.anchorMax;
+  rt->pivot = place.pivot;
+  rt->anchoredPosition = place.pos;
+  rt->sizeDelta = place.size;
+  return o;
+}
+
+Image* Panel(GameObject* parent, const std::string& name, const Place& place, Color color, ShapeKind shape,
+             bool catchesPresses) {
+  Image* img = Node(parent, name, place)->AddComponent<Image>();
+  img->color = color;
+  img->shape = shape;
+  img->raycastTarget = catchesPresses;
+  if (shape == ShapeKind::RoundedRect) img->cornerRadius = 0.18f;
+  return img;
+}
+
+Text* Label(GameObject* parent, const std::string& name, const Place& place, const std::string& text,
+            float fontSize, Color color, bool bold, TextAlign align) {
+  Text* t = Node(parent, name, place)->AddComponent<Text>();
+  t->text = text;
+  t->fontSize = fontSize;
+  t->color = color;
+  t->bold = bold;
+  t->alignment = align;
+  t->raycastTarget = false;
+  return t;
+}
+
+Button* MakeButton(GameObject* parent, const std::string& name, const Place& place, const std::string& caption,
+                   Color face, const Component* owner, std::function<void()> onClick, float fontSize,
+                   ShapeKind shape) {
+  Image* img = Panel(parent, name, place, face, shape);
+  if (shape == ShapeKind::RoundedRect) img->cornerRadius = 0.35f;
+  GameObject* o = img->gameObject();
+  Button* b = o->AddComponent<Button>();
+  b->targetGraphic = img;
+  if (onClick) {
+    if (owner != nullptr) {
+      b->onClick.AddListener(owner, std::move(onClick));
+    } else {
+      b->onClick.AddListener(std::move(onClick));
+    }
+  }
+  if (!caption.empty()) Label(o, "Caption", Fill(), caption, fontSize, Color::White(), true);
+  return b;
+}
+
+Button* PauseButton(GameObject* parent, const std::string& name, const Place& place, const Component* owner,
+                    std::function<void()> onClick) {
+  Button* b = MakeButton(parent, name, place, "", Color{1, 1, 1, 0.16f}, owner, std::move(onClick), 34,
+                         ShapeKind::Circle);
+  const float w = place.size.x * 0.13f, h = place.size.y * 0.42f;
+  Panel(b->gameObject(), "BarLeft", Centre({-w * 0.9f, 0}, {w, h}), Palette::HudInk, ShapeKind::Rect, false);
+  Panel(b->gameObject(), "BarRight", Centre({w * 0.9f, 0}, {w, h}), Palette::HudInk, ShapeKind::Rect, false);
+  return b;
+}
+
+Toggle* SoundToggle(GameObject* parent, const std::string& name, const Place& place) {
+  Image* face = Panel(parent, name, place, Color{1, 1, 1, 0.16f}, ShapeKind::Circle);
+  GameObject* o = face->gameObject();
+  Toggle* t = o->AddComponent<Toggle>();
+  t->targetGraphic = face;
+  // A speaker: a box and a cone.
+  const Vec2 s = place.size;
+  Panel(o, "SpeakerBox", Centre({-s.x * 0.12f, 0}, {s.x * 0.14f, s.y * 0.22f}), Palette::HudInk, ShapeKind::Rect,
+        false);
+  Image* cone = Panel(o, "SpeakerCone", Centre({-s.x * 0.02f, 0}, {s.x * 0.3f, s.y * 0.4f}), Palette::HudInk,
+                      ShapeKind::Triangle, false);
+  cone->gameObject()->transform().localAngle = 90;  // points left
+  // Beside the cone: a cross while off; while on, a tick over it.
+  Panel(o, "Off", Centre({s.x * 0.22f, 0}, {s.x * 0.2f, s.y * 0.2f}), Palette::Warning, ShapeKind::Cross, false);
+  Image* on = Panel(o, "On", Centre({s.x * 0.22f, 0}, {s.x * 0.3f, s.y * 0.3f}), Palette::Backdrop, ShapeKind::Circle,
+                    false);
+  Panel(on->gameObject(), "Tick", Fill(), Palette::Goal, ShapeKind::Check, false);
+  t->graphic = on->gameObject();
+  return t;
+}
+
+GameObject* DimLayer(GameObject* parent, const std::string& name) {
+  GameObject* o = Panel(parent, name, Fill(), Palette::Dim)->gameObject();
+  o->SetActive(false);
+  return o;
+}
+
+GameObject* PopupPanel(GameObject* layer, const std::string& name, Vec2 size, Vec2 pos) {
+  return Panel(layer, name, Centre(pos, size), Palette::PanelFace, ShapeKind::RoundedRect)->gameObject();
+}
+
+Slider* TimeGauge(GameObject* parent, const std::string& name, const Place& place) {
+  GameObject* o = Node(parent, name, place);
+  Slider* s = o->AddComponent<Slider>();
+  s->interactable = false;
+  Image* back = Panel(o, "Background", Fill(), Color{0, 0, 0, 0.35f}, ShapeKind::RoundedRect, false);
+  back->cornerRadius = 0.5f;
+  GameObject* area = Node(o, "Fill Area", Fill(4, 4, 4, 4));
+  Image* fill = Panel(area, "Fill", Fill(), Palette::Gold, ShapeKind::RoundedRect, false);
+  fill->cornerRadius = 0.5f;
+  s->fillRect = fill->rectTransform();
+  return s;
+}
+
+// [SECTION] Small components of the playing scenes --------------------------------------
+
+const MessageTable* LoadingFade::Messages() const {
+  static const MessageTable t = MessageTable::Of<LoadingFade>({
+      {"StartAlpha",
+       [](LoadingFade& f, const MessageArg& a) {
+         const bool* on = std::get_if<bool>(&a);
+         f.StartAlpha(on != nullptr && *on);
+       }},
+  });
+  return &t;
+}
+
+void LoadingFade::StartAlpha(bool onShow) {
+  fadingIn = onShow;
+  if (CanvasGroup* g = group.get()) g->alpha = onShow ? 0.0f : 1.0f;
+  running = true;
+}
+
+void LoadingFade::Update() {
+  CanvasGroup* g = group.get();
+  if (!running || g == nullptr) return;
+  const float step = Time::deltaTime() * speed;
+  if (fadingIn) {
+    g->alpha += step;
+    if (g->alpha >= 1.0f) {
+      g->alpha = 1.0f;
+      running = false;
+    }
+  } else {
+    g->alpha -= step;
+    if (g->alpha <= 0.0f) {
+      g->alpha = 0.0f;
+      running = false;
+    }
+  }
+}
+
+void HandSwipe::OnEnable() {
+  elapsed = 0;
+  if (RectTransform* rt = gameObject()->GetComponent<RectTransform>()) rt->anchoredPosition = rest;
+}
+
+void HandSwipe::Update() {
+  RectTransform* rt = gameObject()->GetComponent<RectTransform>();
+  if (rt == nullptr || seconds <= 0) return;
+  elapsed += Time::deltaTime();
+  // Drag over the first three quarters of the cycle, rest for the last quarter.
+  const float t = std::fmod(elapsed, seconds) / seconds;
+  const float k = t < 0.75f ? t / 0.75f : 1.0f;
+  const float eased = 1.0f - (1.0f - k) * (1.0f - k);
+  rt->anchoredPosition = rest + direction * (travel * eased);
+}
+
+void HintLineView::LateUpdate() {
+  const LineRendererData* data = gameObject()->GetComponent<LineRendererData>();
+  LineRenderer* line = gameObject()->GetComponent<LineRenderer>();
+  if (data == nullptr || line == nullptr) return;
+  const size_t n = data->positions().size();
+  if (n == seen_ && line->positionCount() == static_cast<int>(n)) return;
+  line->SetPositions(data->positions());
+  seen_ = n;
+}
+
+void CameraSync::LateUpdate() {
+  const LevelCamera* fitted = gameObject()->GetComponent<LevelCamera>();
+  Camera* drawing = gameObject()->GetComponent<Camera>();
+  if (fitted != nullptr && drawing != nullptr) drawing->orthographicSize = fitted->orthographicSize;
+}
+
+// [SECTION] The playing world ---------------------------------------------------------
+
+namespace {
+ShapeRenderer* Shape(GameObject* o, ShapeKind kind, Color color, Vec2 size) {
+  ShapeRenderer* r = o->AddComponent<ShapeRenderer>();
+  r->kind = kind;
+  r->color = color;
+  r->size = size;
+  return r;
+}
+}  // namespace
+
+AudioClipRef Clip(const std::string& name) { return AudioClip::Named(name); }
+
+PlayWorld BuildPlayWorld() {
+  PlayWorld w;
+
+  w.camera = NewObject("Main Camera");
+  w.camera->tag = "MainCamera";
+  w.camera->transform().localPosition = {0, 4, 0};
+  Camera* cam = w.camera->AddComponent<Camera>();
+  cam->backgroundColor = Palette::Backdrop;
+  LevelCamera* fitted = w.camera->AddComponent<LevelCamera>();
+  w.camera->AddComponent<CameraSync>();
+
+  // The floor template: a tile with its four wall pieces, copied once per cell. The
+  // wall pieces are unit squares scaled to bars, so the board's border bars (copies of
+  // them, scaled to the board) come out as bars too.
+  GameObject* floorTemplate = NewObject("FloorTemplate");
+  floorTemplate->SetActive(false);
+  MazePopup* floor = floorTemplate->AddComponent<MazePopup>();
+  Shape(floorTemplate, ShapeKind::Rect, Palette::Floor, {1.0f, 1.0f});
+  const Vec3 wallPos[4] = {{0, 0.1f, 0.5f}, {0.5f, 0.1f, 0}, {0, 0.1f, -0.5f}, {-0.5f, 0.1f, 0}};
+  const Vec3 wallScale[4] = {{1.12f, 0.1f, 0.12f}, {0.12f, 0.1f, 1.12f}, {1.12f, 0.1f, 0.12f}, {0.12f, 0.1f, 1.12f}};
+  for (int s = 0; s < 4; ++s) {
+    GameObject* wall = NewObject("Wall_" + std::to_string(s), floorTemplate);
+    wall->transform().localPosition = wallPos[s];
+    wall->transform().localScale = wallScale[s];
+    Shape(wall, ShapeKind::Rect, Palette::Wall, {1, 1});
+    wall->SetActive(false);
+    floor->_wallObj[static_cast<size_t>(s)] = wall;
+  }
+
+  // The hint line: the board fills its points and hides it; the hint shows it.
+  GameObject* hint = NewObject("HintLine");
+  w.hintLine = hint->AddComponent<LineRendererData>();
+  LineRenderer* hintDraw = hint->AddComponent<LineRenderer>();
+  hintDraw->useWorldSpace = false;
+  hintDraw->SetColors(Palette::Hint, Palette::Hint);
+  hintDraw->SetWidth(0.2f, 0.2f);
+  hint->AddComponent<HintLineView>();
+
+  GameObject* rows = NewObject("FloorGroup");
+
+  // The trail, a little above the floor and below the walls.
+  w.trail = NewObject("Trail");
+  w.trail->transform().localPosition = {0, 0.05f, 0};
+  w.trail->SetActive(false);
+  LineRenderer* trailDraw = w.trail->AddComponent<LineRenderer>();
+  trailDraw->SetColors(Palette::Trail, Palette::Trail);
+  trailDraw->SetWidth(0.26f, 0.26f);
+
+  w.goal = NewObject("Goal");
+  GameObject* goalBody = NewObject("Body", w.goal);
+  // A target: a green disc, a floor-coloured ring inside, a green dot in the middle.
+  Shape(goalBody, ShapeKind::Circle, Palette::Goal, {0.8f, 0.8f});
+  GameObject* inner = NewObject("Inner", goalBody);
+  inner->transform().localPosition = {0, 0.01f, 0};
+  Shape(inner, ShapeKind::Circle, Palette::Floor, {0.5f, 0.5f});
+  GameObject* dot = NewObject("Dot", goalBody);
+  dot->transform().localPosition = {0, 0.02f, 0};
+  Shape(dot, ShapeKind::Circle, Palette::Goal, {0.26f, 0.26f});
+  goalBody->SetActive(false);
+
+  w.player = NewObject("Player");
+  w.piece = w.player->AddComponent<PlayerSliding>();
+  AudioSource* moveSound = w.player->AddComponent<AudioSource>();
+  moveSound->clip = Clip("move");
+  GameObject* body = NewObject("Body", w.player);
+  Shape(body, ShapeKind::Circle, Palette::Piece, {0.72f, 0.72f});
+  body->SetActive(false);
+  GameObject* arrows = NewObject("Arrows", w.player);
+  arrows->SetActive(false);
+  const ShapeKind arrowKind[4] = {ShapeKind::ArrowUp, ShapeKind::ArrowRight, ShapeKind::ArrowDown,
+                                  ShapeKind::ArrowLeft};
+  const Vec3 arrowPos[4] = {{0, 0, 0.78f}, {0.78f, 0, 0}, {0, 0, -0.78f}, {-0.78f, 0, 0}};
+  for (int s = 0; s < 4; ++s) {
+    GameObject* a = NewObject("Arrow_" + std::to_string(s), arrows);
+    a->transform().localPosition = arrowPos[s];
+    Shape(a, arrowKind[s], Palette::Arrow, {0.42f, 0.42f});
+    w.piece->_dirArrow[static_cast<size_t>(s)] = a;
+  }
+  w.piece->_dirArrowGroup = arrows;
+  w.piece->_goal = w.goal;
+  w.piece->_tailLine = w.trail;
+  w.piece->_audio = moveSound;
+
+  MarkLine* mark = w.trail->AddComponent<MarkLine>();
+  mark->_target = w.player;
+
+  NewObject("SlideControl")->AddComponent<SlideControl>();
+
+  GameObject* boardObject = NewObject("LoadMaze");
+  w.board = boardObject->AddComponent<LoadMaze>();
+  w.board->_floor = floor;
+  w.board->_hintLine = w.hintLine;
+  w.board->floorGroupObj = rows;
+  w.board->_camera = fitted;
+  w.board->attachHintFader = LineRenderAlpha::AttachTo;
+  return w;
+}
+
+}  // namespace SceneKit

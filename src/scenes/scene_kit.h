@@ -1,0 +1,165 @@
+// Building blocks of the two playing scenes: UI pieces (panels, labels, buttons, the
+// sound switch, the time gauge), the world both scenes play in (camera, board, piece,
+// goal, trail, swipe input), and a few small components the scenes need.
+//
+// [SECTION] Palette
+// [SECTION] UI placement and pieces
+// [SECTION] Small components of the playing scenes
+// [SECTION] The playing world
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/engine.h"
+#include "platform/render/shapes.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/graphic.h"
+
+class Canvas;
+class CanvasGroup;
+class LineRendererData;
+class LineRenderer;
+class LevelCamera;
+class Camera;
+class LoadMaze;
+class PlayerSliding;
+
+namespace SceneKit {
+
+// [SECTION] Palette -------------------------------------------------------------------
+
+namespace Palette {
+inline constexpr Color Backdrop{0.11f, 0.12f, 0.15f, 1.0f};    // behind the board
+inline constexpr Color Floor{0.93f, 0.91f, 0.86f, 1.0f};       // floor tiles
+inline constexpr Color Wall{0.20f, 0.23f, 0.32f, 1.0f};        // walls and border
+inline constexpr Color Piece{0.95f, 0.42f, 0.24f, 1.0f};       // the player piece
+inline constexpr Color Arrow{0.95f, 0.42f, 0.24f, 0.55f};      // its direction arrows
+inline constexpr Color Goal{0.24f, 0.72f, 0.45f, 1.0f};        // the goal marker
+inline constexpr Color Trail{0.95f, 0.55f, 0.30f, 0.55f};      // the trail
+inline constexpr Color Hint{1.0f, 0.82f, 0.18f, 0.95f};        // the hint line
+inline constexpr Color Dim{0.0f, 0.0f, 0.0f, 0.62f};           // behind popups
+inline constexpr Color PanelFace{0.98f, 0.97f, 0.94f, 1.0f};   // popup panels
+inline constexpr Color Ink{0.14f, 0.15f, 0.20f, 1.0f};         // text on panels
+inline constexpr Color HudInk{0.96f, 0.96f, 0.98f, 1.0f};      // text on the backdrop
+inline constexpr Color Accent{0.95f, 0.42f, 0.24f, 1.0f};      // main buttons
+inline constexpr Color Calm{0.26f, 0.50f, 0.85f, 1.0f};        // other buttons
+inline constexpr Color Quiet{0.55f, 0.57f, 0.63f, 1.0f};       // minor buttons
+inline constexpr Color Gold{1.0f, 0.78f, 0.16f, 1.0f};         // stars
+inline constexpr Color StarSlot{0.80f, 0.80f, 0.82f, 1.0f};    // an unearned star
+inline constexpr Color Warning{0.93f, 0.26f, 0.21f, 1.0f};     // the time warning
+}  // namespace Palette
+
+// [SECTION] UI placement and pieces -----------------------------------------------------
+
+// Where a UI object sits in its parent (RectTransform values, reference units).
+struct Place {
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 pos{0, 0};
+  Vec2 size{100, 100};
+};
+// A fixed-size rectangle whose centre sits at `pos` from the anchor point `anchor`.
+Place At(Vec2 anchor, Vec2 pos, Vec2 size);
+// Centred in the parent.
+inline Place Centre(Vec2 pos, Vec2 size) { return At({0.5f, 0.5f}, pos, size); }
+// The whole parent less insets (left, bottom, right, top).
+Place Fill(float left = 0, float bottom = 0, float right = 0, float top = 0);
+
+// A screen-covering canvas with the game's reference resolution.
+GameObject* MakeCanvas(const std::string& name, int sortingOrder);
+// An empty UI object.
+GameObject* Node(GameObject* parent, const std::string& name, const Place& place);
+// An object with an Image (a panel, a dim layer, an icon).
+Image* Panel(GameObject* parent, const std::string& name, const Place& place, Color color,
+             ShapeKind shape = ShapeKind::Rect, bool catchesPresses = true);
+// An object with a Text (never catches presses).
+Text* Label(GameObject* parent, const std::string& name, const Place& place, const std::string& text,
+            float fontSize, Color color, bool bold = false, TextAlign align = TextAlign::MiddleCenter);
+// A button with a centred caption on a rounded (or other) face. `onClick` is dropped
+// when `owner` goes.
+Button* MakeButton(GameObject* parent, const std::string& name, const Place& place, const std::string& caption,
+                   Color face, const Component* owner, std::function<void()> onClick, float fontSize = 34,
+                   ShapeKind shape = ShapeKind::RoundedRect);
+// The pause button: a round face with two bars.
+Button* PauseButton(GameObject* parent, const std::string& name, const Place& place, const Component* owner,
+                    std::function<void()> onClick);
+// The sound switch: a round face with a speaker mark; the "on" mark shows while on.
+Toggle* SoundToggle(GameObject* parent, const std::string& name, const Place& place);
+// A full-screen layer dimming what lies behind, hidden, that takes every press.
+GameObject* DimLayer(GameObject* parent, const std::string& name);
+// A popup panel in the middle of a layer.
+GameObject* PopupPanel(GameObject* layer, const std::string& name, Vec2 size, Vec2 pos = {0, 0});
+
+// The time gauge: a horizontal bar that the controller drives (the player cannot drag
+// it), filled from the left.
+Slider* TimeGauge(GameObject* parent, const std::string& name, const Place& place);
+
+// [SECTION] Small components of the playing scenes --------------------------------------
+
+// The loading overlay's fader: "StartAlpha" with true fades the group in from
+// transparent, with false out from opaque, `speed` alpha units per second of game time.
+class LoadingFade : public Behaviour<LoadingFade> {
+ public:
+  Ref<CanvasGroup> group;
+  float speed = 2.0f;
+  bool fadingIn = false;
+  bool running = false;
+
+  void Update() override;
+  const MessageTable* Messages() const override;
+  void StartAlpha(bool onShow);
+};
+
+// A tutorial hand: while shown it drags from its rest place `travel` units towards
+// `direction` over `seconds` of game time, again and again; each showing starts over.
+class HandSwipe : public Behaviour<HandSwipe> {
+ public:
+  Vec2 rest{0, 0};
+  Vec2 direction{0, 1};
+  float travel = 160;
+  float seconds = 0.8f;
+  float elapsed = 0;
+
+  void OnEnable() override;
+  void Update() override;
+};
+
+// Draws the board's hint line: copies its points into the LineRenderer on the same
+// object whenever they change (the board sets them while it loads).
+class HintLineView : public Behaviour<HintLineView> {
+ public:
+  void LateUpdate() override;
+
+ private:
+  size_t seen_ = static_cast<size_t>(-1);
+};
+
+// Keeps the drawing camera's size with the one the board fits (both on one object).
+class CameraSync : public Behaviour<CameraSync> {
+ public:
+  void LateUpdate() override;
+};
+
+// [SECTION] The playing world ---------------------------------------------------------
+
+struct PlayWorld {
+  GameObject* camera = nullptr;
+  LoadMaze* board = nullptr;
+  LineRendererData* hintLine = nullptr;
+  GameObject* player = nullptr;  // child 0 body, child 1 arrows
+  PlayerSliding* piece = nullptr;
+  GameObject* goal = nullptr;    // child 0 body
+  GameObject* trail = nullptr;
+};
+
+// Camera, board with its floor template and hint line, piece, goal, trail and swipe
+// input, configured for play. The controllers and the UI come on top.
+PlayWorld BuildPlayWorld();
+
+// The game's clips by the names the controllers index them with.
+AudioClipRef Clip(const std::string& name);
+
+}  // namespace SceneKit
