@@ -25,7 +25,10 @@ void TutorialManager::CheckTutorial(int _value) {
 Routine TutorialManager::PlayLineDonghua(int aniIndex) {
   if (aniIndex >= 0 && aniIndex < static_cast<int>(tutorialGroup.size())) {
     AllHandHide();
-    if (GameObject* hand = tutorialGroup[static_cast<size_t>(aniIndex)].get()) hand->SetActive(true);
+    if (GameObject* hand = tutorialGroup[static_cast<size_t>(aniIndex)].get()) {
+      hand->SetActive(true);
+      hand->SendMessage("DORestart");  // its tweens play the demonstration from the start
+    }
     IsAniPlay = true;
     co_await WaitForSeconds(PlayConstant::kTutorialHandSeconds);
   }

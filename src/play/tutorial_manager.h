@@ -18,7 +18,9 @@ class TutorialManager : public Behaviour<TutorialManager> {
   static inline TutorialManager* instance = nullptr;
 
   Ref<GameObject> tuorialLayer;              // overlay, shown at StartTutorial (scene)
-  std::vector<Ref<GameObject>> tutorialGroup;  // one hand demonstration per step (scene)
+  // One hand demonstration per step (scene): an object whose tweens (a Move of the hand
+  // along the swipe, looping) are restarted each time it is shown.
+  std::vector<Ref<GameObject>> tutorialGroup;
   std::vector<int> tutorialStep;             // side each step expects (scene; see below)
   bool IsAniPlay = false;                    // a demonstration is showing: swipes refused
   int _num = 0;                              // current step, from 0

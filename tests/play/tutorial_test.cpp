@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/ui/tween.h"
 #include "play_fixture.h"
 
 namespace {
@@ -93,6 +94,13 @@ struct TutorialScene : PlayScene {
     for (int i = 0; i < 2; ++i) {
       GameObject* hand = NewObject("Hand_" + std::to_string(i));
       hand->SetActive(false);
+      Tween* move = hand->AddComponent<Tween>();
+      move->kind = Tween::Kind::Move;
+      move->from = {0, 0, 0};
+      move->to = {0, 100, 0};
+      move->duration = 0.8f;
+      move->loops = -1;
+      move->autoPlay = false;
       tutorial->tutorialGroup.push_back(hand);
     }
     piece->_tutorial = true;
@@ -100,6 +108,7 @@ struct TutorialScene : PlayScene {
     startedAt = engine.time;
   }
   bool HandShown(int i) const { return tutorial->tutorialGroup[static_cast<size_t>(i)]->activeSelf(); }
+  Tween* HandTween(int i) const { return tutorial->tutorialGroup[static_cast<size_t>(i)]->GetComponent<Tween>(); }
   void RunUntilTime(double t) {
     engine.RunUntil([&] { return engine.time >= t; }, 1000);
   }
@@ -111,6 +120,8 @@ TEST_F(TutorialScene, DemonstrationBlocksSwipesThenOnlyTheExpectedSideSlides) {
   EXPECT_TRUE(HandShown(0));
   EXPECT_FALSE(HandShown(1));
   EXPECT_TRUE(tutorial->IsAniPlay);
+  engine.Step();
+  EXPECT_TRUE(HandTween(0)->isPlaying());  // the hand demonstrates the swipe
 
   RunUntilTime(startedAt + 1.9);
   Swipe(1);  // the expected side, but the hand still shows
