@@ -9,11 +9,23 @@
 
 namespace MapText {
 
+namespace {
+// Position of `sep` in `text` from `from` on, or npos. A plain loop: the parts between
+// separators are short, so a library search pays its call for a few bytes each time.
+size_t Find(std::string_view text, std::string_view sep, size_t from) {
+  if (sep.empty() || text.size() < sep.size()) return std::string_view::npos;
+  const char first = sep.front();
+  for (size_t i = from, last = text.size() - sep.size(); i <= last; ++i)
+    if (text[i] == first && text.compare(i, sep.size(), sep) == 0) return i;
+  return std::string_view::npos;
+}
+}  // namespace
+
 std::vector<std::string_view> Split(std::string_view text, std::string_view sep) {
   std::vector<std::string_view> parts;
   size_t start = 0;
   for (;;) {
-    const size_t at = text.find(sep, start);
+    const size_t at = Find(text, sep, start);
     if (at == std::string_view::npos) {
       parts.push_back(text.substr(start));
       return parts;
@@ -36,13 +48,12 @@ std::string_view StripByteOrderMark(std::string_view text) {
 
 namespace {
 
-constexpr std::string_view kSpace = " \t\r\n\v\f";
+constexpr bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 std::string_view Trim(std::string_view s) {
-  const size_t b = s.find_first_not_of(kSpace);
-  if (b == std::string_view::npos) return {};
-  const size_t e = s.find_last_not_of(kSpace);
-  return s.substr(b, e - b + 1);
+  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+  return s;
 }
 
 // Drops trailing zeros of a fraction, and the point when nothing follows it.
@@ -69,10 +80,28 @@ MapFault Fault(int section, int record, std::string field, std::string problem) 
   return MapFault{section, record, std::move(field), std::move(problem)};
 }
 
+// The first N "_"-separated fields of a record, without allocating; the last one
+// holds the rest of the record. Returns how many fields there are (at most N).
+template <size_t N>
+struct Fields {
+  std::array<std::string_view, N> part;
+  size_t count = 0;
+  explicit Fields(std::string_view text) {
+    size_t start = 0;
+    for (size_t i = 0; i < text.size() && count + 1 < N; ++i) {
+      if (text[i] != '_') continue;
+      part[count++] = text.substr(start, i - start);
+      start = i + 1;
+    }
+    part[count++] = text.substr(start);
+  }
+  size_t size() const { return count; }
+  std::string_view operator[](size_t i) const { return part[i]; }
+};
+
 // Reads a numeric field that must be present; `fields[index]` named `name`.
-template <class T>
-bool ReadField(const std::vector<std::string_view>& fields, size_t index, const char* name, T& out,
-               MapFault* fault) {
+template <class F, class T>
+bool ReadField(const F& fields, size_t index, const char* name, T& out, MapFault* fault) {
   if (index >= fields.size()) {
     if (fault) *fault = Fault(0, 0, name, "missing");
     return false;
@@ -86,7 +115,7 @@ bool ReadField(const std::vector<std::string_view>& fields, size_t index, const 
 
 // Reads an "x_z" pair (a hint point or the hint origin).
 bool ReadPoint(std::string_view text, Vec2& out, MapFault* fault) {
-  const auto fields = Split(text, kFieldSep);
+  const Fields<3> fields(text);
   return ReadField(fields, 0, "x", out.x, fault) && ReadField(fields, 1, "z", out.y, fault);
 }
 
@@ -142,8 +171,8 @@ bool ParseInt(std::string_view text, int& out) {
 
 std::string WriteCell(const CellRecord& c) {
   std::string s = FormatInt(c.id);
-  for (int w : c.wall) s += w == 1 ? "_1" : "_0";
-  s += "_" + FormatFloat(c.x) + "_" + FormatFloat(c.z);
+  for (int w : c.wall) s.append(w == 1 ? "_1" : "_0");
+  s.append("_").append(FormatFloat(c.x)).append("_").append(FormatFloat(c.z));
   return s;
 }
 
@@ -156,11 +185,10 @@ std::string Write(const MazeMap& map) {
   }
   s += kSectionSep;
   for (const Vec2& p : map.hint) {
-    s += FormatFloat(p.x) + "_" + FormatFloat(p.y);
-    s += kRecordSep;
+    s.append(FormatFloat(p.x)).append("_").append(FormatFloat(p.y)).append(kRecordSep);
   }
   s += kSectionSep;
-  s += FormatFloat(map.hintOrigin.x) + "_" + FormatFloat(map.hintOrigin.y);
+  s.append(FormatFloat(map.hintOrigin.x)).append("_").append(FormatFloat(map.hintOrigin.y));
   return s;
 }
 
@@ -172,7 +200,7 @@ std::string MapFault::ToString() const {
 }
 
 bool ParseCell(std::string_view record, CellRecord& out, MapFault* fault) {
-  const auto fields = Split(record, kFieldSep);
+  const Fields<8> fields(record);
   if (!ReadField(fields, 0, "id", out.id, fault)) return false;
   static constexpr const char* kWallNames[4] = {"u", "r", "d", "l"};
   for (int s = 0; s < 4; ++s) {
@@ -196,7 +224,7 @@ std::optional<MapFault> Parse(std::string_view text, MazeMap& out) {
 
   // Section 0: the size.
   MapFault f;
-  const auto size = Split(sections[0], kFieldSep);
+  const Fields<3> size(sections[0]);
   if (!ReadField(size, 0, "X", out.xSize, &f) || !ReadField(size, 1, "Y", out.ySize, &f)) {
     f.section = 0;
     return f;

@@ -11,8 +11,7 @@ bool MazePopup::FloorStart() {
     Debug::LogError("floor cell record \"" + _data.substr(0, 40) + "\": field " + fault.field + ": " + fault.problem);
     return false;
   }
-  const auto fields = MapText::Split(_data, MapText::kFieldSep);
-  gameObject()->name = "Floor_" + std::string(fields[0]);
+  gameObject()->name = "Floor_" + _data.substr(0, _data.find('_'));
   _id = cell.id;
   for (int s = 0; s < 4; ++s) {
     _wall[s] = cell.wall[s];

@@ -1,0 +1,112 @@
+// Feeds any text to the map reader and, when it reads, builds the board in a headless
+// scene, lets the load routine hand over and slides the piece around. Checks that a
+// read map writes back into a map that reads, and that every slide ends with a path.
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "level/board_hooks.h"
+#include "level/level_camera.h"
+#include "level/line_renderer_data.h"
+#include "level/load_maze.h"
+#include "level/map_text.h"
+#include "level/maze_popup.h"
+#include "platform/engine.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/log.h"
+
+namespace {
+
+class Piece : public Behaviour<Piece>, public PieceBoardHook {
+ public:
+  void Awake() override { RegisterPieceBoardHook(); }
+  void OnSlideTraced() override { ++slides; }
+  bool IsStageMode() const override { return true; }
+  void SetHintLine(LineRendererData*) override {}
+  int slides = 0;
+};
+
+class Stage : public Behaviour<Stage>, public StageBoardHook {
+ public:
+  void Awake() override { RegisterStageBoardHook(); }
+  void OnStageMapReady() override { ++ready; }
+  void SetHintLine(LineRendererData*) override {}
+  int ready = 0;
+};
+
+void BuildScene(Scene&) {
+  GameObject* cam = NewObject("Main Camera");
+  cam->tag = "MainCamera";
+  cam->AddComponent<LevelCamera>();
+  GameObject* floorTemplate = NewObject("Floor");
+  floorTemplate->SetActive(false);
+  auto* floor = floorTemplate->AddComponent<MazePopup>();
+  for (int s = 0; s < 4; ++s) {
+    GameObject* wall = NewObject("Wall", floorTemplate);
+    wall->SetActive(false);
+    floor->_wallObj[static_cast<size_t>(s)] = wall;
+  }
+  auto* hint = NewObject("HintLine")->AddComponent<LineRendererData>();
+  GameObject* rows = NewObject("FloorGroup");
+  NewObject("Controller")->AddComponent<Stage>();
+  NewObject("Player")->AddComponent<Piece>();
+  auto* board = NewObject("LoadMaze")->AddComponent<LoadMaze>();
+  board->_floor = floor;
+  board->_hintLine = hint;
+  board->floorGroupObj = rows;
+}
+
+Engine& TheEngine() {
+  static Engine* engine = [] {
+    auto backend = std::make_unique<HeadlessBackend>(Vec2{540, 960}, 0.1);
+    auto* e = new Engine(std::move(backend));
+    e->RegisterScene("Board", BuildScene);
+    return e;
+  }();
+  return *engine;
+}
+
+void Require(bool ok) {
+  if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Engine& engine = TheEngine();
+  LogCapture quiet;  // the reader's error lines are expected here
+  const std::string text(reinterpret_cast<const char*>(data), size);
+
+  MapText::MazeMap map;
+  if (!MapText::Parse(text, map)) {
+    MapText::MazeMap again;
+    const auto fault = MapText::Parse(MapText::Write(map), again);
+    Require(!fault && again.cells.size() == map.cells.size() && again.hint.size() == map.hint.size());
+    for (size_t i = 0; i < map.cells.size(); ++i)
+      Require(again.cells[i].id == map.cells[i].id && again.cells[i].wall == map.cells[i].wall);
+  }
+
+  // A fresh scene only when the last input built a board: most inputs do not read.
+  static bool boardBuilt = true;
+  if (boardBuilt) engine.LoadSceneNow("Board");
+  LoadMaze* board = LoadMaze::instance;
+  Require(board != nullptr);
+  const bool built = board->LoadMapText(text, 0);
+  boardBuilt = built;
+  Require(built == board->loadError.empty());
+  if (!built) return 0;
+  engine.RunUntil([board] { return board->IsLoadFinish; }, 20);
+  Require(board->IsLoadFinish);
+
+  // Slides in the directions the last bytes name, from wherever the piece stops.
+  const size_t slides = size < 16 ? size : 16;
+  for (size_t i = 0; i < slides; ++i) {
+    const int dir = data[size - 1 - i] % 5;  // 4 is not a side and traces nothing
+    board->FindPathDir(dir);
+    if (dir < 4) Require(board->_pathPos.size() >= 2);
+    Require(board->currentFloor >= 0 && board->currentFloor < static_cast<int>(board->_floors.size()));
+    Require(board->FindCurrentFloorObj() != nullptr);
+  }
+  return 0;
+}
