@@ -39,6 +39,10 @@ PlayerSliding::~PlayerSliding() {
   if (instance == this) instance = nullptr;
 }
 
+void PlayerSliding::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
 void PlayerSliding::Awake() {
   instance = this;
   RegisterPieceBoardHook();

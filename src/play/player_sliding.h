@@ -54,6 +54,8 @@ class PlayerSliding : public Behaviour<PlayerSliding>, public PieceBoardHook {
 
   ~PlayerSliding() override;
   void Awake() override;
+  // A destroyed one is no longer the scene's, even before its memory goes.
+  void OnDestroy() override;
   void Start() override;
   void Update() override;
   const MessageTable* Messages() const override;

@@ -7,6 +7,10 @@ TutorialManager::~TutorialManager() {
   if (instance == this) instance = nullptr;
 }
 
+void TutorialManager::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
 void TutorialManager::Awake() { instance = this; }
 
 void TutorialManager::StartTutorial() {

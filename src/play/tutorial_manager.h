@@ -27,6 +27,8 @@ class TutorialManager : public Behaviour<TutorialManager> {
 
   ~TutorialManager() override;
   void Awake() override;
+  // A destroyed one is no longer the scene's, even before its memory goes.
+  void OnDestroy() override;
 
   // Step 0: shows the overlay and the first demonstration.
   void StartTutorial();

@@ -309,4 +309,30 @@ TEST(PlayerSlidingSound, MoveSoundFollowsTheSfxSetting) {
   }
 }
 
+// Nothing the play components register outlives its object.
+TEST_F(PlayScene, InstancesAndControllerLinksNeverOutliveTheirObjects) {
+  Build(PlusGrid().Text({17, 18, 19, 20}));
+  ASSERT_EQ(PlayerSliding::instance, piece);
+  ASSERT_EQ(TutorialManager::instance, tutorial);
+  ASSERT_EQ(PlayLinks::StageControllerObject(), stage->gameObject());
+  const Color fallback{0, 0, 1, 1};
+  EXPECT_EQ(PlayLinks::StageHintLineColor(fallback), stage->_hintLineColor);
+
+  DestroyImmediate(stage->gameObject());
+  DestroyImmediate(timeStub->gameObject());
+  EXPECT_EQ(PlayLinks::StageControllerObject(), nullptr);
+  EXPECT_EQ(PlayLinks::TimeControllerObject(), nullptr);
+  EXPECT_EQ(PlayLinks::StageHintLineColor(fallback), fallback);
+  Swipe(1);  // the goal is reached with no controller to tell
+  ASSERT_TRUE(RunToRest());
+  EXPECT_EQ(PiecePos(), PlusGrid().World(20));
+
+  DestroyImmediate(player);
+  DestroyImmediate(tutorial->gameObject());
+  EXPECT_EQ(PlayerSliding::instance, nullptr);
+  EXPECT_EQ(TutorialManager::instance, nullptr);
+  Swipe(3);  // the swipe input finds no piece
+  engine.Step();
+}
+
 }  // namespace
