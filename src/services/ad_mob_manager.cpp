@@ -195,21 +195,20 @@ void AdMobManager::RequestRewardBasedVideo() {
   if (rewardBasedVideo) rewardBasedVideo->LoadAd(CreateAdRequest(), android_reward_id);
 }
 
-ads::RewardedVideoAd* AdMobManager::Video() {
-  if (rewardBasedVideo) return rewardBasedVideo.get();
+std::shared_ptr<ads::RewardedVideoAd> AdMobManager::CurrentRewardedVideo() {
+  if (rewardBasedVideo) return rewardBasedVideo;
   ads::AdvertisingSdk* sdk = Sdk();
-  if (sdk == nullptr) return nullptr;
-  return sdk->RewardedVideo().get();  // the SDK keeps its shared video alive
+  return sdk != nullptr ? sdk->RewardedVideo() : nullptr;
 }
 
 bool AdMobManager::CheckRewardState() {
-  ads::RewardedVideoAd* v = Video();
-  return v != nullptr && v->IsLoaded();
+  const auto v = CurrentRewardedVideo();
+  return v && v->IsLoaded();
 }
 
 void AdMobManager::ShowRewardBasedVideo() {
   if (CheckRewardState()) {
-    Video()->Show();
+    CurrentRewardedVideo()->Show();
   } else {
     Debug::Log("Reward based video ad is not ready yet");
   }
@@ -225,7 +224,7 @@ bool AdMobManager::ShowRewardAd(AdEvent onClosedCallback, RewardAdGrantedEvent o
   onRewardAdClosedCallback = std::move(onClosedCallback);
   onRewardGrantedCallback = std::move(onRewardGrantedCallback_);
   rewardCallbacksArmed_ = true;
-  Video()->Show();
+  CurrentRewardedVideo()->Show();
   return true;
 }
 

@@ -64,6 +64,9 @@ class AdMobManager : public Behaviour<AdMobManager> {
   void CheckNoAds();
   // Whether a rewarded video is loaded.
   bool CheckRewardState();
+  // The video CheckRewardState asks and ShowRewardBasedVideo shows: `rewardBasedVideo`,
+  // or before the manager started the SDK's shared one; null with adverts off.
+  std::shared_ptr<ads::RewardedVideoAd> CurrentRewardedVideo();
 
   // SDK event handlers; each writes one log line.
   void HandleAdLoaded();
@@ -91,8 +94,6 @@ class AdMobManager : public Behaviour<AdMobManager> {
   void InitRewardedVideo();
   ads::AdRequest CreateAdRequest();
   ads::AdvertisingSdk* Sdk() const { return ads::AdvertisingSdk::current(); }
-  // The rewarded video to ask: the bound one, else the SDK's shared one (before start).
-  ads::RewardedVideoAd* Video();
   void DropEvents();
 
   AdEvent onRewardAdClosedProperty_;

@@ -29,6 +29,7 @@ bool ConfigureAds(const std::string& mode, std::string& error) {
   ads::AdvertisingSdk::SetCurrent(g_localAds.get());
   if (!g_ratePrompt) {
     g_ratePrompt = std::make_unique<LocalRatePrompt>();
+    g_ratePrompt->title = "Enjoying " + std::string(MazeConstant::appName) + "?";
     g_ratePrompt->storeUrl = std::string(MazeConstant::appUrlAndroid);
     g_ratePrompt->feedbackUrl = "mailto:feedback@example.com?subject=" + std::string(MazeConstant::appName);
   }

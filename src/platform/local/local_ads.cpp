@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine.h"
+#include "platform/ui/ui_builder.h"
 
 // ---- The three ad kinds --------------------------------------------------------------
 
@@ -364,8 +365,110 @@ LocalAdsScreen LocalAdvertisingSdk::screen() const {
 
 // ---- The overlay -------------------------------------------------------------------------
 
+namespace {
+constexpr Color kBannerColor{0.13f, 0.36f, 0.42f, 1};
+constexpr Color kBadgeColor{0.98f, 0.76f, 0.22f, 1};
+constexpr Color kBackdrop{0.05f, 0.06f, 0.09f, 0.97f};
+constexpr Color kCardColor{0.16f, 0.42f, 0.52f, 1};
+constexpr Color kLight{0.96f, 0.97f, 1.0f, 1};
+
+// Places `obj` at a pixel rectangle of the screen (origin bottom-left).
+void PlaceAtPixels(GameObject* obj, const LocalAdsScreen::Rect& r, float scale) {
+  RectTransform* rt = UI::Rect(obj);
+  rt->anchorMin = rt->anchorMax = {0, 0};
+  rt->pivot = {0, 0};
+  rt->anchoredPosition = {r.x / scale, r.y / scale};
+  rt->sizeDelta = {r.width / scale, r.height / scale};
+}
+}  // namespace
+
+void LocalAdsOverlay::Awake() {
+  GameObject* root = gameObject();
+  if (root->GetComponent<RectTransform>() == nullptr) root->AddComponent<RectTransform>();
+  auto* canvas = root->AddComponent<Canvas>();
+  canvas->sortingOrder = kSortingOrder;
+
+  // The banner: a strip with an "Ad" badge and one line of our own.
+  GameObject* b = UI::NewImage("Banner", root, ShapeKind::Rect, kBannerColor, {0, 0}, {720, 100});
+  b->AddComponent<Button>()->onClick.AddListener(this, [this] {
+    if (auto s = sdk.lock()) s->TapBanner();
+  });
+  GameObject* badge = UI::NewImage("Badge", b, ShapeKind::RoundedRect, kBadgeColor, {16, 0}, {64, 40});
+  UI::SetAnchors(badge, {0, 0.5f}, {0, 0.5f}, {0, 0.5f});
+  badge->GetComponent<Image>()->raycastTarget = false;
+  GameObject* badgeText = UI::NewText("Text", badge, "Ad", 26, {0.15f, 0.1f, 0.05f, 1}, {0, 0}, {64, 40});
+  UI::Rect(badgeText)->Stretch();
+  GameObject* line = UI::NewText("Text", b, "House ad - new maze packs every week", 28, kLight, {96, 0}, {600, 60},
+                                 TextAlign::MiddleLeft);
+  UI::SetAnchors(line, {0, 0.5f}, {0, 0.5f}, {0, 0.5f});
+  b->SetActive(false);
+  banner = b;
+
+  // The full-screen ad: a backdrop that takes every press, a card, texts, the close control.
+  GameObject* f = UI::NewImage("FullScreen", root, ShapeKind::Rect, kBackdrop, {0, 0}, {720, 1280});
+  UI::Rect(f)->Stretch();
+  GameObject* card = UI::NewImage("Card", f, ShapeKind::RoundedRect, kCardColor, {0, 60}, {560, 640});
+  card->GetComponent<Image>()->cornerRadius = 0.08f;
+  card->GetComponent<Image>()->raycastTarget = false;
+  GameObject* icon = UI::NewImage("Icon", card, ShapeKind::Star, kBadgeColor, {0, 140}, {220, 220});
+  icon->GetComponent<Image>()->raycastTarget = false;
+  title = UI::NewText("Title", f, "Advertisement", 40, kLight, {0, 480}, {640, 70})->GetComponent<Text>();
+  title->bold = true;
+  body = UI::NewText("Body", card, "", 36, kLight, {0, -120}, {500, 200})->GetComponent<Text>();
+  countdown = UI::NewText("Countdown", f, "", 34, kLight, {0, -360}, {640, 60})->GetComponent<Text>();
+  GameObject* track = UI::NewImage("Track", f, ShapeKind::Rect, {1, 1, 1, 0.15f}, {0, -420}, {560, 14});
+  track->GetComponent<Image>()->raycastTarget = false;
+  GameObject* bar = UI::NewImage("Progress", track, ShapeKind::Rect, kBadgeColor, {0, 0}, {560, 14});
+  auto* barImage = bar->GetComponent<Image>();
+  barImage->fillMethod = FillMethod::Horizontal;
+  barImage->raycastTarget = false;
+  progress = barImage;
+  GameObject* c = UI::NewImage("Close", f, ShapeKind::Circle, {1, 1, 1, 0.9f}, {0, 0}, {80, 80});
+  c->AddComponent<Button>()->onClick.AddListener(this, [this] {
+    if (auto s = sdk.lock()) s->CloseFullScreen();
+  });
+  GameObject* cross = UI::NewImage("Cross", c, ShapeKind::Cross, {0.1f, 0.1f, 0.12f, 1}, {0, 0}, {40, 40});
+  cross->GetComponent<Image>()->raycastTarget = false;
+  close = c;
+  f->SetActive(false);
+  fullScreen = f;
+}
+
+float LocalAdsOverlay::scale() const {
+  const Canvas* c = gameObject()->GetComponent<Canvas>();
+  const float s = c ? c->scaleFactor() : 1.0f;
+  return s > 0 ? s : 1.0f;
+}
+
 void LocalAdsOverlay::Update() {
   auto s = sdk.lock();
   if (!s) return;
   s->Tick(Time::unscaledDeltaTime());
+  Sync(s->screen(), s->config().videoSeconds);
+}
+
+void LocalAdsOverlay::Sync(const LocalAdsScreen& s, float videoSeconds) {
+  const float k = scale();
+  if (banner) {
+    banner->SetActive(s.bannerShown && s.fullScreen == LocalAdsScreen::FullScreen::None);
+    if (s.bannerShown) PlaceAtPixels(banner.get(), s.bannerRect, k);
+  }
+  if (!fullScreen) return;
+  const bool on = s.fullScreen != LocalAdsScreen::FullScreen::None;
+  fullScreen->SetActive(on);
+  if (!on) return;
+  const bool video = s.fullScreen == LocalAdsScreen::FullScreen::RewardedVideo;
+  title->text = video ? "Rewarded video" : "Advertisement";
+  body->text = video ? "Watch to the end\nto earn your reward" : "Slide further!\nNew maze packs every week";
+  if (video) {
+    const int left = static_cast<int>(std::ceil(s.videoSecondsLeft));
+    countdown->text = s.rewardEarned ? "Reward earned - close to go on" : "Reward in " + std::to_string(left);
+    progress->fillAmount = videoSeconds > 0 ? 1.0f - s.videoSecondsLeft / videoSeconds : 1.0f;
+  } else {
+    countdown->text = "";
+    progress->fillAmount = 0;
+  }
+  progress->gameObject()->parent()->SetActive(video);
+  close->SetActive(s.closeShown);
+  if (s.closeShown) PlaceAtPixels(close.get(), s.closeRect, k);
 }

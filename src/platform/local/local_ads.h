@@ -39,23 +39,22 @@ struct LocalAdsConfig {
   static LocalAdsConfig Offline();
 };
 
-// A rectangle in screen pixels, origin bottom-left.
-struct PixelRect {
-  float x = 0, y = 0, width = 0, height = 0;
-  bool Contains(Vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
-  bool empty() const { return width <= 0 || height <= 0; }
-};
-
 enum class AdFormat { Banner, Interstitial, RewardedVideo };
 
 // What the local SDK has on screen.
 struct LocalAdsScreen {
+  // A rectangle in screen pixels, origin bottom-left (as input reports touches).
+  struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+    bool Contains(Vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+    bool empty() const { return width <= 0 || height <= 0; }
+  };
   enum class FullScreen { None, Interstitial, RewardedVideo };
   bool bannerShown = false;
-  PixelRect bannerRect;
+  Rect bannerRect;
   FullScreen fullScreen = FullScreen::None;
   bool closeShown = false;        // the close control can be used
-  PixelRect closeRect;            // where it is
+  Rect closeRect;                 // where it is
   float videoSecondsLeft = 0;     // rewarded video: whole countdown left, 0 once earned
   bool rewardEarned = false;      // rewarded video: watched to the end
   std::string unitId;             // unit id of the full-screen ad (or the banner)
@@ -132,11 +131,33 @@ class LocalAdvertisingSdk : public ads::AdvertisingSdk, public std::enable_share
   Ref<LocalAdsOverlay> overlay_;
 };
 
+class Button;
+class Image;
+class RectTransform;
+class Text;
+
 // The SDK's own object in the running engine: drives the SDK every frame and draws what
-// it shows on top of the game. Made by the SDK when it first needs the frame loop, marked
-// to survive scene switches.
+// it shows on a canvas above the game's (a banner strip; a full-screen panel that takes
+// every press, with the countdown and the close control). Made by the SDK when it first
+// needs the frame loop, marked to survive scene switches.
 class LocalAdsOverlay : public Behaviour<LocalAdsOverlay> {
  public:
+  static constexpr int kSortingOrder = 1000;
   std::weak_ptr<LocalAdvertisingSdk> sdk;
+
+  void Awake() override;
   void Update() override;
+
+  // Parts of the overlay (tests look at them).
+  Ref<GameObject> banner;
+  Ref<GameObject> fullScreen;
+  Ref<Text> title;
+  Ref<Text> body;
+  Ref<Text> countdown;
+  Ref<Image> progress;
+  Ref<GameObject> close;
+
+ private:
+  void Sync(const LocalAdsScreen& s, float videoSeconds);
+  float scale() const;
 };

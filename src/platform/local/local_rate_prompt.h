@@ -11,6 +11,7 @@
 // them and turns taps on its controls into the operations below.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/object.h"
 #include "platform/sdk/rate_prompt.h"
@@ -21,6 +22,7 @@ class LocalRatePrompt : public RatePrompt {
  public:
   enum class State { Hidden, Stars, Feedback };
 
+  std::string title = "Enjoying the game?";
   std::string storeUrl;        // the game's store page
   std::string feedbackUrl;     // where feedback goes (a mailto: or web form); may be empty
   int storeStars = 4;          // ratings from here up go to the store page
@@ -53,9 +55,28 @@ class LocalRatePrompt : public RatePrompt {
   Ref<LocalRatePromptView> view_;
 };
 
-// The prompt's object in the running engine (survives scene switches): draws the prompt.
+class Button;
+class Image;
+class Text;
+
+// The prompt's object in the running engine (survives scene switches): a canvas above
+// the game's with a dimmed backdrop that takes every press and the prompt's panel.
 class LocalRatePromptView : public Behaviour<LocalRatePromptView> {
  public:
-  LocalRatePrompt* prompt = nullptr;  // cleared by the prompt when it goes
+  static constexpr int kSortingOrder = 900;  // under the ads' overlay
+  LocalRatePrompt* prompt = nullptr;          // cleared by the prompt when it goes
+
+  void Awake() override;
   void Update() override;
+
+  // Parts of the view (tests press them).
+  Ref<GameObject> panel;          // the whole prompt, shown while it is up
+  Ref<GameObject> starsScreen;
+  Ref<GameObject> feedbackScreen;
+  Ref<Text> title;
+  std::vector<Ref<Button>> stars;  // 1 to 5
+  Ref<Button> submit;
+  Ref<Button> notNow;
+  Ref<Button> sendFeedback;
+  Ref<Button> noThanks;
 };
