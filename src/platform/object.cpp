@@ -178,7 +178,8 @@ void GameObject::PropagateActive(bool nowActive) {
         c->awoken_ = true;
         c->Awake();
       }
-      if (ref && c->enabled_ && !c->enabledCalled_) {
+      // Awake may have hidden the object again: then OnEnable waits for the next show.
+      if (ref && c->enabled_ && !c->enabledCalled_ && activeInHierarchy()) {
         c->enabledCalled_ = true;
         c->OnEnable();
       }
@@ -208,7 +209,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     Ref<Component> ref(raw);
     raw->awoken_ = true;
     raw->Awake();
-    if (ref && raw->enabled_ && !raw->enabledCalled_) {
+    if (ref && raw->enabled_ && !raw->enabledCalled_ && activeInHierarchy()) {
       raw->enabledCalled_ = true;
       raw->OnEnable();
     }

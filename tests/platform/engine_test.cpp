@@ -71,6 +71,34 @@ TEST_F(EngineTest, ComponentOnHiddenObjectAwakesOnlyWhenShown) {
   EXPECT_EQ(g_calls, (std::vector<std::string>{"r:Awake", "r:OnEnable"}));
 }
 
+// A component that hides its own object while it wakes up (a panel closed at start).
+class HidesItself : public Behaviour<HidesItself> {
+ public:
+  void Awake() override {
+    g_calls.push_back("h:Awake");
+    gameObject()->SetActive(false);
+  }
+  void OnEnable() override { g_calls.push_back("h:OnEnable"); }
+  void OnDisable() override { g_calls.push_back("h:OnDisable"); }
+};
+
+TEST_F(EngineTest, AwakeThatHidesItsObjectDefersOnEnable) {
+  GameObject* panel = NewObject("panel");
+  panel->AddComponent<HidesItself>();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"h:Awake"}));
+  panel->SetActive(true);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"h:Awake", "h:OnEnable"}));
+
+  // The same when the object is shown with its component already on it.
+  g_calls.clear();
+  GameObject* hidden = NewObject("hidden");
+  hidden->SetActive(false);
+  hidden->AddComponent<HidesItself>();
+  hidden->SetActive(true);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"h:Awake"}));
+  EXPECT_FALSE(hidden->activeSelf());
+}
+
 TEST_F(EngineTest, PhysicsStepsFollowGameTimeNotFrames) {
   auto* r = NewObject("a")->AddComponent<Recorder>();
   engine.RunFrames(61);  // 61/60 s of game time
