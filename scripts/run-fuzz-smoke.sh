@@ -24,6 +24,9 @@ fi
 # shellcheck disable=SC2086
 cmake --build "$build" --target $targets
 
+# Undefined behaviour stops a run like a crash does.
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 

@@ -10,11 +10,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LogCapture quiet;
   TableReader table;
   if (!table.LoadFromBytes(std::vector<uint8_t>(data, data + size))) return 0;
-  volatile float sum = 0;
+  volatile double sum = 0;  // wide enough for any field values
   for (const GameTable::TableStage* row : table.GetAll<GameTable::TableStage>())
-    sum = sum + static_cast<float>(row->Stage() + row->FishID()) + row->FishSize() + row->Reward();
+    sum = sum + row->Stage() + row->FishID() + row->FishSize() + row->Reward();
   for (const GameTable::TableDarkStage* row : table.GetAll<GameTable::TableDarkStage>())
-    sum = sum + static_cast<float>(row->Stage() + row->FishID()) + row->FishSize() + row->Reward();
+    sum = sum + row->Stage() + row->FishID() + row->FishSize() + row->Reward();
   for (int level = 0; level <= 3; ++level) {
     if (const auto* row = table.GetClassicMaze(level)) sum = sum + row->Reward();
     if (const auto* row = table.GetDarkMaze(level)) sum = sum + row->Reward();
