@@ -157,7 +157,9 @@ void ScrollRect::OnBeginDrag(const PointerEventData& e) {
   if (v == nullptr || content.get() == nullptr || !isActiveAndEnabled()) return;
   velocity_ = {0, 0};
   dragging_ = true;
-  pointerStartLocal_ = v->ScreenToLocal(e.position);
+  // From where the finger went down: the content follows it all the way, the drag
+  // threshold included.
+  pointerStartLocal_ = v->ScreenToLocal(e.pressPosition);
   contentStartPosition_ = content->anchoredPosition;
 }
 

@@ -1,0 +1,136 @@
+// Frames drawn in software with the window's painter, checked pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <SDL_image.h>
+
+#include "platform/engine.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/render/camera.h"
+#include "platform/sdl/offscreen.h"
+#include "platform/sdl/sdl_fonts.h"
+#include "platform/ui/frame.h"
+#include "platform/ui/ui_builder.h"
+#include "scenes/gallery_scene.h"
+
+namespace {
+
+int Diff(RGBA8 a, Color b) {
+  const RGBA8 c = ToRGBA8(b);
+  return std::max({std::abs(a.r - c.r), std::abs(a.g - c.g), std::abs(a.b - c.b)});
+}
+int Brightness(RGBA8 c) { return c.r + c.g + c.b; }
+
+struct GalleryFrame : ::testing::Test {
+  GalleryFrame() : engine(std::make_unique<HeadlessBackend>(Vec2{540, 960})), off(540, 960) {
+    engine.RegisterScene("Gallery", BuildGalleryScene);
+    engine.LoadSceneNow("Gallery");
+    engine.RunFrames(3);
+    off.RenderFrame();
+  }
+  // A board point's pixel (top-left origin).
+  std::pair<int, int> PixelOf(Vec3 world) {
+    const Vec2 s = Camera::main()->WorldToScreenPoint(world);
+    return {static_cast<int>(s.x), static_cast<int>(960 - s.y)};
+  }
+  std::pair<int, int> CentreOf(const char* name) {
+    GameObject* o = FindObjectByName(name);
+    Vec2 w[4];
+    UI::Rect(o)->GetWorldCorners(w);
+    const Vec2 c = (w[0] + w[2]) * 0.5f;
+    return {static_cast<int>(c.x), static_cast<int>(960 - c.y)};
+  }
+  Engine engine;
+  OffscreenRenderer off;
+};
+
+TEST_F(GalleryFrame, ThePieceShowsInItsOwnColourWhereItStands) {
+  ASSERT_TRUE(off.ok()) << off.error();
+  GameObject* piece = FindObjectByName("Piece");
+  ASSERT_NE(piece, nullptr);
+  const auto [x, y] = PixelOf(piece->transform().position());
+  EXPECT_LE(Diff(off.Pixel(x, y), Gallery::kPieceColor), 3);
+  EXPECT_LE(Diff(off.Pixel(x + 5, y - 4), Gallery::kPieceColor), 3);
+}
+
+TEST_F(GalleryFrame, TheDarkMaskDimsTheBoardAwayFromThePiece) {
+  // Two tiles of the same colour, away from walls and the trail: one beside the piece
+  // (inside the view hole), one in the far corner (under the mask).
+  GameObject* nearTile = FindObjectByName("Floor_10");  // column 3, row 1: right of the piece
+  GameObject* farTile = FindObjectByName("Floor_33");   // column 5, row 4
+  ASSERT_NE(nearTile, nullptr);
+  ASSERT_NE(farTile, nullptr);
+  const auto [nx, ny] = PixelOf(nearTile->transform().position() + Vec3{0.2f, 0, 0.2f});
+  const auto [fx, fy] = PixelOf(farTile->transform().position() + Vec3{0.2f, 0, 0.2f});
+  const RGBA8 lit = off.Pixel(nx, ny), dim = off.Pixel(fx, fy);
+  EXPECT_LE(Diff(lit, {0.86f, 0.89f, 0.95f, 1}), 30) << "the tile beside the piece is seen nearly as it is";
+  EXPECT_LT(Brightness(dim) * 2, Brightness(lit)) << "a far tile is in the dark";
+}
+
+TEST_F(GalleryFrame, CanvasGroupAtHalfAlphaBlendsItsImageOverThePanel) {
+  const auto [x, y] = CentreOf("GroupSwatch");
+  const Color want = Color::Lerp(Gallery::kPanelColor, Gallery::kSwatchColor, Gallery::kGroupAlpha);
+  EXPECT_LE(Diff(off.Pixel(x, y), want), 3);
+  // The same swatch at full alpha would be plainly different.
+  EXPECT_GT(Diff(off.Pixel(x, y), Gallery::kSwatchColor), 60);
+}
+
+TEST_F(GalleryFrame, TextsAreDrawnAndTheScrollViewClipsItsItems) {
+  if (!FontLibrary::Get().available()) GTEST_SKIP() << "no font on this machine";
+  // The title: white glyphs on the dark background within its box.
+  GameObject* title = FindObjectByName("Title");
+  Vec2 w[4];
+  UI::Rect(title)->GetWorldCorners(w);
+  int bright = 0;
+  for (int y = static_cast<int>(960 - w[1].y); y < static_cast<int>(960 - w[0].y); ++y)
+    for (int x = static_cast<int>(w[0].x); x < static_cast<int>(w[2].x); ++x)
+      if (Brightness(off.Pixel(x, y)) > 600) ++bright;
+  EXPECT_GT(bright, 200);
+  // Item 5 lies below the scroll view's bottom edge: the panel shows there, not the item.
+  GameObject* view = FindObjectByName("ScrollView");
+  UI::Rect(view)->GetWorldCorners(w);
+  const int below = static_cast<int>(960 - w[0].y) + 6;
+  EXPECT_LE(Diff(off.Pixel(static_cast<int>((w[0].x + w[2].x) / 2), below), Gallery::kPanelColor), 3);
+}
+
+TEST(Fonts, TheGameFontHasHangul) {
+  FontLibrary& f = FontLibrary::Get();
+  if (f.path().find("NotoSansCJK") == std::string::npos) GTEST_SKIP() << "Noto Sans CJK is not installed";
+  EXPECT_TRUE(f.HasGlyph(0xB9F5));  // 맵
+  EXPECT_TRUE(f.HasGlyph('A'));
+}
+
+TEST(Offscreen, PngHoldsTheFrameAsDrawn) {
+  Engine engine(std::make_unique<HeadlessBackend>(Vec2{64, 32}));
+  GameObject* canvas = UI::NewCanvas("Canvas", {64, 32});
+  GameObject* left = UI::NewImage("Left", canvas, ShapeKind::Rect, {0, 1, 0, 1}, {0, 0}, {0, 0});
+  UI::Rect(left)->anchorMin = {0, 0};
+  UI::Rect(left)->anchorMax = {0.5f, 1};
+  OffscreenRenderer off(64, 32);
+  ASSERT_TRUE(off.ok()) << off.error();
+  off.RenderFrame();
+  const std::string path = ::testing::TempDir() + "offscreen_frame.png";
+  std::string error;
+  ASSERT_TRUE(off.SavePNG(path, error)) << error;
+  SDL_Surface* s = IMG_Load(path.c_str());
+  ASSERT_NE(s, nullptr) << IMG_GetError();
+  EXPECT_EQ(s->w, 64);
+  EXPECT_EQ(s->h, 32);
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  ASSERT_NE(rgba, nullptr);
+  const auto* px = static_cast<const uint8_t*>(rgba->pixels);
+  EXPECT_EQ(px[16 * rgba->pitch + 8 * 4 + 1], 255);  // green on the left half
+  EXPECT_EQ(px[16 * rgba->pitch + 48 * 4 + 1], ToRGBA8(kDefaultClearColor).g);  // cleared on the right
+  SDL_FreeSurface(rgba);
+  SDL_FreeSurface(s);
+  std::remove(path.c_str());
+  // A folder that does not exist is an error, not a crash.
+  EXPECT_FALSE(off.SavePNG("/nonexistent-folder/frame.png", error));
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
