@@ -1,0 +1,78 @@
+// The window front end on SDL's dummy video driver: app events reach the engine,
+// frames are drawn and a screenshot is written, with no display.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/sdl/sdl_window_backend.h"
+#include "platform/ui/ui_builder.h"
+
+namespace {
+
+class Lifecycle : public Behaviour<Lifecycle> {
+ public:
+  void OnApplicationFocus(bool f) override { seen.push_back(f ? "focus" : "blur"); }
+  void OnApplicationPause(bool p) override { seen.push_back(p ? "pause" : "resume"); }
+  std::vector<std::string> seen;
+};
+
+void Push(Uint32 type, Uint8 windowEvent = 0) {
+  SDL_Event e;
+  std::memset(&e, 0, sizeof e);
+  e.type = type;
+  if (type == SDL_WINDOWEVENT) e.window.event = windowEvent;
+  SDL_PushEvent(&e);
+}
+
+TEST(WindowBackend, AppEventsReachTheEngineAndFramesAreDrawn) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  WindowOptions o;
+  o.sound = false;
+  o.vsync = false;
+  std::string error;
+  auto backend = SdlWindowBackend::Create(o, error);
+  if (!backend) GTEST_SKIP() << error;
+  SdlWindowBackend* window = backend.get();
+  Engine engine(std::move(backend));
+  int commits = 0;
+  engine.AddCommitHook([&] { ++commits; });
+  EXPECT_EQ(engine.backend().ScreenSize(), (Vec2{540, 960}));
+  auto* life = NewObject("Life")->AddComponent<Lifecycle>();
+  UI::NewButton("B", UI::NewCanvas("Canvas"), "OK", {0, 0}, {300, 100});
+  engine.Step();
+  life->seen.clear();
+  const int commitsBefore = commits;
+
+  Push(SDL_APP_WILLENTERBACKGROUND);
+  engine.Step();
+  EXPECT_EQ(life->seen, (std::vector<std::string>{"pause"}));
+  EXPECT_GE(commits, commitsBefore + 2);  // at the background, and at the frame's end
+  Push(SDL_APP_DIDENTERFOREGROUND);
+  Push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+  Push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
+  engine.Step();
+  EXPECT_EQ(life->seen, (std::vector<std::string>{"pause", "resume", "blur", "focus"}));
+  EXPECT_FALSE(engine.quitRequested());
+  Push(SDL_QUIT);
+  engine.Step();
+  EXPECT_TRUE(engine.quitRequested());
+
+  // The frame went through the painter: a button's mesh and its label.
+  EXPECT_GE(window->painter().geometryCalls(), 1);
+  const std::string path = ::testing::TempDir() + "window_frame.png";
+  ASSERT_TRUE(window->SaveScreenshot(path, error)) << error;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  unsigned char sig[8] = {};
+  EXPECT_EQ(std::fread(sig, 1, 8, f), 8u);
+  std::fclose(f);
+  EXPECT_EQ(sig[1], 'P');
+  EXPECT_EQ(sig[2], 'N');
+  std::remove(path.c_str());
+}
+
+}  // namespace
