@@ -45,6 +45,7 @@ Slide Trace(const Walls& walls, int xSize, int from, int dir) {
       return out;
     }
     c = next;
+    out.passed.push_back(c);
     const auto& w = walls[c];
     if (WallSum(w) <= 1) {
       out.points.push_back(c);
@@ -62,7 +63,7 @@ Slide Trace(const Walls& walls, int xSize, int from, int dir) {
   return out;
 }
 
-Solution Solve(const Walls& walls, int xSize, int start, int goal) {
+Solution Solve(const Walls& walls, int xSize, int start, int goal, bool passing) {
   Solution sol;
   const int n = static_cast<int>(walls.size());
   if (start < 0 || start >= n || goal < 0 || goal >= n) return sol;
@@ -84,7 +85,8 @@ Solution Solve(const Walls& walls, int xSize, int start, int goal) {
         sol.endless = true;
         continue;
       }
-      const bool hits = std::find(s.points.begin() + 1, s.points.end(), goal) != s.points.end();
+      const auto& cells = passing ? s.passed : s.points;
+      const bool hits = std::find(cells.begin() + (passing ? 0 : 1), cells.end(), goal) != cells.end();
       const int rest = hits ? goal : s.end();
       if (prev[rest].first != -2) continue;
       prev[rest] = {c, d};
@@ -100,6 +102,26 @@ Solution Solve(const Walls& walls, int xSize, int start, int goal) {
     }
   }
   return sol;
+}
+
+std::vector<int> RestDistances(const Walls& walls, int xSize, int start) {
+  const int n = static_cast<int>(walls.size());
+  std::vector<int> dist(n, -1);
+  if (start < 0 || start >= n) return dist;
+  dist[start] = 0;
+  std::deque<int> queue{start};
+  while (!queue.empty()) {
+    const int c = queue.front();
+    queue.pop_front();
+    for (int d = 0; d < 4; ++d) {
+      if (walls[c][d] != 0) continue;
+      const Slide s = Trace(walls, xSize, c, d);
+      if (s.endless || dist[s.end()] >= 0) continue;
+      dist[s.end()] = dist[c] + 1;
+      queue.push_back(s.end());
+    }
+  }
+  return dist;
 }
 
 Vec2 LayoutPosition(int xSize, int ySize, int id) {
@@ -172,10 +194,10 @@ Report Check(std::string_view text, std::string name) {
   rep.goal = cellAt(map.hint.back(), "goal");
   if (rep.start >= 0 && rep.start == rep.goal) fault("start and goal are the same cell");
 
-  // The hint path is the route through the maze: neighbouring cells, open between them,
-  // no cell twice.
+  // The hint path is the route through the maze: each point the same cell as the one
+  // before it (the editor lays the start twice when its piece sets off) or a
+  // neighbour open towards it.
   if (disagree == 0 && misplaced == 0) {
-    std::vector<bool> seen(N, false);
     int prevId = -1;
     for (size_t i = 0; i < map.hint.size(); ++i) {
       const Vec2 p{map.hintOrigin.x + map.hint[i].x, map.hintOrigin.y + map.hint[i].y};
@@ -186,12 +208,7 @@ Report Check(std::string_view text, std::string name) {
         fault("hint point " + std::to_string(i + 1) + " is on no cell");
         break;
       }
-      if (seen[id]) {
-        fault("hint path visits cell " + std::to_string(id) + " twice");
-        break;
-      }
-      seen[id] = true;
-      if (prevId >= 0) {
+      if (prevId >= 0 && id != prevId) {
         int side = -1;
         for (int s = 0; s < 4; ++s)
           if (prevId + Step(X, s) == id && (s % 2 == 0 || prevId / X == id / X)) side = s;
@@ -239,7 +256,10 @@ Report Check(std::string_view text, std::string name) {
   if (rep.ok() && rep.start >= 0 && rep.goal >= 0) {
     const Solution s = Solve(walls, X, rep.start, rep.goal);
     if (s.endless) fault("a slide never ends");
-    if (!s.solved) fault("the goal cannot be reached by swipes");
+    if (!s.solved)
+      fault(Solve(walls, X, rep.start, rep.goal, true).solved
+                ? "the goal is only ever slid over, never stopped or turned on"
+                : "the goal cannot be reached by swipes");
     else {
       rep.fewestSwipes = static_cast<int>(s.swipes.size());
       rep.swipes = s.swipes;

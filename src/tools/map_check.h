@@ -22,6 +22,7 @@ using Walls = std::vector<std::array<int, 4>>;
 // Where one swipe takes the piece: the cells where it starts, turns and stops.
 struct Slide {
   std::vector<int> points;  // start, each corner, stop (the start twice when blocked at once)
+  std::vector<int> passed;  // every cell entered, in order
   bool endless = false;     // the trace came back on itself (a ring without a junction)
   int end() const { return points.back(); }
 };
@@ -41,7 +42,12 @@ struct Solution {
   std::vector<int> rests;   // the cell after every swipe
   bool endless = false;     // some slide never ended
 };
-Solution Solve(const Walls& walls, int xSize, int start, int goal);
+// With `passing`, a slide that runs over the goal reaches it too (it does in the game
+// only when the piece's step happens to land on the goal's centre).
+Solution Solve(const Walls& walls, int xSize, int start, int goal, bool passing = false);
+// The fewest swipes from `start` to every cell the piece can rest on (-1 for cells it
+// never rests on), by the same search.
+std::vector<int> RestDistances(const Walls& walls, int xSize, int start);
 
 // Everything the validator found out about one map.
 struct Report {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 
 // The colliders taking part, the solid ones hashed into a grid of unit cells on the
 // board plane, and the contacts of every trigger after the last step.
@@ -15,13 +14,15 @@ struct PhysicsWorld {
     bool known = false;                    // bounds computed at least once
     std::vector<BoxCollider*> touching;    // solids this trigger overlapped in the last step
     std::vector<BoxCollider*> next;        // scratch: the overlaps of this step
+    bool moved = false;                    // bounds changed in this step
+    bool requery = false;                  // overlaps looked up again in this step
   };
   std::vector<Entry> entries;  // by slot
-  std::unordered_map<uint64_t, std::vector<int>> grid;
   std::vector<uint32_t> stamp;  // per slot: the query that saw it last
   uint32_t query = 0;
   bool gridDirty = true;
   bool inStep = false;
+  uint64_t stepNumber = 0;
 
   static PhysicsWorld& Get() {
     static PhysicsWorld w;
@@ -43,14 +44,11 @@ struct PhysicsWorld {
     if (s < 0 || s >= static_cast<int>(entries.size()) || entries[s].collider != c) return;
     c->slot_ = -1;
     // A trigger that goes stops touching; a solid that goes is touched by nobody.
-    for (BoxCollider* s2 : entries[s].touching) --s2->touchedBy_;
-    if (c->touchedBy_ > 0) {
-      for (auto& e : entries) {
-        auto it = std::find(e.touching.begin(), e.touching.end(), c);
-        if (it != e.touching.end()) e.touching.erase(it);
-      }
-      c->touchedBy_ = 0;
-    }
+    for (BoxCollider* solid : entries[s].touching) Erase(solid->touchers_, c);
+    entries[s].touching.clear();
+    for (BoxCollider* trigger : c->touchers_)
+      if (trigger->slot_ >= 0) Erase(entries[trigger->slot_].touching, c);
+    c->touchers_.clear();
     if (inStep) {
       for (auto& e : entries) {
         auto it = std::find(e.next.begin(), e.next.end(), c);
@@ -70,6 +68,11 @@ struct PhysicsWorld {
     gridDirty = true;
   }
 
+  static void Erase(std::vector<BoxCollider*>& v, BoxCollider* c) {
+    auto it = std::find(v.begin(), v.end(), c);
+    if (it != v.end()) v.erase(it);
+  }
+
   void Compact() {
     size_t out = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -81,39 +84,76 @@ struct PhysicsWorld {
     entries.resize(out);
   }
 
-  static uint64_t Key(int ix, int iz) {
-    return (static_cast<uint64_t>(static_cast<uint32_t>(ix)) << 32) | static_cast<uint32_t>(iz);
-  }
-  static int CellOf(float v) { return static_cast<int>(std::floor(v)); }
+  // The grid: cells of `cell` units over the solids' extent, each listing the solids
+  // whose bounds reach into it (counts, offsets, then the lists, all flat).
+  float cell = 1.0f;
+  int gx0 = 0, gz0 = 0, nx = 0, nz = 0;
+  std::vector<int> cellStart;  // nx * nz + 1 offsets into cellItems
+  std::vector<int> cellItems;
+
+  int CellX(float v) const { return static_cast<int>(std::floor(v / cell)) - gx0; }
+  int CellZ(float v) const { return static_cast<int>(std::floor(v / cell)) - gz0; }
 
   void RebuildGrid() {
-    for (auto& [k, v] : grid) v.clear();
+    gridDirty = false;
+    bool any = false;
+    float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
+    for (const Entry& e : entries) {
+      if (e.collider == nullptr || e.collider->isTrigger) continue;
+      if (!any) {
+        minX = e.bounds.min.x, maxX = e.bounds.max.x, minZ = e.bounds.min.z, maxZ = e.bounds.max.z;
+        any = true;
+      }
+      minX = std::min(minX, e.bounds.min.x), maxX = std::max(maxX, e.bounds.max.x);
+      minZ = std::min(minZ, e.bounds.min.z), maxZ = std::max(maxZ, e.bounds.max.z);
+    }
+    if (!any || !std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minZ) || !std::isfinite(maxZ)) {
+      nx = nz = 0;
+      cellStart.assign(1, 0);
+      cellItems.clear();
+      return;
+    }
+    // Unit cells, coarser when the solids spread far (at most about a million cells).
+    cell = 1.0f;
+    while ((static_cast<double>(maxX - minX) / cell + 2) * (static_cast<double>(maxZ - minZ) / cell + 2) > 1e6)
+      cell *= 2;
+    gx0 = 0, gz0 = 0;
+    gx0 = CellX(minX), gz0 = CellZ(minZ);
+    nx = CellX(maxX) + 1, nz = CellZ(maxZ) + 1;
+    cellStart.assign(static_cast<size_t>(nx) * nz + 1, 0);
+    auto forCells = [&](const Bounds& b, auto&& fn) {
+      const int x0 = std::max(0, CellX(b.min.x)), x1 = std::min(nx - 1, CellX(b.max.x));
+      const int z0 = std::max(0, CellZ(b.min.z)), z1 = std::min(nz - 1, CellZ(b.max.z));
+      for (int x = x0; x <= x1; ++x)
+        for (int z = z0; z <= z1; ++z) fn(x * nz + z);
+    };
+    for (const Entry& e : entries)
+      if (e.collider != nullptr && !e.collider->isTrigger) forCells(e.bounds, [&](int c) { ++cellStart[c + 1]; });
+    for (size_t c = 1; c < cellStart.size(); ++c) cellStart[c] += cellStart[c - 1];
+    cellItems.assign(cellStart.back(), 0);
+    std::vector<int> fill(cellStart.begin(), cellStart.end() - 1);
     for (int s = 0; s < static_cast<int>(entries.size()); ++s) {
       const Entry& e = entries[s];
-      if (e.collider == nullptr || e.collider->isTrigger) continue;
-      const int x0 = CellOf(e.bounds.min.x), x1 = CellOf(e.bounds.max.x);
-      const int z0 = CellOf(e.bounds.min.z), z1 = CellOf(e.bounds.max.z);
-      for (int x = x0; x <= x1; ++x)
-        for (int z = z0; z <= z1; ++z) grid[Key(x, z)].push_back(s);
+      if (e.collider != nullptr && !e.collider->isTrigger) forCells(e.bounds, [&](int c) { cellItems[fill[c]++] = s; });
     }
-    gridDirty = false;
   }
 
-  // Solids whose bounds overlap `b`, each once, in slot order of discovery.
+  // Solids whose bounds overlap `b`, each once.
   template <class Fn>
   void ForEachSolid(const Bounds& b, Fn&& fn) {
+    if (nx == 0 || nz == 0) return;
     if (stamp.size() < entries.size()) stamp.resize(entries.size(), 0);
     if (++query == 0) {
       std::fill(stamp.begin(), stamp.end(), 0);
       query = 1;
     }
-    const int x0 = CellOf(b.min.x), x1 = CellOf(b.max.x);
-    const int z0 = CellOf(b.min.z), z1 = CellOf(b.max.z);
+    const int x0 = std::max(0, CellX(b.min.x)), x1 = std::min(nx - 1, CellX(b.max.x));
+    const int z0 = std::max(0, CellZ(b.min.z)), z1 = std::min(nz - 1, CellZ(b.max.z));
     for (int x = x0; x <= x1; ++x)
       for (int z = z0; z <= z1; ++z) {
-        auto it = grid.find(Key(x, z));
-        if (it == grid.end()) continue;
-        for (int s : it->second) {
+        const int c = x * nz + z;
+        for (int k = cellStart[c]; k < cellStart[c + 1]; ++k) {
+          const int s = cellItems[k];
           if (stamp[s] == query) continue;
           stamp[s] = query;
           const Entry& e = entries[s];
@@ -122,8 +162,11 @@ struct PhysicsWorld {
       }
   }
 
-  static BoxCollider::Listeners& ListenersOf(BoxCollider* c) {
+  // The listening components of a collider's object, checked once per step.
+  BoxCollider::Listeners& ListenersOf(BoxCollider* c) {
     BoxCollider::Listeners& l = c->listeners_;
+    if (l.checkedStep == stepNumber) return l;
+    l.checkedStep = stepNumber;
     GameObject* owner = c->gameObject();
     const auto& comps = owner->components();
     const Component* last = comps.empty() ? nullptr : comps.back().get();
@@ -133,10 +176,12 @@ struct PhysicsWorld {
     if (stale) {
       l.refs.clear();
       l.listeners.clear();
+      l.events = 0;
       for (const auto& comp : comps)
         if (auto* cl = dynamic_cast<ContactListener*>(comp.get()); cl != nullptr && comp->alive()) {
           l.refs.emplace_back(comp.get());
           l.listeners.push_back(cl);
+          l.events |= cl->contactEvents();
         }
       l.count = comps.size();
       l.last = last;
@@ -144,47 +189,53 @@ struct PhysicsWorld {
     return l;
   }
 
-  enum class Event { Enter, Stay, Exit };
-
   // Sends one event about `other` to the listeners on `self`'s object.
-  void Send(BoxCollider* self, BoxCollider* other, Event ev) {
+  void Send(BoxCollider* self, BoxCollider* other, int ev) {
     if (!self->alive() || !other->alive() || self->gameObject() == nullptr) return;
     BoxCollider::Listeners& l = ListenersOf(self);
-    if (l.listeners.empty()) return;
-    // Copy: a callback may add or remove components of this object.
-    const std::vector<Ref<Component>> refs = l.refs;
-    const std::vector<ContactListener*> ls = l.listeners;
-    for (size_t i = 0; i < ls.size(); ++i) {
-      if (!refs[i] || !refs[i]->isActiveAndEnabled() || !other->alive()) continue;
+    if ((l.events & ev) == 0) return;
+    // The lists are not rebuilt within a step; a listener destroyed by a callback
+    // tests absent through its Ref.
+    for (size_t i = 0; i < l.listeners.size(); ++i) {
+      if (!l.refs[i] || !l.refs[i]->isActiveAndEnabled() || !other->alive()) continue;
+      ContactListener* cl = l.listeners[i];
+      if ((cl->contactEvents() & ev) == 0) continue;
       switch (ev) {
-        case Event::Enter: ls[i]->OnTriggerEnter(*other); break;
-        case Event::Stay: ls[i]->OnTriggerStay(*other); break;
-        case Event::Exit: ls[i]->OnTriggerExit(*other); break;
+        case ContactListener::kEnter: cl->OnTriggerEnter(*other); break;
+        case ContactListener::kStay: cl->OnTriggerStay(*other); break;
+        case ContactListener::kExit: cl->OnTriggerExit(*other); break;
+        default: break;
       }
     }
   }
 
-  void Pair(BoxCollider* trigger, BoxCollider* solid, Event ev) {
+  void Pair(BoxCollider* trigger, BoxCollider* solid, int ev) {
     Send(trigger, solid, ev);
     Send(solid, trigger, ev);
   }
 
   void Step() {
-    // 1. Where everything stands now.
+    ++stepNumber;
+    // 1. Where everything stands now. A trigger that stood still among solids that
+    // stood still keeps the overlaps it had.
+    bool solidsChanged = gridDirty;
     for (Entry& e : entries) {
       if (e.collider == nullptr) continue;
       const Bounds b = e.collider->bounds();
-      if (!e.known || !(b == e.bounds)) {
-        if (!e.collider->isTrigger) gridDirty = true;
+      e.moved = !e.known || !(b == e.bounds);
+      if (e.moved) {
+        if (!e.collider->isTrigger) solidsChanged = true;
         e.bounds = b;
         e.known = true;
       }
     }
-    if (gridDirty) RebuildGrid();
+    if (solidsChanged) RebuildGrid();
 
-    // 2. The overlaps of every trigger.
+    // 2. The overlaps of every trigger that may have new ones.
     for (Entry& e : entries) {
       if (e.collider == nullptr || !e.collider->isTrigger) continue;
+      e.requery = solidsChanged || e.moved;
+      if (!e.requery) continue;
       e.next.clear();
       ForEachSolid(e.bounds, [&](BoxCollider* s) { e.next.push_back(s); });
     }
@@ -195,19 +246,30 @@ struct PhysicsWorld {
     for (size_t i = 0; i < n; ++i) {
       if (entries[i].collider == nullptr || !entries[i].collider->isTrigger) continue;
       BoxCollider* trigger = entries[i].collider;
-      std::vector<BoxCollider*> before = std::move(entries[i].touching);
-      std::vector<BoxCollider*> now = std::move(entries[i].next);
-      for (BoxCollider* s : before) --s->touchedBy_;
-      for (BoxCollider* s : now) ++s->touchedBy_;
-      entries[i].touching = now;
-      entries[i].next.clear();
-      for (BoxCollider* s : before)
-        if (std::find(now.begin(), now.end(), s) == now.end()) Pair(trigger, s, Event::Exit);
-      for (BoxCollider* s : now) {
-        if (entries[i].collider == nullptr) break;  // the trigger went away in a callback
-        if (std::find(before.begin(), before.end(), s) == before.end()) Pair(trigger, s, Event::Enter);
+      if (entries[i].requery) {
+        std::vector<BoxCollider*> before = std::move(entries[i].touching);
+        std::vector<BoxCollider*> now = std::move(entries[i].next);
+        for (BoxCollider* s : before)
+          if (std::find(now.begin(), now.end(), s) == now.end()) Erase(s->touchers_, trigger);
+        for (BoxCollider* s : now)
+          if (std::find(before.begin(), before.end(), s) == before.end()) s->touchers_.push_back(trigger);
+        entries[i].touching = now;
+        entries[i].next.clear();
+        for (BoxCollider* s : before)
+          if (std::find(now.begin(), now.end(), s) == now.end()) Pair(trigger, s, ContactListener::kExit);
+        for (BoxCollider* s : now) {
+          if (entries[i].collider == nullptr) break;  // the trigger went away in a callback
+          if (std::find(before.begin(), before.end(), s) == before.end()) Pair(trigger, s, ContactListener::kEnter);
+        }
+      }
+      if (entries[i].collider == nullptr || !trigger->alive()) continue;
+      const bool triggerStays = (ListenersOf(trigger).events & ContactListener::kStay) != 0;
+      // By index: a callback may take a solid out of this list.
+      for (size_t k = 0; k < entries[i].touching.size(); ++k) {
+        BoxCollider* s = entries[i].touching[k];
+        if (triggerStays || (s->alive() && (ListenersOf(s).events & ContactListener::kStay) != 0))
+          Pair(trigger, s, ContactListener::kStay);
         if (entries[i].collider == nullptr) break;
-        Pair(trigger, s, Event::Stay);
       }
     }
     inStep = false;

@@ -57,7 +57,11 @@ struct RaycastHit {
 //   class FloorWallTool : public Behaviour<FloorWallTool>, public ContactListener { ... };
 class ContactListener {
  public:
+  enum : int { kEnter = 1, kStay = 2, kExit = 4, kAll = 7 };
   virtual ~ContactListener() = default;
+  // The events this listener wants (a probe that only waits for the first touch
+  // need not hear every step of it).
+  virtual int contactEvents() const { return kAll; }
   virtual void OnTriggerEnter(BoxCollider& other) {}
   virtual void OnTriggerStay(BoxCollider& other) {}
   virtual void OnTriggerExit(BoxCollider& other) {}
@@ -90,9 +94,11 @@ class BoxCollider : public Behaviour<BoxCollider> {
     std::vector<ContactListener*> listeners;
     size_t count = 0;
     const Component* last = nullptr;
+    int events = 0;             // union of what the listeners want
+    uint64_t checkedStep = 0;   // the step in which the list was last checked
   };
   int slot_ = -1;       // place in the world's collider list; -1 when not registered
-  int touchedBy_ = 0;   // triggers touching this solid after the last step
+  std::vector<BoxCollider*> touchers_;  // triggers touching this solid after the last step
   Listeners listeners_;
 };
 

@@ -1,0 +1,152 @@
+// maze-tools: makes and checks the maze content the game ships.
+//
+//   maze-tools generate --out DIR [--only FILE,...]
+//       Makes DIR/MazeData/Maze_1.txt ... Maze_1000.txt, MazeTimeMode_0.txt ... _30.txt
+//       and DIR/GameTable.json with the map editor's scene, run headless, from fixed
+//       seeds: the same bytes on every run.
+//   maze-tools validate DIR
+//       Checks every map (*.txt) in DIR: one line per map with its fewest swipes, then a
+//       summary line; exits 1 when any map fails.
+//   maze-tools curve DIR
+//       The fewest swipes of the stage maps in DIR, by steps of 50 levels.
+//   maze-tools plan
+//       The size, seed and target of every map, without making them.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/log.h"
+#include "tools/content.h"
+#include "tools/map_check.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: maze-tools generate --out DIR [--only FILE,...]\n"
+               "       maze-tools validate DIR\n"
+               "       maze-tools curve DIR\n"
+               "       maze-tools plan\n");
+  return 2;
+}
+
+// Map files sorted by name, then by the number at the end of the name.
+std::vector<fs::path> MapFiles(const std::string& dir) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec))
+    if (e.is_regular_file() && e.path().extension() == ".txt") files.push_back(e.path());
+  auto key = [](const fs::path& p) {
+    const std::string stem = p.stem().string();
+    size_t i = stem.size();
+    while (i > 0 && std::isdigit(static_cast<unsigned char>(stem[i - 1]))) --i;
+    const long n = i < stem.size() ? std::stol(stem.substr(i, 9)) : -1;
+    return std::make_pair(stem.substr(0, i), n);
+  };
+  std::sort(files.begin(), files.end(), [&](const fs::path& a, const fs::path& b) { return key(a) < key(b); });
+  return files;
+}
+
+int Generate(int argc, char** argv) {
+  std::string out;
+  std::set<std::string> only;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) out = argv[++i];
+    else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+      std::stringstream ss(argv[++i]);
+      for (std::string f; std::getline(ss, f, ',');) only.insert(f);
+    } else return Usage();
+  }
+  if (out.empty()) return Usage();
+  const auto t0 = std::chrono::steady_clock::now();
+  int made = 0;
+  std::string error;
+  const bool ok = Content::GenerateAll(
+      out, [&](const Content::MapPlan& p) { return only.empty() || only.count(p.fileName) > 0; },
+      [&](const Content::MapPlan& p, const Content::MadeMap& m) {
+        ++made;
+        if (made % 100 == 0) std::fprintf(stderr, "%d maps made (%s)\n", made, p.fileName.c_str());
+      },
+      &error);
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  if (!ok) {
+    std::fprintf(stderr, "generate: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("generated %d maps and GameTable.json into %s in %.1f s\n", made, out.c_str(), s);
+  return 0;
+}
+
+int Validate(const std::string& dir) {
+  const auto files = MapFiles(dir);
+  int failed = 0;
+  for (const auto& f : files) {
+    const auto text = Files::ReadAll(f.string());
+    MapCheck::Report r;
+    if (text) {
+      r = MapCheck::Check(*text, f.filename().string());
+    } else {
+      r.name = f.filename().string();
+      r.faults.push_back("cannot be read");
+    }
+    if (!r.ok()) ++failed;
+    std::printf("%s\n", MapCheck::Line(r).c_str());
+  }
+  std::printf("validate: %zu maps checked, %d failed\n", files.size(), failed);
+  return failed == 0 && !files.empty() ? 0 : 1;
+}
+
+int Curve(const std::string& dir) {
+  std::map<int, std::vector<int>> byStep;
+  for (const auto& f : MapFiles(dir)) {
+    const std::string name = f.stem().string();
+    if (name.rfind("Maze_", 0) != 0) continue;
+    const int level = std::stoi(name.substr(5));
+    const auto text = Files::ReadAll(f.string());
+    if (!text) continue;
+    const auto r = MapCheck::Check(*text, name);
+    if (r.ok()) byStep[(level - 1) / 50].push_back(r.fewestSwipes);
+  }
+  std::printf("levels      min  mean   max\n");
+  for (auto& [step, v] : byStep) {
+    double sum = 0;
+    for (int x : v) sum += x;
+    std::printf("%4d-%-4d  %4d %5.1f %5d\n", step * 50 + 1, step * 50 + 50, *std::min_element(v.begin(), v.end()),
+                sum / v.size(), *std::max_element(v.begin(), v.end()));
+  }
+  return 0;
+}
+
+int Plan() {
+  std::vector<Content::MapPlan> all = Content::StagePlan();
+  for (const auto& p : Content::TimePlan()) all.push_back(p);
+  for (const auto& p : all)
+    std::printf("%-22s %2dx%-2d seed %-12llu target %d\n", p.fileName.c_str(), p.xSize, p.ySize,
+                static_cast<unsigned long long>(p.seed), p.targetSwipes);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  // The tools' own chatter ("Finished", "Path Found", ...) stays out of the output.
+  Debug::SetStderrLevel(LogLevel::Warning);
+  const std::string cmd = argv[1];
+  if (cmd == "generate") return Generate(argc, argv);
+  if (cmd == "validate" && argc == 3) return Validate(argv[2]);
+  if (cmd == "curve" && argc == 3) return Curve(argv[2]);
+  if (cmd == "plan" && argc == 2) return Plan();
+  return Usage();
+}

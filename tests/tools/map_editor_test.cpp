@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include "level/map_text.h"
+#include "platform/log.h"
+#include "platform/render/renderers.h"
+#include "platform/ui/controls.h"
+#include "tools/editor_fixture.h"
+#include "tools/map_check.h"
+
+namespace {
+
+using Editor = EditorFixture;
+
+TEST(TrailRounding, SnapsToTheNearestWholeNumberHalvesToEven) {
+  const std::pair<float, float> cases[] = {{2.5f, 2}, {3.5f, 4}, {-0.6f, -1}, {2.3f, 2},  {-2.5f, -2},
+                                           {0.5f, 0}, {-0.4f, 0}, {1.75f, 2}, {-3.5f, -4}, {7, 7}};
+  for (auto [in, want] : cases) EXPECT_EQ(RoundTrail(in), want) << in;
+  EXPECT_FALSE(std::signbit(RoundTrail(-0.4f)));  // a zero is written "0", never "-0"
+}
+
+TEST(MapNumber, OnlyDigitsNameAFileInTheMapFolder) {
+  for (const char* ok : {"12", "012", "0", "1000", "99999999999"}) EXPECT_TRUE(IsSafeMapNumber(ok)) << ok;
+  for (const char* bad : {"", "..", "../12", "1/2", "a\\b", "12\n", "\t1", " 12", "12 ", "-1", "1.5", "x1", "１２"})
+    EXPECT_FALSE(IsSafeMapNumber(bad)) << bad;
+  EXPECT_FALSE(IsSafeMapNumber(std::string("1\0" "2", 3)));
+}
+
+TEST_F(Editor, StartsWithTheFirstInstructionAndCreateShowsTheSecond) {
+  EXPECT_EQ(draw->shownText(), "맵 번호를 입력 / 맵 사이즈 설정 / 생성 버튼 클릭");
+  EXPECT_EQ(draw->_txMessage->text, draw->shownText());
+  draw->AskSize(12, 9);
+  draw->Create();
+  EXPECT_EQ(draw->shownText(), "골인 지점을 클릭하여 미로 길 생성");
+  EXPECT_EQ(Generator()->floorHolder->childCount(), 108);
+}
+
+// The sliders pick a width of the camera table and the rows; Create takes them.
+TEST_F(Editor, SizeControlsOfferOnlyTableWidths) {
+  draw->widthSlider->SetValue(0);
+  EXPECT_EQ(draw->WidthAsked(), 7);
+  draw->widthSlider->SetValue(15);
+  EXPECT_EQ(draw->WidthAsked(), 30);
+  draw->widthSlider->SetValue(8.6f);  // whole numbers only
+  EXPECT_EQ(draw->WidthAsked(), 22);
+  draw->heightSlider->SetValue(17);
+  draw->Create();
+  EXPECT_EQ(Generator()->xSize, 22);
+  EXPECT_EQ(Generator()->ySize, 17);
+}
+
+TEST_F(Editor, PieceLaysItsFirstPointOnTheSpawnTileBeforeAnyGoal) {
+  PlayerSlide* piece = CreateAndSpawn(10, 8, 0);
+  ASSERT_NE(piece, nullptr);
+  EXPECT_EQ(piece->path, std::vector<int>{0});
+  ASSERT_EQ(piece->_trailLine->positionCount(), 1);
+  EXPECT_EQ(piece->_trailLine->GetPosition(0), Vec3(0, 0, 0));
+  // The line's origin is the spawn tile's centre at the hint height.
+  const Vec3 t = Tile(0)->transform().position();
+  EXPECT_EQ(piece->_trailLine->transform().position(), Vec3(t.x, 0.5f, t.z));
+  EXPECT_EQ(piece->currentFloor.get(), Tile(0));
+}
+
+// The slow piece of the editor lays each point a little short of its tile; the
+// rounding still lands every point on the tile's centre, for odd and even sizes.
+TEST_F(Editor, TrailPointsAtTheEditorsSpeedLandOnTileCentres) {
+  PlayerSlide* piece = CreateAndSpawn(7, 6, 3);
+  piece->_speed = 0.05f;
+  ClickTile(40);
+  Travel(piece);
+  const auto& pts = piece->_trailLine->positions();
+  ASSERT_EQ(pts.size(), piece->path.size() + 1);  // the spawn tile, then the whole route
+  const Vec3 origin = piece->_trailLine->transform().position();
+  for (size_t i = 1; i < pts.size(); ++i) {
+    const Vec3 tile = Tile(piece->path[i - 1])->transform().position();
+    EXPECT_EQ(origin.x + pts[i].x, tile.x) << i;
+    EXPECT_EQ(origin.z + pts[i].z, tile.z) << i;
+    EXPECT_EQ(pts[i].y, 0.0f);
+  }
+}
+
+TEST_F(Editor, AClickOnATileSetsTheGoalAndPaintsIt) {
+  PlayerSlide* piece = CreateAndSpawn(8, 6, 0);
+  ClickTile(47);
+  EXPECT_EQ(piece->currentTarget, 47);
+  EXPECT_EQ(piece->startPont, 0);
+  EXPECT_EQ(Tile(47)->GetComponent<ShapeRenderer>()->color, Color(1, 0, 0, 1));
+  EXPECT_EQ(draw->shownText(), "저장 버튼을 눌러 데이터 저장");
+  Travel(piece);
+  EXPECT_EQ(piece->path.front(), 0);
+  EXPECT_EQ(piece->path.back(), 47);
+  // A second goal goes on from where the piece stands; the trail is extended.
+  const int laid = piece->_pointCount;
+  ClickTile(5);
+  EXPECT_EQ(piece->startPont, 47);
+  Travel(piece);
+  EXPECT_EQ(piece->_pointCount, laid + static_cast<int>(piece->path.size()));
+}
+
+TEST_F(Editor, ClicksOnTheControlsOrOffTheBoardSetNoGoal) {
+  PlayerSlide* piece = CreateAndSpawn(8, 6, 0);
+  backend->Click(engine.frameCount + 1, {270, 60});  // the Save button at the bottom
+  backend->Click(engine.frameCount + 3, {5, 480});   // beside the board
+  engine.RunFrames(5);
+  EXPECT_EQ(piece->currentTarget, 0);
+  EXPECT_EQ(draw->shownText(), "골인 지점을 클릭하여 미로 길 생성");
+}
+
+// The highest dead end other than `not`: a goal a slide always stops on.
+int LastDeadEnd(const MazeManager& gen, int notThis) {
+  for (int k = static_cast<int>(gen.cells->size()) - 1; k >= 0; --k) {
+    const Cell& c = (*gen.cells)[k];
+    if (k != notThis && (c.north ? 1 : 0) + (c.west ? 1 : 0) + (c.south ? 1 : 0) + (c.east ? 1 : 0) == 3) return k;
+  }
+  return -1;
+}
+
+// The whole author's road, for every parity of the sizes: the saved map passes every
+// check, start and goal are the tiles the route was drawn between, and the walls the
+// probes found are the generator's.
+TEST_F(Editor, SavedMapsPassEveryCheckForOddAndEvenSizes) {
+  struct Case {
+    int x, y, start;
+  };
+  const Case cases[] = {{8, 6, 0}, {7, 5, 6}, {10, 7, 13}, {7, 8, 50}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "x" + std::to_string(c.y));
+    engine.LoadSceneNow(EditorScene::kName);
+    engine.Step();
+    draw = MazeDraw::instance;
+    PlayerSlide* piece = CreateAndSpawn(c.x, c.y, c.start, 10 + n);
+    ASSERT_NE(piece, nullptr);
+    MazeManager* gen = Generator();
+    std::vector<std::array<int, 4>> want(c.x * c.y);
+    for (int k = 0; k < c.x * c.y; ++k) {
+      const Cell& cell = (*gen->cells)[k];
+      want[k] = {cell.north ? 1 : 0, cell.west ? 1 : 0, cell.south ? 1 : 0, cell.east ? 1 : 0};
+    }
+    const int goal = LastDeadEnd(*gen, c.start);
+    ClickTile(goal);
+    Travel(piece);
+    const std::string number = std::to_string(100 + n++);
+    Save(number);
+    EXPECT_EQ(draw->shownText(), "저장 완료");
+    const auto text = Saved("Maze_" + number + ".txt");
+    ASSERT_TRUE(text.has_value());
+
+    const MapCheck::Report r = MapCheck::Check(*text, "saved");
+    EXPECT_TRUE(r.ok()) << MapCheck::Line(r);
+    EXPECT_EQ(r.start, c.start);
+    EXPECT_EQ(r.goal, goal);
+    MapText::MazeMap map;
+    ASSERT_FALSE(MapText::Parse(text->substr(0, text->size() - 1), map).has_value());
+    for (const auto& rec : map.cells) EXPECT_EQ(rec.wall, want[rec.id]) << "cell " << rec.id;
+    // Odd sizes were moved half a cell onto the game's layout; the hint starts at (0, 0).
+    EXPECT_EQ(map.hint.front(), Vec2(0, 0));
+    EXPECT_EQ(map.hintOrigin, MapCheck::LayoutPosition(c.x, c.y, c.start));
+  }
+}
+
+TEST_F(Editor, TheTypedNumberNamesTheFileAndASecondSaveReplacesIt) {
+  PlayerSlide* piece = CreateAndSpawn(8, 6, 0);
+  ClickTile(LastDeadEnd(*Generator(), 0));
+  Travel(piece);
+  Save("012");
+  EXPECT_TRUE(Saved("Maze_012.txt").has_value());
+  EXPECT_EQ(draw->lastSavedFile(), "Maze_012.txt");
+  Save("12");
+  const auto first = Saved("Maze_12.txt");
+  ASSERT_TRUE(first.has_value());
+  ClickTile(5);  // the route goes on, the trail grows
+  Travel(piece);
+  Save("12");
+  const auto second = Saved("Maze_12.txt");
+  ASSERT_TRUE(second.has_value());
+  EXPECT_NE(*first, *second);
+  EXPECT_GT(second->size(), first->size());
+  EXPECT_EQ(FilesSaved(), 2);
+}
+
+TEST_F(Editor, ARefusedMapNumberWritesNothingAndSaysWhy) {
+  PlayerSlide* piece = CreateAndSpawn(8, 6, 0);
+  ClickTile(LastDeadEnd(*Generator(), 0));
+  Travel(piece);
+  // The input itself drops control characters as they are typed; the save checks the
+  // text whatever its source, so the control characters are tried without the input.
+  int i = 0;
+  for (const char* bad : {"", "../12", "..", "12/13", "a\\b", "12a", "-3", " 1", "1\n2", "\t", "1\r"}) {
+    if (i++ == 8) draw->_mapNum = nullptr;
+    LogCapture log;
+    Save(bad);
+    EXPECT_EQ(draw->shownText(), "맵 번호는 숫자만 입력할 수 있습니다") << bad;
+    EXPECT_FALSE(draw->saving());
+    EXPECT_FALSE(log.Contains("MazeManager Saved!"));
+    EXPECT_FALSE(draw->_uiLoading->activeSelf());
+  }
+  EXPECT_EQ(FilesSaved(), 0);
+  EXPECT_FALSE(std::filesystem::exists(scratch.path() + "/Resources/12"));
+}
+
+TEST_F(Editor, SaveWithoutAMazeOrWithoutAGoalWritesNothing) {
+  Save("5");
+  EXPECT_EQ(draw->shownText(), "맵 번호를 입력 / 맵 사이즈 설정 / 생성 버튼 클릭");
+  CreateAndSpawn(8, 6, 0);
+  Save("5");
+  EXPECT_EQ(draw->shownText(), "골인 지점을 클릭하여 미로 길 생성");
+  EXPECT_EQ(FilesSaved(), 0);
+}
+
+TEST_F(Editor, OneSaveAtATime) {
+  PlayerSlide* piece = CreateAndSpawn(8, 6, 0);
+  ClickTile(LastDeadEnd(*Generator(), 0));
+  Travel(piece);
+  draw->SetMapNumberText("7");
+  draw->SaveMap();
+  EXPECT_TRUE(draw->saving());
+  EXPECT_TRUE(draw->_uiLoading->activeSelf());
+  const float lowered = Generator()->floorHolder->transform().localPosition.y;
+  draw->SaveMap();  // pressed again during the sweep
+  EXPECT_EQ(Generator()->floorHolder->transform().localPosition.y, lowered);
+  engine.RunUntil([&] { return !draw->saving(); }, 40);
+  EXPECT_FALSE(draw->_uiLoading->activeSelf());
+  EXPECT_EQ(FilesSaved(), 1);
+  // The sweep leaves the tiles just above where they were.
+  const float y = Generator()->floorHolder->transform().localPosition.y;
+  EXPECT_GE(y, 0.0f);
+  EXPECT_LT(y, 0.3f);
+}
+
+TEST_F(Editor, AFailedWriteIsReportedNotCalledSaved) {
+  PlayerSlide* piece = CreateAndSpawn(8, 6, 0);
+  ClickTile(LastDeadEnd(*Generator(), 0));
+  Travel(piece);
+  // The map folder's place is taken by a file: nothing can be written there.
+  Files::CreateDirectories(scratch.path() + "/Resources");
+  Files::WriteAllText(scratch.path() + "/Resources/MazeData", "not a folder");
+  LogCapture log;
+  Save("3");
+  EXPECT_EQ(draw->shownText(), "저장 실패");
+  EXPECT_FALSE(log.Contains("MazeManager Saved!"));
+  EXPECT_TRUE(draw->lastSavedFile().empty());
+}
+
+TEST_F(Editor, ProbesWaitForTheSaveAndReportOneWallEach) {
+  // A lone tile from the scene's template with walls on its up and left edges.
+  GameObject* templates = FindObjectByName("Templates");
+  ASSERT_EQ(templates, nullptr);  // hidden: not found among active objects
+  MazeManager* gen = Generator();
+  GameObject* tile = Instantiate(*gen->cellFloor);
+  tile->transform().localPosition = {20.5f, 0, 20.5f};
+  GameObject* up = Instantiate(*gen->wall);
+  up->transform().localAngle = 90;
+  up->transform().localPosition = {20.5f, 0.5f, 21.0f};
+  GameObject* left = Instantiate(*gen->wall);
+  left->transform().localPosition = {20.0f, 0.5f, 20.5f};
+  auto* flags = tile->GetComponent<FloorTools>();
+  engine.RunFrames(4);  // touching all along, but not armed
+  EXPECT_EQ(flags->_wall, (std::array<int, 4>{0, 0, 0, 0}));
+
+  tile->SendMessage("BeginCheck");  // the tile itself has no probe: nothing happens
+  for (auto* probe : tile->GetComponentsInChildren<FloorWallTool>()) probe->gameObject()->SendMessage("BeginCheck");
+  tile->transform().localPosition.y = -0.5f;
+  engine.RunFrames(2);
+  for (int i = 0; i < 8; ++i) {
+    tile->transform().localPosition.y += 0.25f;
+    engine.Step();
+  }
+  EXPECT_EQ(flags->_wall, (std::array<int, 4>{1, 0, 0, 1}));
+  for (auto* probe : tile->GetComponentsInChildren<FloorWallTool>()) EXPECT_EQ(probe->_check, probe->_checkNum % 3 != 0);
+}
+
+TEST_F(Editor, ResetStartsOver) {
+  CreateAndSpawn(8, 6, 0);
+  MazeDraw* before = draw;
+  before->Reset();
+  engine.Step();
+  engine.Step();
+  ASSERT_NE(MazeDraw::instance, nullptr);
+  EXPECT_NE(MazeDraw::instance, before);
+  EXPECT_EQ(FindObjectByName("FloorHolder"), nullptr);
+  EXPECT_EQ(MazeDraw::instance->shownText(), "맵 번호를 입력 / 맵 사이즈 설정 / 생성 버튼 클릭");
+}
+
+}  // namespace
