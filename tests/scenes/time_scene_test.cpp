@@ -1,0 +1,169 @@
+// The time scene played headless: the clock and its start, goals before it, best
+// times, the maze rotation, pause and the way home.
+#include "platform/audio/audio_source.h"
+#include "scenes/scene_fixture.h"
+
+namespace {
+using TS = TimeSceneManager::GameState;
+constexpr double kFrame = 1.0 / 60.0;
+
+class TimeSceneTest : public PlayingSceneTest {
+ protected:
+  TimeSceneTest() {
+    for (int maze : {0, 1, 29, 30}) WriteTimeMap(maze, JunctionMap());
+  }
+  void Play(int maze) {
+    OpenTime(maze);
+    ASSERT_TRUE(RunUntil([this] { return TimePlaying(); }, 400)) << "maze " << maze << " never started";
+  }
+};
+
+TEST_F(TimeSceneTest, ClockStartsASecondAfterTheBoardAndCountsUp) {
+  AudioCapture sounds;
+  OpenTime(1);
+  EXPECT_EQ(tsm()->timeBestTimeText->text, "0:00");
+  const double built = TimeWhen([this] { return board()->IsLoadFinish; });
+  ASSERT_GT(built, 0);
+  EXPECT_EQ(tsm()->timeMzeId, 1);
+  const double playAt = TimeWhen([this] { return TimePlaying(); });
+  EXPECT_GE(playAt - built, 1.0 - 1e-6);
+  EXPECT_LE(playAt - built, 1.0 + 3 * kFrame);
+  EXPECT_TRUE(tsm()->_player->GetChild(0)->activeSelf());
+  EXPECT_TRUE(tsm()->_goal->GetChild(0)->activeSelf());
+  // The second routine shows the banner once more and takes it away at 2.3 s.
+  const double bannerGone = TimeWhen([this] { return !Shown(tsm()->timeLayerReady); }, 200);
+  EXPECT_NEAR(bannerGone - built, 2.3, 5 * kFrame);
+  EXPECT_EQ(sounds.Count("ready"), 1);
+
+  const float t0 = tsm()->userGameTime;
+  engine->RunFrames(60);
+  EXPECT_NEAR(tsm()->userGameTime - t0, 1.0f, 1e-3f);
+  EXPECT_EQ(tsm()->timePlayTimeText->text, StageRules::FloatToTime(tsm()->userGameTime));
+}
+
+TEST_F(TimeSceneTest, AGoalBeforeTheClockStartsDoesNotCount) {
+  WriteTimeMap(2, CorridorMap());
+  OpenTime(2);
+  ASSERT_TRUE(RunUntil([this] { return PieceResting(); }, 120));  // placed 0.2 s after the board
+  EXPECT_EQ(tsm()->_gameState, TS::Ready);
+  Swipe(1);  // towards the goal, before the clock runs
+  ASSERT_TRUE(RunUntil([this] { return PieceResting(); }, 60));
+  EXPECT_EQ(tsm()->_gameState, TS::Ready);
+  EXPECT_FALSE(Shown(tsm()->timeResultComplte));
+  // The piece stopped on the goal and stays playable: away and back once the clock runs.
+  EXPECT_FLOAT_EQ(piece()->transform().position().x, 0.5f);
+  ASSERT_TRUE(RunUntil([this] { return TimePlaying(); }, 200));
+  Swipe(3);
+  ASSERT_TRUE(RunUntil([this] { return PieceResting(); }, 60));
+  EXPECT_EQ(tsm()->_gameState, TS::Play);
+  Swipe(1);
+  ASSERT_TRUE(RunUntil([this] { return tsm()->_gameState == TS::Clear; }, 60));
+  EXPECT_GT(tsm()->userGameTime, 0.0f);
+  EXPECT_LT(tsm()->userGameTime, 1.5f);
+}
+
+TEST_F(TimeSceneTest, ClearShowsTheResultAnInterstitialAndKeepsTheBestTime) {
+  const struct {
+    float best;   // stored before
+    float time;   // the clear time
+    float bestAfter;
+    bool label;
+  } cases[] = {
+      {0.0f, 42.5f, 42.5f, true},     // a first clear sets the best
+      {30.0f, 30.0f, 30.0f, false},   // equal is not better
+      {30.0f, 29.99f, 29.99f, true},  // faster is
+      {30.0f, 31.0f, 30.0f, false},
+  };
+  for (const auto& c : cases) {
+    store->SetFloat("TimeModeBest", c.best);
+    Play(0);
+    ASSERT_TRUE(RunUntil([] { return AdMobManager::instance->interstitial &&
+                                     AdMobManager::instance->interstitial->IsLoaded(); }, 30));
+    EXPECT_EQ(tsm()->timeBestTimeText->text, StageRules::FloatToTime(c.best));
+    tsm()->userGameTime = c.time;
+    tsm()->CompleteTimeGame();
+    EXPECT_EQ(tsm()->_gameState, TS::Clear);
+    EXPECT_EQ(piece()->_gameState, PlayerSliding::GameState::GameOver);
+    EXPECT_EQ(tsm()->timeComleteTimeText->text, "Clear Time    " + StageRules::FloatToTime(c.time));
+    EXPECT_TRUE(Shown(tsm()->timeResultComplte));
+    EXPECT_TRUE(tsm()->timeResultComplte->GetChild(1)->activeSelf());
+    EXPECT_FLOAT_EQ(store->GetFloat("TimeModeBest", -1), c.bestAfter) << c.time;
+    EXPECT_EQ(Shown(tsm()->timeBestClearText), c.label) << c.time;
+    EXPECT_EQ(ads->screen().fullScreen, LocalAdsScreen::FullScreen::Interstitial);
+    // Once over, it stays over: the clock is still and a second goal is ignored.
+    const float t = tsm()->userGameTime;
+    engine->RunFrames(200);  // past the second start routine's end
+    EXPECT_EQ(tsm()->_gameState, TS::Clear);
+    EXPECT_EQ(tsm()->userGameTime, t);
+    tsm()->CompleteTimeGame();
+    EXPECT_FLOAT_EQ(store->GetFloat("TimeModeBest", -1), c.bestAfter);
+    ASSERT_TRUE(CloseAdvert());
+  }
+}
+
+TEST_F(TimeSceneTest, RestartPlaysTheNextMazeAndWrapsAfterTheLast) {
+  const struct {
+    int from, to;
+  } cases[] = {{29, 30}, {30, 0}, {0, 1}};
+  for (const auto& c : cases) {
+    Play(c.from);
+    Tap("Canvas/TimeLayerMain/Bn_ShowExit");
+    Tap("Canvas/TimeLayerPause/Panel/Bn_Restart");
+    EXPECT_EQ(store->GetInt("TimeModeMaze", -1), c.to);
+    ASSERT_TRUE(RunUntil([&] { return tsm() != nullptr && tsm()->timeMzeId == c.to && board()->IsLoadFinish; }, 120))
+        << c.from;
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+  }
+}
+
+TEST_F(TimeSceneTest, AStoredMazeNumberOutOfRangeStartsTheSetAgain) {
+  store->SetInt("TimeModeMaze", 57);
+  ASSERT_TRUE(engine->LoadSceneNow("TimeScene"));
+  ASSERT_TRUE(RunUntil([this] { return TimePlaying(); }, 400));
+  EXPECT_EQ(tsm()->timeMzeId, 0);
+  EXPECT_EQ(store->GetInt("TimeModeMaze", -1), 0);
+}
+
+TEST_F(TimeSceneTest, PauseHoldsTheClockAndSwipes) {
+  Play(1);
+  Tap("Canvas/TimeLayerMain/Bn_ShowExit");
+  EXPECT_EQ(tsm()->_gameState, TS::Pause);
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  EXPECT_EQ(piece()->_gameState, PlayerSliding::GameState::Ready);
+  const float t = tsm()->userGameTime;
+  engine->RunFrames(60);
+  Swipe(1);
+  EXPECT_EQ(tsm()->userGameTime, t);
+  EXPECT_EQ(board()->currentFloor, 0);
+  Tap("Canvas/TimeLayerPause/Panel/Bn_Continue");
+  EXPECT_EQ(tsm()->_gameState, TS::Play);
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  Swipe(1);
+  ASSERT_TRUE(RunUntil([this] { return PieceResting(); }));
+  Swipe(0);
+  ASSERT_TRUE(RunUntil([this] { return tsm()->_gameState == TS::Clear; }));
+}
+
+TEST_F(TimeSceneTest, HomeUsesTheHomeSceneLoadedInTheBackground) {
+  int built = 0;
+  engine->RegisterScene("HomeScene", [&built](Scene&) {
+    ++built;
+    NewObject("Home");
+  });
+  Play(1);
+  EXPECT_EQ(built, 1);  // built while the maze was being played, held back
+  EXPECT_EQ(SceneManager::activeSceneName(), "TimeScene");
+  Tap("Canvas/TimeLayerMain/Bn_ShowExit");
+  Tap("Canvas/TimeLayerPause/Panel/Bn_Home");
+  ASSERT_TRUE(RunUntil([] { return SceneManager::activeSceneName() == "HomeScene"; }, 5));
+  EXPECT_EQ(built, 1);
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST_F(TimeSceneTest, HomeWithoutAHomeSceneEndsTheProgram) {
+  Play(1);
+  tsm()->GoBackHome();
+  EXPECT_TRUE(engine->quitRequested());
+}
+
+}  // namespace
