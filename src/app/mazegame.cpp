@@ -11,6 +11,9 @@
 #include "platform/log.h"
 #include "platform/prefs/prefs_store.h"
 #include "scenes/registry.h"
+#if MAZE_HAVE_ADS
+#include "services/ads_setup.h"
+#endif
 
 int main(int argc, char** argv) {
   std::string error;
@@ -54,6 +57,13 @@ int main(int argc, char** argv) {
   if (opts.mode >= 0) store->SetInt("ModeType", opts.mode);
   if (opts.timeMaze >= 0) store->SetInt("TimeModeMaze", opts.timeMaze);
 
+#if MAZE_HAVE_ADS
+  if (!ConfigureAds(AdsModeName(opts.ads), error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+#endif
+
   std::unique_ptr<Backend> backend = MakeBackend(opts, error);
   if (!backend) {
     std::fprintf(stderr, "%s\n", error.c_str());
@@ -78,6 +88,9 @@ int main(int argc, char** argv) {
       status = 1;
     }
   }
+#if MAZE_HAVE_ADS
+  ShutdownAds();
+#endif
   if (!store->Commit()) status = 1;
   return status;
 }

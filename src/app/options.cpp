@@ -12,14 +12,26 @@ bool ParseNumber(const std::string& s, T& out) {
 }
 }  // namespace
 
+const char* AdsModeName(AdsMode mode) {
+  switch (mode) {
+    case AdsMode::Off: return "off";
+    case AdsMode::Instant: return "instant";
+    case AdsMode::Offline: return "offline";
+    case AdsMode::Default:
+    case AdsMode::Local: break;
+  }
+  return "local";
+}
+
 std::string UsageText() {
   return "usage: mazegame [--data-dir DIR] [--resources DIR] [--headless] [--frames N]\n"
          "                [--screenshot FILE.png] [--seed N] [--scene NAME] [--size WxH]\n"
          "                [--level N] [--mode classic|dark] [--time-maze N]\n"
-         "                [--ads off|local|instant]\n"
+         "                [--ads off|local|instant|offline]\n"
          "  --level, --mode   the level GameScene opens (1 to 1000) and its series\n"
          "  --time-maze       the maze TimeScene opens (0 to 30)\n"
-         "  --ads             no adverts, house adverts, or house adverts that fill at once\n";
+         "  --ads             no adverts, house adverts (the default), house adverts that\n"
+         "                    fill at once, or house adverts that never fill\n";
 }
 
 std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error, bool& help) {
@@ -111,8 +123,10 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
         o.ads = AdsMode::Local;
       } else if (v == "instant") {
         o.ads = AdsMode::Instant;
+      } else if (v == "offline") {
+        o.ads = AdsMode::Offline;
       } else {
-        error = "mazegame: --ads wants off, local or instant, got \"" + v + "\"";
+        error = "mazegame: --ads wants off, local, instant or offline, got \"" + v + "\"";
         return std::nullopt;
       }
     } else {

@@ -5,8 +5,11 @@
 #include <string>
 
 // Which advertising SDK a run uses: none, our house ads as they behave on a device
-// (loads take a moment), or house ads that fill at once (tests, screenshots).
-enum class AdsMode { Default, Off, Local, Instant };
+// (loads take a moment), house ads that fill at once (bots, screenshots), or house ads
+// on a device without network (every load fails). Default is Local.
+enum class AdsMode { Default, Off, Local, Instant, Offline };
+// The --ads word of a mode ("local" for Default).
+const char* AdsModeName(AdsMode mode);
 
 struct AppOptions {
   std::string dataDir;        // --data-dir DIR: the store and every per-player file
@@ -24,7 +27,7 @@ struct AppOptions {
   int level = 0;              // --level N: "SelectMaze", 1 to 1000 (0: not given)
   int mode = -1;              // --mode classic|dark: "ModeType" 0 or 1 (-1: not given)
   int timeMaze = -1;          // --time-maze N: "TimeModeMaze", 0 to 30 (-1: not given)
-  AdsMode ads = AdsMode::Default;  // --ads off|local|instant
+  AdsMode ads = AdsMode::Default;  // --ads off|local|instant|offline
 };
 
 // Parses argv. On a wrong flag or value, returns none and sets `error` to one clear line.

@@ -61,17 +61,17 @@ void BuildHud(GameObject* canvas, GameSceneManager* gsm) {
   GameObject* hud = Node(canvas, "LayerMain", Fill());
   gsm->layerMain = hud;
 
-  Button* pause = PauseButton(hud, "Bn_ShowExit", At({0, 1}, {76, -76}, {96, 96}), nullptr, nullptr);
+  Button* pause = PauseButton(hud, "Bn_ShowExit", At({0, 1}, {66, -60}, {88, 88}), nullptr, nullptr);
   ClickSound(pause);
   pause->onClick.AddPersistentListener(gsm, &GameSceneManager::PauseGame);
 
-  gsm->modeTitleText = Label(hud, "ModeTitle", At({0.5f, 1}, {0, -46}, {360, 44}), "CLASSIC", 30, Palette::Gold, true);
-  Label(hud, "LevelCaption", At({0.5f, 1}, {-72, -98}, {120, 50}), "LEVEL", 28, Palette::HudInk, false,
+  gsm->modeTitleText = Label(hud, "ModeTitle", At({0.5f, 1}, {0, -32}, {300, 40}), "CLASSIC", 28, Palette::Gold, true);
+  Label(hud, "LevelCaption", At({0.5f, 1}, {-68, -76}, {120, 44}), "LEVEL", 26, Palette::HudInk, false,
         TextAlign::MiddleRight);
-  gsm->levelNumText = Label(hud, "LevelNum", At({0.5f, 1}, {78, -98}, {140, 60}), "1", 52, Palette::HudInk, true,
+  gsm->levelNumText = Label(hud, "LevelNum", At({0.5f, 1}, {72, -76}, {130, 52}), "1", 44, Palette::HudInk, true,
                             TextAlign::MiddleLeft);
 
-  gsm->toggleSound = SoundToggle(hud, "Tg_Sound", At({1, 1}, {-76, -76}, {96, 96}));
+  gsm->toggleSound = SoundToggle(hud, "Tg_Sound", At({1, 1}, {-66, -60}, {88, 88}));
   gsm->toggleSound->onValueChanged.AddListener(gsm, [gsm](bool) { gsm->ChangeBtnSound(); });
 
   // The gauge runs across under the title; its step icons mark the 3-star and 2-star
@@ -79,35 +79,35 @@ void BuildHud(GameObject* canvas, GameSceneManager* gsm) {
   Place gaugePlace = Fill(60, 0, 190, 0);
   gaugePlace.anchorMin = {0, 1};
   gaugePlace.anchorMax = {1, 1};
-  gaugePlace.pos = {-65, -172};
-  gaugePlace.size = {-250, 30};
+  gaugePlace.pos = {-65, -132};
+  gaugePlace.size = {-250, 26};
   Slider* gauge = TimeGauge(hud, "ProcessTimeBar", gaugePlace);
   gsm->processTimeBar = gauge;
   const float budget = gsm->_playTimeLevel[0];
   const float marks[3] = {gsm->_playTimeLevel[1] / budget, gsm->_playTimeLevel[2] / budget, 0.0f};
   for (int i = 0; i < 3; ++i) {
-    Place p = At({marks[i], 0.5f}, {0, 0}, {50, 50});
+    Place p = At({marks[i], 0.5f}, {0, 0}, {44, 44});
     Image* star = Panel(gauge->gameObject(), "GaugeStep_" + std::to_string(i), p, Color::White(), ShapeKind::Star,
                         false);
     star->preserveAspect = true;
     gsm->_iconTimeGaugeStep[static_cast<size_t>(i)] = star;
   }
-  gsm->playTimeText = Label(hud, "PlayTime", At({1, 1}, {-128, -172}, {90, 56}), "80", 44, Palette::HudInk, true,
+  gsm->playTimeText = Label(hud, "PlayTime", At({1, 1}, {-128, -132}, {90, 50}), "80", 40, Palette::HudInk, true,
                             TextAlign::MiddleRight);
-  Image* warn = Panel(hud, "TimeWarning", At({1, 1}, {-56, -170}, {54, 48}), Palette::Warning, ShapeKind::Triangle,
+  Image* warn = Panel(hud, "TimeWarning", At({1, 1}, {-56, -130}, {50, 44}), Palette::Warning, ShapeKind::Triangle,
                       false);
   Label(warn->gameObject(), "Mark", Fill(0, 0, 0, 8), "!", 30, Color::White(), true);
   warn->gameObject()->SetActive(false);
   gsm->timeWarningImg = warn->gameObject();
 
-  // The hint button, bottom right above the banner, with the count in a badge.
-  Button* hint = MakeButton(hud, "Bn_Hint", At({1, 0}, {-96, 200}, {128, 128}), "HINT", Palette::Gold, nullptr,
-                            nullptr, 30, ShapeKind::Circle);
+  // The hint button, in the top row beside the pause button, with the count in a badge.
+  Button* hint = MakeButton(hud, "Bn_Hint", At({0, 1}, {172, -60}, {88, 88}), "HINT", Palette::Gold, nullptr,
+                            nullptr, 24, ShapeKind::Circle);
   ClickSound(hint);
   hint->onClick.AddPersistentListener(gsm, &GameSceneManager::ShowTipsHint);
-  Image* badge = Panel(hint->gameObject(), "Badge", At({1, 1}, {-12, -12}, {52, 52}), Palette::Accent,
+  Image* badge = Panel(hint->gameObject(), "Badge", At({1, 1}, {-8, -8}, {44, 44}), Palette::Accent,
                        ShapeKind::Circle, false);
-  gsm->hintNumText = Label(badge->gameObject(), "HintNum", Fill(), "0", 28, Color::White(), true);
+  gsm->hintNumText = Label(badge->gameObject(), "HintNum", Fill(), "0", 24, Color::White(), true);
 }
 
 void BuildReady(GameObject* canvas, GameSceneManager* gsm) {

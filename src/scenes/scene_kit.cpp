@@ -225,11 +225,16 @@ void CameraSync::LateUpdate() {
 // [SECTION] The playing world ---------------------------------------------------------
 
 namespace {
-ShapeRenderer* Shape(GameObject* o, ShapeKind kind, Color color, Vec2 size) {
+// Drawing layers of the world, bottom to top (the board itself is layer 0). The piece
+// stands on the board plane like the cells do, so height alone would not lift it.
+enum Layer { kTrailLayer = 1, kHintLayer = 2, kGoalLayer = 3, kArrowLayer = 4, kPieceLayer = 5 };
+
+ShapeRenderer* Shape(GameObject* o, ShapeKind kind, Color color, Vec2 size, int layer = 0) {
   ShapeRenderer* r = o->AddComponent<ShapeRenderer>();
   r->kind = kind;
   r->color = color;
   r->size = size;
+  r->sortingOrder = layer;
   return r;
 }
 }  // namespace
@@ -272,6 +277,7 @@ PlayWorld BuildPlayWorld() {
   hintDraw->useWorldSpace = false;
   hintDraw->SetColors(Palette::Hint, Palette::Hint);
   hintDraw->SetWidth(0.2f, 0.2f);
+  hintDraw->sortingOrder = kHintLayer;
   hint->AddComponent<HintLineView>();
 
   GameObject* rows = NewObject("FloorGroup");
@@ -283,17 +289,18 @@ PlayWorld BuildPlayWorld() {
   LineRenderer* trailDraw = w.trail->AddComponent<LineRenderer>();
   trailDraw->SetColors(Palette::Trail, Palette::Trail);
   trailDraw->SetWidth(0.26f, 0.26f);
+  trailDraw->sortingOrder = kTrailLayer;
 
   w.goal = NewObject("Goal");
   GameObject* goalBody = NewObject("Body", w.goal);
   // A target: a green disc, a floor-coloured ring inside, a green dot in the middle.
-  Shape(goalBody, ShapeKind::Circle, Palette::Goal, {0.8f, 0.8f});
+  Shape(goalBody, ShapeKind::Circle, Palette::Goal, {0.8f, 0.8f}, kGoalLayer);
   GameObject* inner = NewObject("Inner", goalBody);
   inner->transform().localPosition = {0, 0.01f, 0};
-  Shape(inner, ShapeKind::Circle, Palette::Floor, {0.5f, 0.5f});
+  Shape(inner, ShapeKind::Circle, Palette::Floor, {0.5f, 0.5f}, kGoalLayer);
   GameObject* dot = NewObject("Dot", goalBody);
   dot->transform().localPosition = {0, 0.02f, 0};
-  Shape(dot, ShapeKind::Circle, Palette::Goal, {0.26f, 0.26f});
+  Shape(dot, ShapeKind::Circle, Palette::Goal, {0.26f, 0.26f}, kGoalLayer);
   goalBody->SetActive(false);
 
   w.player = NewObject("Player");
@@ -301,7 +308,7 @@ PlayWorld BuildPlayWorld() {
   AudioSource* moveSound = w.player->AddComponent<AudioSource>();
   moveSound->clip = Clip("move");
   GameObject* body = NewObject("Body", w.player);
-  Shape(body, ShapeKind::Circle, Palette::Piece, {0.72f, 0.72f});
+  Shape(body, ShapeKind::Circle, Palette::Piece, {0.72f, 0.72f}, kPieceLayer);
   body->SetActive(false);
   GameObject* arrows = NewObject("Arrows", w.player);
   arrows->SetActive(false);
@@ -311,7 +318,7 @@ PlayWorld BuildPlayWorld() {
   for (int s = 0; s < 4; ++s) {
     GameObject* a = NewObject("Arrow_" + std::to_string(s), arrows);
     a->transform().localPosition = arrowPos[s];
-    Shape(a, arrowKind[s], Palette::Arrow, {0.42f, 0.42f});
+    Shape(a, arrowKind[s], Palette::Arrow, {0.42f, 0.42f}, kArrowLayer);
     w.piece->_dirArrow[static_cast<size_t>(s)] = a;
   }
   w.piece->_dirArrowGroup = arrows;

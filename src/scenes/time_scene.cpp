@@ -34,21 +34,21 @@ void BuildHud(GameObject* canvas, TimeSceneManager* tsm) {
   GameObject* hud = Node(canvas, "TimeLayerMain", Fill());
   tsm->timeLayerMain = hud;
 
-  Button* pause = PauseButton(hud, "Bn_ShowExit", At({0, 1}, {76, -76}, {96, 96}), nullptr, nullptr);
+  Button* pause = PauseButton(hud, "Bn_ShowExit", At({0, 1}, {66, -60}, {88, 88}), nullptr, nullptr);
   pause->onClick.AddListener([] {
     if (TimeSceneManager* t = TimeSceneManager::instance) t->PlaySound(0);
   });
   pause->onClick.AddPersistentListener(tsm, &TimeSceneManager::PauseTimeGame);
 
-  Label(hud, "Title", At({0.5f, 1}, {0, -44}, {360, 44}), "TIME ATTACK", 30, Palette::Gold, true);
+  Label(hud, "Title", At({0.5f, 1}, {0, -30}, {360, 40}), "TIME ATTACK", 26, Palette::Gold, true);
   tsm->timePlayTimeText =
-      Label(hud, "PlayTime", At({0.5f, 1}, {0, -100}, {300, 70}), "0:00", 60, Palette::HudInk, true);
-  Label(hud, "BestCaption", At({0.5f, 1}, {-46, -156}, {120, 40}), "BEST", 26, Palette::Gold, true,
+      Label(hud, "PlayTime", At({0.5f, 1}, {0, -76}, {300, 60}), "0:00", 52, Palette::HudInk, true);
+  Label(hud, "BestCaption", At({0.5f, 1}, {-46, -122}, {120, 36}), "BEST", 24, Palette::Gold, true,
         TextAlign::MiddleRight);
-  tsm->timeBestTimeText = Label(hud, "BestTime", At({0.5f, 1}, {34, -156}, {140, 40}), "0:00", 28, Palette::HudInk,
+  tsm->timeBestTimeText = Label(hud, "BestTime", At({0.5f, 1}, {34, -122}, {140, 36}), "0:00", 26, Palette::HudInk,
                                 false, TextAlign::MiddleLeft);
 
-  tsm->_toggleSound = SoundToggle(hud, "Tg_Sound", At({1, 1}, {-76, -76}, {96, 96}));
+  tsm->_toggleSound = SoundToggle(hud, "Tg_Sound", At({1, 1}, {-66, -60}, {88, 88}));
   tsm->_toggleSound->onValueChanged.AddListener(tsm, [tsm](bool) { tsm->OnSoundChanged(); });
 }
 

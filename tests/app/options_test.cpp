@@ -51,7 +51,7 @@ TEST(Options, WrongFlagsGetOneClearLine) {
       {{"--mode", "1"}, "--mode wants classic or dark"},
       {{"--time-maze", "31"}, "--time-maze wants a maze number from 0 to 30"},
       {{"--time-maze", "-1"}, "--time-maze wants a maze number from 0 to 30"},
-      {{"--ads", "on"}, "--ads wants off, local or instant"},
+      {{"--ads", "on"}, "--ads wants off, local, instant or offline"},
       {{"--ads"}, "--ads needs a value"},
   };
   for (const auto& [args, expected] : cases) {
@@ -75,6 +75,7 @@ TEST(Options, PlayingSceneFlags) {
       {{"--time-maze", "30", "--ads", "off"}, 0, -1, 30, AdsMode::Off},
       {{"--ads", "local"}, 0, -1, -1, AdsMode::Local},
       {{"--ads", "instant", "--ads", "off"}, 0, -1, -1, AdsMode::Off},  // the last one counts
+      {{"--ads", "offline"}, 0, -1, -1, AdsMode::Offline},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -85,5 +86,7 @@ TEST(Options, PlayingSceneFlags) {
     EXPECT_EQ(o->timeMaze, c.timeMaze);
     EXPECT_EQ(o->ads, c.ads);
   }
+  EXPECT_STREQ(AdsModeName(AdsMode::Default), "local");
+  EXPECT_STREQ(AdsModeName(AdsMode::Instant), "instant");
 }
 }  // namespace
