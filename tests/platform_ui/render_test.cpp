@@ -2,6 +2,7 @@
 // UI's share of the frame.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "platform/engine.h"
@@ -83,22 +84,38 @@ TEST_F(RenderTest, ShapeCoversItsScaledSizeAtItsPosition) {
   o->transform().localPosition = {1, 0.5f, 0.55f};
   o->transform().localScale = {0.2f, 1, 2};
   o->AddComponent<ShapeRenderer>();
+  auto bounds = [](const DrawList& l, bool solidOnly) {
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    for (const auto& v : l.vertices)
+      if (!solidOnly || v.color.a == 255) {
+        x0 = std::min(x0, v.x);
+        x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y);
+        y1 = std::max(y1, v.y);
+      }
+    return std::array<float, 4>{x0, y0, x1, y1};
+  };
   DrawList l;
   BuildFrame(l, {540, 960});
-  float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
-  for (const auto& v : l.vertices)
-    if (v.color.a == 255) {
-      x0 = std::min(x0, v.x);
-      x1 = std::max(x1, v.x);
-      y0 = std::min(y0, v.y);
-      y1 = std::max(y1, v.y);
-    }
   const float k = camera->pixelsPerUnit();
-  // Solid part: the box less half a pixel of soft edge on each side.
-  EXPECT_NEAR(x0, 270 + (1 - 0.1f) * k + 0.5f, 0.01f);
-  EXPECT_NEAR(x1, 270 + (1 + 0.1f) * k - 0.5f, 0.01f);
-  EXPECT_NEAR(y0, 480 - 1 * k + 0.5f, 0.01f);
-  EXPECT_NEAR(y1, 480 + 1 * k - 0.5f, 0.01f);
+  // Upright, it is a box on whole pixels with hard edges.
+  auto b = bounds(l, false);
+  EXPECT_FLOAT_EQ(b[0], std::round(270 + 0.9f * k));
+  EXPECT_FLOAT_EQ(b[2], std::round(270 + 1.1f * k));
+  EXPECT_FLOAT_EQ(b[1], std::round(480 - 1 * k));
+  EXPECT_FLOAT_EQ(b[3], std::round(480 + 1 * k));
+  for (const auto& v : l.vertices) EXPECT_EQ(v.color.a, 255);
+  ASSERT_EQ(l.cmds.size(), 1u);
+  EXPECT_TRUE(l.cmds[0].opaque);
+  // Turned a quarter, it lies across: as wide as it was tall, with a soft edge.
+  o->transform().localAngle = 90;
+  BuildFrame(l, {540, 960});
+  b = bounds(l, true);
+  EXPECT_NEAR(b[0], 270 + 1 * k - 1 * k + 0.5f, 0.01f);
+  EXPECT_NEAR(b[2], 270 + 1 * k + 1 * k - 0.5f, 0.01f);
+  EXPECT_NEAR(b[1], 480 - 0.1f * k + 0.5f, 0.01f);
+  EXPECT_NEAR(b[3], 480 + 0.1f * k - 0.5f, 0.01f);
+  EXPECT_FALSE(l.cmds[0].opaque);
 }
 
 TEST_F(RenderTest, LineInItsOwnSpaceFollowsItsObjectAndBlendsItsColours) {

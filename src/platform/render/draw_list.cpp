@@ -40,13 +40,19 @@ void DrawList::BeginMesh(const void* source) {
   c.firstIndex = static_cast<int>(indices.size());
   cmds.push_back(c);
   inMesh_ = true;
+  meshFirstVertex_ = vertices.size();
 }
 
 void DrawList::EndMesh() {
   if (!inMesh_) return;
   DrawCmd& c = cmds.back();
   c.indexCount = static_cast<int>(indices.size()) - c.firstIndex;
-  if (c.indexCount == 0) cmds.pop_back();
+  if (c.indexCount == 0) {
+    cmds.pop_back();
+  } else {
+    c.opaque = true;
+    for (size_t i = meshFirstVertex_; i < vertices.size() && c.opaque; ++i) c.opaque = vertices[i].color.a == 255;
+  }
   inMesh_ = false;
 }
 

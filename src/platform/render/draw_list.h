@@ -58,6 +58,7 @@ struct DrawCmd {
   const void* source = nullptr;   // the component that drew it (tests, debugging)
   int firstIndex = 0;             // Mesh: range of DrawList::indices
   int indexCount = 0;
+  bool opaque = false;            // Mesh: every vertex fully opaque (no blending needed)
   int text = -1;                  // Text: index into DrawList::texts
 };
 
@@ -101,4 +102,5 @@ class DrawList {
  private:
   std::vector<int> clipStack_;
   bool inMesh_ = false;
+  size_t meshFirstVertex_ = 0;
 };

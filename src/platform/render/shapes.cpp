@@ -221,6 +221,52 @@ std::vector<Vec2> RoundedBox(const Frame& fr, float x0, float y0, float x1, floa
   return pts;
 }
 
+// An axis-aligned pixel box as two triangles, on whole pixels: boxes that meet share
+// their edge exactly (no seams, no overlaps), and rasterisers fill them as rectangles.
+void FillBox(DrawList& out, float x0, float y0, float x1, float y1, RGBA8 c) {
+  x0 = std::round(x0);
+  y0 = std::round(y0);
+  x1 = std::round(x1);
+  y1 = std::round(y1);
+  if (x1 <= x0 || y1 <= y0) return;
+  const int a = out.AddVertex({x0, y0}, c);
+  out.AddVertex({x1, y0}, c);
+  out.AddVertex({x1, y1}, c);
+  out.AddVertex({x0, y1}, c);
+  out.AddTriangle(a, a + 1, a + 2);
+  out.AddTriangle(a, a + 2, a + 3);
+}
+
+// Upright (not turned) rectangles and rounded rectangles: a few boxes and corner fans,
+// with hard edges. Software rasterisers test every pixel of a triangle's bounding box,
+// so shapes made of boxes cost little more than their area; this is what boards of a
+// thousand tiles are made of.
+bool Upright(const Affine2& m) { return std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f; }
+
+// Small round corners (board tiles) as steps of boxes: at a few pixels of radius this
+// looks the same as a curve and stays on the rasteriser's fast path for boxes.
+constexpr float kSteppedCornerLimit = 8.0f;  // pixels
+
+void FillUprightRoundedBox(DrawList& out, const Affine2& m, float radiusPx, RGBA8 c) {
+  const Vec2 p0 = m.Apply({-0.5f, -0.5f}), p1 = m.Apply({0.5f, 0.5f});
+  const float x0 = std::min(p0.x, p1.x), x1 = std::max(p0.x, p1.x);
+  const float y0 = std::min(p0.y, p1.y), y1 = std::max(p0.y, p1.y);
+  const float r = std::clamp(radiusPx, 0.0f, 0.5f * std::min(x1 - x0, y1 - y0));
+  if (r < 1.0f) {
+    FillBox(out, x0, y0, x1, y1, c);
+    return;
+  }
+  const int steps = std::max(1, static_cast<int>(std::lround(r / 2.0f)));
+  const float h = r / static_cast<float>(steps);
+  FillBox(out, x0, y0 + r, x1, y1 - r, c);
+  for (int i = 0; i < steps; ++i) {
+    const float dy = r - (static_cast<float>(i) + 0.5f) * h;  // from the corner circle's centre
+    const float inset = r - std::sqrt(std::max(0.0f, r * r - dy * dy));
+    FillBox(out, x0 + inset, y0 + i * h, x1 - inset, y0 + (i + 1) * h, c);
+    FillBox(out, x0 + inset, y1 - (i + 1) * h, x1 - inset, y1 - i * h, c);
+  }
+}
+
 RGBA8 Shade(Color c, float k) { return ToRGBA8({c.r * k, c.g * k, c.b * k, c.a}); }
 
 void Arrow(DrawList& out, const Frame& fr, int side, RGBA8 c, float feather) {
@@ -342,9 +388,14 @@ void DrawShape(DrawList& out, ShapeKind kind, const Affine2& m, Color color, con
   const int firstIndex = static_cast<int>(out.indices.size());
   switch (kind) {
     case ShapeKind::Rect:
-      FillPolygon(out, {fr.P(-0.5f, -0.5f), fr.P(0.5f, -0.5f), fr.P(0.5f, 0.5f), fr.P(-0.5f, 0.5f)}, true, {}, c, f);
+      if (Upright(m)) FillUprightRoundedBox(out, m, 0, c);
+      else FillPolygon(out, {fr.P(-0.5f, -0.5f), fr.P(0.5f, -0.5f), fr.P(0.5f, 0.5f), fr.P(-0.5f, 0.5f)}, true, {}, c, f);
       break;
     case ShapeKind::RoundedRect:
+      if (Upright(m) && st.cornerRadius * std::min(fr.sx, fr.sy) < kSteppedCornerLimit) {
+        FillUprightRoundedBox(out, m, st.cornerRadius * std::min(fr.sx, fr.sy), c);
+        break;
+      }
       FillPolygon(out, RoundedBox(fr, -0.5f, -0.5f, 0.5f, 0.5f, st.cornerRadius * std::min(fr.sx, fr.sy)), true, {},
                   c, f);
       break;
@@ -450,39 +501,39 @@ void DrawHoleOverlay(DrawList& out, const PixelRect& cover, Vec2 centre, float r
   if (color.a <= 0 || cover.w <= 0 || cover.h <= 0) return;
   radius = std::max(0.0f, radius);
   feather = std::max(0.0f, feather);
-  const float reach = radius + feather + 1.0f;
-  // The cover grown to hold the whole hole, so every ray leaves the hole inside it.
-  const float x0 = std::min(cover.x, centre.x - reach), y0 = std::min(cover.y, centre.y - reach);
-  const float x1 = std::max(cover.x + cover.w, centre.x + reach), y1 = std::max(cover.y + cover.h, centre.y + reach);
-  std::vector<float> angles;
-  const int segs = CircleSegments(radius + feather);
-  for (int i = 0; i < segs; ++i) angles.push_back(2 * kPi * static_cast<float>(i) / static_cast<float>(segs));
-  for (Vec2 corner : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x1, y1}, Vec2{x0, y1}}) {
-    float a = std::atan2(corner.y - centre.y, corner.x - centre.x);
-    if (a < 0) a += 2 * kPi;
-    angles.push_back(a);
-  }
-  std::sort(angles.begin(), angles.end());
   const RGBA8 c = ToRGBA8(color), clear = WithAlpha(c, 0);
+  const float reach = radius + feather + 1.0f;
+  // The square around the hole; the cover outside it is four plain boxes.
+  const float sx0 = centre.x - reach, sy0 = centre.y - reach, sx1 = centre.x + reach, sy1 = centre.y + reach;
+  const float cx0 = cover.x, cy0 = cover.y, cx1 = cover.x + cover.w, cy1 = cover.y + cover.h;
   out.BeginMesh(source);
-  const int first = static_cast<int>(out.vertices.size());
-  for (float a : angles) {
-    const Vec2 d{std::cos(a), std::sin(a)};
-    float t = 1e30f;
-    if (d.x > 1e-6f) t = std::min(t, (x1 - centre.x) / d.x);
-    if (d.x < -1e-6f) t = std::min(t, (x0 - centre.x) / d.x);
-    if (d.y > 1e-6f) t = std::min(t, (y1 - centre.y) / d.y);
-    if (d.y < -1e-6f) t = std::min(t, (y0 - centre.y) / d.y);
-    out.AddVertex(centre + d * radius, clear);
-    out.AddVertex(centre + d * (radius + feather), c);
-    out.AddVertex(centre + d * t, c);
-  }
-  const int n = static_cast<int>(angles.size());
-  for (int i = 0; i < n; ++i) {
-    const int a = first + 3 * i, b = first + 3 * ((i + 1) % n);
-    for (int s = 0; s < 2; ++s) {
-      out.AddTriangle(a + s, a + s + 1, b + s + 1);
-      out.AddTriangle(a + s, b + s + 1, b + s);
+  FillBox(out, cx0, cy0, cx1, std::min(cy1, sy0), c);                                   // above
+  FillBox(out, cx0, std::max(cy0, sy1), cx1, cy1, c);                                   // below
+  const float my0 = std::max(cy0, sy0), my1 = std::min(cy1, sy1);
+  FillBox(out, cx0, my0, std::min(cx1, sx0), my1, c);                                   // left
+  FillBox(out, std::max(cx0, sx1), my0, cx1, my1, c);                                   // right
+  if (sx1 > cx0 && sx0 < cx1 && sy1 > cy0 && sy0 < cy1) {
+    // Inside the square: rays from the hole's edge to the square's edge.
+    std::vector<float> angles;
+    const int segs = CircleSegments(radius + feather);
+    for (int i = 0; i < segs; ++i) angles.push_back(2 * kPi * static_cast<float>(i) / static_cast<float>(segs));
+    for (float a : {kPi / 4, 3 * kPi / 4, 5 * kPi / 4, 7 * kPi / 4}) angles.push_back(a);  // the square's corners
+    std::sort(angles.begin(), angles.end());
+    const int first = static_cast<int>(out.vertices.size());
+    for (float a : angles) {
+      const Vec2 d{std::cos(a), std::sin(a)};
+      const float t = reach / std::max(std::fabs(d.x), std::fabs(d.y));
+      out.AddVertex(centre + d * radius, clear);
+      out.AddVertex(centre + d * (radius + feather), c);
+      out.AddVertex(centre + d * t, c);
+    }
+    const int n = static_cast<int>(angles.size());
+    for (int i = 0; i < n; ++i) {
+      const int a = first + 3 * i, b = first + 3 * ((i + 1) % n);
+      for (int k = 0; k < 2; ++k) {
+        out.AddTriangle(a + k, a + k + 1, b + k + 1);
+        out.AddTriangle(a + k, b + k + 1, b + k);
+      }
     }
   }
   out.EndMesh();

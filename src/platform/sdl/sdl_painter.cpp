@@ -52,11 +52,13 @@ void SdlPainter::Paint(const DrawList& list) {
       ++i;
       continue;
     }
-    // Consecutive meshes under the same clip go to the renderer in one call.
+    // Consecutive meshes under the same clip go to the renderer in one call; opaque
+    // ones without blending, which software rasterisers fill much faster.
     size_t j = i + 1;
     while (j < cmds.size() && cmds[j].kind == DrawCmd::Kind::Mesh && cmds[j].clip == clip &&
-           cmds[j].firstIndex == cmds[j - 1].firstIndex + cmds[j - 1].indexCount)
+           cmds[j].opaque == c.opaque && cmds[j].firstIndex == cmds[j - 1].firstIndex + cmds[j - 1].indexCount)
       ++j;
+    SDL_SetRenderDrawBlendMode(r_, c.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const int first = c.firstIndex;
     const int count = cmds[j - 1].firstIndex + cmds[j - 1].indexCount - first;
     if (count > 0 && numVertices > 0) {
