@@ -1,9 +1,10 @@
 // maze-tools: makes and checks the maze content the game ships.
 //
-//   maze-tools generate --out DIR [--only FILE,...]
+//   maze-tools generate --out DIR [--only FILE,...] [--part K/N]
 //       Makes DIR/MazeData/Maze_1.txt ... Maze_1000.txt, MazeTimeMode_0.txt ... _30.txt
 //       and DIR/GameTable.json with the map editor's scene, run headless, from fixed
-//       seeds: the same bytes on every run.
+//       seeds: the same bytes on every run. --part K/N makes every N-th map from the
+//       K-th (0-based), so that N runs side by side make the whole set.
 //   maze-tools validate DIR
 //       Checks every map (*.txt) in DIR: one line per map with its fewest swipes, then a
 //       summary line; exits 1 when any map fails.
@@ -34,7 +35,7 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: maze-tools generate --out DIR [--only FILE,...]\n"
+               "usage: maze-tools generate --out DIR [--only FILE,...] [--part K/N]\n"
                "       maze-tools validate DIR\n"
                "       maze-tools curve DIR\n"
                "       maze-tools plan\n");
@@ -61,8 +62,13 @@ std::vector<fs::path> MapFiles(const std::string& dir) {
 int Generate(int argc, char** argv) {
   std::string out;
   std::set<std::string> only;
+  int part = 0, parts = 1;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) out = argv[++i];
+    else if (std::strcmp(argv[i], "--part") == 0 && i + 1 < argc) {
+      if (std::sscanf(argv[++i], "%d/%d", &part, &parts) != 2 || parts < 1 || part < 0 || part >= parts)
+        return Usage();
+    }
     else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
       std::stringstream ss(argv[++i]);
       for (std::string f; std::getline(ss, f, ',');) only.insert(f);
@@ -70,10 +76,14 @@ int Generate(int argc, char** argv) {
   }
   if (out.empty()) return Usage();
   const auto t0 = std::chrono::steady_clock::now();
-  int made = 0;
+  int made = 0, seen = 0;
   std::string error;
   const bool ok = Content::GenerateAll(
-      out, [&](const Content::MapPlan& p) { return only.empty() || only.count(p.fileName) > 0; },
+      out,
+      [&](const Content::MapPlan& p) {
+        const bool mine = seen++ % parts == part;
+        return mine && (only.empty() || only.count(p.fileName) > 0);
+      },
       [&](const Content::MapPlan& p, const Content::MadeMap& m) {
         ++made;
         if (made % 100 == 0) std::fprintf(stderr, "%d maps made (%s)\n", made, p.fileName.c_str());

@@ -9,23 +9,23 @@
 
 namespace {
 
-using Editor = EditorFixture;
+using ToolsEditor = EditorFixture;
 
-TEST(TrailRounding, SnapsToTheNearestWholeNumberHalvesToEven) {
+TEST(ToolsTrailRounding, SnapsToTheNearestWholeNumberHalvesToEven) {
   const std::pair<float, float> cases[] = {{2.5f, 2}, {3.5f, 4}, {-0.6f, -1}, {2.3f, 2},  {-2.5f, -2},
                                            {0.5f, 0}, {-0.4f, 0}, {1.75f, 2}, {-3.5f, -4}, {7, 7}};
   for (auto [in, want] : cases) EXPECT_EQ(RoundTrail(in), want) << in;
   EXPECT_FALSE(std::signbit(RoundTrail(-0.4f)));  // a zero is written "0", never "-0"
 }
 
-TEST(MapNumber, OnlyDigitsNameAFileInTheMapFolder) {
+TEST(ToolsMapNumber, OnlyDigitsNameAFileInTheMapFolder) {
   for (const char* ok : {"12", "012", "0", "1000", "99999999999"}) EXPECT_TRUE(IsSafeMapNumber(ok)) << ok;
   for (const char* bad : {"", "..", "../12", "1/2", "a\\b", "12\n", "\t1", " 12", "12 ", "-1", "1.5", "x1", "１２"})
     EXPECT_FALSE(IsSafeMapNumber(bad)) << bad;
   EXPECT_FALSE(IsSafeMapNumber(std::string("1\0" "2", 3)));
 }
 
-TEST_F(Editor, StartsWithTheFirstInstructionAndCreateShowsTheSecond) {
+TEST_F(ToolsEditor, StartsWithTheFirstInstructionAndCreateShowsTheSecond) {
   EXPECT_EQ(draw->shownText(), "맵 번호를 입력 / 맵 사이즈 설정 / 생성 버튼 클릭");
   EXPECT_EQ(draw->_txMessage->text, draw->shownText());
   draw->AskSize(12, 9);
@@ -35,7 +35,7 @@ TEST_F(Editor, StartsWithTheFirstInstructionAndCreateShowsTheSecond) {
 }
 
 // The sliders pick a width of the camera table and the rows; Create takes them.
-TEST_F(Editor, SizeControlsOfferOnlyTableWidths) {
+TEST_F(ToolsEditor, SizeControlsOfferOnlyTableWidths) {
   draw->widthSlider->SetValue(0);
   EXPECT_EQ(draw->WidthAsked(), 7);
   draw->widthSlider->SetValue(15);
@@ -48,7 +48,7 @@ TEST_F(Editor, SizeControlsOfferOnlyTableWidths) {
   EXPECT_EQ(Generator()->ySize, 17);
 }
 
-TEST_F(Editor, PieceLaysItsFirstPointOnTheSpawnTileBeforeAnyGoal) {
+TEST_F(ToolsEditor, PieceLaysItsFirstPointOnTheSpawnTileBeforeAnyGoal) {
   PlayerSlide* piece = CreateAndSpawn(10, 8, 0);
   ASSERT_NE(piece, nullptr);
   EXPECT_EQ(piece->path, std::vector<int>{0});
@@ -62,7 +62,7 @@ TEST_F(Editor, PieceLaysItsFirstPointOnTheSpawnTileBeforeAnyGoal) {
 
 // The slow piece of the editor lays each point a little short of its tile; the
 // rounding still lands every point on the tile's centre, for odd and even sizes.
-TEST_F(Editor, TrailPointsAtTheEditorsSpeedLandOnTileCentres) {
+TEST_F(ToolsEditor, TrailPointsAtTheEditorsSpeedLandOnTileCentres) {
   PlayerSlide* piece = CreateAndSpawn(7, 6, 3);
   piece->_speed = 0.05f;
   ClickTile(40);
@@ -78,7 +78,7 @@ TEST_F(Editor, TrailPointsAtTheEditorsSpeedLandOnTileCentres) {
   }
 }
 
-TEST_F(Editor, AClickOnATileSetsTheGoalAndPaintsIt) {
+TEST_F(ToolsEditor, AClickOnATileSetsTheGoalAndPaintsIt) {
   PlayerSlide* piece = CreateAndSpawn(8, 6, 0);
   ClickTile(47);
   EXPECT_EQ(piece->currentTarget, 47);
@@ -96,7 +96,7 @@ TEST_F(Editor, AClickOnATileSetsTheGoalAndPaintsIt) {
   EXPECT_EQ(piece->_pointCount, laid + static_cast<int>(piece->path.size()));
 }
 
-TEST_F(Editor, ClicksOnTheControlsOrOffTheBoardSetNoGoal) {
+TEST_F(ToolsEditor, ClicksOnTheControlsOrOffTheBoardSetNoGoal) {
   PlayerSlide* piece = CreateAndSpawn(8, 6, 0);
   backend->Click(engine.frameCount + 1, {270, 60});  // the Save button at the bottom
   backend->Click(engine.frameCount + 3, {5, 480});   // beside the board
@@ -117,7 +117,7 @@ int LastDeadEnd(const MazeManager& gen, int notThis) {
 // The whole author's road, for every parity of the sizes: the saved map passes every
 // check, start and goal are the tiles the route was drawn between, and the walls the
 // probes found are the generator's.
-TEST_F(Editor, SavedMapsPassEveryCheckForOddAndEvenSizes) {
+TEST_F(ToolsEditor, SavedMapsPassEveryCheckForOddAndEvenSizes) {
   struct Case {
     int x, y, start;
   };
@@ -158,7 +158,7 @@ TEST_F(Editor, SavedMapsPassEveryCheckForOddAndEvenSizes) {
   }
 }
 
-TEST_F(Editor, TheTypedNumberNamesTheFileAndASecondSaveReplacesIt) {
+TEST_F(ToolsEditor, TheTypedNumberNamesTheFileAndASecondSaveReplacesIt) {
   PlayerSlide* piece = CreateAndSpawn(8, 6, 0);
   ClickTile(LastDeadEnd(*Generator(), 0));
   Travel(piece);
@@ -178,7 +178,7 @@ TEST_F(Editor, TheTypedNumberNamesTheFileAndASecondSaveReplacesIt) {
   EXPECT_EQ(FilesSaved(), 2);
 }
 
-TEST_F(Editor, ARefusedMapNumberWritesNothingAndSaysWhy) {
+TEST_F(ToolsEditor, ARefusedMapNumberWritesNothingAndSaysWhy) {
   PlayerSlide* piece = CreateAndSpawn(8, 6, 0);
   ClickTile(LastDeadEnd(*Generator(), 0));
   Travel(piece);
@@ -198,7 +198,7 @@ TEST_F(Editor, ARefusedMapNumberWritesNothingAndSaysWhy) {
   EXPECT_FALSE(std::filesystem::exists(scratch.path() + "/Resources/12"));
 }
 
-TEST_F(Editor, SaveWithoutAMazeOrWithoutAGoalWritesNothing) {
+TEST_F(ToolsEditor, SaveWithoutAMazeOrWithoutAGoalWritesNothing) {
   Save("5");
   EXPECT_EQ(draw->shownText(), "맵 번호를 입력 / 맵 사이즈 설정 / 생성 버튼 클릭");
   CreateAndSpawn(8, 6, 0);
@@ -207,7 +207,7 @@ TEST_F(Editor, SaveWithoutAMazeOrWithoutAGoalWritesNothing) {
   EXPECT_EQ(FilesSaved(), 0);
 }
 
-TEST_F(Editor, OneSaveAtATime) {
+TEST_F(ToolsEditor, OneSaveAtATime) {
   PlayerSlide* piece = CreateAndSpawn(8, 6, 0);
   ClickTile(LastDeadEnd(*Generator(), 0));
   Travel(piece);
@@ -227,7 +227,7 @@ TEST_F(Editor, OneSaveAtATime) {
   EXPECT_LT(y, 0.3f);
 }
 
-TEST_F(Editor, AFailedWriteIsReportedNotCalledSaved) {
+TEST_F(ToolsEditor, AFailedWriteIsReportedNotCalledSaved) {
   PlayerSlide* piece = CreateAndSpawn(8, 6, 0);
   ClickTile(LastDeadEnd(*Generator(), 0));
   Travel(piece);
@@ -241,7 +241,7 @@ TEST_F(Editor, AFailedWriteIsReportedNotCalledSaved) {
   EXPECT_TRUE(draw->lastSavedFile().empty());
 }
 
-TEST_F(Editor, ProbesWaitForTheSaveAndReportOneWallEach) {
+TEST_F(ToolsEditor, ProbesWaitForTheSaveAndReportOneWallEach) {
   // A lone tile from the scene's template with walls on its up and left edges.
   GameObject* templates = FindObjectByName("Templates");
   ASSERT_EQ(templates, nullptr);  // hidden: not found among active objects
@@ -269,7 +269,7 @@ TEST_F(Editor, ProbesWaitForTheSaveAndReportOneWallEach) {
   for (auto* probe : tile->GetComponentsInChildren<FloorWallTool>()) EXPECT_EQ(probe->_check, probe->_checkNum % 3 != 0);
 }
 
-TEST_F(Editor, ResetStartsOver) {
+TEST_F(ToolsEditor, ResetStartsOver) {
   CreateAndSpawn(8, 6, 0);
   MazeDraw* before = draw;
   before->Reset();

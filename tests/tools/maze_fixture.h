@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -85,4 +86,22 @@ inline std::vector<std::array<bool, 4>> OpenSides(const MazeManager& m) {
     open[k] = {!c.north, !c.west, !c.south, !c.east};
   }
   return open;
+}
+
+// The walls of a maze from the generator (in an engine of its own, gone on return).
+inline std::vector<std::array<int, 4>> GeneratedWalls(int x, int y, uint64_t seed) {
+  Engine engine(std::make_unique<HeadlessBackend>());
+  GameObject* holder = NewObject("Templates");
+  holder->SetActive(false);
+  GameObject* wall = NewObject("Wall", holder);
+  auto* m = NewObject("gen")->AddComponent<MazeManager>();
+  m->use = MazeManager::MazeUsers::GenerateInEditor;
+  m->wall = wall;
+  m->xSize = x;
+  m->ySize = y;
+  Random::InitState(seed);
+  m->Generate();
+  std::vector<std::array<int, 4>> walls;
+  for (const auto& open : OpenSides(*m)) walls.push_back({!open[0], !open[1], !open[2], !open[3]});
+  return walls;
 }

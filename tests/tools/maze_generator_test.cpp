@@ -9,7 +9,7 @@
 
 namespace {
 
-using Gen = MazeFixture;
+using ToolsGenerator = MazeFixture;
 
 int WallCount(int x, int y) { return y * (x + 1) + (y + 1) * x; }
 
@@ -27,7 +27,7 @@ std::set<int> BorderWalls(int x, int y) {
   return b;
 }
 
-TEST_F(Gen, SingleCellKeepsItsFourWalls) {
+TEST_F(ToolsGenerator, SingleCellKeepsItsFourWalls) {
   LogCapture log;
   MazeManager* m = NewManager(1, 1);
   m->Generate();
@@ -39,7 +39,7 @@ TEST_F(Gen, SingleCellKeepsItsFourWalls) {
   EXPECT_TRUE(log.Contains("Finished", LogLevel::Info));
 }
 
-TEST_F(Gen, SingleColumnIsOneCorridorAlongZ) {
+TEST_F(ToolsGenerator, SingleColumnIsOneCorridorAlongZ) {
   MazeManager* m = NewManager(1, 6);
   Random::InitState(7);
   m->Generate();
@@ -54,7 +54,7 @@ TEST_F(Gen, SingleColumnIsOneCorridorAlongZ) {
 
 // Every size: X*Y - 1 walls go, none on the border, and what is left is a perfect maze
 // (every cell reachable, with exactly one route between any two).
-TEST_F(Gen, CarvesASpanningTreeInsideTheBorder) {
+TEST_F(ToolsGenerator, CarvesASpanningTreeInsideTheBorder) {
   const std::vector<std::pair<int, int>> sizes = {{2, 1}, {1, 2}, {2, 2}, {3, 2}, {7, 9}, {8, 3}, {10, 13}, {30, 41}};
   uint64_t seed = 1;
   for (auto [x, y] : sizes) {
@@ -93,7 +93,7 @@ TEST_F(Gen, CarvesASpanningTreeInsideTheBorder) {
   }
 }
 
-TEST_F(Gen, WallsAreSharedAndIndexedRowByRowThenLineByLine) {
+TEST_F(ToolsGenerator, WallsAreSharedAndIndexedRowByRowThenLineByLine) {
   MazeManager* m = NewManager(3, 2);
   m->Generate();
   // Expected (east, west, south, north) wall indices per cell of a 3 x 2 maze.
@@ -113,7 +113,7 @@ TEST_F(Gen, WallsAreSharedAndIndexedRowByRowThenLineByLine) {
   EXPECT_EQ(c0.east->transform().localAngle, 0.0f);
 }
 
-TEST_F(Gen, TilesAreNamedByCellIdRowByRowFromTheLowestZ) {
+TEST_F(ToolsGenerator, TilesAreNamedByCellIdRowByRowFromTheLowestZ) {
   for (auto [x, y] : std::vector<std::pair<int, int>>{{3, 2}, {7, 5}}) {
     FreshScene();
     MazeManager* m = NewManager(x, y);
@@ -131,7 +131,7 @@ TEST_F(Gen, TilesAreNamedByCellIdRowByRowFromTheLowestZ) {
   }
 }
 
-TEST_F(Gen, ASeedRepeatsTheMazeExactly) {
+TEST_F(ToolsGenerator, ASeedRepeatsTheMazeExactly) {
   auto carve = [&](uint64_t seed) {
     FreshScene();
     MazeManager* m = NewManager(12, 9);
@@ -144,7 +144,7 @@ TEST_F(Gen, ASeedRepeatsTheMazeExactly) {
   EXPECT_NE(a, c);
 }
 
-TEST_F(Gen, SettingsChecksWarnAndLeaveTheSceneAlone) {
+TEST_F(ToolsGenerator, SettingsChecksWarnAndLeaveTheSceneAlone) {
   struct Case {
     const char* warning;
     void (*configure)(MazeManager&);
@@ -175,7 +175,7 @@ TEST_F(Gen, SettingsChecksWarnAndLeaveTheSceneAlone) {
   }
 }
 
-TEST_F(Gen, ASecondRunInTheSameSceneIsRefused) {
+TEST_F(ToolsGenerator, ASecondRunInTheSameSceneIsRefused) {
   MazeManager* m = NewManager(5, 5);
   m->Generate();
   GameObject* firstWalls = m->wallHolder.get();
@@ -186,7 +186,7 @@ TEST_F(Gen, ASecondRunInTheSameSceneIsRefused) {
   EXPECT_EQ(m->floorHolder->childCount(), 25);
 }
 
-TEST_F(Gen, GeneratesOnStartWhenSetToAndLaysOnePlaneFloor) {
+TEST_F(ToolsGenerator, GeneratesOnStartWhenSetToAndLaysOnePlaneFloor) {
   MazeManager* m = NewManager(6, 4);
   m->use = MazeManager::MazeUsers::GenerateAtInstall;
   m->floorType = MazeManager::FloorTypes::PlaneFloor;
@@ -200,7 +200,7 @@ TEST_F(Gen, GeneratesOnStartWhenSetToAndLaysOnePlaneFloor) {
   EXPECT_EQ(p->transform().position(), Vec3(0, 0, 0));
 }
 
-TEST_F(Gen, HandsItsCellsToTheRouteFinderOnTheSameObject) {
+TEST_F(ToolsGenerator, HandsItsCellsToTheRouteFinderOnTheSameObject) {
   LogCapture log;
   MazeManager* m = NewManager(4, 3);
   m->Generate();

@@ -25,12 +25,12 @@ class Ear : public Behaviour<Ear>, public ContactListener {
   }
 };
 
-struct PhysicsTest : ::testing::Test {
-  PhysicsTest() : engine(std::make_unique<HeadlessBackend>()) {
+struct PhysicsQueries : ::testing::Test {
+  PhysicsQueries() : engine(std::make_unique<HeadlessBackend>()) {
     Ear::log = &events;
     NewObject("physics")->AddComponent<PhysicsStepper>();
   }
-  ~PhysicsTest() override { Ear::log = nullptr; }
+  ~PhysicsQueries() override { Ear::log = nullptr; }
 
   BoxCollider* Box(const std::string& name, Vec3 at, Vec3 size, bool trigger, bool ear = true) {
     GameObject* o = NewObject(name);
@@ -51,7 +51,7 @@ struct PhysicsTest : ::testing::Test {
   std::vector<std::string> events;
 };
 
-TEST_F(PhysicsTest, TriggerHearsEnterStayAndExitOnBothSides) {
+TEST_F(PhysicsQueries, TriggerHearsEnterStayAndExitOnBothSides) {
   BoxCollider* probe = Box("probe", {0, -1, 0}, {0.2f, 0.2f, 0.2f}, true);
   Box("wall", {0, 0.5f, 0}, {0.1f, 1, 1}, false);
   PhysicsStep();
@@ -67,7 +67,7 @@ TEST_F(PhysicsTest, TriggerHearsEnterStayAndExitOnBothSides) {
   EXPECT_EQ(events, (std::vector<std::string>{"probe:Exit:wall", "wall:Exit:probe"}));
 }
 
-TEST_F(PhysicsTest, OnlyTriggerAgainstSolidMakesAContact) {
+TEST_F(PhysicsQueries, OnlyTriggerAgainstSolidMakesAContact) {
   Box("solidA", {0, 0, 0}, {1, 1, 1}, false);
   Box("solidB", {0.5f, 0, 0}, {1, 1, 1}, false);
   Box("trigA", {3, 0, 0}, {1, 1, 1}, true);
@@ -78,7 +78,7 @@ TEST_F(PhysicsTest, OnlyTriggerAgainstSolidMakesAContact) {
   EXPECT_EQ(Physics::contactCount(), 0);
 }
 
-TEST_F(PhysicsTest, QuarterTurnedBoxesHaveExactBounds) {
+TEST_F(PhysicsQueries, QuarterTurnedBoxesHaveExactBounds) {
   BoxCollider* w = Box("w", {2.5f, 0.5f, -1}, {0.1f, 1, 1}, false, false);
   w->transform().localAngle = 90;
   const Bounds b = w->bounds();
@@ -100,7 +100,7 @@ TEST_F(PhysicsTest, QuarterTurnedBoxesHaveExactBounds) {
   EXPECT_NEAR(cb.max.z - cb.min.z, 2.0f, 1e-6);
 }
 
-TEST_F(PhysicsTest, RaycastHitsTheNearestSolidAndSkipsTriggers) {
+TEST_F(PhysicsQueries, RaycastHitsTheNearestSolidAndSkipsTriggers) {
   Box("floor", {0, 0, 0}, {1, 0.1f, 1}, false, false);
   Box("wallTop", {0.45f, 0.5f, 0}, {0.1f, 1, 1}, false, false);
   Box("probe", {0, 0.3f, 0}, {0.5f, 0.2f, 0.5f}, true, false);
@@ -114,7 +114,7 @@ TEST_F(PhysicsTest, RaycastHitsTheNearestSolidAndSkipsTriggers) {
   EXPECT_FALSE(Physics::Raycast({{5, 4, 0}, {0, -1, 0}}, hit, 100));   // beside everything
 }
 
-TEST_F(PhysicsTest, ScreenPointsMapToTheBoardUnderATopDownCamera) {
+TEST_F(PhysicsQueries, ScreenPointsMapToTheBoardUnderATopDownCamera) {
   // 540 x 960 pixels showing 10 units of height: 96 pixels per unit.
   const Ray centre = Physics::TopDownScreenPointToRay({0.5f, 4, 0.55f}, 5, {540, 960}, {270, 480});
   EXPECT_EQ(centre.origin, Vec3(0.5f, 4, 0.55f));
@@ -124,7 +124,7 @@ TEST_F(PhysicsTest, ScreenPointsMapToTheBoardUnderATopDownCamera) {
   EXPECT_NEAR(corner.origin.z, 5.0f, 1e-5);
 }
 
-TEST_F(PhysicsTest, CollidersThatGoLeaveTheirContactsSilently) {
+TEST_F(PhysicsQueries, CollidersThatGoLeaveTheirContactsSilently) {
   BoxCollider* probe = Box("probe", {0, 0, 0}, {1, 1, 1}, true);
   BoxCollider* a = Box("a", {0.2f, 0, 0}, {1, 1, 1}, false);
   Box("b", {-0.2f, 0, 0}, {1, 1, 1}, false);
@@ -142,7 +142,7 @@ TEST_F(PhysicsTest, CollidersThatGoLeaveTheirContactsSilently) {
   EXPECT_EQ(Physics::colliderCount(), 1);  // b: a is hidden, the probe gone
 }
 
-TEST_F(PhysicsTest, ACallbackMayDestroyTheOtherSide) {
+TEST_F(PhysicsQueries, ACallbackMayDestroyTheOtherSide) {
   BoxCollider* probe = Box("probe", {0, 0, 0}, {1, 1, 1}, true);
   probe->gameObject()->GetComponent<Ear>()->destroyOtherOnEnter = true;
   Box("victim", {0, 0, 0}, {1, 1, 1}, false);
@@ -166,7 +166,7 @@ class StepCounter : public Behaviour<StepCounter> {
   void FixedUpdate() override { ++steps; }
 };
 
-TEST_F(PhysicsTest, TheStepperRunsOncePerPhysicsStep) {
+TEST_F(PhysicsQueries, TheStepperRunsOncePerPhysicsStep) {
   Box("probe", {0, 0, 0}, {1, 1, 1}, true);
   Box("solid", {0, 0, 0}, {1, 1, 1}, false);
   auto* counter = NewObject("counter")->AddComponent<StepCounter>();

@@ -7,7 +7,7 @@
 
 namespace {
 
-using Route = MazeFixture;
+using ToolsRouteFinder = MazeFixture;
 
 // The route by breadth-first search over the open sides, for comparison.
 std::vector<int> BfsRoute(const MazeManager& m, int from, int to) {
@@ -32,14 +32,14 @@ std::vector<int> BfsRoute(const MazeManager& m, int from, int to) {
   return r;
 }
 
-TEST_F(Route, IsNotReadyBeforeTheGeneratorRan) {
+TEST_F(ToolsRouteFinder, IsNotReadyBeforeTheGeneratorRan) {
   auto* finder = NewObject("f")->AddComponent<FindMazeRoute>();
   LogCapture log;
   EXPECT_FALSE(finder->FindWay(0, 0).has_value());
   EXPECT_TRUE(log.Contains("Path finder is not ready", LogLevel::Warning));
 }
 
-TEST_F(Route, CellsOutsideTheMazeWarnAndLeaveTheFlagsAlone) {
+TEST_F(ToolsRouteFinder, CellsOutsideTheMazeWarnAndLeaveTheFlagsAlone) {
   MazeManager* m = NewManager(4, 3);
   m->Generate();
   auto* finder = m->gameObject()->GetComponent<FindMazeRoute>();
@@ -58,7 +58,7 @@ TEST_F(Route, CellsOutsideTheMazeWarnAndLeaveTheFlagsAlone) {
   for (const Cell& c : *m->cells) EXPECT_TRUE(c.visited);
 }
 
-TEST_F(Route, FromACellToItselfIsThatCell) {
+TEST_F(ToolsRouteFinder, FromACellToItselfIsThatCell) {
   MazeManager* m = NewManager(4, 3);
   m->Generate();
   LogCapture log;
@@ -68,7 +68,7 @@ TEST_F(Route, FromACellToItselfIsThatCell) {
   EXPECT_TRUE(log.Contains("Path Found"));
 }
 
-TEST_F(Route, SingleColumnRunsStraightUp) {
+TEST_F(ToolsRouteFinder, SingleColumnRunsStraightUp) {
   MazeManager* m = NewManager(1, 7);
   m->Generate();
   const auto r = m->gameObject()->GetComponent<FindMazeRoute>()->FindWay(0, 6);
@@ -77,7 +77,7 @@ TEST_F(Route, SingleColumnRunsStraightUp) {
 
 // In a perfect maze the route is unique: whatever the search tries, it returns the
 // route a breadth-first search finds, and it never keeps a branch it backed out of.
-TEST_F(Route, ReturnsTheOneRouteWhateverTheRandomChoices) {
+TEST_F(ToolsRouteFinder, ReturnsTheOneRouteWhateverTheRandomChoices) {
   MazeManager* m = NewManager(14, 11);
   Random::InitState(3);
   m->Generate();
@@ -94,7 +94,7 @@ TEST_F(Route, ReturnsTheOneRouteWhateverTheRandomChoices) {
   }
 }
 
-TEST_F(Route, EarlierResultsAreNotTouchedByALaterSearch) {
+TEST_F(ToolsRouteFinder, EarlierResultsAreNotTouchedByALaterSearch) {
   MazeManager* m = NewManager(6, 5);
   m->Generate();
   auto* finder = m->gameObject()->GetComponent<FindMazeRoute>();
@@ -107,7 +107,7 @@ TEST_F(Route, EarlierResultsAreNotTouchedByALaterSearch) {
 
 // A maze that is not in one piece (never made by the generator): the search backs out
 // of its start. It answers none instead of reading past the end of its list.
-TEST_F(Route, AnUnreachableEndGivesNone) {
+TEST_F(ToolsRouteFinder, AnUnreachableEndGivesNone) {
   auto* finder = NewObject("f")->AddComponent<FindMazeRoute>();
   auto cells = std::make_shared<std::vector<Cell>>(4);
   GameObject* solid = NewObject("wall");
