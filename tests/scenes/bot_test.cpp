@@ -1,0 +1,113 @@
+// The hint-path bot on the shipped maps: a few levels played through the real scenes,
+// frame by frame, and every shipped map played on the board's slide rule.
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+#include "game/hint_path_bot.h"
+#include "level/line_renderer_data.h"
+#include "level/load_map_data.h"
+#include "level/maze_popup.h"
+#include "scenes/scene_fixture.h"
+
+namespace {
+using GS = GameSceneManager::GameState;
+using TS = TimeSceneManager::GameState;
+
+bool ShippedMapsPresent() {
+  return !LoadMapData::LoadMapResouceData(1).empty() && !LoadMapData::LoadMapResouceDataTimeMode(0).empty();
+}
+
+// The real scenes on the shipped maps (not the test's own).
+class ShippedSceneTest : public PlayingSceneTest {
+ protected:
+  ShippedSceneTest() { Resources::SetRoot(oldRoot_); }
+  // Plays the open scene with the bot; true when it was cleared within `maxFrames`.
+  bool BotClears(const std::function<bool()>& cleared, int maxFrames) {
+    HintPathPlayer* bot = NewObject("Bot")->AddComponent<HintPathPlayer>();
+    const bool ok = RunUntil([&] { return cleared() || bot->stuck; }, maxFrames) && cleared();
+    EXPECT_FALSE(bot->stuck);
+    return ok;
+  }
+};
+
+TEST_F(ShippedSceneTest, BotClearsShippedLevelsThroughTheScenes) {
+  if (!ShippedMapsPresent()) GTEST_SKIP() << "no shipped maps in " << Resources::root();
+  // Level 1 classic runs the tutorial (each step's hand blocks swipes for 2 s); the
+  // largest levels sit at the end of the set.
+  const struct {
+    int level, mode;
+  } stages[] = {{1, 0}, {1, 1}, {2, 0}, {500, 1}, {1000, 0}};
+  for (const auto& s : stages) {
+    OpenStage(s.level, s.mode);
+    EXPECT_TRUE(BotClears([this] { return gsm() != nullptr && gsm()->_gameState == GS::Clear; }, 4000))
+        << "level " << s.level << " mode " << s.mode;
+    EXPECT_GE(store->GetInt(StageRules::LevelKey(StageRules::ModeKeyPrefix(s.mode), s.level), 0), 1);
+  }
+  for (int maze : {0, 30}) {
+    OpenTime(maze);
+    EXPECT_TRUE(BotClears([this] { return tsm() != nullptr && tsm()->_gameState == TS::Clear; }, 4000))
+        << "time maze " << maze;
+    EXPECT_GT(store->GetFloat("TimeModeBest", 0), 0.0f);
+  }
+}
+
+// Just the board: a floor template without wall pieces (the slide rule reads the wall
+// flags, not the pieces), the hint line, the row parent and the board.
+void BuildBoardOnly(Scene&) {
+  GameObject* floorTemplate = NewObject("FloorTemplate");
+  floorTemplate->SetActive(false);
+  MazePopup* floor = floorTemplate->AddComponent<MazePopup>();
+  LineRendererData* hint = NewObject("HintLine")->AddComponent<LineRendererData>();
+  LoadMaze* board = NewObject("LoadMaze")->AddComponent<LoadMaze>();
+  board->_floor = floor;
+  board->_hintLine = hint;
+  board->floorGroupObj = NewObject("FloorGroup");
+}
+
+// A run of consecutive maps of one kind.
+struct MapRange {
+  int mode;  // 0 stage maps, 1 time-mode maps
+  int first, last;
+};
+std::string PrintRange(const ::testing::TestParamInfo<MapRange>& info) {
+  return std::string(info.param.mode == 0 ? "Maze_" : "MazeTimeMode_") + std::to_string(info.param.first) + "_" +
+         std::to_string(info.param.last);
+}
+
+class ShippedMaps : public ::testing::TestWithParam<MapRange> {};
+
+TEST_P(ShippedMaps, BotClearsEveryMapOnTheSlideRule) {
+  if (!ShippedMapsPresent()) GTEST_SKIP() << "no shipped maps in " << Resources::root();
+  const MapRange r = GetParam();
+  // A long frame step: the board's load animation is over in a frame or two.
+  Engine engine(std::make_unique<HeadlessBackend>(Vec2{540, 960}, 0.3));
+  engine.RegisterScene("Board", BuildBoardOnly);
+  const std::clock_t cpu0 = std::clock();
+  int swipes = 0;
+  for (int number = r.first; number <= r.last; ++number) {
+    ASSERT_TRUE(engine.LoadSceneNow("Board"));
+    LoadMaze* board = LoadMaze::instance;
+    board->mazeMapNum = number;
+    board->LoadMap(r.mode);
+    ASSERT_TRUE(board->loadError.empty()) << board->loadError;
+    ASSERT_TRUE(engine.RunUntil([board] { return board->IsLoadFinish; }, 20)) << "map " << number;
+    const BotRun run = PlayOnBoard(*board);
+    EXPECT_TRUE(run.cleared) << (r.mode == 0 ? "MazeData/Maze_" : "MazeData/MazeTimeMode_") << number << ": "
+                             << run.why;
+    swipes += run.swipes;
+  }
+  const double cpu = static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
+  std::printf("bot: %d maps cleared with %d swipes in %.2f s of CPU\n", r.last - r.first + 1, swipes, cpu);
+}
+
+// In shards, so that the suite's runner can spread them over the cores.
+std::vector<MapRange> AllShippedMaps() {
+  std::vector<MapRange> ranges;
+  for (int first = 1; first <= 1000; first += 100) ranges.push_back({0, first, first + 99});
+  ranges.push_back({1, 0, 30});
+  return ranges;
+}
+INSTANTIATE_TEST_SUITE_P(All, ShippedMaps, ::testing::ValuesIn(AllShippedMaps()), PrintRange);
+
+}  // namespace
