@@ -2,7 +2,7 @@
 //
 //   maze-editor [--data-dir DIR] [--size WxH] [--headless] [--frames N]
 //               [--screenshot FILE.png] [--seed N]
-//               [--create WxH] [--goal ID] [--save NUMBER]
+//               [--create WxH] [--goal ID] [--save NUMBER] [--scene MazeDemo]
 //
 // Maps are saved to DIR/Resources/MazeData/Maze_<number>.txt (DIR: --data-dir, else the
 // per-user data folder). --create, --goal and --save script what the author would do
@@ -122,7 +122,12 @@ int main(int argc, char** argv) {
   {
     Engine engine(std::move(backend), seed);
     EditorScene::Register(engine);
-    engine.LoadSceneNow(EditorScene::kName);
+    const std::string first = opts.scene.empty() ? EditorScene::kName : opts.scene;
+    if (!engine.HasScene(first)) {
+      std::fprintf(stderr, "maze-editor: no scene named \"%s\" (known: MapEditor, MazeDemo)\n", first.c_str());
+      return 2;
+    }
+    engine.LoadSceneNow(first);
     if (create) {
       auto* author = NewObject("Author")->AddComponent<ScriptedAuthor>();
       author->width = cw;

@@ -9,6 +9,7 @@
 #include "platform/ui/ui_builder.h"
 #include "tools/find_maze_route.h"
 #include "tools/map_editor.h"
+#include "tools/maze_demo.h"
 #include "tools/maze_manager.h"
 
 namespace EditorScene {
@@ -151,6 +152,9 @@ void Build(Scene&) {
   BuildControls(*draw);
 }
 
-void Register(Engine& engine) { engine.RegisterScene(kName, Build); }
+void Register(Engine& engine) {
+  engine.RegisterScene(kName, Build);
+  engine.RegisterScene(MazeDemoScene::kName, MazeDemoScene::Build);
+}
 
 }  // namespace EditorScene

@@ -13,6 +13,6 @@ inline constexpr const char* kName = "MapEditor";
 
 // Builds the scene into `scene` (a SceneBuilder).
 void Build(Scene& scene);
-// Registers the scene under kName.
+// Registers the scene under kName, and the generator's demo scene "MazeDemo".
 void Register(Engine& engine);
 }  // namespace EditorScene

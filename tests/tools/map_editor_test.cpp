@@ -6,6 +6,7 @@
 #include "platform/ui/controls.h"
 #include "tools/editor_fixture.h"
 #include "tools/map_check.h"
+#include "tools/maze_demo.h"
 
 namespace {
 
@@ -279,6 +280,37 @@ TEST_F(ToolsEditor, ResetStartsOver) {
   EXPECT_NE(MazeDraw::instance, before);
   EXPECT_EQ(FindObjectByName("FloorHolder"), nullptr);
   EXPECT_EQ(MazeDraw::instance->shownText(), "맵 번호를 입력 / 맵 사이즈 설정 / 생성 버튼 클릭");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ToolsEditor, TheDemoDriverMakesAMazeOfTheSlidersSize) {
+  engine.LoadSceneNow(MazeDemoScene::kName);
+  engine.Step();
+  auto* demo = FindObjectOfType<Demo>();
+  ASSERT_NE(demo, nullptr);
+  auto* gen = demo->gameObject()->GetComponent<MazeManager>();
+  demo->xSize->SetValue(6.9f);
+  demo->ySize->SetValue(4.2f);
+  demo->cam->SetValue(23.5f);
+  engine.Step();
+  EXPECT_EQ(demo->transform().position().y, 23.5f);
+  EXPECT_FALSE(gen->wallHolder);  // nothing until Create
+  demo->Create();
+  EXPECT_EQ(gen->xSize, 6);
+  EXPECT_EQ(gen->ySize, 4);
+  EXPECT_EQ(gen->wallHolder->childCount(), 4 * 7 + 5 * 6 - (6 * 4 - 1));
+  demo->Reset();
+  engine.Step();
+  engine.Step();
+  auto* again = FindObjectOfType<Demo>();
+  ASSERT_NE(again, nullptr);
+  EXPECT_FALSE(again->gameObject()->GetComponent<MazeManager>()->wallHolder);
+  again->xSize = nullptr;  // without its sliders the driver makes nothing
+  again->Create();
+  EXPECT_FALSE(again->gameObject()->GetComponent<MazeManager>()->wallHolder);
 }
 
 }  // namespace
