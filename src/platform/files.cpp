@@ -102,15 +102,17 @@ void SetRoot(std::string path) { g_resourceRoot = std::move(path); }
 const std::string& generatedRoot() { return g_generatedRoot; }
 void SetGeneratedRoot(std::string path) { g_generatedRoot = std::move(path); }
 
-static std::optional<std::string> Resolve(const std::string& path) {
+// Each kind of resource has its own file endings, in the order they are preferred:
+// a text is a .txt, raw bytes are a .bytes (the build compiles readable sources such
+// as GameTable.json into GameTable.bytes, and the compiled file must win).
+static std::optional<std::string> Resolve(const std::string& path, std::initializer_list<const char*> endings) {
   // Resource names are relative and never climb out of the resource folder.
   if (path.empty() || path.front() == '/' || path.find("..") != std::string::npos) return std::nullopt;
   std::error_code ec;
-  for (const std::string* root : {&g_resourceRoot, &g_generatedRoot}) {
-    if (root->empty()) continue;
-    const std::string base = Files::Combine(*root, path);
-    for (const char* ext : {"", ".txt", ".bytes", ".json"}) {
-      const std::string p = base + ext;
+  for (const char* ext : endings) {
+    for (const std::string* root : {&g_resourceRoot, &g_generatedRoot}) {
+      if (root->empty()) continue;
+      const std::string p = Files::Combine(*root, path) + ext;
       if (fs::is_regular_file(p, ec)) return p;
     }
   }
@@ -118,14 +120,16 @@ static std::optional<std::string> Resolve(const std::string& path) {
 }
 
 std::optional<std::string> LoadText(const std::string& path) {
-  auto p = Resolve(path);
+  auto p = Resolve(path, {"", ".txt", ".json", ".bytes"});
   if (!p) return std::nullopt;
   return Files::ReadAll(*p);
 }
 
 std::optional<std::vector<unsigned char>> LoadBytes(const std::string& path) {
-  auto text = LoadText(path);
-  if (!text) return std::nullopt;
-  return std::vector<unsigned char>(text->begin(), text->end());
+  auto p = Resolve(path, {".bytes", "", ".txt", ".json"});
+  if (!p) return std::nullopt;
+  auto all = Files::ReadAll(*p);
+  if (!all) return std::nullopt;
+  return std::vector<unsigned char>(all->begin(), all->end());
 }
 }  // namespace Resources

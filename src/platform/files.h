@@ -41,9 +41,10 @@ void SetRoot(std::string path);
 // second folder; it is searched after root(). Defaults to the build's generated folder.
 const std::string& generatedRoot();
 void SetGeneratedRoot(std::string path);
-// A resource by path without extension, e.g. "MazeData/Maze_7" or "GameTable": the
-// file root/path, or root/path + ".txt" / ".bytes" / ".json", in root() and then in
-// generatedRoot(). None when absent.
+// A resource by path without extension, e.g. "MazeData/Maze_7" or "GameTable", in
+// root() and then in generatedRoot(). A text prefers the exact name, then ".txt", then
+// ".json"; raw bytes prefer ".bytes" (what the build compiles) over everything else.
+// None when absent.
 // Nothing stays loaded: the caller owns the text or bytes it got (release is implicit).
 std::optional<std::string> LoadText(const std::string& path);
 std::optional<std::vector<unsigned char>> LoadBytes(const std::string& path);
