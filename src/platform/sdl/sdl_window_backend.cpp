@@ -113,10 +113,7 @@ void SdlWindowBackend::Present(Engine&) {
 
 void SdlWindowBackend::WaitForNextFrame(int targetFrameRate) {
   const Uint64 now = SDL_GetPerformanceCounter();
-  if (targetFrameRate <= 0) {
-    deadline_ = now;
-    return;
-  }
+  if (targetFrameRate <= 0) targetFrameRate = 60;  // "the platform's default": never an unpaced loop
   const Uint64 period = static_cast<Uint64>(freq_ / targetFrameRate);
   // With vsync the present already waited for the screen; leave a little room so as
   // not to miss the next refresh.
