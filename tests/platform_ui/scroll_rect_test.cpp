@@ -120,6 +120,18 @@ TEST_F(ScrollTest, AMoveInTheFirstFrameOfAScene) {
   EXPECT_NEAR(home->seen[0].y, 0.5f, 1e-4f);
 }
 
+TEST_F(ScrollTest, AMoveWhileHiddenIsReportedWhenTheViewShows) {
+  sr->movementType = ScrollRect::MovementType::Unrestricted;
+  view->SetActive(false);
+  content->anchoredPosition = {0, 425};
+  engine.Step();
+  EXPECT_TRUE(events.empty());
+  view->SetActive(true);
+  engine.Step();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_NEAR(events[0].y, 0.75f, 1e-4f);
+}
+
 TEST_F(ScrollTest, DragMovesTheContentWithTheFingerThenInertiaCarriesItOn) {
   sr->movementType = ScrollRect::MovementType::Clamped;
   // Up by 200 pixels over four frames, from inside the viewport.

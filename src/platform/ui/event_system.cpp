@@ -70,6 +70,11 @@ bool EventSystem::IsPointerOverUI(int pointerId) const {
   return false;
 }
 
+float EventSystem::dragThresholdPixels() const {
+  const float h = static_cast<float>(Screen::height());
+  return dragThreshold * (h > 960.0f ? h / 960.0f : 1.0f);
+}
+
 bool EventSystem::IsScreenPointOverUI(Vec2 screen) { return !RaycastUi(screen).empty(); }
 
 void EventSystem::Began(int id, Vec2 pos) {
@@ -110,7 +115,7 @@ void EventSystem::Held(int id, Vec2 pos) {
   p->lastPosition = pos;
   UIBehaviour* d = p->drag.get();
   if (d == nullptr) return;
-  if (!p->dragging && (pos - p->pressPosition).magnitude() >= dragThreshold) {
+  if (!p->dragging && (pos - p->pressPosition).magnitude() >= dragThresholdPixels()) {
     p->dragging = true;
     e.dragging = true;
     // The drag belongs to another control: the press is off.

@@ -21,7 +21,10 @@ class EventSystem : public Behaviour<EventSystem> {
  public:
   ~EventSystem() override;
 
-  float dragThreshold = 10.0f;  // pixels
+  // How far a press moves before it is a drag: pixels on a 960-pixel-tall screen,
+  // scaled with taller screens so that dense phone screens need the same finger travel.
+  float dragThreshold = 10.0f;
+  float dragThresholdPixels() const;
 
   static EventSystem* current();
   // Makes a surviving EventSystem when there is none.

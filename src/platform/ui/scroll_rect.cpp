@@ -196,8 +196,10 @@ void ScrollRect::OnScroll(float wheel) {
   SetContentAnchoredPosition(position);
 }
 
-// What the content looks like when the view goes live; moves from here on are reported.
-void ScrollRect::OnEnable() { UpdatePrevData(); }
+// What the content looks like when the view first goes live; moves from here on are reported.
+void ScrollRect::OnEnable() {
+  if (!seen_.set) UpdatePrevData();
+}
 void ScrollRect::OnDisable() {
   dragging_ = false;
   velocity_ = {0, 0};
@@ -208,6 +210,7 @@ void ScrollRect::UpdatePrevData() {
   prevPosition_ = c ? c->anchoredPosition : Vec2{};
   prevViewBounds_ = ViewBounds();
   prevContentBounds_ = ContentBounds();
+  seen_.set = true;
 }
 
 void ScrollRect::LateUpdate() {

@@ -9,6 +9,7 @@
 // frame, whoever moved it (a drag, inertia, SetNormalizedPosition, or code writing the
 // content's anchoredPosition or local position); it is raised from LateUpdate, once
 // per frame at most, and can also be raised by hand with onValueChanged.Invoke(...).
+// A move made while the view is hidden is reported in the first frame it shows.
 //
 // Moving and sizing are in the content's anchoredPosition units; the content is
 // expected to be a child of the viewport (or to share its scale and turn).
@@ -73,6 +74,15 @@ class ScrollRect : public Behaviour<ScrollRect, UIBehaviour> {
   bool dragging_ = false;
   Vec2 pointerStartLocal_;
   Vec2 contentStartPosition_;
+  // What the content looked like when last reported. Kept while the view is hidden, so
+  // a move made then is reported once it shows; a copy starts afresh.
+  struct Seen {
+    bool set = false;
+    Seen() = default;
+    Seen(const Seen&) {}
+    Seen& operator=(const Seen&) { return *this; }
+  };
+  Seen seen_;
   Vec2 prevPosition_;
   Bounds prevViewBounds_, prevContentBounds_;
 };
