@@ -201,9 +201,13 @@ Report Check(std::string_view text, std::string name) {
     int prevId = -1;
     for (size_t i = 0; i < map.hint.size(); ++i) {
       const Vec2 p{map.hintOrigin.x + map.hint[i].x, map.hintOrigin.y + map.hint[i].y};
+      // Every cell is on the layout here, so the point names its cell directly.
       int id = -1;
-      for (int k = 0; k < N && id < 0; ++k)
+      const float col = p.x + static_cast<float>(X / 2) - 0.5f, row = p.y + static_cast<float>(Y / 2) - 0.5f;
+      if (col >= 0 && row >= 0 && col < X && row < Y && col == std::floor(col) && row == std::floor(row)) {
+        const int k = static_cast<int>(row) * X + static_cast<int>(col);
         if (pos[k] == p) id = k;
+      }
       if (id < 0) {
         fault("hint point " + std::to_string(i + 1) + " is on no cell");
         break;
