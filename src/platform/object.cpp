@@ -11,8 +11,13 @@
 // Instantiate's remapping table: every Ref copied while it is active registers here
 // and is pointed at the copy of its target afterwards.
 struct CloneContext {
-  std::unordered_map<const Object*, Object*> map;
+  std::vector<std::pair<const Object*, Object*>> map;  // sorted before lookups
   std::vector<RefBase*> refs;
+  Object* Find(const Object* original) const {
+    auto it = std::lower_bound(map.begin(), map.end(), original,
+                               [](const auto& e, const Object* k) { return e.first < k; });
+    return it != map.end() && it->first == original ? it->second : nullptr;
+  }
 };
 
 namespace {
@@ -163,15 +168,33 @@ void GameObject::SetActive(bool on) {
   if (was != now && scene_ != nullptr && scene_->live()) PropagateActive(now);
 }
 
+namespace {
+// A copy of a short list that callbacks cannot disturb; stays on the stack for the
+// usual handful of entries. Destroyed entries keep their memory until the end of the
+// frame, so a raw pointer plus alive() is a safe test here.
+template <class T, size_t N = 8>
+class Snapshot {
+ public:
+  template <class List>
+  explicit Snapshot(const List& list) : size_(list.size()) {
+    T** dst = size_ <= N ? inline_ : (heap_.resize(size_), heap_.data());
+    for (size_t i = 0; i < size_; ++i) dst[i] = list[i].get();
+  }
+  T** begin() { return size_ <= N ? inline_ : heap_.data(); }
+  T** end() { return begin() + size_; }
+
+ private:
+  size_t size_;
+  T* inline_[N];
+  std::vector<T*> heap_;
+};
+}  // namespace
+
 void GameObject::PropagateActive(bool nowActive) {
-  // Snapshots: callbacks may add, remove or destroy components and children.
-  std::vector<Ref<Component>> comps;
-  comps.reserve(components_.size());
-  for (auto& c : components_) comps.emplace_back(c.get());
   Engine& engine = RequireEngine();
-  for (auto& ref : comps) {
-    Component* c = ref.get();
-    if (c == nullptr) continue;
+  Snapshot<Component> comps(components_);
+  for (Component* c : comps) {
+    if (!c->alive()) continue;
     if (nowActive) {
       if (!activeInHierarchy()) return;  // a callback hid us again
       if (!c->awoken_) {
@@ -179,11 +202,11 @@ void GameObject::PropagateActive(bool nowActive) {
         c->Awake();
       }
       // Awake may have hidden the object again: then OnEnable waits for the next show.
-      if (ref && c->enabled_ && !c->enabledCalled_ && activeInHierarchy()) {
+      if (c->alive() && c->enabled_ && !c->enabledCalled_ && activeInHierarchy()) {
         c->enabledCalled_ = true;
         c->OnEnable();
       }
-      if (ref && !c->started_) engine.QueueStart(c);
+      if (c->alive() && !c->started_) engine.QueueStart(c);
     } else {
       if (c->enabledCalled_) {
         c->enabledCalled_ = false;
@@ -192,11 +215,9 @@ void GameObject::PropagateActive(bool nowActive) {
       engine.StopRoutines(c);
     }
   }
-  std::vector<Ref<GameObject>> kids;
-  kids.reserve(children_.size());
-  for (auto& k : children_) kids.emplace_back(k.get());
-  for (auto& k : kids)
-    if (k && k->activeSelf_) k->PropagateActive(nowActive);
+  Snapshot<GameObject> kids(children_);
+  for (GameObject* k : kids)
+    if (k->alive() && k->activeSelf_) k->PropagateActive(nowActive);
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c) {
@@ -338,30 +359,41 @@ GameObject* NewObject(std::string name, GameObject* parent) {
   return o;
 }
 
+namespace {
+// Copies the tree of objects (no components yet), recording original -> copy.
+std::unique_ptr<GameObject> CopyTree(const GameObject& src, CloneContext& ctx,
+                                     std::vector<std::pair<const GameObject*, GameObject*>>& pairs) {
+  auto dst = std::make_unique<GameObject>(src.name);
+  dst->tag = src.tag;
+  dst->layer = src.layer;
+  dst->transform().localPosition = src.transform().localPosition;
+  dst->transform().localScale = src.transform().localScale;
+  dst->transform().localAngle = src.transform().localAngle;
+  ctx.map.emplace_back(&src, dst.get());
+  pairs.emplace_back(&src, dst.get());
+  return dst;
+}
+}  // namespace
+
 GameObject* Instantiate(const GameObject& original, GameObject* parent, bool worldPositionStays) {
   Engine& engine = RequireEngine();
   CloneContext ctx;
-  // 1. The tree of objects.
+  // 1. The tree of objects, breadth first over `pairs`.
   std::vector<std::pair<const GameObject*, GameObject*>> pairs;
-  std::function<std::unique_ptr<GameObject>(const GameObject&)> copyTree = [&](const GameObject& src) {
-    auto dst = std::make_unique<GameObject>(src.name);
-    dst->tag = src.tag;
-    dst->layer = src.layer;
-    dst->activeSelf_ = src.activeSelf_;
-    dst->transform_.localPosition = src.transform_.localPosition;
-    dst->transform_.localScale = src.transform_.localScale;
-    dst->transform_.localAngle = src.transform_.localAngle;
-    ctx.map[&src] = dst.get();
-    pairs.emplace_back(&src, dst.get());
-    for (const auto& child : src.children_) {
+  pairs.reserve(8);
+  std::unique_ptr<GameObject> root = CopyTree(original, ctx, pairs);
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    const GameObject* src = pairs[i].first;
+    GameObject* dst = pairs[i].second;
+    dst->activeSelf_ = src->activeSelf_;
+    dst->children_.reserve(src->children_.size());
+    for (const auto& child : src->children_) {
       if (!child->alive()) continue;
-      auto c = copyTree(*child);
-      c->parent_ = dst.get();
+      auto c = CopyTree(*child, ctx, pairs);
+      c->parent_ = dst;
       dst->children_.push_back(std::move(c));
     }
-    return dst;
-  };
-  std::unique_ptr<GameObject> root = copyTree(original);
+  }
 
   // 2. The components, with every Ref they copy recorded.
   std::vector<std::pair<GameObject*, std::unique_ptr<Component>>> made;
@@ -376,16 +408,17 @@ GameObject* Instantiate(const GameObject& original, GameObject* parent, bool wor
         g_clone = &ctx;
         continue;
       }
-      ctx.map[comp.get()] = copy.get();
+      ctx.map.emplace_back(comp.get(), copy.get());
       made.emplace_back(dst, std::move(copy));
     }
   }
   g_clone = nullptr;
 
   // 3. Refs into the template now point into the copy.
-  for (RefBase* r : ctx.refs) {
-    auto it = ctx.map.find(r->target());
-    if (it != ctx.map.end()) r->Retarget(it->second);
+  if (!ctx.refs.empty()) {
+    std::sort(ctx.map.begin(), ctx.map.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (RefBase* r : ctx.refs)
+      if (Object* copy = ctx.Find(r->target())) r->Retarget(copy);
   }
   for (auto& [dst, comp] : made) {
     Component* raw = comp.get();
@@ -397,10 +430,14 @@ GameObject* Instantiate(const GameObject& original, GameObject* parent, bool wor
   // 4. Place it and bring it to life.
   Scene* scene = parent ? parent->scene_ : engine.targetScene();
   GameObject* out = root.get();
-  out->VisitSubtree(true, [scene](GameObject& o) { o.scene_ = scene; });
+  for (auto& [src, dst] : pairs) dst->scene_ = scene;
   const Vec3 worldPos = original.transform_.position();
-  if (parent != nullptr) parent->Adopt(std::move(root));
-  else scene->roots_.push_back(std::move(root));
+  if (parent != nullptr) {
+    root->parent_ = parent;
+    parent->children_.push_back(std::move(root));
+  } else {
+    scene->roots_.push_back(std::move(root));
+  }
   if (worldPositionStays) out->transform_.SetPosition(worldPos);
   if (scene->live() && out->activeInHierarchy()) out->PropagateActive(true);
   return out;
