@@ -216,6 +216,41 @@ void HintLineView::LateUpdate() {
   seen_ = n;
 }
 
+void BoardView::Draw(DrawList& out, const WorldView& view) const {
+  const LoadMaze* b = board.get();
+  if (b == nullptr || b->_floors.empty()) return;
+  const RGBA8 floorRgba = ToRGBA8(floorColor), wallRgba = ToRGBA8(wallColor);
+  const float h = 0.5f, t = wallThickness * 0.5f;
+  auto quad = [&](float x0, float z0, float x1, float z1, RGBA8 c) {
+    const Vec2 a = view.ToPixels(x0, z0), d = view.ToPixels(x1, z1);
+    if (std::fmax(a.x, d.x) < 0 || std::fmin(a.x, d.x) > view.screen.x || std::fmax(a.y, d.y) < 0 ||
+        std::fmin(a.y, d.y) > view.screen.y)
+      return;
+    const int i0 = out.AddVertex({a.x, a.y}, c), i1 = out.AddVertex({d.x, a.y}, c);
+    const int i2 = out.AddVertex({d.x, d.y}, c), i3 = out.AddVertex({a.x, d.y}, c);
+    out.AddTriangle(i0, i1, i2);
+    out.AddTriangle(i0, i2, i3);
+  };
+  out.BeginMesh(this);
+  // Tiles first, walls over them; a tile reaches a hair past its cell so that no seam
+  // shows between neighbours.
+  for (const auto& cell : b->_floors) {
+    if (!cell || !cell->gameObject()->activeInHierarchy()) continue;
+    const Vec3 p = cell->transform().position();
+    quad(p.x - h - 0.01f, p.z - h - 0.01f, p.x + h + 0.01f, p.z + h + 0.01f, floorRgba);
+  }
+  for (const auto& cell : b->_floors) {
+    if (!cell || !cell->gameObject()->activeInHierarchy()) continue;
+    const Vec3 p = cell->transform().position();
+    const auto& w = cell->_wall;
+    if (w[0] == 1) quad(p.x - h - t, p.z + h - t, p.x + h + t, p.z + h + t, wallRgba);
+    if (w[1] == 1) quad(p.x + h - t, p.z - h - t, p.x + h + t, p.z + h + t, wallRgba);
+    if (w[2] == 1) quad(p.x - h - t, p.z - h - t, p.x + h + t, p.z - h + t, wallRgba);
+    if (w[3] == 1) quad(p.x - h - t, p.z - h - t, p.x - h + t, p.z + h + t, wallRgba);
+  }
+  out.EndMesh();
+}
+
 void CameraSync::LateUpdate() {
   const LevelCamera* fitted = gameObject()->GetComponent<LevelCamera>();
   Camera* drawing = gameObject()->GetComponent<Camera>();
@@ -252,23 +287,11 @@ PlayWorld BuildPlayWorld() {
   LevelCamera* fitted = w.camera->AddComponent<LevelCamera>();
   w.camera->AddComponent<CameraSync>();
 
-  // The floor template: a tile with its four wall pieces, copied once per cell. The
-  // wall pieces are unit squares scaled to bars, so the board's border bars (copies of
-  // them, scaled to the board) come out as bars too.
+  // The floor template: a cell with nothing to draw (BoardView draws the board) and no
+  // wall pieces to show, so each cell is one object with one component.
   GameObject* floorTemplate = NewObject("FloorTemplate");
   floorTemplate->SetActive(false);
   MazePopup* floor = floorTemplate->AddComponent<MazePopup>();
-  Shape(floorTemplate, ShapeKind::Rect, Palette::Floor, {1.0f, 1.0f});
-  const Vec3 wallPos[4] = {{0, 0.1f, 0.5f}, {0.5f, 0.1f, 0}, {0, 0.1f, -0.5f}, {-0.5f, 0.1f, 0}};
-  const Vec3 wallScale[4] = {{1.12f, 0.1f, 0.12f}, {0.12f, 0.1f, 1.12f}, {1.12f, 0.1f, 0.12f}, {0.12f, 0.1f, 1.12f}};
-  for (int s = 0; s < 4; ++s) {
-    GameObject* wall = NewObject("Wall_" + std::to_string(s), floorTemplate);
-    wall->transform().localPosition = wallPos[s];
-    wall->transform().localScale = wallScale[s];
-    Shape(wall, ShapeKind::Rect, Palette::Wall, {1, 1});
-    wall->SetActive(false);
-    floor->_wallObj[static_cast<size_t>(s)] = wall;
-  }
 
   // The hint line: the board fills its points and hides it; the hint shows it.
   GameObject* hint = NewObject("HintLine");
@@ -338,6 +361,7 @@ PlayWorld BuildPlayWorld() {
   w.board->floorGroupObj = rows;
   w.board->_camera = fitted;
   w.board->attachHintFader = LineRenderAlpha::AttachTo;
+  boardObject->AddComponent<BoardView>()->board = w.board;
   return w;
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/engine.h"
+#include "platform/render/renderers.h"
 #include "platform/render/shapes.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
@@ -135,6 +136,20 @@ class HintLineView : public Behaviour<HintLineView> {
 
  private:
   size_t seen_ = static_cast<size_t>(-1);
+};
+
+// Draws the whole board in one mesh: a tile per cell and a bar per wall flag, at the
+// cells' current places (so the load animation moves them). The cells themselves carry
+// no renderers: a board of 30 x 41 cells stays a few thousand components lighter, which
+// every frame of the scene feels.
+class BoardView : public Behaviour<BoardView, Renderer> {
+ public:
+  Ref<LoadMaze> board;
+  Color floorColor = Palette::Floor;
+  Color wallColor = Palette::Wall;
+  float wallThickness = 0.12f;
+
+  void Draw(DrawList& out, const WorldView& view) const override;
 };
 
 // Keeps the drawing camera's size with the one the board fits (both on one object).
