@@ -43,9 +43,9 @@ void BuildHud(GameObject* canvas, TimeSceneManager* tsm) {
   Label(hud, "Title", At({0.5f, 1}, {0, -30}, {360, 40}), "TIME ATTACK", 26, Palette::Gold, true);
   tsm->timePlayTimeText =
       Label(hud, "PlayTime", At({0.5f, 1}, {0, -76}, {300, 60}), "0:00", 52, Palette::HudInk, true);
-  Label(hud, "BestCaption", At({0.5f, 1}, {-46, -122}, {120, 36}), "BEST", 24, Palette::Gold, true,
+  Label(hud, "BestCaption", At({0.5f, 1}, {-70, -122}, {120, 36}), "BEST", 24, Palette::Gold, true,
         TextAlign::MiddleRight);
-  tsm->timeBestTimeText = Label(hud, "BestTime", At({0.5f, 1}, {34, -122}, {140, 36}), "0:00", 26, Palette::HudInk,
+  tsm->timeBestTimeText = Label(hud, "BestTime", At({0.5f, 1}, {80, -122}, {140, 36}), "0:00", 26, Palette::HudInk,
                                 false, TextAlign::MiddleLeft);
 
   tsm->_toggleSound = SoundToggle(hud, "Tg_Sound", At({1, 1}, {-66, -60}, {88, 88}));
