@@ -47,6 +47,7 @@ Engine::~Engine() {
   for (Component* c : components_)
     if (c) c->engineIndex_ = -1;
   components_.clear();
+  callbackMasks_.clear();
   if (g_engine == this) g_engine = nullptr;
 }
 
@@ -57,12 +58,14 @@ Scene* Engine::targetScene() const { return building_ ? building_ : active_.get(
 void Engine::RegisterComponent(Component* c) {
   c->engineIndex_ = static_cast<int>(components_.size());
   components_.push_back(c);
+  callbackMasks_.push_back(c->CallbackMask());
 }
 
 void Engine::ForgetComponent(Component* c) {
   if (c->engineIndex_ >= 0 && c->engineIndex_ < static_cast<int>(components_.size()) &&
       components_[c->engineIndex_] == c) {
     components_[c->engineIndex_] = nullptr;
+    callbackMasks_[c->engineIndex_] = 0;
     componentsDirty_ = true;
   }
   c->engineIndex_ = -1;
@@ -74,17 +77,20 @@ void Engine::CompactComponents() {
   for (size_t i = 0; i < components_.size(); ++i) {
     if (components_[i] == nullptr) continue;
     components_[i]->engineIndex_ = static_cast<int>(out);
+    callbackMasks_[out] = callbackMasks_[i];
     components_[out++] = components_[i];
   }
   components_.resize(out);
+  callbackMasks_.resize(out);
   componentsDirty_ = false;
 }
 
 void Engine::QueueStart(Component* c) { startQueue_.emplace_back(c); }
 
-void Engine::CallOnAll(const std::function<void(Component&)>& fn) {
+void Engine::CallOnAll(uint8_t callback, const std::function<void(Component&)>& fn) {
   const size_t n = components_.size();
   for (size_t i = 0; i < n && i < components_.size(); ++i) {
+    if ((callbackMasks_[i] & callback) == 0) continue;
     Component* c = components_[i];
     if (c != nullptr && c->started_ && c->isActiveAndEnabled()) fn(*c);
   }
@@ -106,7 +112,7 @@ void Engine::Step() {
   physicsAccumulator_ += deltaTime;
   for (int steps = 0; physicsAccumulator_ >= fixedDeltaTime && steps < 8; ++steps) {
     physicsAccumulator_ -= fixedDeltaTime;
-    CallOnAll([](Component& c) { c.FixedUpdate(); });
+    CallOnAll(Component::kFixedUpdate, [](Component& c) { c.FixedUpdate(); });
   }
   if (physicsAccumulator_ >= fixedDeltaTime) physicsAccumulator_ = 0;  // drop what a stall piled up
 
@@ -120,8 +126,8 @@ void Engine::Step() {
     c->started_ = true;
     c->Start();
   }
-  CallOnAll([](Component& c) { c.Update(); });
-  CallOnAll([](Component& c) { c.LateUpdate(); });
+  CallOnAll(Component::kUpdate, [](Component& c) { c.Update(); });
+  CallOnAll(Component::kLateUpdate, [](Component& c) { c.LateUpdate(); });
 
   RunRoutines(false);
   RunRoutines(true);
@@ -394,6 +400,7 @@ void Engine::SetFocus(bool hasFocus) {
   const size_t n = components_.size();
   for (size_t i = 0; i < n && i < components_.size(); ++i) {
     Component* c = components_[i];
+    if ((callbackMasks_[i] & Component::kFocus) == 0) continue;
     if (c != nullptr && c->awoken_ && c->isActiveAndEnabled()) c->OnApplicationFocus(hasFocus);
   }
   if (!hasFocus) RunCommitHooks();
@@ -403,6 +410,7 @@ void Engine::SetPaused(bool paused) {
   const size_t n = components_.size();
   for (size_t i = 0; i < n && i < components_.size(); ++i) {
     Component* c = components_[i];
+    if ((callbackMasks_[i] & Component::kPause) == 0) continue;
     if (c != nullptr && c->awoken_ && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
   }
   if (paused) RunCommitHooks();
@@ -479,6 +487,7 @@ Touch GetTouch(int index) {
 }
 bool GetKeyDown(Key k) { return In().keyDown[static_cast<int>(k)]; }
 bool GetKey(Key k) { return In().keyHeld[static_cast<int>(k)]; }
+bool GetKeyUp(Key k) { return In().keyUp[static_cast<int>(k)]; }
 Vec2 mousePosition() { return In().mousePosition; }
 bool GetMouseButtonDown(int b) { return b >= 0 && b < 3 && In().mouseDown[b]; }
 bool GetMouseButton(int b) { return b >= 0 && b < 3 && In().mouseHeld[b]; }

@@ -44,6 +44,7 @@ struct InputFrame {
   std::vector<Touch> touches;
   bool keyDown[static_cast<int>(Key::Count)] = {};
   bool keyHeld[static_cast<int>(Key::Count)] = {};
+  bool keyUp[static_cast<int>(Key::Count)] = {};
   Vec2 mousePosition;  // pixels, origin bottom-left
   bool mouseDown[3] = {};
   bool mouseHeld[3] = {};
@@ -203,7 +204,7 @@ class Engine {
   std::unique_ptr<Scene> BuildScene(const std::string& name);
   void SwitchTo(std::unique_ptr<Scene> next);
   void DestroySceneObjects(Scene& s);
-  void CallOnAll(const std::function<void(Component&)>& fn);
+  void CallOnAll(uint8_t callback, const std::function<void(Component&)>& fn);
   void CompactComponents();
 
   std::unique_ptr<Backend> backend_;
@@ -214,6 +215,7 @@ class Engine {
   std::vector<PendingLoad> loads_;
 
   std::vector<Component*> components_;  // every live component, in creation order
+  std::vector<uint8_t> callbackMasks_;  // what each of them overrides (Component::CallbackMask)
   std::vector<Ref<Component>> startQueue_;
   std::vector<Ref<GameObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;
@@ -266,6 +268,7 @@ int touchCount();
 Touch GetTouch(int index);
 bool GetKeyDown(Key k);
 bool GetKey(Key k);
+bool GetKeyUp(Key k);  // released in this frame
 Vec2 mousePosition();
 bool GetMouseButtonDown(int button);
 bool GetMouseButton(int button);

@@ -24,6 +24,7 @@
 // the frame with Destroy) and every Ref to it tests absent; its memory is released at
 // the end of the frame, so code still running on its behalf never touches freed memory.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -211,6 +212,18 @@ class Component : public Object {
   virtual void OnApplicationFocus(bool hasFocus) {}
   virtual void OnApplicationPause(bool paused) {}
 
+  // The per-frame and focus callbacks a class overrides, so the frame loop calls only
+  // those (a board of a thousand cells with no Update costs nothing per frame).
+  enum : uint8_t {
+    kUpdate = 1,
+    kLateUpdate = 2,
+    kFixedUpdate = 4,
+    kFocus = 8,
+    kPause = 16,
+    kAllCallbacks = 31,
+  };
+  virtual uint8_t CallbackMask() const { return kAllCallbacks; }
+
   // By-name operations this component offers (none by default).
   virtual const MessageTable* Messages() const { return nullptr; }
 
@@ -243,6 +256,20 @@ class Component : public Object {
 template <class Derived, class Base = Component>
 class Behaviour : public Base {
  public:
+  // A class that does not declare a callback itself (nor has a base that does) names
+  // Component's own member here, which has Component's member-pointer type.
+  uint8_t CallbackMask() const override {
+    uint8_t m = 0;
+    if constexpr (!std::is_same_v<decltype(&Derived::Update), void (Component::*)()>) m |= Component::kUpdate;
+    if constexpr (!std::is_same_v<decltype(&Derived::LateUpdate), void (Component::*)()>) m |= Component::kLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&Derived::FixedUpdate), void (Component::*)()>)
+      m |= Component::kFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&Derived::OnApplicationFocus), void (Component::*)(bool)>)
+      m |= Component::kFocus;
+    if constexpr (!std::is_same_v<decltype(&Derived::OnApplicationPause), void (Component::*)(bool)>)
+      m |= Component::kPause;
+    return m;
+  }
   std::unique_ptr<Component> CloneComponent() const override {
     if constexpr (std::is_copy_constructible_v<Derived>) {
       return std::make_unique<Derived>(static_cast<const Derived&>(*this));

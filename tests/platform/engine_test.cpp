@@ -430,6 +430,38 @@ TEST_F(EngineTest, ScriptedTouchesCarryPhasesAndDeltas) {
   EXPECT_EQ(dy, (std::vector<float>{0, 100, 100, 100, 0}));
 }
 
+class NoCallbacks : public Behaviour<NoCallbacks> {};
+class OnlyFocus : public Behaviour<OnlyFocus> {
+ public:
+  void OnApplicationFocus(bool) override {}
+};
+// Overrides nothing itself but inherits Recorder's Update, FixedUpdate and focus.
+class FromRecorder : public Behaviour<FromRecorder, Recorder> {};
+
+TEST_F(EngineTest, FrameLoopCallsOnlyWhatAClassOverrides) {
+  EXPECT_EQ(NoCallbacks().CallbackMask(), 0);
+  EXPECT_EQ(OnlyFocus().CallbackMask(), Component::kFocus);
+  const uint8_t rec = Component::kUpdate | Component::kFixedUpdate | Component::kFocus;
+  EXPECT_EQ(Recorder().CallbackMask(), rec);
+  EXPECT_EQ(FromRecorder().CallbackMask(), rec);
+  // The inherited Update really runs every frame.
+  auto* r = NewObject("r")->AddComponent<FromRecorder>();
+  engine.RunFrames(3);
+  EXPECT_EQ(r->updates, 3);
+}
+
+TEST_F(EngineTest, KeyPressIsDownThenUp) {
+  backend().AddKey(engine.frameCount + 1, Key::Escape);
+  engine.Step();
+  EXPECT_TRUE(Input::GetKeyDown(Key::Escape));
+  EXPECT_FALSE(Input::GetKeyUp(Key::Escape));
+  engine.Step();
+  EXPECT_FALSE(Input::GetKeyDown(Key::Escape));
+  EXPECT_TRUE(Input::GetKeyUp(Key::Escape));
+  engine.Step();
+  EXPECT_FALSE(Input::GetKeyUp(Key::Escape));
+}
+
 TEST(RandomSource, SeedRepeatsAndRangesHold) {
   Random::InitState(7);
   std::vector<int> first;

@@ -9,7 +9,10 @@ void HeadlessBackend::AddTouch(long long frame, int fingerId, TouchPhase phase, 
   t.position = position;
   script_[frame].touches.push_back(t);
 }
-void HeadlessBackend::AddKey(long long frame, Key key) { script_[frame].keys.push_back(key); }
+void HeadlessBackend::AddKey(long long frame, Key key) {
+  script_[frame].keys.push_back(key);
+  script_[frame + 1].keysUp.push_back(key);  // a press is released on the next frame
+}
 void HeadlessBackend::AddText(long long frame, std::string text) { script_[frame].text += text; }
 void HeadlessBackend::AddMouse(long long frame, Vec2 position, bool down, bool held, bool up) {
   Frame& f = script_[frame];
@@ -62,6 +65,7 @@ void HeadlessBackend::PollEvents(Engine& engine, InputFrame& in) {
     in.keyDown[static_cast<int>(k)] = true;
     in.keyHeld[static_cast<int>(k)] = true;
   }
+  for (Key k : f.keysUp) in.keyUp[static_cast<int>(k)] = true;
   in.textInput = f.text;
   if (f.hasMouse) {
     mouse_ = f.mouse;

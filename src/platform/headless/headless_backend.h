@@ -31,6 +31,7 @@ class HeadlessBackend : public Backend {
   // Script, by the frame number in which the event is seen (Engine::frameCount of
   // that frame). The delta of a touch is worked out from the same finger's last one.
   void AddTouch(long long frame, int fingerId, TouchPhase phase, Vec2 position);
+  // A key press: down (and held) in `frame`, released in the frame after.
   void AddKey(long long frame, Key key);
   void AddText(long long frame, std::string text);
   void AddMouse(long long frame, Vec2 position, bool down, bool held, bool up);
@@ -54,6 +55,7 @@ class HeadlessBackend : public Backend {
   struct Frame {
     std::vector<Touch> touches;
     std::vector<Key> keys;
+    std::vector<Key> keysUp;
     std::string text;
     bool hasMouse = false;
     Vec2 mouse;

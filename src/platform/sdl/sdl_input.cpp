@@ -120,8 +120,14 @@ void SdlInputTranslator::Handle(const SDL_Event& e) {
       } else {
         bool b2 = false;
         const int ku = KeyIndex(e.key.keysym.sym, false, b2);
-        if (ku >= 0) keyHeld_[ku] = false;
-        if (b2) keyHeld_[static_cast<int>(Key::Escape)] = false;
+        if (ku >= 0) {
+          keyHeld_[ku] = false;
+          keyUp_[ku] = true;
+        }
+        if (b2) {
+          keyHeld_[static_cast<int>(Key::Escape)] = false;
+          keyUp_[static_cast<int>(Key::Escape)] = true;
+        }
       }
       break;
     }
@@ -169,7 +175,9 @@ void SdlInputTranslator::EndFrame(InputFrame& in, std::vector<AppEvent>& events)
   for (int k = 0; k < static_cast<int>(Key::Count); ++k) {
     in.keyDown[k] = keyDown_[k];
     in.keyHeld[k] = keyHeld_[k] || keyDown_[k];
+    in.keyUp[k] = keyUp_[k];
     keyDown_[k] = false;
+    keyUp_[k] = false;
   }
   in.wheel = wheel_;
   wheel_ = 0;

@@ -55,6 +55,7 @@ class SdlInputTranslator {
   bool mouseUp_[3] = {};
   bool keyHeld_[static_cast<int>(Key::Count)] = {};
   bool keyDown_[static_cast<int>(Key::Count)] = {};
+  bool keyUp_[static_cast<int>(Key::Count)] = {};
   float wheel_ = 0;
   std::string text_;
 };
