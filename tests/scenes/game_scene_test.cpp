@@ -7,6 +7,7 @@
 #include "level/table_reader.h"
 #include "platform/audio/audio_source.h"
 #include "play/line_render_alpha.h"
+#include "play/play_links.h"
 #include "play/tutorial_manager.h"
 #include "scenes/scene_fixture.h"
 
@@ -529,4 +530,28 @@ TEST_F(GameSceneTest, SoundSwitchIsStoredAndSilencesTheClips) {
   EXPECT_EQ(gsm()->soundAudio->volume, 0.0f);
 }
 
+}  // namespace
+
+namespace {
+TEST_F(GameSceneTest, ControllersLeaveNoInstanceBehindWhenTheirSceneGoes) {
+  OpenStage(2);
+  engine->Step();
+  ASSERT_NE(GameSceneManager::instance, nullptr);
+  EXPECT_EQ(StageBoardHook::current(), static_cast<StageBoardHook*>(GameSceneManager::instance));
+  ASSERT_TRUE(engine->LoadSceneNow("Demo"));
+  engine->Step();
+  EXPECT_EQ(GameSceneManager::instance, nullptr);
+  EXPECT_EQ(StageBoardHook::current(), nullptr);
+  EXPECT_EQ(PlayLinks::StageControllerObject(), nullptr);
+
+  WriteTimeMap(0, JunctionMap());
+  OpenTime(0);
+  engine->Step();
+  ASSERT_NE(TimeSceneManager::instance, nullptr);
+  ASSERT_TRUE(engine->LoadSceneNow("Demo"));
+  engine->Step();
+  EXPECT_EQ(TimeSceneManager::instance, nullptr);
+  EXPECT_EQ(TimeBoardHook::current(), nullptr);
+  EXPECT_EQ(PlayLinks::TimeControllerObject(), nullptr);
+}
 }  // namespace
