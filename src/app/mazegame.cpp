@@ -14,6 +14,9 @@
 #if MAZE_HAVE_ADS
 #include "services/ads_setup.h"
 #endif
+#if MAZE_PLAYING_SCENES
+#include "game/hint_path_bot.h"
+#endif
 
 int main(int argc, char** argv) {
   std::string error;
@@ -82,6 +85,17 @@ int main(int argc, char** argv) {
       return 2;
     }
     engine.LoadSceneNow(first);
+    if (opts.bot) {
+#if MAZE_PLAYING_SCENES
+      // The bot outlives scene switches: it plays whatever playing scene comes next.
+      GameObject* bot = NewObject("Bot");
+      bot->AddComponent<HintPathPlayer>()->advance = true;
+      DontDestroyOnLoad(bot);
+#else
+      std::fprintf(stderr, "mazegame: this build has no playing scenes for --bot\n");
+      return 2;
+#endif
+    }
     engine.Run(static_cast<int>(opts.frames));
     if (!FinishRun(engine, opts, error)) {
       std::fprintf(stderr, "%s\n", error.c_str());

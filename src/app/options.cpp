@@ -27,11 +27,12 @@ std::string UsageText() {
   return "usage: mazegame [--data-dir DIR] [--resources DIR] [--headless] [--frames N]\n"
          "                [--screenshot FILE.png] [--seed N] [--scene NAME] [--size WxH]\n"
          "                [--level N] [--mode classic|dark] [--time-maze N]\n"
-         "                [--ads off|local|instant|offline]\n"
+         "                [--ads off|local|instant|offline] [--bot]\n"
          "  --level, --mode   the level GameScene opens (1 to 1000) and its series\n"
          "  --time-maze       the maze TimeScene opens (0 to 30)\n"
          "  --ads             no adverts, house adverts (the default), house adverts that\n"
-         "                    fill at once, or house adverts that never fill\n";
+         "                    fill at once, or house adverts that never fill\n"
+         "  --bot             a bot plays every level it is shown along the hint path\n";
 }
 
 std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error, bool& help) {
@@ -57,6 +58,8 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
       return std::nullopt;
     } else if (flag == "--headless") {
       o.headless = true;
+    } else if (flag == "--bot") {
+      o.bot = true;
     } else if (flag == "--data-dir") {
       if (!value(o.dataDir)) return std::nullopt;
     } else if (flag == "--resources") {

@@ -28,6 +28,7 @@ struct AppOptions {
   int mode = -1;              // --mode classic|dark: "ModeType" 0 or 1 (-1: not given)
   int timeMaze = -1;          // --time-maze N: "TimeModeMaze", 0 to 30 (-1: not given)
   AdsMode ads = AdsMode::Default;  // --ads off|local|instant|offline
+  bool bot = false;           // --bot: the hint-path bot plays the playing scenes
 };
 
 // Parses argv. On a wrong flag or value, returns none and sets `error` to one clear line.

@@ -91,6 +91,14 @@ void HintPathPlayer::Update() {
   PlayerSliding* piece = PlayerSliding::instance;
   LoadMaze* board = LoadMaze::instance;
   if (piece == nullptr || board == nullptr || !board->IsLoadFinish || !board->_hintLine) return;
+  if (pathBoard_.get() != board) {
+    path_ = HintPath::FromLine(*board->_hintLine);
+    pathBoard_ = board;
+    swipes = 0;
+    stuck = false;
+    counted_ = false;
+  }
+  Advance();
   const bool playing =
       (GameSceneManager::instance != nullptr &&
        GameSceneManager::instance->_gameState == GameSceneManager::GameState::Play) ||
@@ -98,10 +106,6 @@ void HintPathPlayer::Update() {
        TimeSceneManager::instance->_gameState == TimeSceneManager::GameState::Play);
   if (!playing || stuck) return;
   if (piece->_gameState != PlayerSliding::GameState::Wait || piece->_onMove) return;
-  if (!havePath_) {
-    path_ = HintPath::FromLine(*board->_hintLine);
-    havePath_ = true;
-  }
   const Vec3 p = piece->transform().position();
   const int side = path_.NextSide({p.x, p.z});
   if (side < 0 || swipes >= maxSwipes) {
@@ -110,4 +114,31 @@ void HintPathPlayer::Update() {
   }
   piece->SwipeControl(side);
   if (piece->_gameState == PlayerSliding::GameState::Move) ++swipes;
+}
+
+void HintPathPlayer::Advance() {
+  auto buttonsShown = [](const Ref<GameObject>& layer) {
+    GameObject* b = layer ? layer->GetChild(1) : nullptr;
+    return b != nullptr && b->activeInHierarchy();
+  };
+  if (GameSceneManager* g = GameSceneManager::instance) {
+    if (g->_gameState == GameSceneManager::GameState::Clear && !counted_) {
+      ++cleared;
+      counted_ = true;
+    }
+    if (!advance) return;
+    if (g->_gameState == GameSceneManager::GameState::Clear && buttonsShown(g->layerResultClear) && g->btnNext &&
+        g->btnNext->activeSelf()) {
+      g->NextGameMaze();
+    } else if (g->_gameState == GameSceneManager::GameState::Fail && buttonsShown(g->layerResultFail)) {
+      g->FailToRestartGame();
+    }
+  } else if (TimeSceneManager* t = TimeSceneManager::instance) {
+    if (t->_gameState == TimeSceneManager::GameState::Clear && !counted_) {
+      ++cleared;
+      counted_ = true;
+    }
+    if (advance && t->_gameState == TimeSceneManager::GameState::Clear && buttonsShown(t->timeResultComplte))
+      t->RestartTimeGame();
+  }
 }

@@ -64,15 +64,23 @@ BotRun PlayOnBoard(LoadMaze& board, int maxSwipes = 4000);
 // Plays the running scene through the piece: whenever the scene's controller is in
 // its Play state and the piece rests, it swipes the next side of the hint path. Swipes
 // the piece or the tutorial refuse are simply tried again in the next frame.
+// With `advance` it also goes on from each result once its buttons show: the next level
+// after a clear (while there is one), the same level after a fail, the next maze in
+// time mode. It works on whatever board the scene has; a new board (the next scene)
+// starts it afresh.
 class HintPathPlayer : public Behaviour<HintPathPlayer> {
  public:
-  int swipes = 0;        // swipes handed to the piece
+  int swipes = 0;        // swipes handed to the piece on this board
   bool stuck = false;    // the piece rests off the hint path
   int maxSwipes = 4000;  // gives up (stuck) after this many
+  bool advance = false;  // go on from results by themselves
+  int cleared = 0;       // levels and mazes cleared while it played
 
   void Update() override;
 
  private:
+  void Advance();
   HintPath path_;
-  bool havePath_ = false;
+  Ref<LoadMaze> pathBoard_;  // the board path_ belongs to
+  bool counted_ = false;     // this board's clear is counted
 };

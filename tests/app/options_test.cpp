@@ -87,6 +87,11 @@ TEST(Options, PlayingSceneFlags) {
     EXPECT_EQ(o->ads, c.ads);
   }
   EXPECT_STREQ(AdsModeName(AdsMode::Default), "local");
+  std::string error;
+  auto bot = Parse({"--bot", "--scene", "TimeScene"}, error);
+  ASSERT_TRUE(bot) << error;
+  EXPECT_TRUE(bot->bot);
+  EXPECT_FALSE(Parse({"--bot=1"}, error));
   EXPECT_STREQ(AdsModeName(AdsMode::Instant), "instant");
 }
 }  // namespace

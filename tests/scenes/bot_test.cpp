@@ -111,3 +111,28 @@ std::vector<MapRange> AllShippedMaps() {
 INSTANTIATE_TEST_SUITE_P(All, ShippedMaps, ::testing::ValuesIn(AllShippedMaps()), PrintRange);
 
 }  // namespace
+
+namespace {
+class BotAdvanceTest : public PlayingSceneTest {};
+
+TEST_F(BotAdvanceTest, GoesOnFromEachResultAndStopsAfterTheLastLevel) {
+  for (int level : {998, 999, 1000}) WriteStageMap(level, JunctionMap());
+  OpenStage(998);
+  GameObject* o = NewObject("Bot");
+  HintPathPlayer* bot = o->AddComponent<HintPathPlayer>();
+  bot->advance = true;
+  DontDestroyOnLoad(o);
+  ASSERT_TRUE(RunUntil([&] { return bot->cleared == 3; }, 3000));
+  EXPECT_EQ(gsm()->mazeLevelId, 1000);
+  for (int level : {998, 999, 1000}) EXPECT_EQ(store->GetInt("Maze_" + std::to_string(level), 0), 3) << level;
+  engine->RunFrames(300);  // no next level: it stays on the last result
+  EXPECT_EQ(gsm()->mazeLevelId, 1000);
+  EXPECT_EQ(gsm()->_gameState, GameSceneManager::GameState::Clear);
+
+  for (int maze : {30, 0}) WriteTimeMap(maze, JunctionMap());
+  OpenTime(30);
+  ASSERT_TRUE(RunUntil([&] { return bot->cleared == 5; }, 3000));
+  EXPECT_EQ(tsm()->timeMzeId, 0);
+  EXPECT_FALSE(bot->stuck);
+}
+}  // namespace
