@@ -70,6 +70,9 @@ struct MapRange {
   int mode;  // 0 stage maps, 1 time-mode maps
   int first, last;
 };
+void PrintTo(const MapRange& r, std::ostream* os) {
+  *os << (r.mode == 0 ? "stage maps " : "time-mode maps ") << r.first << " to " << r.last;
+}
 std::string PrintRange(const ::testing::TestParamInfo<MapRange>& info) {
   return std::string(info.param.mode == 0 ? "Maze_" : "MazeTimeMode_") + std::to_string(info.param.first) + "_" +
          std::to_string(info.param.last);
