@@ -78,7 +78,11 @@ int main(int argc, char** argv) {
     Engine engine(std::move(backend), seed);
     engine.AddCommitHook([&store] { store->Commit(); });
     RegisterGameScenes(engine);
-    const std::string first = opts.scene.empty() ? DefaultSceneName(engine) : opts.scene;
+    // A level or a maze number without --scene opens the scene it belongs to.
+    std::string first = opts.scene;
+    if (first.empty() && (opts.level > 0 || opts.mode >= 0)) first = "GameScene";
+    if (first.empty() && opts.timeMaze >= 0) first = "TimeScene";
+    if (first.empty()) first = DefaultSceneName(engine);
     if (!engine.HasScene(first)) {
       std::fprintf(stderr, "mazegame: no scene named \"%s\" (known: %s)\n", first.c_str(),
                    KnownSceneNames(engine).c_str());

@@ -28,8 +28,9 @@ std::string UsageText() {
          "                [--screenshot FILE.png] [--seed N] [--scene NAME] [--size WxH]\n"
          "                [--level N] [--mode classic|dark] [--time-maze N]\n"
          "                [--ads off|local|instant|offline] [--bot]\n"
-         "  --level, --mode   the level GameScene opens (1 to 1000) and its series\n"
-         "  --time-maze       the maze TimeScene opens (0 to 30)\n"
+         "  --level, --mode   the level GameScene opens (1 to 1000) and its series;\n"
+         "                    without --scene they open GameScene\n"
+         "  --time-maze       the maze TimeScene opens (0 to 30; opens TimeScene likewise)\n"
          "  --ads             no adverts, house adverts (the default), house adverts that\n"
          "                    fill at once, or house adverts that never fill\n"
          "  --bot             a bot plays every level it is shown along the hint path\n";
