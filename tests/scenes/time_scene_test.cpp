@@ -10,7 +10,7 @@ constexpr double kFrame = 1.0 / 60.0;
 class TimeSceneTest : public PlayingSceneTest {
  protected:
   TimeSceneTest() {
-    for (int maze : {0, 1, 29, 30}) WriteTimeMap(maze, JunctionMap());
+    for (int maze : {0, 1, 2, 3, 29, 30}) WriteTimeMap(maze, JunctionMap());
   }
   void Play(int maze) {
     OpenTime(maze);
@@ -158,6 +158,25 @@ TEST_F(TimeSceneTest, HomeUsesTheHomeSceneLoadedInTheBackground) {
   ASSERT_TRUE(RunUntil([] { return SceneManager::activeSceneName() == "HomeScene"; }, 5));
   EXPECT_EQ(built, 1);
   EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST_F(TimeSceneTest, RestartsShareOneHomeSceneWaitingInTheBackground) {
+  int built = 0;
+  engine->RegisterScene("HomeScene", [&built](Scene&) {
+    ++built;
+    NewObject("Home");
+  });
+  Play(0);
+  for (int i = 0; i < 3; ++i) {
+    tsm()->RestartTimeGame();
+    engine->Step();  // the switch happens at the end of this frame
+    ASSERT_TRUE(RunUntil([this] { return TimePlaying(); }, 400));
+  }
+  EXPECT_EQ(tsm()->timeMzeId, 3);
+  EXPECT_EQ(built, 1);  // not one more held-back copy per restart
+  tsm()->GoBackHome();
+  ASSERT_TRUE(RunUntil([] { return SceneManager::activeSceneName() == "HomeScene"; }, 5));
+  EXPECT_EQ(built, 1);
 }
 
 TEST_F(TimeSceneTest, HomeWithoutAHomeSceneEndsTheProgram) {
