@@ -117,24 +117,13 @@ Routine TimeSceneManager::StartTimePlay() {
   if (_gameState == GameState::Ready) _gameState = GameState::Play;
 }
 
-// The home scene being built in the background, shared by successive time scenes. A
-// restart reloads the time scene while the last one's home scene waits, held back; a
-// new background load each time would leave one more waiting copy behind per restart.
-std::weak_ptr<AsyncOperation>& PendingHome() {
-  static std::weak_ptr<AsyncOperation> pending;
-  return pending;
-}
-
+// The home scene is built in the background while the player plays, held back until
+// the player goes home. A restart switches scenes, which drops the held copy of this
+// visit; the next visit makes its own.
 Routine TimeSceneManager::PreLoadHome() {
   if (!HasScene("HomeScene")) co_return;
-  std::shared_ptr<AsyncOperation> pending = PendingHome().lock();
-  if (pending && !pending->isDone) {
-    homeLoad_ = std::move(pending);
-  } else {
-    homeLoad_ = SceneManager::LoadSceneAsync("HomeScene");
-    homeLoad_->allowSceneActivation = false;
-    PendingHome() = homeLoad_;
-  }
+  homeLoad_ = SceneManager::LoadSceneAsync("HomeScene");
+  homeLoad_->allowSceneActivation = false;
   while (!homeLoad_->isDone) {
     if (homeLoad_->progress >= 0.9f && OnClickReturnHome) homeLoad_->allowSceneActivation = true;
     co_await NextFrame();

@@ -323,7 +323,7 @@ bool Engine::LoadScene(const std::string& name) {
     return false;
   }
   auto op = std::make_shared<AsyncOperation>();
-  loads_.push_back({name, op, nullptr, -1});  // -1: switch at the end of this frame
+  loads_.push_back({name, op, nullptr, -1, targetScene()});  // -1: switch at the end of this frame
   return true;
 }
 
@@ -334,7 +334,7 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name) 
     op->isDone = true;
     return op;
   }
-  loads_.push_back({name, op, nullptr, frameCount});
+  loads_.push_back({name, op, nullptr, frameCount, targetScene()});
   return op;
 }
 
@@ -358,26 +358,44 @@ std::unique_ptr<Scene> Engine::BuildScene(const std::string& name) {
 
 void Engine::ProcessSceneLoads() {
   for (size_t i = 0; i < loads_.size();) {
-    PendingLoad& l = loads_[i];
-    if (!l.staged) {
+    if (!loads_[i].staged) {
       // A background load is built in the frame after it was asked for.
-      if (l.requestedFrame >= 0 && l.requestedFrame == frameCount) {
+      if (loads_[i].requestedFrame >= 0 && loads_[i].requestedFrame == frameCount) {
         ++i;
         continue;
       }
-      l.staged = BuildScene(l.name);
-      l.op->progress = 0.9f;
+      // The builder may ask for loads of its own, which grows the list: index, no reference.
+      const std::string name = loads_[i].name;
+      std::unique_ptr<Scene> built = BuildScene(name);
+      loads_[i].staged = std::move(built);
+      loads_[i].op->progress = 0.9f;
     }
-    if (!l.op->allowSceneActivation) {
+    if (!loads_[i].op->allowSceneActivation) {
       ++i;
       continue;
     }
-    std::unique_ptr<Scene> next = std::move(l.staged);
-    auto op = l.op;
+    std::unique_ptr<Scene> next = std::move(loads_[i].staged);
+    auto op = loads_[i].op;
     loads_.erase(loads_.begin() + static_cast<long>(i));
+    // A load held back by the scene that now goes would otherwise wait for ever, with
+    // its built scene kept: it is dropped. Loads the new scene asked for while it was
+    // built, and loads free to switch, still run, in order.
+    const Scene* going = active_.get();
+    std::vector<PendingLoad> held;
+    for (size_t k = 0; k < loads_.size();) {
+      if (loads_[k].owner == going && !loads_[k].op->allowSceneActivation) {
+        held.push_back(std::move(loads_[k]));
+        loads_.erase(loads_.begin() + static_cast<long>(k));
+      } else {
+        ++k;
+      }
+    }
     SwitchTo(std::move(next));
     op->progress = 1.0f;
     op->isDone = true;
+    for (auto& h : held) h.op->cancelled = true;
+    held.clear();  // their scenes never went live: no callbacks, just freed
+    i = 0;
   }
 }
 

@@ -105,6 +105,8 @@ struct AsyncOperation {
   float progress = 0;  // 0.9 once built and held back; 1 when switched in
   bool isDone = false;
   bool allowSceneActivation = true;
+  // Dropped: it was held back when another scene switched in (its scene is gone).
+  bool cancelled = false;
 };
 
 // [SECTION] Engine ------------------------------------------------------------------
@@ -196,6 +198,7 @@ class Engine {
     std::shared_ptr<AsyncOperation> op;
     std::unique_ptr<Scene> staged;
     long long requestedFrame = 0;
+    const Scene* owner = nullptr;  // the scene that asked for it (built or active then)
   };
 
   void RunRoutines(bool endOfFrame);

@@ -271,6 +271,34 @@ TEST_F(EngineTest, BackgroundLoadHoldsAtNinetyPercentUntilAllowed) {
   EXPECT_EQ(built, 1);
 }
 
+TEST_F(EngineTest, HeldLoadIsDroppedWhenAnotherSceneSwitchesIn) {
+  int homeBuilds = 0;
+  engine.RegisterScene("Time", [&engine = engine](Scene&) {
+    NewObject("time");
+    // Each visit of this scene preloads the home scene and holds it back.
+    engine.LoadSceneAsync("Home")->allowSceneActivation = false;
+  });
+  engine.RegisterScene("Home", [&homeBuilds](Scene&) {
+    ++homeBuilds;
+    NewObject("home")->AddComponent<Recorder>()->tag = "home";
+  });
+  engine.LoadSceneNow("Time");
+  engine.RunFrames(2);
+  EXPECT_EQ(homeBuilds, 1);
+  auto first = SceneManager::LoadSceneAsync("Home");  // not this one: the held one is inside
+  first->allowSceneActivation = false;
+  engine.Step();
+  // Restart the time scene: the held loads of the old visit go with it.
+  SceneManager::LoadScene("Time");
+  engine.Step();
+  EXPECT_EQ(SceneManager::activeSceneName(), "Time");
+  EXPECT_TRUE(first->cancelled);
+  EXPECT_FALSE(first->isDone);
+  engine.RunFrames(2);
+  EXPECT_EQ(homeBuilds, 3);  // two held by the first visit, one by the second
+  EXPECT_TRUE(g_calls.empty());  // a dropped scene never ran a callback
+}
+
 TEST_F(EngineTest, UnknownSceneIsAnErrorNotACrash) {
   LogCapture log;
   EXPECT_FALSE(SceneManager::LoadScene("Nowhere"));

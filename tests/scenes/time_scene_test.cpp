@@ -160,7 +160,7 @@ TEST_F(TimeSceneTest, HomeUsesTheHomeSceneLoadedInTheBackground) {
   EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 
-TEST_F(TimeSceneTest, RestartsShareOneHomeSceneWaitingInTheBackground) {
+TEST_F(TimeSceneTest, EachVisitHoldsOneHomeSceneAndGoesHomeWithIt) {
   int built = 0;
   engine->RegisterScene("HomeScene", [&built](Scene&) {
     ++built;
@@ -173,10 +173,10 @@ TEST_F(TimeSceneTest, RestartsShareOneHomeSceneWaitingInTheBackground) {
     ASSERT_TRUE(RunUntil([this] { return TimePlaying(); }, 400));
   }
   EXPECT_EQ(tsm()->timeMzeId, 3);
-  EXPECT_EQ(built, 1);  // not one more held-back copy per restart
+  EXPECT_EQ(built, 4);  // one per visit; a restart drops the held copy of the last visit
   tsm()->GoBackHome();
   ASSERT_TRUE(RunUntil([] { return SceneManager::activeSceneName() == "HomeScene"; }, 5));
-  EXPECT_EQ(built, 1);
+  EXPECT_EQ(built, 4);  // home is the copy this visit built
 }
 
 TEST_F(TimeSceneTest, HomeWithoutAHomeSceneEndsTheProgram) {
