@@ -32,7 +32,7 @@ void RegisterGameScenes(Engine& engine) {
 }
 
 std::string DefaultSceneName(const Engine& engine) {
-  for (const char* preferred : {"HomeScene", "Gallery", "Demo"})
+  for (const char* preferred : {"HomeScene", "GameScene", "Gallery", "Demo"})
     if (engine.HasScene(preferred)) return preferred;
   return Names().empty() ? "" : Names().front();
 }
