@@ -1,5 +1,7 @@
 #include "game/stage_rules.h"
 
+#include "platform/prefs/prefs_store.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -64,14 +66,6 @@ int NextTimeModeMaze(int current) {
 
 bool IsNewBestTime(float best, float clearTime) { return best == 0.0f || clearTime < best; }
 
-bool ParseBoolText(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-  constexpr std::string_view kTrue = "true";
-  if (text.size() != kTrue.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != kTrue[i]) return false;
-  return true;
-}
+bool ParseBoolText(std::string_view text) { return PrefsStore::ParseBoolText(text); }
 
 }  // namespace StageRules

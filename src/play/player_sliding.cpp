@@ -14,23 +14,10 @@ namespace {
 
 const std::vector<Vec3> kNoPath;
 
-// "Sfx" holds "True" or "False"; compared without regard to case, white space around
-// ignored. An absent key counts as on; any other text as off.
+// Sound is on while "Sfx" reads true; an absent key counts as on.
 bool SoundOn() {
   PrefsStore* store = PrefsStore::current();
-  if (store == nullptr || !store->HasKey("Sfx")) return true;
-  const std::string raw = store->GetString("Sfx", "True");
-  size_t b = 0, e = raw.size();
-  while (b < e && (raw[b] == ' ' || raw[b] == '\t' || raw[b] == '\n' || raw[b] == '\r')) ++b;
-  while (e > b && (raw[e - 1] == ' ' || raw[e - 1] == '\t' || raw[e - 1] == '\n' || raw[e - 1] == '\r')) --e;
-  if (e - b != 4) return false;
-  const char* want = "true";
-  for (size_t i = 0; i < 4; ++i) {
-    char c = raw[b + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != want[i]) return false;
-  }
-  return true;
+  return store == nullptr || store->GetBool("Sfx", true);
 }
 
 }  // namespace

@@ -11,18 +11,6 @@
 
 namespace {
 
-// "True" / "False" in any letter case, white space around ignored; anything else is false.
-bool ParseBoolText(const std::string& text) {
-  size_t b = 0, e = text.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
-  static constexpr char kTrue[] = "true";
-  if (e - b != 4) return false;
-  for (size_t i = 0; i < 4; ++i)
-    if (std::tolower(static_cast<unsigned char>(text[b + i])) != kTrue[i]) return false;
-  return true;
-}
-
 // The SDK's initialisation callback: made once, reused by every manager.
 const std::function<void(const ads::InitializationStatus&)>& InitCompleteAction() {
   static const std::function<void(const ads::InitializationStatus&)> action = [](const ads::InitializationStatus&) {};
@@ -136,7 +124,7 @@ void AdMobManager::HideBanner() {
 
 void AdMobManager::CheckNoAds() {
   PrefsStore* prefs = PrefsStore::current();
-  noAds = prefs != nullptr && ParseBoolText(prefs->GetString("NoAds", "False"));
+  noAds = prefs != nullptr && prefs->GetBool("NoAds", false);
   if (noAds) HideBanner();
 }
 

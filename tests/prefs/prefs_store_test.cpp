@@ -363,3 +363,21 @@ TEST(PrefsStore, MalformedRowsAreSkippedAndTheRestKept) {
 }
 
 }  // namespace
+
+// Boolean settings: an absent key gives the default, a stored text is parsed (any
+// text but a true in some letter case reads false, including one the game never writes).
+TEST(PrefsStore, BooleanSettingsReadFromTheirText) {
+  TempDir dir;
+  auto store = PrefsStore::Open(dir / "b.db");
+  ASSERT_TRUE(store);
+  EXPECT_TRUE(store->GetBool("Sfx", true));
+  EXPECT_FALSE(store->GetBool("NoAds", false));
+  store->SetString("Sfx", " false ");
+  EXPECT_FALSE(store->GetBool("Sfx", true));
+  store->SetString("Sfx", "TRUE");
+  EXPECT_TRUE(store->GetBool("Sfx", false));
+  store->SetString("Sfx", "on");
+  EXPECT_FALSE(store->GetBool("Sfx", true));
+  store->SetInt("Sfx", 1);  // another kind: the text read gives "", which is false
+  EXPECT_FALSE(store->GetBool("Sfx", true));
+}

@@ -415,3 +415,22 @@ bool PrefsStore::Commit() {
 
 PrefsStore* PrefsStore::current() { return g_current; }
 void PrefsStore::SetCurrent(PrefsStore* store) { g_current = store; }
+
+bool PrefsStore::ParseBoolText(std::string_view text) {
+  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  while (!text.empty() && space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && space(text.back())) text.remove_suffix(1);
+  constexpr std::string_view kTrue = "true";
+  if (text.size() != kTrue.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kTrue[i]) return false;
+  }
+  return true;
+}
+
+bool PrefsStore::GetBool(const std::string& key, bool def) const {
+  if (!HasKey(key)) return def;
+  return ParseBoolText(GetString(key, ""));
+}

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -42,6 +43,11 @@ class PrefsStore {
   int32_t GetInt(const std::string& key, int32_t def = 0) const;
   float GetFloat(const std::string& key, float def = 0.0f) const;  // bit-exact (NaN payloads, -0)
   std::string GetString(const std::string& key, const std::string& def = "") const;
+  // Boolean settings are the texts "True" and "False": letter case and white space
+  // around are ignored, and any other text reads as false.
+  static bool ParseBoolText(std::string_view text);
+  // The boolean setting `key`: `def` when absent, else its text parsed as above.
+  bool GetBool(const std::string& key, bool def) const;
   // Create or overwrite; the kind may change. Writing the value (and kind) a key already
   // holds on disk adds nothing to the pending set.
   void SetInt(const std::string& key, int32_t v);
