@@ -16,61 +16,8 @@
 #include "level/maze_popup.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
+#include "common/maze_grid.h"
 
-// A maze of X by Y cells, every wall closed until passages are carved.
-class Grid {
- public:
-  Grid(int x, int y) : X(x), Y(y), walls(static_cast<size_t>(x * y), {1, 1, 1, 1}) {}
-
-  int Id(int col, int row) const { return row * X + col; }
-  // The cell centre in the board layout: x = c - floor(X/2) + 0.5, z = r - floor(Y/2) + 0.5.
-  Vec2 Centre(int id) const {
-    return {static_cast<float>(id % X - X / 2) + 0.5f, static_cast<float>(id / X - Y / 2) + 0.5f};
-  }
-  // Opens the passage between two neighbouring cells, on both sides.
-  Grid& Open(int a, int b) {
-    const int side = SideTowards(a, b);
-    walls[static_cast<size_t>(a)][static_cast<size_t>(side)] = 0;
-    walls[static_cast<size_t>(b)][static_cast<size_t>((side + 2) % 4)] = 0;
-    return *this;
-  }
-  // Opens every passage along a route of neighbouring cells.
-  Grid& Route(const std::vector<int>& cells) {
-    for (size_t i = 1; i < cells.size(); ++i) Open(cells[i - 1], cells[i]);
-    return *this;
-  }
-  // One side of one cell only (neighbours that disagree: a broken map).
-  Grid& SetWall(int id, int side, int flag) {
-    walls[static_cast<size_t>(id)][static_cast<size_t>(side)] = flag;
-    return *this;
-  }
-
-  // The map with the hint path over `hintCells`, its origin on the first of them.
-  MapText::MazeMap Map(const std::vector<int>& hintCells) const {
-    MapText::MazeMap m;
-    m.xSize = X;
-    m.ySize = Y;
-    for (int id = 0; id < X * Y; ++id) {
-      const Vec2 c = Centre(id);
-      m.cells.push_back({id, walls[static_cast<size_t>(id)], c.x, c.y});
-    }
-    m.hintOrigin = Centre(hintCells.front());
-    for (int id : hintCells) m.hint.push_back(Centre(id) - m.hintOrigin);
-    return m;
-  }
-  std::string Text(const std::vector<int>& hintCells) const { return MapText::Write(Map(hintCells)); }
-
-  int X, Y;
-  std::vector<std::array<int, 4>> walls;
-
- private:
-  int SideTowards(int a, int b) const {
-    if (b == a + X) return 0;
-    if (b == a + 1) return 1;
-    if (b == a - X) return 2;
-    return 3;
-  }
-};
 
 // The stage controller, the time controller and the piece, as the board sees them.
 class FakeStage : public Behaviour<FakeStage>, public StageBoardHook {

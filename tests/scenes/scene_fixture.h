@@ -27,37 +27,8 @@
 #include "prefs/temp_dir.h"
 #include "scenes/registry.h"
 #include "services/ad_mob_manager.h"
+#include "common/maze_grid.h"
 
-// A maze of X by Y cells, every wall closed until passages are carved. Cell centres
-// follow the board layout: x = c - floor(X/2) + 0.5, z = r - floor(Y/2) + 0.5.
-class Grid {
- public:
-  Grid(int x, int y) : X(x), Y(y), walls(static_cast<size_t>(x * y), {1, 1, 1, 1}) {}
-  Vec2 Centre(int id) const {
-    return {static_cast<float>(id % X - X / 2) + 0.5f, static_cast<float>(id / X - Y / 2) + 0.5f};
-  }
-  Grid& Route(const std::vector<int>& cells) {
-    for (size_t i = 1; i < cells.size(); ++i) {
-      const int a = cells[i - 1], b = cells[i];
-      const int side = b == a + X ? 0 : b == a + 1 ? 1 : b == a - X ? 2 : 3;
-      walls[static_cast<size_t>(a)][static_cast<size_t>(side)] = 0;
-      walls[static_cast<size_t>(b)][static_cast<size_t>((side + 2) % 4)] = 0;
-    }
-    return *this;
-  }
-  std::string Text(const std::vector<int>& hintCells) const {
-    MapText::MazeMap m;
-    m.xSize = X;
-    m.ySize = Y;
-    for (int id = 0; id < X * Y; ++id)
-      m.cells.push_back({id, walls[static_cast<size_t>(id)], Centre(id).x, Centre(id).y});
-    m.hintOrigin = Centre(hintCells.front());
-    for (int id : hintCells) m.hint.push_back(Centre(id) - m.hintOrigin);
-    return MapText::Write(m);
-  }
-  int X, Y;
-  std::vector<std::array<int, 4>> walls;
-};
 
 // 7 x 5: from the start (cell 0) right along the bottom row to the junction at cell 3,
 // which opens up (to the goal, cell 31, at the top of column 3) and right (a dead end at
