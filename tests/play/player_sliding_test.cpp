@@ -107,7 +107,9 @@ TEST_F(PlayScene, SlideVisitsEveryPathPointInOrder) {
   EXPECT_EQ(frames, 8 * PlayConstant::kFramesPerCell);  // 3 + 2 + 3 cells
   size_t next = 0;
   for (size_t i = 0; i < seen.size(); ++i) {
-    if (i > 0) EXPECT_LE(Vec3::Distance(seen[i - 1], seen[i]), piece->_speed + 1e-6f);
+    if (i > 0) {
+      EXPECT_LE(Vec3::Distance(seen[i - 1], seen[i]), piece->_speed + 1e-6f);
+    }
     if (next < expected.size() && seen[i] == expected[next]) ++next;
   }
   EXPECT_EQ(next, expected.size());

@@ -356,7 +356,9 @@ TEST_F(GameSceneTest, RatePromptAndInterstitialsAtTheirLevels) {
     ClearWithTimeLeft(65);
     EXPECT_EQ(prompt.shows - before, c.prompt ? 1 : 0) << c.level;
     EXPECT_EQ(ads->screen().fullScreen == LocalAdsScreen::FullScreen::Interstitial, c.advert) << c.level;
-    if (c.advert) ASSERT_TRUE(CloseAdvert());
+    if (c.advert) {
+      ASSERT_TRUE(CloseAdvert());
+    }
   }
 }
 
