@@ -139,6 +139,7 @@ void BM_BuildBoard(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     engine.LoadSceneNow("Board");
+    engine.Step();  // the frame end frees the last board, as it does in the game
     LoadMaze* board = LoadMaze::instance;
     state.ResumeTiming();
     if (!board->LoadMapText(text, 0)) state.SkipWithError("the map did not build");

@@ -375,12 +375,30 @@ std::unique_ptr<GameObject> CopyTree(const GameObject& src, CloneContext& ctx,
 }
 }  // namespace
 
+// Scratch lists of Instantiate, kept between calls so that copying a board's cells
+// allocates only the copies themselves.
+struct InstantiateScratch {
+  CloneContext ctx;
+  std::vector<std::pair<const GameObject*, GameObject*>> pairs;
+  std::vector<std::pair<GameObject*, std::unique_ptr<Component>>> made;
+  bool busy = false;
+};
+
 GameObject* Instantiate(const GameObject& original, GameObject* parent, bool worldPositionStays) {
   Engine& engine = RequireEngine();
-  CloneContext ctx;
+  static InstantiateScratch shared;
+  InstantiateScratch local;  // only used if a copy constructor ever copied a template itself
+  InstantiateScratch& scratch = shared.busy ? local : shared;
+  scratch.busy = true;
+  CloneContext& ctx = scratch.ctx;
+  auto& pairs = scratch.pairs;
+  auto& made = scratch.made;
+  ctx.map.clear();
+  ctx.refs.clear();
+  pairs.clear();
+  made.clear();
+
   // 1. The tree of objects, breadth first over `pairs`.
-  std::vector<std::pair<const GameObject*, GameObject*>> pairs;
-  pairs.reserve(8);
   std::unique_ptr<GameObject> root = CopyTree(original, ctx, pairs);
   for (size_t i = 0; i < pairs.size(); ++i) {
     const GameObject* src = pairs[i].first;
@@ -396,9 +414,9 @@ GameObject* Instantiate(const GameObject& original, GameObject* parent, bool wor
   }
 
   // 2. The components, with every Ref they copy recorded.
-  std::vector<std::pair<GameObject*, std::unique_ptr<Component>>> made;
   g_clone = &ctx;
   for (auto& [src, dst] : pairs) {
+    dst->components_.reserve(src->components_.size());
     for (const auto& comp : src->components_) {
       if (!comp->alive()) continue;
       auto copy = comp->CloneComponent();
@@ -426,11 +444,13 @@ GameObject* Instantiate(const GameObject& original, GameObject* parent, bool wor
     dst->components_.push_back(std::move(comp));
     engine.RegisterComponent(raw);
   }
+  made.clear();
 
-  // 4. Place it and bring it to life.
+  // 4. Place it and bring it to life (callbacks may copy templates themselves).
   Scene* scene = parent ? parent->scene_ : engine.targetScene();
   GameObject* out = root.get();
   for (auto& [src, dst] : pairs) dst->scene_ = scene;
+  scratch.busy = false;
   const Vec3 worldPos = original.transform_.position();
   if (parent != nullptr) {
     root->parent_ = parent;
