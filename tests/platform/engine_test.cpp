@@ -371,6 +371,39 @@ TEST_F(EngineTest, InstantiateCopiesDeeplyAndRemapsInnerReferences) {
   EXPECT_FALSE(cell->alive());
 }
 
+// Wakes up by copying another template (a board whose cells spawn their walls).
+class Spawner : public Behaviour<Spawner> {
+ public:
+  Ref<GameObject> prefab;
+  Ref<GameObject> own;  // a child of this template: must point into each copy
+  Ref<GameObject> spawned;
+  void Awake() override {
+    if (prefab) spawned = Instantiate(*prefab, gameObject());
+  }
+};
+
+TEST_F(EngineTest, CopiesMadeWhileACopyWakesUpAreWholeToo) {
+  GameObject* wall = NewObject("wall");
+  wall->AddComponent<Cell>()->configured = 7;
+  wall->SetActive(false);
+  GameObject* tmpl = NewObject("spawner");  // active: each copy wakes up inside Instantiate
+  GameObject* inner = NewObject("inner", tmpl);
+  auto* sp = tmpl->AddComponent<Spawner>();
+  sp->prefab = wall;
+  sp->own = inner;
+
+  GameObject* copy = Instantiate(*tmpl);  // its Awake copies the wall template
+  GameObject* copy2 = Instantiate(*tmpl);
+  for (GameObject* c : {copy, copy2}) {
+    auto* s = c->GetComponent<Spawner>();
+    ASSERT_TRUE(s->spawned);
+    EXPECT_EQ(s->spawned->parent(), c);
+    EXPECT_EQ(s->spawned->GetComponent<Cell>()->configured, 7);
+    EXPECT_EQ(s->own.get(), c->GetChild(0));
+  }
+  EXPECT_NE(copy->GetComponent<Spawner>()->spawned.get(), copy2->GetComponent<Spawner>()->spawned.get());
+}
+
 TEST_F(EngineTest, ReparentKeepsWorldOrLocalValues) {
   GameObject* group = NewObject("group");
   group->transform().localPosition = {0, 0, 60};
