@@ -41,6 +41,64 @@ Vec3 Turn(Vec3 v, float degrees) {
 }
 }  // namespace
 
+// ---- EnginePool ----------------------------------------------------------------
+
+namespace EnginePool {
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+// Free lists by size class of 16 bytes, up to 512 bytes; larger blocks use the system.
+constexpr size_t kGrain = 16;
+constexpr size_t kClasses = 32;
+constexpr size_t kBlocksPerChunk = 256;
+struct FreeBlock {
+  FreeBlock* next;
+};
+FreeBlock* g_free[kClasses] = {};  // trivially destructible: valid until the very end
+
+size_t ClassOf(size_t bytes) { return (bytes + kGrain - 1) / kGrain - 1; }
+}  // namespace
+
+void* Allocate(size_t bytes) {
+  if (!kPooled || bytes == 0 || bytes > kGrain * kClasses) return ::operator new(bytes);
+  const size_t c = ClassOf(bytes);
+  if (g_free[c] == nullptr) {
+    const size_t size = (c + 1) * kGrain;
+    auto* chunk = static_cast<char*>(::operator new(size * kBlocksPerChunk));
+    for (size_t i = 0; i < kBlocksPerChunk; ++i) {
+      auto* b = reinterpret_cast<FreeBlock*>(chunk + i * size);
+      b->next = g_free[c];
+      g_free[c] = b;
+    }
+  }
+  FreeBlock* b = g_free[c];
+  g_free[c] = b->next;
+  return b;
+}
+
+void Release(void* p, size_t bytes) {
+  if (p == nullptr) return;
+  if (!kPooled || bytes == 0 || bytes > kGrain * kClasses) {
+    ::operator delete(p);
+    return;
+  }
+  auto* b = static_cast<FreeBlock*>(p);
+  const size_t c = ClassOf(bytes);
+  b->next = g_free[c];
+  g_free[c] = b;
+}
+}  // namespace EnginePool
+
 // ---- RefBase -------------------------------------------------------------------
 
 RefBase::RefBase(const RefBase& other) : obj_(other.obj_), alive_(other.alive_) {

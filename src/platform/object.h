@@ -46,12 +46,34 @@ struct CloneContext;
 
 // [SECTION] Object and Ref ---------------------------------------------------------
 
+// Small fixed-size blocks for the engine's many tiny allocations (liveness flags and
+// objects): a board of a thousand cells makes thousands of each in one frame. Blocks
+// go back to a free list, never to the system. One thread, like the rest of the engine.
+// Under AddressSanitizer the pool steps aside, so freed memory is still caught.
+namespace EnginePool {
+void* Allocate(size_t bytes);
+void Release(void* p, size_t bytes);
+
+template <class T>
+struct Allocator {
+  using value_type = T;
+  Allocator() = default;
+  template <class U>
+  Allocator(const Allocator<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(Allocate(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) { Release(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const Allocator<U>&) const { return true; }
+};
+inline std::shared_ptr<bool> NewFlag() { return std::allocate_shared<bool>(Allocator<bool>{}, true); }
+}  // namespace EnginePool
+
 // Anything a Ref can point at: a GameObject or a Component.
 class Object {
  public:
-  Object() : alive_(std::make_shared<bool>(true)) {}
+  Object() : alive_(EnginePool::NewFlag()) {}
   // A copy is a new identity: it never shares the liveness flag of the original.
-  Object(const Object&) : alive_(std::make_shared<bool>(true)) {}
+  Object(const Object&) : alive_(EnginePool::NewFlag()) {}
   Object& operator=(const Object&) { return *this; }
   virtual ~Object() { *alive_ = false; }
 
@@ -185,6 +207,10 @@ class MessageTable {
 
 class Component : public Object {
  public:
+  // Deleting through the virtual destructor passes the size of the real class.
+  static void* operator new(size_t bytes) { return EnginePool::Allocate(bytes); }
+  static void operator delete(void* p, size_t bytes) { EnginePool::Release(p, bytes); }
+
   Component() = default;
   // Copying a component (Instantiate) copies its configured fields, never its place
   // in the world: the copy is unattached, not awake, not started, with no routines.
@@ -283,6 +309,9 @@ class Behaviour : public Base {
 
 class GameObject final : public Object {
  public:
+  static void* operator new(size_t bytes) { return EnginePool::Allocate(bytes); }
+  static void operator delete(void* p, size_t bytes) { EnginePool::Release(p, bytes); }
+
   explicit GameObject(std::string name = "GameObject");
   ~GameObject() override;
   GameObject(const GameObject&) = delete;
