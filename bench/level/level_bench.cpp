@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "level/board_hooks.h"
+#include "level/board_templates.h"
 #include "level/level_camera.h"
 #include "level/line_renderer_data.h"
 #include "level/load_maze.h"
@@ -91,24 +92,9 @@ class Piece : public Behaviour<Piece>, public PieceBoardHook {
 };
 
 void BuildScene(Scene&) {
-  GameObject* cam = NewObject("Main Camera");
-  cam->tag = "MainCamera";
-  cam->AddComponent<LevelCamera>();
-  GameObject* floorTemplate = NewObject("Floor");
-  floorTemplate->SetActive(false);
-  auto* floor = floorTemplate->AddComponent<MazePopup>();
-  for (int s = 0; s < 4; ++s) {
-    GameObject* wall = NewObject("Wall", floorTemplate);
-    wall->SetActive(false);
-    floor->_wallObj[s] = wall;
-  }
-  auto* hint = NewObject("HintLine")->AddComponent<LineRendererData>();
-  GameObject* rows = NewObject("FloorGroup");
+  const BoardTemplates t = MakeBoardTemplates();
   NewObject("Player")->AddComponent<Piece>();
-  auto* board = NewObject("LoadMaze")->AddComponent<LoadMaze>();
-  board->_floor = floor;
-  board->_hintLine = hint;
-  board->floorGroupObj = rows;
+  MakeBoard(t);
 }
 
 Engine& TheEngine() {

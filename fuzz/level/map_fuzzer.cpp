@@ -7,6 +7,7 @@
 #include <string>
 
 #include "level/board_hooks.h"
+#include "level/board_templates.h"
 #include "level/level_camera.h"
 #include "level/line_renderer_data.h"
 #include "level/load_maze.h"
@@ -36,25 +37,10 @@ class Stage : public Behaviour<Stage>, public StageBoardHook {
 };
 
 void BuildScene(Scene&) {
-  GameObject* cam = NewObject("Main Camera");
-  cam->tag = "MainCamera";
-  cam->AddComponent<LevelCamera>();
-  GameObject* floorTemplate = NewObject("Floor");
-  floorTemplate->SetActive(false);
-  auto* floor = floorTemplate->AddComponent<MazePopup>();
-  for (int s = 0; s < 4; ++s) {
-    GameObject* wall = NewObject("Wall", floorTemplate);
-    wall->SetActive(false);
-    floor->_wallObj[static_cast<size_t>(s)] = wall;
-  }
-  auto* hint = NewObject("HintLine")->AddComponent<LineRendererData>();
-  GameObject* rows = NewObject("FloorGroup");
+  const BoardTemplates t = MakeBoardTemplates();
   NewObject("Controller")->AddComponent<Stage>();
   NewObject("Player")->AddComponent<Piece>();
-  auto* board = NewObject("LoadMaze")->AddComponent<LoadMaze>();
-  board->_floor = floor;
-  board->_hintLine = hint;
-  board->floorGroupObj = rows;
+  MakeBoard(t);
 }
 
 Engine& TheEngine() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "level/board_hooks.h"
+#include "level/board_templates.h"
 #include "level/level_camera.h"
 #include "level/line_renderer_data.h"
 #include "level/load_maze.h"
@@ -57,36 +58,20 @@ class FakePiece : public Behaviour<FakePiece>, public PieceBoardHook {
 // at a time: the engine is the current one while it lives.
 struct BoardWorld {
   explicit BoardWorld(Vec2 screen = {540, 960}) : engine(std::make_unique<HeadlessBackend>(screen)) {
-    GameObject* cam = NewObject("Main Camera");
-    cam->tag = "MainCamera";
-    camera = cam->AddComponent<LevelCamera>();
-
-    // The floor template: inactive, with its wall pieces on the up, right, down and
-    // left sides, inactive too.
-    floorTemplate = NewObject("FloorTemplate");
-    floorTemplate->SetActive(false);
-    floor = floorTemplate->AddComponent<MazePopup>();
-    const Vec3 offsets[4] = {{0, 0.1f, 0.5f}, {0.5f, 0.1f, 0}, {0, 0.1f, -0.5f}, {-0.5f, 0.1f, 0}};
-    for (int s = 0; s < 4; ++s) {
-      GameObject* wall = NewObject("Wall_" + std::to_string(s), floorTemplate);
-      wall->transform().localPosition = offsets[s];
-      wall->SetActive(false);
-      floor->_wallObj[static_cast<size_t>(s)] = wall;
-    }
-
-    hintObject = NewObject("HintLine");
-    hintLine = hintObject->AddComponent<LineRendererData>();
-    rows = NewObject("FloorGroup");
+    const BoardTemplates t = MakeBoardTemplates();
+    camera = t.camera;
+    floorTemplate = t.floorTemplate;
+    floor = t.floor;
+    hintObject = t.hintObject;
+    hintLine = t.hintLine;
+    rows = t.rows;
 
     GameObject* controllers = NewObject("Controllers");
     stage = controllers->AddComponent<FakeStage>();
     time = controllers->AddComponent<FakeTime>();
     piece = NewObject("Player")->AddComponent<FakePiece>();
 
-    board = NewObject("LoadMaze")->AddComponent<LoadMaze>();
-    board->_floor = floor;
-    board->_hintLine = hintLine;
-    board->floorGroupObj = rows;
+    board = MakeBoard(t);
   }
 
   // Runs frames until the board has handed over (at most two seconds).

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "level/board_hooks.h"
+#include "level/board_templates.h"
 #include "level/line_renderer_data.h"
 #include "level/load_maze.h"
 #include "level/map_text.h"
@@ -83,18 +84,10 @@ class TimeStub : public Behaviour<TimeStub>, public TimeBoardHook {
 
 struct PlayScene : ::testing::Test {
   PlayScene() : engine(std::make_unique<HeadlessBackend>()) {
-    // Floor template with its four wall pieces, all inactive.
-    floorTemplate = NewObject("FloorTemplate");
-    floorTemplate->SetActive(false);
-    MazePopup* floor = floorTemplate->AddComponent<MazePopup>();
-    for (size_t s = 0; s < 4; ++s) {
-      GameObject* wall = NewObject("Wall_" + std::to_string(s), floorTemplate);
-      wall->SetActive(false);
-      floor->_wallObj[s] = wall;
-    }
-    hintObject = NewObject("HintLine");
-    hintLine = hintObject->AddComponent<LineRendererData>();
-    GameObject* rows = NewObject("FloorGroup");
+    const BoardTemplates t = MakeBoardTemplates(false);
+    floorTemplate = t.floorTemplate;
+    hintObject = t.hintObject;
+    hintLine = t.hintLine;
 
     GameObject* controllers = NewObject("Controllers");
     stage = controllers->AddComponent<StageStub>();
@@ -125,10 +118,7 @@ struct PlayScene : ::testing::Test {
     tutorialLayer->SetActive(false);
     tutorial->tuorialLayer = tutorialLayer;
 
-    board = NewObject("LoadMaze")->AddComponent<LoadMaze>();
-    board->_floor = floor;
-    board->_hintLine = hintLine;
-    board->floorGroupObj = rows;
+    board = MakeBoard(t);
     board->attachHintFader = LineRenderAlpha::AttachTo;
   }
 
