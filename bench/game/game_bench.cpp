@@ -10,6 +10,7 @@
 
 #include "game/game_scene_manager.h"
 #include "game/hint_path_bot.h"
+#include "level/board_templates.h"
 #include "level/line_renderer_data.h"
 #include "level/load_maze.h"
 #include "level/maze_popup.h"
@@ -104,14 +105,7 @@ void BM_GameSceneFrameWhileSlidingWithDrawList(benchmark::State& state) { GameSc
 BENCHMARK(BM_GameSceneFrameWhileSlidingWithDrawList);
 
 void BuildBoardOnly(Scene&) {
-  GameObject* floorTemplate = NewObject("FloorTemplate");
-  floorTemplate->SetActive(false);
-  MazePopup* floor = floorTemplate->AddComponent<MazePopup>();
-  LineRendererData* hint = NewObject("HintLine")->AddComponent<LineRendererData>();
-  LoadMaze* board = NewObject("LoadMaze")->AddComponent<LoadMaze>();
-  board->_floor = floor;
-  board->_hintLine = hint;
-  board->floorGroupObj = NewObject("FloorGroup");
+  MakeBoard(MakeBoardTemplates(false, false));
 }
 
 // Levels cleared per second of CPU on the slide rule: building each board and tracing

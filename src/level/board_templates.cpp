@@ -2,7 +2,7 @@
 
 #include <string>
 
-BoardTemplates MakeBoardTemplates(bool withCamera) {
+BoardTemplates MakeBoardTemplates(bool withCamera, bool withWallPieces) {
   BoardTemplates t;
   if (withCamera) {
     GameObject* cam = NewObject("Main Camera");
@@ -13,7 +13,7 @@ BoardTemplates MakeBoardTemplates(bool withCamera) {
   t.floorTemplate->SetActive(false);
   t.floor = t.floorTemplate->AddComponent<MazePopup>();
   const Vec3 offsets[4] = {{0, 0.1f, 0.5f}, {0.5f, 0.1f, 0}, {0, 0.1f, -0.5f}, {-0.5f, 0.1f, 0}};
-  for (size_t s = 0; s < 4; ++s) {
+  for (size_t s = 0; withWallPieces && s < 4; ++s) {
     GameObject* wall = NewObject("Wall_" + std::to_string(s), t.floorTemplate);
     wall->transform().localPosition = offsets[s];
     wall->SetActive(false);

@@ -19,7 +19,9 @@ struct BoardTemplates {
 };
 
 // Makes the templates in the scene being built (or the active one). Each wall piece
-// sits in the middle of its side of the cell, a little above the floor.
-BoardTemplates MakeBoardTemplates(bool withCamera = true);
+// sits in the middle of its side of the cell, a little above the floor. Without wall
+// pieces the cells still know their walls (the slide rule reads the flags only), and a
+// board builds faster: what bots and the content checks need.
+BoardTemplates MakeBoardTemplates(bool withCamera = true, bool withWallPieces = true);
 // A board ("LoadMaze") that builds from those templates.
 LoadMaze* MakeBoard(const BoardTemplates& templates);

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "game/hint_path_bot.h"
+#include "level/board_templates.h"
 #include "level/line_renderer_data.h"
 #include "level/load_map_data.h"
 #include "level/maze_popup.h"
@@ -55,14 +56,7 @@ TEST_F(ShippedSceneTest, BotClearsShippedLevelsThroughTheScenes) {
 // Just the board: a floor template without wall pieces (the slide rule reads the wall
 // flags, not the pieces), the hint line, the row parent and the board.
 void BuildBoardOnly(Scene&) {
-  GameObject* floorTemplate = NewObject("FloorTemplate");
-  floorTemplate->SetActive(false);
-  MazePopup* floor = floorTemplate->AddComponent<MazePopup>();
-  LineRendererData* hint = NewObject("HintLine")->AddComponent<LineRendererData>();
-  LoadMaze* board = NewObject("LoadMaze")->AddComponent<LoadMaze>();
-  board->_floor = floor;
-  board->_hintLine = hint;
-  board->floorGroupObj = NewObject("FloorGroup");
+  MakeBoard(MakeBoardTemplates(false, false));
 }
 
 // A run of consecutive maps of one kind.
