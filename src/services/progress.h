@@ -1,0 +1,126 @@
+// Every key the game keeps in the progress store, with its kind, default and range, and
+// the few rules that read and write them. This is the one place a key is spelled: scenes,
+// controllers, services and tools read and write progress through it.
+//
+// [SECTION] Keys         one constant per key, with its kind, default and range
+// [SECTION] Level keys   "Maze_" + n, "Maze_Dark_" + n and their fish keys
+// [SECTION] Access       typed reads and writes over a store (the current one by default)
+// [SECTION] Rules        the boolean text, the time-mode rotation, clamping
+//
+// With no store (a tool or a test that runs without one) reads give the key's default and
+// writes are dropped.
+#pragma once
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+class PrefsStore;
+
+namespace Progress {
+
+// [SECTION] Keys -----------------------------------------------------------------------
+
+// An integer key: readers pass `def` when it is absent; the game writes only values in
+// [min, max] (a restore clamps into it).
+struct IntKey {
+  std::string_view name;
+  int32_t def;
+  int32_t min;
+  int32_t max;
+};
+// A float key with its default; the game writes finite values >= min.
+struct FloatKey {
+  std::string_view name;
+  float def;
+  float min;
+};
+// A boolean setting kept as the text "True" or "False".
+struct BoolKey {
+  std::string_view name;
+  bool def;  // what an absent key counts as
+};
+
+inline constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
+
+// Present once the first-run setup has run (only its presence is tested).
+inline constexpr IntKey Install{"Install", 0, 1, 1};
+// Hints the player holds.
+inline constexpr IntKey Hint{"Hint", 0, 0, kIntMax};
+// The time-mode maze about to be played, 0..30.
+inline constexpr IntKey TimeModeMaze{"TimeModeMaze", 0, 0, 30};
+// Best (lowest) time-mode clear time in seconds; 0 means none yet.
+inline constexpr FloatKey TimeModeBest{"TimeModeBest", 0.0f, 0.0f};
+// Level the stage scene opens (its reader's default is 0; the leaderboard's is 1).
+inline constexpr IntKey SelectMaze{"SelectMaze", 0, 1, 1000};
+// Stage mode of the stage scene: 0 classic, 1 dark.
+inline constexpr IntKey ModeType{"ModeType", 0, 0, 1};
+// Sound effects on or off; absent counts as on.
+inline constexpr BoolKey Sfx{"Sfx", true};
+// Advert switch; absent counts as off (the advertising manager writes "False").
+inline constexpr BoolKey NoAds{"NoAds", false};
+// 1: sign in to the game services automatically at start.
+inline constexpr IntKey IsAutoLogin{"IsAutoLogin", 1, 0, 1};
+// 1: the rate prompt is not offered again (written by the rate prompt itself).
+inline constexpr IntKey HasRate{"hasRate", 0, 0, 1};
+
+// [SECTION] Level keys -----------------------------------------------------------------
+
+inline constexpr int kFirstLevel = 1;
+inline constexpr int kLastLevel = 1000;  // both stage modes
+inline constexpr int kTimeMazeCount = 31;  // time-mode mazes 0..30
+
+// Stage modes as "ModeType" stores them.
+inline constexpr int kClassic = 0;
+inline constexpr int kDark = 1;
+
+// Level values: -1 locked, 0 open and not cleared, 1..3 the best stars.
+inline constexpr int32_t kLocked = -1;
+inline constexpr int32_t kOpen = 0;
+inline constexpr int32_t kMaxStars = 3;
+// The range of a level key and of a fish key.
+inline constexpr IntKey LevelRange{"", 0, kLocked, kMaxStars};
+inline constexpr IntKey FishRange{"", 0, 0, 1};
+
+// "Maze_" for classic (0), "Maze_Dark_" for dark (1), empty for anything else.
+std::string_view LevelPrefix(int mode);
+// Prefix + level in decimal: "Maze_12", "Maze_Dark_12".
+std::string LevelKey(int mode, int level);
+// Prefix + "Fish_" + level: "Maze_Fish_12", "Maze_Dark_Fish_12".
+std::string FishKey(int mode, int level);
+
+// [SECTION] Access ---------------------------------------------------------------------
+// `store` null means PrefsStore::current().
+
+bool Has(std::string_view key, const PrefsStore* store = nullptr);
+int32_t Get(const IntKey& key, const PrefsStore* store = nullptr);
+float Get(const FloatKey& key, const PrefsStore* store = nullptr);
+bool Get(const BoolKey& key, const PrefsStore* store = nullptr);
+// Reads with another default than the key's own (the leaderboard reads "SelectMaze" with 1).
+int32_t GetOr(const IntKey& key, int32_t def, const PrefsStore* store = nullptr);
+void Set(const IntKey& key, int32_t v, PrefsStore* store = nullptr);
+void Set(const FloatKey& key, float v, PrefsStore* store = nullptr);
+void Set(const BoolKey& key, bool on, PrefsStore* store = nullptr);
+// Writes the default text of a boolean setting when the key is absent ("Sfx" = "True").
+void EnsureWritten(const BoolKey& key, PrefsStore* store = nullptr);
+
+// Level value of `level` in `mode` (0 when absent); Set writes it.
+int32_t GetLevel(int mode, int level, const PrefsStore* store = nullptr);
+void SetLevel(int mode, int level, int32_t value, PrefsStore* store = nullptr);
+// Fish key of `level` in `mode` (0 when absent); Set writes it.
+int32_t GetFish(int mode, int level, const PrefsStore* store = nullptr);
+void SetFish(int mode, int level, int32_t value, PrefsStore* store = nullptr);
+
+// [SECTION] Rules ----------------------------------------------------------------------
+
+// The store's boolean text: "True"/"False" in any letter case, white space around
+// ignored; anything else reads false.
+bool ParseBoolText(std::string_view text);
+inline const char* BoolText(bool on) { return on ? "True" : "False"; }
+
+// `v` brought into [key.min, key.max].
+int32_t Clamp(const IntKey& key, int32_t v);
+// The time-mode maze after `current`: current + 1, or 0 past the last (or below 0).
+int NextTimeModeMaze(int current);
+
+}  // namespace Progress
