@@ -11,6 +11,7 @@
 #include "platform/log.h"
 #include "platform/prefs/prefs_store.h"
 #include "scenes/registry.h"
+#include "services/progress.h"
 #if MAZE_HAVE_ADS
 #include "services/ads_setup.h"
 #endif
@@ -56,9 +57,9 @@ int main(int argc, char** argv) {
   PrefsStore::SetCurrent(store.get());
   // A playing scene opened straight from the command line reads its level from the
   // store, just as it would when the home scene sends the player there.
-  if (opts.level > 0) store->SetInt("SelectMaze", opts.level);
-  if (opts.mode >= 0) store->SetInt("ModeType", opts.mode);
-  if (opts.timeMaze >= 0) store->SetInt("TimeModeMaze", opts.timeMaze);
+  if (opts.level > 0) Progress::Set(Progress::SelectMaze, opts.level, store.get());
+  if (opts.mode >= 0) Progress::Set(Progress::ModeType, opts.mode, store.get());
+  if (opts.timeMaze >= 0) Progress::Set(Progress::TimeModeMaze, opts.timeMaze, store.get());
 
 #if MAZE_HAVE_ADS
   if (!ConfigureAds(AdsModeName(opts.ads), error)) {

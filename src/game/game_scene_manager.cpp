@@ -6,7 +6,6 @@
 #include "platform/audio/audio_source.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/prefs/prefs_store.h"
 #include "platform/sdk/rate_prompt.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
@@ -14,22 +13,10 @@
 #include "play/player_sliding.h"
 #include "play/tutorial_manager.h"
 #include "services/ad_mob_manager.h"
+#include "services/progress.h"
 
 namespace {
 using Piece = PlayerSliding::GameState;
-
-// The store of the run; every read falls back to its default when there is none.
-int GetInt(const std::string& key, int def) {
-  PrefsStore* s = PrefsStore::current();
-  return s ? s->GetInt(key, def) : def;
-}
-void SetInt(const std::string& key, int v) {
-  if (PrefsStore* s = PrefsStore::current()) s->SetInt(key, v);
-}
-std::string SfxText() {
-  PrefsStore* s = PrefsStore::current();
-  return s ? s->GetString("Sfx", "True") : "True";
-}
 
 void SetPiece(Piece state) {
   if (PlayerSliding* p = PlayerSliding::instance) p->_gameState = state;
@@ -67,17 +54,17 @@ const MessageTable* GameSceneManager::Messages() const {
 // [SECTION] Start-up, start sequence and clock ------------------------------------------
 
 void GameSceneManager::Start() {
-  if (PrefsStore* s = PrefsStore::current(); s && !s->HasKey("Sfx")) s->SetString("Sfx", "True");
-  if (toggleSound) toggleSound->SetIsOnWithoutNotify(StageRules::ParseBoolText(SfxText()));
+  Progress::EnsureWritten(Progress::Sfx);
+  if (toggleSound) toggleSound->SetIsOnWithoutNotify(SoundOn());
   ChangeBtnSound();
   CallSoundSetting();
   if (PlayerSliding* p = PlayerSliding::instance) p->_gamePlayMode = PlayerSliding::GamePlayMode::StageMode;
   UpdateHintNum();
-  gameModeFlag = GetInt("ModeType", 0);
-  if (gameModeFlag != 0 && gameModeFlag != 1) {
+  gameModeFlag = Progress::Get(Progress::ModeType);
+  if (gameModeFlag != Progress::kClassic && gameModeFlag != Progress::kDark) {
     // Only the two series exist; anything else would read and write keys of neither.
     Debug::LogWarning("ModeType " + std::to_string(gameModeFlag) + " is not a stage mode; playing classic");
-    gameModeFlag = 0;
+    gameModeFlag = Progress::kClassic;
   }
   GetMazeModeName();
   StartCoroutine(StartLoading());
@@ -95,16 +82,16 @@ void GameSceneManager::BeginGame() {
 }
 
 void GameSceneManager::LoadGameData() {
-  mazeLevelId = GetInt("SelectMaze", 0);
+  mazeLevelId = Progress::Get(Progress::SelectMaze);
   if (mazeLevelId > MaxClassicLevel) {
     mazeLevelId = MaxClassicLevel;
-    SetInt("SelectMaze", MaxClassicLevel);
-  } else if (mazeLevelId < 1) {
+    Progress::Set(Progress::SelectMaze, MaxClassicLevel);
+  } else if (mazeLevelId < Progress::kFirstLevel) {
     // Nothing chose a level yet (or the store holds a broken value): the first one.
-    mazeLevelId = 1;
-    SetInt("SelectMaze", 1);
+    mazeLevelId = Progress::kFirstLevel;
+    Progress::Set(Progress::SelectMaze, Progress::kFirstLevel);
   }
-  mazeStarLevel = GetInt(StageRules::LevelKey(gameModeName, mazeLevelId), 0);
+  mazeStarLevel = Progress::GetLevel(gameModeFlag, mazeLevelId);
   SetTextOf(levelNumText, std::to_string(mazeLevelId));
   SetTextOf(modeTitleText, StageRules::ModeTitle(gameModeFlag));
 
@@ -118,7 +105,7 @@ void GameSceneManager::LoadGameData() {
   if (!board->loadError.empty()) ShowLoadError(board->loadError);
 }
 
-void GameSceneManager::GetMazeModeName() { gameModeName = StageRules::ModeKeyPrefix(gameModeFlag); }
+void GameSceneManager::GetMazeModeName() { gameModeName = std::string(Progress::LevelPrefix(gameModeFlag)); }
 
 void GameSceneManager::ShowStartPoint() { StartCoroutine(StartPlay()); }
 
@@ -134,7 +121,7 @@ Routine GameSceneManager::StartPlay() {
   co_await WaitForSeconds(1.3f);
   Show(layerReady, false);
   _gameState = GameState::Play;
-  if (gameModeFlag == 0) {
+  if (gameModeFlag == Progress::kClassic) {
     if (darkMaskObj) Destroy(darkMaskObj.get());
     if (mazeLevelId == 1) {
       if (PlayerSliding* p = PlayerSliding::instance) p->_tutorial = true;
@@ -229,24 +216,23 @@ void GameSceneManager::CompleteGame() {
   _gameState = GameState::Clear;
   SetPiece(Piece::GameOver);
   const int stars = StageRules::StarsForTimeLeft(mazeGameTime, _playTimeLevel);
-  if (stars > mazeStarLevel) SetInt(StageRules::LevelKey(gameModeName, mazeLevelId), stars);
-  const std::string nextKey = StageRules::LevelKey(gameModeName, mazeLevelId + 1);
-  if (GetInt(nextKey, 0) == -1) SetInt(nextKey, 0);
+  if (stars > mazeStarLevel) Progress::SetLevel(gameModeFlag, mazeLevelId, stars);
+  if (Progress::GetLevel(gameModeFlag, mazeLevelId + 1) == Progress::kLocked)
+    Progress::SetLevel(gameModeFlag, mazeLevelId + 1, Progress::kOpen);
 
   bool reward = false;
   if (const TableReader* table = TableReader::instance) {
-    if (gameModeName == "Maze_") {
+    if (gameModeFlag == Progress::kClassic) {
       if (const auto* row = table->GetClassicMaze(mazeLevelId)) reward = row->Reward();
     } else if (const auto* row = table->GetDarkMaze(mazeLevelId)) {
       reward = row->Reward();
     }
   }
-  const std::string fishKey = StageRules::FishKey(gameModeName, mazeLevelId);
-  if (reward && GetInt(fishKey, 0) == 0) SetInt(fishKey, 1);
+  if (reward && Progress::GetFish(gameModeFlag, mazeLevelId) == 0) Progress::SetFish(gameModeFlag, mazeLevelId, 1);
 
   SetTextOf(resultPlayTimeText, "Clear Time    " + FloatToTime(_playTimeLevel[0] - mazeGameTime));
   Show(layerResultClear, true);
-  if (StageRules::OffersRatePrompt(mazeLevelId, GetInt("hasRate", 0))) ShowRatePrompt();
+  if (StageRules::OffersRatePrompt(mazeLevelId, Progress::Get(Progress::HasRate))) ShowRatePrompt();
   if (StageRules::ShowsInterstitialOnClear(mazeLevelId)) AdMobManager::ShowInterstitialIfReady();
   Show(btnNext, mazeLevelId < MaxClassicLevel);
   StartCoroutine(ResultEvent(stars));
@@ -281,7 +267,7 @@ void GameSceneManager::FailToRestartGame() {
 }
 
 void GameSceneManager::NextGameMaze() {
-  SetInt("SelectMaze", mazeLevelId + 1);
+  Progress::Set(Progress::SelectMaze, mazeLevelId + 1);
   Time::SetTimeScale(1);
   ExitLoading("GameScene");
 }
@@ -289,7 +275,7 @@ void GameSceneManager::NextGameMaze() {
 // [SECTION] Hints -----------------------------------------------------------------------
 
 void GameSceneManager::UpdateHintNum() {
-  userTipNum = GetInt("Hint", 0);
+  userTipNum = Progress::Get(Progress::Hint);
   SetTextOf(hintNumText, std::to_string(userTipNum));
 }
 
@@ -302,16 +288,16 @@ void GameSceneManager::ShowTipsHint() {
   if (_gameState != GameState::Play) return;
   useHint = true;
   _gameState = GameState::Pause;
-  if (gameModeFlag == 0) {
+  if (gameModeFlag == Progress::kClassic) {
     StartCoroutine(ShowHintAction());
   } else if (darkMaskObj) {
     darkMaskObj->transform().localScale += Vec3(1, 1, 1);
   }
   userTipNum -= 1;
-  SetInt("Hint", userTipNum);
+  Progress::Set(Progress::Hint, userTipNum);
   SetTextOf(hintNumText, std::to_string(userTipNum));
   _gameState = GameState::Play;
-  if (gameModeFlag != 0) useHint = false;
+  if (gameModeFlag != Progress::kClassic) useHint = false;
 }
 
 Routine GameSceneManager::ShowHintAction() {
@@ -352,12 +338,12 @@ void GameSceneManager::ShowRewardResultUI() { Show(layerRewardResult, true); }
 void GameSceneManager::HideRewardResultUI() {
   if (_gameState != GameState::Pause) return;
   userTipNum += StageRules::kRewardHints;
-  SetInt("Hint", userTipNum);
+  Progress::Set(Progress::Hint, userTipNum);
   SetTextOf(hintNumText, std::to_string(userTipNum));
   Show(layerRewardResult, false);
   _gameState = GameState::Play;
   SetPiece(Piece::Wait);
-  if (gameModeFlag == 0) {
+  if (gameModeFlag == Progress::kClassic) {
     // The free hint counts as a running display, so a press meanwhile neither spends a
     // hint nor starts a second display that the first one's end would cut short.
     useHint = true;
@@ -371,7 +357,7 @@ void GameSceneManager::SetHintLine(LineRendererData* line) { _hintLine = line; }
 
 // [SECTION] Sound -----------------------------------------------------------------------
 
-bool GameSceneManager::SoundOn() const { return StageRules::ParseBoolText(SfxText()); }
+bool GameSceneManager::SoundOn() const { return Progress::Get(Progress::Sfx); }
 
 void GameSceneManager::PlaySound(int _num) {
   if (!SoundOn() || !soundAudio) return;
@@ -382,7 +368,7 @@ void GameSceneManager::PlaySound(int _num) {
 
 void GameSceneManager::ChangeBtnSound() {
   const bool on = toggleSound ? toggleSound->isOn() : SoundOn();
-  if (PrefsStore* s = PrefsStore::current()) s->SetString("Sfx", StageRules::BoolText(on));
+  Progress::Set(Progress::Sfx, on);
   if (soundAudio) soundAudio->volume = on ? 1.0f : 0.0f;
 }
 

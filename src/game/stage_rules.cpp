@@ -1,7 +1,5 @@
 #include "game/stage_rules.h"
 
-#include "platform/prefs/prefs_store.h"
-
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -45,27 +43,8 @@ bool OffersRatePrompt(int level, int hasRate) { return hasRate == 0 && level % 3
 
 bool ShowsInterstitialOnClear(int level) { return level > 30 && level % 5 == 0; }
 
-std::string ModeKeyPrefix(int modeFlag) {
-  if (modeFlag == 0) return "Maze_";
-  if (modeFlag == 1) return "Maze_Dark_";
-  return "";
-}
-
 std::string ModeTitle(int modeFlag) { return modeFlag == 0 ? "CLASSIC" : "DARK"; }
 
-std::string LevelKey(std::string_view prefix, int level) { return std::string(prefix) + std::to_string(level); }
-
-std::string FishKey(std::string_view prefix, int level) {
-  return std::string(prefix) + "Fish_" + std::to_string(level);
-}
-
-int NextTimeModeMaze(int current) {
-  const int next = current + 1;
-  return (next > kLastTimeModeMaze || next < 0) ? 0 : next;
-}
-
 bool IsNewBestTime(float best, float clearTime) { return best == 0.0f || clearTime < best; }
-
-bool ParseBoolText(std::string_view text) { return PrefsStore::ParseBoolText(text); }
 
 }  // namespace StageRules

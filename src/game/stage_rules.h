@@ -1,11 +1,13 @@
 // The small rules of both playing scenes, free of any scene object: the clock text,
 // the stars a clear earns, the gauge steps, when a clear brings the rate prompt or an
-// interstitial, the progress keys, the time-mode maze rotation and the best-time rule.
+// interstitial and the best-time rule. The progress keys and their rules are in
+// services/progress.h.
 // The controllers (GameSceneManager, TimeSceneManager) apply them; tests check them here.
 #pragma once
 #include <array>
 #include <string>
-#include <string_view>
+
+#include "services/progress.h"
 
 namespace StageRules {
 
@@ -13,10 +15,8 @@ namespace StageRules {
 inline constexpr std::array<float, 3> kPlayTimeLevel{80.0f, 60.0f, 40.0f};
 // Remaining seconds at or below which the warning sign shows.
 inline constexpr float kWarningSeconds = 15.0f;
-inline constexpr int kMaxClassicLevel = 1000;
-inline constexpr int kMaxDarkLevel = 1000;
-// Time-mode mazes are numbered 0 to this.
-inline constexpr int kLastTimeModeMaze = 30;
+inline constexpr int kMaxClassicLevel = Progress::kLastLevel;
+inline constexpr int kMaxDarkLevel = Progress::kLastLevel;
 // Hints a rewarded video grants.
 inline constexpr int kRewardHints = 2;
 
@@ -44,24 +44,10 @@ bool OffersRatePrompt(int level, int hasRate);
 // A clear of `level` shows an interstitial: above 30 and a multiple of 5.
 bool ShowsInterstitialOnClear(int level);
 
-// Progress key prefix of a stage mode: "Maze_" for 0 (classic), "Maze_Dark_" for 1
-// (dark), empty for anything else.
-std::string ModeKeyPrefix(int modeFlag);
 // "CLASSIC" for 0, "DARK" otherwise.
 std::string ModeTitle(int modeFlag);
-// prefix + level in decimal, e.g. "Maze_12", "Maze_Dark_12".
-std::string LevelKey(std::string_view prefix, int level);
-// prefix + "Fish_" + level, e.g. "Maze_Fish_12".
-std::string FishKey(std::string_view prefix, int level);
 
-// The time-mode maze after `current`: current + 1, or 0 past the last one.
-int NextTimeModeMaze(int current);
 // A clear time replaces the best when there is none yet (0) or it is strictly lower.
 bool IsNewBestTime(float best, float clearTime);
-
-// The store's boolean text: "True"/"False" in any letter case, white space around
-// ignored; anything else reads false.
-bool ParseBoolText(std::string_view text);
-inline const char* BoolText(bool on) { return on ? "True" : "False"; }
 
 }  // namespace StageRules

@@ -6,20 +6,16 @@
 #include "level/load_maze.h"
 #include "platform/audio/audio_source.h"
 #include "platform/log.h"
-#include "platform/prefs/prefs_store.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
 #include "play/play_links.h"
 #include "play/player_sliding.h"
 #include "services/ad_mob_manager.h"
+#include "services/progress.h"
 
 namespace {
 using Piece = PlayerSliding::GameState;
 
-std::string SfxText() {
-  PrefsStore* s = PrefsStore::current();
-  return s ? s->GetString("Sfx", "True") : "True";
-}
 void SetPiece(Piece state) {
   if (PlayerSliding* p = PlayerSliding::instance) p->_gameState = state;
 }
@@ -57,28 +53,26 @@ const MessageTable* TimeSceneManager::Messages() const {
 }
 
 void TimeSceneManager::Start() {
-  if (PrefsStore* s = PrefsStore::current(); s && !s->HasKey("Sfx")) s->SetString("Sfx", "True");
-  if (_toggleSound) _toggleSound->SetIsOnWithoutNotify(StageRules::ParseBoolText(SfxText()));
+  Progress::EnsureWritten(Progress::Sfx);
+  if (_toggleSound) _toggleSound->SetIsOnWithoutNotify(Progress::Get(Progress::Sfx));
   OnSoundChanged();
   GetTimeSoundConfig();
   if (PlayerSliding* p = PlayerSliding::instance) p->_gamePlayMode = PlayerSliding::GamePlayMode::TimeMode;
   timeCamera = LevelCamera::Main();
-  PrefsStore* s = PrefsStore::current();
-  bestUserGameTime = s ? s->GetFloat("TimeModeBest", 0.0f) : 0.0f;
+  bestUserGameTime = Progress::Get(Progress::TimeModeBest);
   SetTextOf(timeBestTimeText, FloatToTime(bestUserGameTime));
   StartCoroutine(StartTimeGame());
   StartCoroutine(PreLoadHome());
 }
 
 void TimeSceneManager::LoadTimeGameData() {
-  PrefsStore* s = PrefsStore::current();
-  timeMzeId = s ? s->GetInt("TimeModeMaze", 0) : 0;
-  if (timeMzeId < 0 || timeMzeId > StageRules::kLastTimeModeMaze) {
+  timeMzeId = Progress::Get(Progress::TimeModeMaze);
+  if (timeMzeId != Progress::Clamp(Progress::TimeModeMaze, timeMzeId)) {
     // Only mazes 0 to 30 exist; a number from elsewhere (an old store, a restore)
     // starts the set again instead of asking for a map that is not there.
     Debug::LogWarning("TimeModeMaze " + std::to_string(timeMzeId) + " is not a time-mode maze; playing 0");
-    timeMzeId = 0;
-    if (s) s->SetInt("TimeModeMaze", 0);
+    timeMzeId = Progress::TimeModeMaze.min;
+    Progress::Set(Progress::TimeModeMaze, timeMzeId);
   }
   LoadMaze* board = LoadMaze::instance;
   if (board == nullptr) {
@@ -151,7 +145,7 @@ void TimeSceneManager::CompleteTimeGame() {
 void TimeSceneManager::CheckBestGameTime() {
   if (!StageRules::IsNewBestTime(bestUserGameTime, userGameTime)) return;
   bestUserGameTime = userGameTime;
-  if (PrefsStore* s = PrefsStore::current()) s->SetFloat("TimeModeBest", userGameTime);
+  Progress::Set(Progress::TimeModeBest, userGameTime);
   Show(timeBestClearText, true);
 }
 
@@ -178,8 +172,8 @@ void TimeSceneManager::GoBackHome() {
 
 void TimeSceneManager::RestartTimeGame() {
   Time::SetTimeScale(1);
-  timeMzeId = StageRules::NextTimeModeMaze(timeMzeId);
-  if (PrefsStore* s = PrefsStore::current()) s->SetInt("TimeModeMaze", timeMzeId);
+  timeMzeId = Progress::NextTimeModeMaze(timeMzeId);
+  Progress::Set(Progress::TimeModeMaze, timeMzeId);
   StartCoroutine(ExitLoading("TimeScene"));
 }
 
@@ -204,13 +198,13 @@ void TimeSceneManager::PlaySound(int _num) {
 }
 
 void TimeSceneManager::OnSoundChanged() {
-  const bool on = _toggleSound ? _toggleSound->isOn() : StageRules::ParseBoolText(SfxText());
-  if (PrefsStore* s = PrefsStore::current()) s->SetString("Sfx", StageRules::BoolText(on));
+  const bool on = _toggleSound ? _toggleSound->isOn() : Progress::Get(Progress::Sfx);
+  Progress::Set(Progress::Sfx, on);
   if (_audioSfx) _audioSfx->volume = on ? 1.0f : 0.0f;
 }
 
 void TimeSceneManager::GetTimeSoundConfig() {
-  if (_audioSfx) _audioSfx->volume = StageRules::ParseBoolText(SfxText()) ? 1.0f : 0.0f;
+  if (_audioSfx) _audioSfx->volume = Progress::Get(Progress::Sfx) ? 1.0f : 0.0f;
 }
 
 void TimeSceneManager::ShutDown() { Application::Quit(); }

@@ -6,7 +6,7 @@
 #include "level/load_maze.h"
 #include "level/maze_popup.h"
 #include "platform/audio/audio_source.h"
-#include "platform/prefs/prefs_store.h"
+#include "services/progress.h"
 #include "play/play_links.h"
 #include "play/tutorial_manager.h"
 
@@ -14,11 +14,8 @@ namespace {
 
 const std::vector<Vec3> kNoPath;
 
-// Sound is on while "Sfx" reads true; an absent key counts as on.
-bool SoundOn() {
-  PrefsStore* store = PrefsStore::current();
-  return store == nullptr || store->GetBool("Sfx", true);
-}
+// Sound is on while the sound setting reads true (an absent key counts as on).
+bool SoundOn() { return Progress::Get(Progress::Sfx); }
 
 }  // namespace
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "platform/log.h"
-#include "platform/prefs/prefs_store.h"
 #include "services/maze_constant.h"
+#include "services/progress.h"
 
 namespace {
 
@@ -76,8 +76,7 @@ void AdMobManager::DropEvents() {
 }
 
 void AdMobManager::Start() {
-  if (PrefsStore* prefs = PrefsStore::current(); prefs != nullptr && !prefs->HasKey("NoAds"))
-    prefs->SetString("NoAds", "False");
+  Progress::EnsureWritten(Progress::NoAds);
   android_banner_id = std::string(MazeConstant::mazeBannerIdAndroid);
   android_interstitial_id = std::string(MazeConstant::mazeInterstitialIdAndroid);
   android_reward_id = std::string(MazeConstant::mazeViewIdAndroid);
@@ -123,8 +122,7 @@ void AdMobManager::HideBanner() {
 }
 
 void AdMobManager::CheckNoAds() {
-  PrefsStore* prefs = PrefsStore::current();
-  noAds = prefs != nullptr && prefs->GetBool("NoAds", false);
+  noAds = Progress::Get(Progress::NoAds);
   if (noAds) HideBanner();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/local/local_ads.h"
 #include "platform/local/local_rate_prompt.h"
 #include "services/maze_constant.h"
+#include "services/progress.h"
 
 namespace {
 std::shared_ptr<LocalAdvertisingSdk> g_localAds;
@@ -32,6 +33,7 @@ bool ConfigureAds(const std::string& mode, std::string& error) {
     g_ratePrompt->title = "Enjoying " + std::string(MazeConstant::appName) + "?";
     g_ratePrompt->storeUrl = std::string(MazeConstant::appUrlAndroid);
     g_ratePrompt->feedbackUrl = "mailto:feedback@example.com?subject=" + std::string(MazeConstant::appName);
+    g_ratePrompt->answeredKey = std::string(Progress::HasRate.name);
   }
   RatePrompt::SetCurrent(g_ratePrompt.get());
   return true;

@@ -72,25 +72,9 @@ TEST(StageRules, RatePromptAndAdvertLevels) {
   }
 }
 
-TEST(StageRules, ProgressKeys) {
-  EXPECT_EQ(ModeKeyPrefix(0), "Maze_");
-  EXPECT_EQ(ModeKeyPrefix(1), "Maze_Dark_");
-  EXPECT_EQ(ModeKeyPrefix(2), "");
+TEST(StageRules, ModeTitles) {
   EXPECT_EQ(ModeTitle(0), "CLASSIC");
   EXPECT_EQ(ModeTitle(1), "DARK");
-  EXPECT_EQ(LevelKey(ModeKeyPrefix(0), 12), "Maze_12");
-  EXPECT_EQ(LevelKey(ModeKeyPrefix(1), 12), "Maze_Dark_12");
-  EXPECT_EQ(FishKey(ModeKeyPrefix(0), 7), "Maze_Fish_7");
-  EXPECT_EQ(FishKey(ModeKeyPrefix(1), 1000), "Maze_Dark_Fish_1000");
-}
-
-TEST(StageRules, TimeModeMazesCycle) {
-  EXPECT_EQ(NextTimeModeMaze(0), 1);
-  EXPECT_EQ(NextTimeModeMaze(29), 30);
-  EXPECT_EQ(NextTimeModeMaze(30), 0);
-  // A stored number out of range (an old or restored store) starts the cycle again.
-  EXPECT_EQ(NextTimeModeMaze(57), 0);
-  EXPECT_EQ(NextTimeModeMaze(-4), 0);
 }
 
 TEST(StageRules, BestTimeNeedsAStrictlyLowerTime) {
@@ -98,14 +82,5 @@ TEST(StageRules, BestTimeNeedsAStrictlyLowerTime) {
   EXPECT_FALSE(IsNewBestTime(30.0f, 30.0f));
   EXPECT_TRUE(IsNewBestTime(30.0f, 29.99f));
   EXPECT_FALSE(IsNewBestTime(30.0f, 31.0f));
-}
-
-TEST(StageRules, BoolTextParsesWithoutCase) {
-  const struct {
-    const char* text;
-    bool value;
-  } cases[] = {{"True", true}, {"true", true}, {"TRUE", true}, {"  True\n", true}, {"False", false},
-               {"false", false}, {"", false},  {"1", false},   {"yes", false},     {"Truee", false}};
-  for (const auto& c : cases) EXPECT_EQ(ParseBoolText(c.text), c.value) << '"' << c.text << '"';
 }
 }  // namespace

@@ -10,6 +10,7 @@
 #include "level/load_map_data.h"
 #include "level/maze_popup.h"
 #include "scenes/scene_fixture.h"
+#include "services/progress.h"
 
 namespace {
 using GS = GameSceneManager::GameState;
@@ -43,7 +44,7 @@ TEST_F(ShippedSceneTest, BotClearsShippedLevelsThroughTheScenes) {
     OpenStage(s.level, s.mode);
     EXPECT_TRUE(BotClears([this] { return gsm() != nullptr && gsm()->_gameState == GS::Clear; }, 4000))
         << "level " << s.level << " mode " << s.mode;
-    EXPECT_GE(store->GetInt(StageRules::LevelKey(StageRules::ModeKeyPrefix(s.mode), s.level), 0), 1);
+    EXPECT_GE(Progress::GetLevel(s.mode, s.level, store.get()), 1);
   }
   for (int maze : {0, 30}) {
     OpenTime(maze);

@@ -6,6 +6,7 @@
 #include "platform/ui/ui_builder.h"
 #include "services/ad_mob_manager.h"
 #include "services/ads_fixture.h"
+#include "services/progress.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ TEST_F(OverlayTest, ATapOnTheBannerIsReportedAsLeavingTheGame) {
 TEST_F(OverlayTest, TheRatePromptIsPlayedByTaps) {
   LocalRatePrompt prompt;
   prompt.storeUrl = "https://store.example.com/apps/test";
+  prompt.answeredKey = std::string(Progress::HasRate.name);
   RatePrompt::SetCurrent(&prompt);
   ShowRatePrompt();
   Frames(2);

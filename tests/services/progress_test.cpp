@@ -18,12 +18,18 @@ TEST(Progress, LevelAndFishKeysOfBothModes) {
       {Progress::kClassic, 1, "Maze_1", "Maze_Fish_1"},
       {Progress::kClassic, 1000, "Maze_1000", "Maze_Fish_1000"},
       {Progress::kDark, 12, "Maze_Dark_12", "Maze_Dark_Fish_12"},
+      {Progress::kClassic, 7, "Maze_7", "Maze_Fish_7"},
+      {Progress::kDark, 1000, "Maze_Dark_1000", "Maze_Dark_Fish_1000"},
       {7, 3, "3", "Fish_3"},  // an unknown mode has no prefix
+      {2, 12, "12", "Fish_12"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Progress::LevelKey(c.mode, c.level), c.level_key);
     EXPECT_EQ(Progress::FishKey(c.mode, c.level), c.fish_key);
   }
+  EXPECT_EQ(Progress::LevelPrefix(Progress::kClassic), "Maze_");
+  EXPECT_EQ(Progress::LevelPrefix(Progress::kDark), "Maze_Dark_");
+  EXPECT_EQ(Progress::LevelPrefix(2), "");
 }
 
 TEST(Progress, ReadsGiveTheKeyDefaultsUntilWritten) {
@@ -58,13 +64,24 @@ TEST(Progress, WithNoStoreReadsAreDefaultsAndWritesAreDropped) {
   EXPECT_FALSE(Progress::Has("Install"));
 }
 
-TEST(Progress, BoolTextClampAndTimeMazeRotation) {
-  EXPECT_TRUE(Progress::ParseBoolText(" tRUE "));
-  EXPECT_FALSE(Progress::ParseBoolText("yes"));
+TEST(Progress, BoolTextParsesWithoutCase) {
+  const struct {
+    const char* text;
+    bool value;
+  } cases[] = {{"True", true},   {"true", true}, {"TRUE", true}, {"  True\n", true}, {" tRUE ", true},
+               {"False", false}, {"false", false}, {"", false}, {"1", false},       {"yes", false},
+               {"Truee", false}};
+  for (const auto& c : cases) EXPECT_EQ(Progress::ParseBoolText(c.text), c.value) << '"' << c.text << '"';
+  EXPECT_STREQ(Progress::BoolText(true), "True");
+  EXPECT_STREQ(Progress::BoolText(false), "False");
+}
+
+// A stored number out of range (an old or restored store) starts the cycle again.
+TEST(Progress, ClampAndTimeMazeRotation) {
   EXPECT_EQ(Progress::Clamp(Progress::LevelRange, 7), 3);
   EXPECT_EQ(Progress::Clamp(Progress::LevelRange, -9), -1);
   EXPECT_EQ(Progress::Clamp(Progress::TimeModeMaze, 31), 30);
-  struct Case { int current, next; } cases[] = {{0, 1}, {29, 30}, {30, 0}, {45, 0}, {-3, 0}};
+  struct Case { int current, next; } cases[] = {{0, 1}, {29, 30}, {30, 0}, {45, 0}, {57, 0}, {-3, 0}, {-4, 0}};
   for (const Case& c : cases) EXPECT_EQ(Progress::NextTimeModeMaze(c.current), c.next) << c.current;
 }
 

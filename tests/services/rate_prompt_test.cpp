@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "services/ads_fixture.h"
+#include "services/ads_setup.h"
+#include "services/progress.h"
 
 namespace {
 
@@ -14,6 +16,7 @@ class RatePromptTest : public AdsFixture {
  protected:
   RatePromptTest() {
     prompt.storeUrl = "https://store.example.com/apps/test";
+    prompt.answeredKey = std::string(Progress::HasRate.name);
     prompt.feedbackUrl = "mailto:feedback@example.com";
     RatePrompt::SetCurrent(&prompt);
   }
@@ -93,6 +96,21 @@ TEST_F(RatePromptTest, ThePromptMayGoWhileOnScreen) {
   ShowRatePrompt();  // nobody to show: nothing happens
   Frames(2);
   EXPECT_EQ(FindObjectByName("LocalRatePrompt"), nullptr);
+}
+
+// The game's own prompt keeps its answered mark under the store's rate key.
+TEST_F(RatePromptTest, TheGamesPromptReadsAndWritesTheRateKey) {
+  std::string error;
+  ASSERT_TRUE(ConfigureAds("off", error)) << error;
+  LocalRatePrompt* game = ConfiguredRatePrompt();
+  ASSERT_NE(game, nullptr);
+  ShowRatePrompt();
+  game->PickStars(5);
+  game->Submit();
+  EXPECT_EQ(store->GetInt("hasRate"), 1);
+  ShowRatePrompt();  // answered: not offered again
+  EXPECT_FALSE(game->isShowing());
+  ShutdownAds();
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ LocalRatePrompt::~LocalRatePrompt() {
 void LocalRatePrompt::ShowRatePrompt() {
   if (state_ != State::Hidden) return;
   PrefsStore* prefs = PrefsStore::current();
-  if (prefs != nullptr && prefs->GetInt(kAnsweredKey, 0) == 1) return;
+  if (prefs != nullptr && !answeredKey.empty() && prefs->GetInt(answeredKey, 0) == 1) return;
   state_ = State::Stars;
   stars_ = 0;
   EnsureView();
@@ -52,7 +52,8 @@ void LocalRatePrompt::NoThanks() {
 }
 
 void LocalRatePrompt::MarkAnswered() {
-  if (PrefsStore* prefs = PrefsStore::current()) prefs->SetInt(kAnsweredKey, 1);
+  PrefsStore* prefs = PrefsStore::current();
+  if (prefs != nullptr && !answeredKey.empty()) prefs->SetInt(answeredKey, 1);
 }
 
 void LocalRatePrompt::Close() {

@@ -4,7 +4,8 @@
 //      answered; fewer stars lead to screen 2.
 //   2. "What could we do better?" with "Send feedback" and "No thanks". Sending opens the
 //      feedback link (when there is one) and marks the prompt answered.
-// "Answered" is the progress key "hasRate" = 1; with it the prompt never shows again.
+// "Answered" is the integer `answeredKey` = 1 in the progress store (the game names the
+// key); with it the prompt never shows again.
 // "Not now" and "No thanks" close the prompt and leave the key alone.
 //
 // The screens are a plain model (state(), selectedStars()); LocalRatePromptView draws
@@ -26,6 +27,7 @@ class LocalRatePrompt : public RatePrompt {
   std::string storeUrl;        // the game's store page
   std::string feedbackUrl;     // where feedback goes (a mailto: or web form); may be empty
   int storeStars = 4;          // ratings from here up go to the store page
+  std::string answeredKey;     // store key of the answered mark; empty: no mark is kept
 
   LocalRatePrompt() = default;
   ~LocalRatePrompt() override;
@@ -42,8 +44,6 @@ class LocalRatePrompt : public RatePrompt {
   void NotNow();              // star screen
   void SendFeedback();        // feedback screen
   void NoThanks();            // feedback screen
-
-  static constexpr const char* kAnsweredKey = "hasRate";
 
  private:
   void MarkAnswered();

@@ -1,7 +1,8 @@
 // The rate prompt: asks the player for a star rating, then leads either to the game's
 // store page or to a feedback question. It keeps its own mark in the progress store
-// ("hasRate" = 1) once the player went to the store page or sent feedback, and does not
-// offer itself again after that. The game only asks it to show itself.
+// (under the key the game gives it) once the player went to the store page or sent
+// feedback, and does not offer itself again after that. The game only asks it to show
+// itself.
 #pragma once
 
 class RatePrompt {
