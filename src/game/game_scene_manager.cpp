@@ -65,6 +65,7 @@ void GameSceneManager::Start() {
     // Only the two series exist; anything else would read and write keys of neither.
     Debug::LogWarning("ModeType " + std::to_string(gameModeFlag) + " is not a stage mode; playing classic");
     gameModeFlag = Progress::kClassic;
+    Progress::Set(Progress::ModeType, Progress::kClassic);
   }
   GetMazeModeName();
   StartCoroutine(StartLoading());

@@ -160,6 +160,11 @@ Routine LoadMaze::MapLoadAction() {
   ShowPlayer();
 }
 
+// The bars are copies of cell 0's wall pieces; a floor template without wall pieces
+// makes none. The playing scenes' template is such a one on purpose: their board view
+// draws every cell's wall flags in one mesh, and every border cell of a valid map has
+// its outer side walled, so the view's walls already frame the board and ride with the
+// rows in the load animation. Four bar objects there would have nothing to draw.
 void LoadMaze::OutLineLoad() {
   const float X = static_cast<float>(xFloorSize);
   const float Y = static_cast<float>(yFloorSize);

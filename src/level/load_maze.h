@@ -16,7 +16,9 @@
 //      the piece and, in stage mode, to the stage controller; attach its fader; hide it
 //   4. make the row groups "SubGroup_" + r and one cell per record, in file order
 // Cell 0 sends "MapLoadAction" when it is built, which starts the routine:
-//   5. four border bars, the row groups jump 60 units up, 0.23 s later they come back,
+//   5. four border bars (copies of cell 0's wall pieces: none when the floor template
+//      has no wall pieces, as in the playing scenes, whose board view draws the border
+//      cells' outer walls instead), the row groups jump 60 units up, 0.23 s later back,
 //      1/Y s later start and goal are found and the controller is told
 //      (StageBoardHook::OnStageMapReady or TimeBoardHook::OnTimeMapReady, board_hooks.h);
 //      then IsLoadFinish turns true.

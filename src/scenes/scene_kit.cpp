@@ -288,7 +288,9 @@ PlayWorld BuildPlayWorld() {
   w.camera->AddComponent<CameraSync>();
 
   // The floor template: a cell with nothing to draw (BoardView draws the board) and no
-  // wall pieces to show, so each cell is one object with one component.
+  // wall pieces to show, so each cell is one object with one component. Without wall
+  // pieces the board makes no border bars either: the border cells' outer walls, drawn
+  // by BoardView, frame the board.
   GameObject* floorTemplate = NewObject("FloorTemplate");
   floorTemplate->SetActive(false);
   MazePopup* floor = floorTemplate->AddComponent<MazePopup>();

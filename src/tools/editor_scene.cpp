@@ -81,6 +81,8 @@ void BuildControls(MazeDraw& draw) {
   Label(top, "Tx_MapNum", "맵 번호", 26, {-230, -35}, {160, 50});
   GameObject* num = UI::NewInputField("Input_MapNum", top, "1", {40, -35}, {300, 56});
   draw._mapNum = num->GetComponent<InputField>();
+  // A map number names a file: the field takes digits only, as they are typed.
+  draw._mapNum->characterValidation = InputField::Validation::Digits;
 
   GameObject* bottom =
       UI::NewImage("Bottom", canvas, ShapeKind::Rect, {0.08f, 0.09f, 0.12f, 0.92f}, {0, -520}, {720, 240});

@@ -29,6 +29,18 @@ class GameSceneTest : public PlayingSceneTest {
     gsm()->mazeGameTime = left;
     gsm()->CompleteGame();
   }
+  // From the open no-hints panel: the rewarded video plays to its reward and closes, and
+  // the reward result shows in its place (the controller pausing throughout).
+  void EarnRewardedHintsFromThePanel() {
+    ASSERT_TRUE(Shown(gsm()->layerPanelTip));
+    Tap("Canvas/LayerPanelTip/Panel/Bn_RewardVideo");
+    EXPECT_EQ(ads->screen().fullScreen, LocalAdsScreen::FullScreen::RewardedVideo);
+    ASSERT_TRUE(RunUntil([this] { return ads->screen().rewardEarned; }, 60 * 8));
+    ASSERT_TRUE(CloseAdvert());
+    ASSERT_TRUE(RunUntil([this] { return Shown(gsm()->layerRewardResult); }, 10));
+    EXPECT_FALSE(Shown(gsm()->layerPanelTip));
+    EXPECT_EQ(gsm()->_gameState, GS::Pause);
+  }
   bool GaugeGrey(int i) const { return gsm()->_iconTimeGaugeStep[static_cast<size_t>(i)]->color.r < 0.9f; }
   std::string Key(const std::string& k) const {
     return store->HasKey(k) ? std::to_string(store->GetInt(k, 0)) : std::string("absent");
@@ -69,7 +81,6 @@ TEST_F(GameSceneTest, StartSequenceRevealsPieceGoalAndBannerOnTime) {
     EXPECT_LE(m.at - built, m.expected + m.waits * kFrame + 1e-6) << m.what;
   }
   EXPECT_EQ(sounds.Count("ready"), 1);
-  EXPECT_EQ(Application::targetFrameRate(), 60);
   // Classic mode has no dark mask; the loading overlay has faded out and gone.
   EXPECT_FALSE(gsm()->darkMaskObj);
   EXPECT_FALSE(Shown(gsm()->layerLoading));
@@ -121,6 +132,69 @@ TEST_F(GameSceneTest, DarkLevelOneHasNoTutorialAndShowsTheMask) {
   ASSERT_TRUE(RunUntil([this] { return gsm()->_gameState == GS::Clear; }));
   EXPECT_EQ(store->GetInt("Maze_Dark_1", 0), 3);
   EXPECT_FALSE(store->HasKey("Maze_1"));
+}
+
+TEST_F(GameSceneTest, ClassicLevelTwoHasNoTutorial) {
+  Play(2);
+  EXPECT_FALSE(piece()->_tutorial);
+  EXPECT_FALSE(TutorialManager::instance->tuorialLayer->activeInHierarchy());
+  Swipe(1);  // taken at once: no demonstration holds it back
+  EXPECT_TRUE(piece()->_onMove || board()->currentFloor == kJunctionCell);
+  ASSERT_TRUE(RunUntil([this] { return PieceResting(); }));
+  EXPECT_EQ(board()->currentFloor, kJunctionCell);
+  EXPECT_EQ(TutorialManager::instance->_num, 0);
+}
+
+// A pause and resume during a slide writes Wait while the piece still moves. The slide's
+// end must still bring it to rest: the arrows show and the tutorial goes on to its next
+// step, which then takes its swipe.
+TEST_F(GameSceneTest, WaitWrittenMidSlideStillEndsTheSlideAndAdvancesTheTutorial) {
+  Play(1);
+  TutorialManager* tutorial = TutorialManager::instance;
+  ASSERT_TRUE(RunUntil([&] { return !tutorial->IsAniPlay; }, 200));
+  Swipe(1);
+  ASSERT_TRUE(piece()->_onMove);
+  gsm()->PauseGame();
+  gsm()->HideGamePause();
+  EXPECT_EQ(piece()->_gameState, PlayerSliding::GameState::Wait);
+  ASSERT_TRUE(piece()->_onMove);
+  ASSERT_TRUE(RunUntil([this] { return !piece()->_onMove; }));
+  EXPECT_EQ(board()->currentFloor, kJunctionCell);
+  EXPECT_TRUE(piece()->_dirArrowGroup->activeSelf());
+  EXPECT_EQ(tutorial->_num, 1);
+  EXPECT_TRUE(tutorial->IsAniPlay);
+  ASSERT_TRUE(RunUntil([&] { return !tutorial->IsAniPlay; }, 200));
+  Swipe(0);
+  ASSERT_TRUE(RunUntil([this] { return gsm()->_gameState == GS::Clear; }));
+}
+
+// A stored mode the game does not have plays classic and is written back, as an
+// out-of-range level is.
+TEST_F(GameSceneTest, AStoredModeOutOfRangePlaysClassicAndIsWrittenBack) {
+  for (int stored : {5, -1, 2}) {
+    OpenStage(2, stored);
+    engine->Step();
+    EXPECT_EQ(gsm()->gameModeFlag, 0) << stored;
+    EXPECT_EQ(gsm()->gameModeName, "Maze_") << stored;
+    EXPECT_EQ(store->GetInt("ModeType", 99), 0) << stored;
+  }
+}
+
+// The stage controller sets the 60 fps target whatever it was; the time controller
+// leaves the target as it finds it.
+TEST_F(GameSceneTest, OnlyTheStageControllerSetsTheFrameRateTarget) {
+  WriteTimeMap(0, JunctionMap());
+  Application::SetTargetFrameRate(30);
+  OpenTime(0);
+  engine->Step();
+  EXPECT_EQ(Application::targetFrameRate(), 30);
+  OpenStage(2);
+  engine->Step();
+  EXPECT_EQ(Application::targetFrameRate(), 60);
+  Application::SetTargetFrameRate(45);
+  OpenTime(0);
+  engine->Step();
+  EXPECT_EQ(Application::targetFrameRate(), 45);
 }
 
 TEST_F(GameSceneTest, ClockCountsDownAndTheGaugeStepsGreyAtTheirThresholds) {
@@ -456,13 +530,7 @@ TEST_F(GameSceneTest, RewardedVideoTurnsNoHintsIntoTwoAndShowsOneAtOnce) {
   EXPECT_EQ(board()->currentFloor, 0);
   EXPECT_EQ(gsm()->mazeGameTime, clock);
 
-  Tap("Canvas/LayerPanelTip/Panel/Bn_RewardVideo");
-  EXPECT_EQ(ads->screen().fullScreen, LocalAdsScreen::FullScreen::RewardedVideo);
-  ASSERT_TRUE(RunUntil([this] { return ads->screen().rewardEarned; }, 60 * 8));
-  ASSERT_TRUE(CloseAdvert());
-  ASSERT_TRUE(RunUntil([this] { return Shown(gsm()->layerRewardResult); }, 10));
-  EXPECT_FALSE(Shown(gsm()->layerPanelTip));
-  EXPECT_EQ(gsm()->_gameState, GS::Pause);
+  EarnRewardedHintsFromThePanel();
   EXPECT_EQ(gsm()->mazeGameTime, clock);
 
   Tap("Canvas/LayerRewardResult/Panel/Bn_Close_RewardResult");
@@ -474,6 +542,30 @@ TEST_F(GameSceneTest, RewardedVideoTurnsNoHintsIntoTwoAndShowsOneAtOnce) {
   // The free display counts as running: a press meanwhile spends nothing.
   Tap("Canvas/LayerMain/Bn_Hint");
   EXPECT_EQ(store->GetInt("Hint", 0), 2);
+}
+
+// In the dark the reward's free hint widens the mask at once (scale 1 to 2) and spends
+// nothing: both granted hints stay.
+TEST_F(GameSceneTest, RewardedVideoInTheDarkWidensTheMaskAndKeepsBothHints) {
+  store->SetInt("Hint", 0);
+  Play(2, 1);
+  ASSERT_TRUE(gsm()->darkMaskObj);
+  EXPECT_EQ(gsm()->darkMaskObj->transform().localScale, Vec3(1, 1, 1));
+  ASSERT_TRUE(RunUntil([] { return AdMobManager::instance->CheckRewardState(); }, 30));
+  Tap("Canvas/LayerMain/Bn_Hint");
+  EarnRewardedHintsFromThePanel();
+  Tap("Canvas/LayerRewardResult/Panel/Bn_Close_RewardResult");
+  EXPECT_EQ(store->GetInt("Hint", 0), 2);
+  EXPECT_EQ(gsm()->hintNumText->text, "2");
+  EXPECT_EQ(gsm()->darkMaskObj->transform().localScale, Vec3(2, 2, 2));
+  EXPECT_FALSE(gsm()->useHint);
+  EXPECT_FALSE(gsm()->_hintLine->gameObject()->activeSelf());
+  EXPECT_EQ(gsm()->_gameState, GS::Play);
+  EXPECT_EQ(piece()->_gameState, PlayerSliding::GameState::Wait);
+  // The next hint is spent as any other.
+  Tap("Canvas/LayerMain/Bn_Hint");
+  EXPECT_EQ(store->GetInt("Hint", 0), 1);
+  EXPECT_EQ(gsm()->darkMaskObj->transform().localScale, Vec3(3, 3, 3));
 }
 
 TEST_F(GameSceneTest, NoHintsPanelClosesBackToPlay) {

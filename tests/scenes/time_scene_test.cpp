@@ -179,6 +179,25 @@ TEST_F(TimeSceneTest, EachVisitHoldsOneHomeSceneAndGoesHomeWithIt) {
   EXPECT_EQ(built, 4);  // home is the copy this visit built
 }
 
+// Home asked for before the background load is ready: the switch waits for the load and
+// happens as soon as it reports 0.9, with the one copy it built.
+TEST_F(TimeSceneTest, HomeBeforeTheBackgroundLoadIsReadyGoesAsSoonAsItIs) {
+  int built = 0;
+  engine->RegisterScene("HomeScene", [&built](Scene&) {
+    ++built;
+    NewObject("Home");
+  });
+  OpenTime(1);
+  engine->Step();  // the controller starts and asks for the home scene; built next frame
+  ASSERT_EQ(built, 0);
+  tsm()->GoBackHome();
+  EXPECT_TRUE(tsm()->OnClickReturnHome);
+  EXPECT_EQ(SceneManager::activeSceneName(), "TimeScene");
+  ASSERT_TRUE(RunUntil([] { return SceneManager::activeSceneName() == "HomeScene"; }, 5));
+  EXPECT_EQ(built, 1);
+  EXPECT_FALSE(engine->quitRequested());
+}
+
 TEST_F(TimeSceneTest, HomeWithoutAHomeSceneEndsTheProgram) {
   Play(1);
   tsm()->GoBackHome();

@@ -183,11 +183,12 @@ TEST_F(ToolsEditor, ARefusedMapNumberWritesNothingAndSaysWhy) {
   PlayerSlide* piece = CreateAndSpawn(8, 6, 0);
   ClickTile(LastDeadEnd(*Generator(), 0));
   Travel(piece);
-  // The input itself drops control characters as they are typed; the save checks the
-  // text whatever its source, so the control characters are tried without the input.
-  int i = 0;
+  // The input takes digits only as they are typed (see the next test); the save checks
+  // the text whatever its source, so the bad texts are tried without the input.
+  Save("");
+  EXPECT_EQ(draw->shownText(), "맵 번호는 숫자만 입력할 수 있습니다");
+  draw->_mapNum = nullptr;
   for (const char* bad : {"", "../12", "..", "12/13", "a\\b", "12a", "-3", " 1", "1\n2", "\t", "1\r"}) {
-    if (i++ == 8) draw->_mapNum = nullptr;
     LogCapture log;
     Save(bad);
     EXPECT_EQ(draw->shownText(), "맵 번호는 숫자만 입력할 수 있습니다") << bad;
@@ -197,6 +198,23 @@ TEST_F(ToolsEditor, ARefusedMapNumberWritesNothingAndSaysWhy) {
   }
   EXPECT_EQ(FilesSaved(), 0);
   EXPECT_FALSE(std::filesystem::exists(scratch.path() + "/Resources/12"));
+}
+
+// The map number field drops every character but 0-9 as it is typed or set, so the
+// author sees at once what the file will be called.
+TEST_F(ToolsEditor, TheMapNumberFieldTakesDigitsOnly) {
+  InputField* field = draw->_mapNum.get();
+  ASSERT_NE(field, nullptr);
+  const Vec2 at = field->gameObject()->GetComponent<RectTransform>()->position();
+  backend->Click(engine.frameCount + 1, at);
+  engine.RunFrames(2);
+  ASSERT_TRUE(field->isFocused());
+  backend->AddText(engine.frameCount + 1, "1a/2.-3 4");
+  engine.RunFrames(2);
+  EXPECT_EQ(field->text(), "1234");
+  EXPECT_EQ(draw->MapNumberText(), "1234");
+  draw->SetMapNumberText("../7x");
+  EXPECT_EQ(field->text(), "7");
 }
 
 TEST_F(ToolsEditor, SaveWithoutAMazeOrWithoutAGoalWritesNothing) {
