@@ -1,4 +1,4 @@
-// A small scene that shows the frame loop runs: an object that drifts and logs once.
+// "Demo": the recycling list view with its demo cells, a vertical and a horizontal list.
 #pragma once
 #include "platform/engine.h"
 
