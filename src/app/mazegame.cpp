@@ -14,6 +14,7 @@
 #include "services/progress.h"
 #if MAZE_HAVE_ADS
 #include "services/ads_setup.h"
+#include "services/game_services_setup.h"
 #endif
 #if MAZE_PLAYING_SCENES
 #include "game/hint_path_bot.h"
@@ -66,6 +67,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
+  GameServicesSetup services;
+  services.mode = ServicesModeName(opts.services);
+  services.cloudDir = opts.cloudDir;
+  if (!ConfigureGameServices(services, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
 #endif
 
   std::unique_ptr<Backend> backend = MakeBackend(opts, error);
@@ -108,6 +116,7 @@ int main(int argc, char** argv) {
     }
   }
 #if MAZE_HAVE_ADS
+  ShutdownGameServices();
   ShutdownAds();
 #endif
   if (!store->Commit()) status = 1;

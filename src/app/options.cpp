@@ -23,17 +23,37 @@ const char* AdsModeName(AdsMode mode) {
   return "local";
 }
 
+const char* ServicesModeName(ServicesMode mode) {
+  switch (mode) {
+    case ServicesMode::Off: return "off";
+    case ServicesMode::Fail: return "fail";
+    case ServicesMode::Local: break;
+  }
+  return "local";
+}
+
 std::string UsageText() {
   return "usage: mazegame [--data-dir DIR] [--resources DIR] [--headless] [--frames N]\n"
          "                [--screenshot FILE.png] [--seed N] [--scene NAME] [--size WxH]\n"
          "                [--level N] [--mode classic|dark] [--time-maze N]\n"
          "                [--ads off|local|instant|offline] [--bot]\n"
+         "                [--services off|local|fail] [--cloud-dir DIR]\n"
+         "       mazegame --data-dir DIR [--cloud-dir DIR] [--player NAME] --cloud save|load\n"
          "  --level, --mode   the level GameScene opens (1 to 1000) and its series;\n"
          "                    without --scene they open GameScene\n"
          "  --time-maze       the maze TimeScene opens (0 to 30; opens TimeScene likewise)\n"
          "  --ads             no adverts, house adverts (the default), house adverts that\n"
          "                    fill at once, or house adverts that never fill\n"
-         "  --bot             a bot plays every level it is shown along the hint path\n";
+         "  --bot             a bot plays every level it is shown along the hint path\n"
+         "  --services        no game services (every sign-in fails), our local ones (the\n"
+         "                    default), or local ones where every sign-in fails\n"
+         "  --cloud-dir       the cloud folder of accounts, scores and saves (default:\n"
+         "                    $MAZEGAME_CLOUD_DIR, else \"cloud\" in the data folder); point\n"
+         "                    it at a folder your devices share\n"
+         "  --cloud           save the progress to the cloud folder, or load it from there\n"
+         "                    (keeping the best of both), as --player (default: this\n"
+         "                    profile's last player, else \"player\"); prints one line and\n"
+         "                    exits 0 on success, 1 on failure\n";
 }
 
 std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error, bool& help) {
@@ -133,10 +153,44 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
         error = "mazegame: --ads wants off, local, instant or offline, got \"" + v + "\"";
         return std::nullopt;
       }
+    } else if (flag == "--services") {
+      if (!value(v)) return std::nullopt;
+      if (v == "off") {
+        o.services = ServicesMode::Off;
+      } else if (v == "local") {
+        o.services = ServicesMode::Local;
+      } else if (v == "fail") {
+        o.services = ServicesMode::Fail;
+      } else {
+        error = "mazegame: --services wants off, local or fail, got \"" + v + "\"";
+        return std::nullopt;
+      }
+    } else if (flag == "--cloud-dir") {
+      if (!value(o.cloudDir)) return std::nullopt;
+    } else if (flag == "--player") {
+      if (!value(o.player)) return std::nullopt;
+    } else if (flag == "--cloud") {
+      if (!value(v)) return std::nullopt;
+      if (v == "save") {
+        o.cloud = CloudAction::Save;
+      } else if (v == "load") {
+        o.cloud = CloudAction::Load;
+      } else {
+        error = "mazegame: --cloud wants save or load, got \"" + v + "\"";
+        return std::nullopt;
+      }
     } else {
       error = "mazegame: unknown option \"" + flag + "\" (see --help)";
       return std::nullopt;
     }
+  }
+  if (!o.player.empty() && o.cloud == CloudAction::None) {
+    error = "mazegame: --player names who --cloud save|load signs in as; give --cloud too";
+    return std::nullopt;
+  }
+  if (o.cloud != CloudAction::None && o.services != ServicesMode::Local) {
+    error = "mazegame: --cloud needs the local game services (drop --services)";
+    return std::nullopt;
   }
   return o;
 }

@@ -11,6 +11,15 @@ enum class AdsMode { Default, Off, Local, Instant, Offline };
 // The --ads word of a mode ("local" for Default).
 const char* AdsModeName(AdsMode mode);
 
+// Which game services a run uses: none (every sign-in fails at once), our local ones
+// with a cloud folder (the default), or local ones where every sign-in fails (tests).
+enum class ServicesMode { Local, Off, Fail };
+// The --services word of a mode.
+const char* ServicesModeName(ServicesMode mode);
+
+// The command-line transfer: --cloud save|load.
+enum class CloudAction { None, Save, Load };
+
 struct AppOptions {
   std::string dataDir;        // --data-dir DIR: the store and every per-player file
   std::string resources;      // --resources DIR: the shipped resources (default: data/)
@@ -29,6 +38,10 @@ struct AppOptions {
   int timeMaze = -1;          // --time-maze N: "TimeModeMaze", 0 to 30 (-1: not given)
   AdsMode ads = AdsMode::Default;  // --ads off|local|instant|offline
   bool bot = false;           // --bot: the hint-path bot plays the playing scenes
+  ServicesMode services = ServicesMode::Local;  // --services off|local|fail
+  std::string cloudDir;       // --cloud-dir DIR: the cloud folder of the game services
+  std::string player;         // --player NAME: who the command-line transfer signs in as
+  CloudAction cloud = CloudAction::None;  // --cloud save|load: transfer, print one line, exit
 };
 
 // Parses argv. On a wrong flag or value, returns none and sets `error` to one clear line.

@@ -1,6 +1,13 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -65,6 +72,109 @@ bool WriteAllText(const std::string& path, const std::string& text) {
     return false;
   }
   return true;
+}
+
+namespace {
+std::string Errno(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+// Writes all of `text` to a new temporary file beside `path` and flushes it to disk.
+// Returns its name, or empty (nothing left behind) with `why` set.
+std::string WriteTemporary(const std::string& path, const std::string& text, std::string* why) {
+  std::string tmp = path + ".tmp-XXXXXX";
+  const int fd = mkstemp(tmp.data());
+  if (fd < 0) {
+    if (why) *why = Errno("cannot create a temporary file");
+    return {};
+  }
+  const char* p = text.data();
+  size_t left = text.size();
+  bool ok = true;
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      if (why) *why = Errno("cannot write");
+      break;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (ok && ::fsync(fd) != 0) {
+    ok = false;
+    if (why) *why = Errno("cannot flush to disk");
+  }
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    if (why) *why = Errno("cannot close");
+  }
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return {};
+  }
+  return tmp;
+}
+
+// Flushes the folder holding `path`, so that a rename into it survives a power cut.
+void SyncFolderOf(const std::string& path) {
+  std::string dir = fs::path(path).parent_path().string();
+  if (dir.empty()) dir = ".";
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+}  // namespace
+
+bool WriteAllTextDurable(const std::string& path, const std::string& text, std::string* why) {
+  const std::string tmp = WriteTemporary(path, text, why);
+  if (tmp.empty()) return false;
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (why) *why = Errno("cannot replace the file");
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  SyncFolderOf(path);
+  return true;
+}
+
+bool CreateFileDurable(const std::string& path, const std::string& text, std::string* why) {
+  const std::string tmp = WriteTemporary(path, text, why);
+  if (tmp.empty()) return false;
+  // A hard link fails when the name exists, which a rename would not.
+  const bool ok = ::link(tmp.c_str(), path.c_str()) == 0;
+  if (!ok && why) *why = errno == EEXIST ? std::string("the file exists") : Errno("cannot create the file");
+  ::unlink(tmp.c_str());
+  if (ok) SyncFolderOf(path);
+  return ok;
+}
+
+std::optional<std::string> ReadAllAtMost(const std::string& path, size_t maxBytes, bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string out;
+  char buf[16384];
+  while (in) {
+    in.read(buf, sizeof buf);
+    const size_t n = static_cast<size_t>(in.gcount());
+    if (out.size() + n > maxBytes) {
+      if (tooLarge) *tooLarge = true;
+      return std::nullopt;
+    }
+    out.append(buf, n);
+  }
+  if (in.bad()) return std::nullopt;
+  return out;
+}
+
+std::vector<std::string> ListDirectory(const std::string& path) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
+    names.push_back(it->path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::optional<std::string> ReadAll(const std::string& path) {

@@ -1,5 +1,6 @@
 // Files and resources as the game sees them. Game code never opens a file itself.
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,19 @@ bool WriteAllText(const std::string& path, const std::string& text);
 // dropped); none when the file cannot be read.
 std::optional<std::string> ReadFirstLine(const std::string& path);
 std::optional<std::string> ReadAll(const std::string& path);
+// Writes `text` so that a kill, a power cut or a full disk at any moment leaves either
+// the old file whole or the new one whole: a temporary file of its own beside `path`,
+// flushed to disk, renamed over `path`, and the folder flushed. False (with `why` set,
+// the old file untouched) on failure.
+bool WriteAllTextDurable(const std::string& path, const std::string& text, std::string* why = nullptr);
+// Like WriteAllTextDurable, but only when nothing is at `path` yet: false (with `why`
+// set) when the file exists, so two writers racing to create it never replace one another.
+bool CreateFileDurable(const std::string& path, const std::string& text, std::string* why = nullptr);
+// The whole file when it holds at most `maxBytes`; none when it cannot be read, and
+// none with `tooLarge` set when it is bigger (nothing beyond the limit is read).
+std::optional<std::string> ReadAllAtMost(const std::string& path, size_t maxBytes, bool* tooLarge = nullptr);
+// Names (not paths) of the entries of a folder, sorted; empty when it cannot be read.
+std::vector<std::string> ListDirectory(const std::string& path);
 // The default per-user data folder ($XDG_DATA_HOME/mazegame or ~/.local/share/mazegame).
 std::string DefaultUserDataPath();
 }  // namespace Files

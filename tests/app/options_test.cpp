@@ -53,6 +53,11 @@ TEST(Options, WrongFlagsGetOneClearLine) {
       {{"--time-maze", "-1"}, "--time-maze wants a maze number from 0 to 30"},
       {{"--ads", "on"}, "--ads wants off, local, instant or offline"},
       {{"--ads"}, "--ads needs a value"},
+      {{"--services", "on"}, "--services wants off, local or fail"},
+      {{"--cloud", "sync"}, "--cloud wants save or load"},
+      {{"--cloud-dir", ""}, "--cloud-dir needs a non-empty value"},
+      {{"--player", "Ann"}, "--player names who --cloud save|load signs in as"},
+      {{"--cloud", "save", "--services", "off"}, "--cloud needs the local game services"},
   };
   for (const auto& [args, expected] : cases) {
     std::string error;
@@ -93,5 +98,24 @@ TEST(Options, PlayingSceneFlags) {
   EXPECT_TRUE(bot->bot);
   EXPECT_FALSE(Parse({"--bot=1"}, error));
   EXPECT_STREQ(AdsModeName(AdsMode::Instant), "instant");
+}
+
+TEST(Options, ServicesAndCloudFlags) {
+  std::string error;
+  auto plain = Parse({}, error);
+  ASSERT_TRUE(plain) << error;
+  EXPECT_EQ(plain->services, ServicesMode::Local);
+  EXPECT_EQ(plain->cloud, CloudAction::None);
+  auto o = Parse({"--data-dir", "/tmp/p", "--cloud-dir", "/tmp/c", "--player", "Ann", "--cloud", "load"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->cloudDir, "/tmp/c");
+  EXPECT_EQ(o->player, "Ann");
+  EXPECT_EQ(o->cloud, CloudAction::Load);
+  for (auto [word, mode] : {std::pair{"off", ServicesMode::Off}, {"fail", ServicesMode::Fail}, {"local", ServicesMode::Local}}) {
+    auto s = Parse({"--services", word}, error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_EQ(s->services, mode);
+    EXPECT_STREQ(ServicesModeName(mode), word);
+  }
 }
 }  // namespace

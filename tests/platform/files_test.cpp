@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/files.h"
+#include "prefs/temp_dir.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -56,3 +57,28 @@ TEST_F(ResourceRoots, FirstLineDropsByteOrderMarkAndLineBreak) {
   EXPECT_EQ(Files::Combine("a", "b"), "a/b");
 }
 }  // namespace
+
+// Cloud files are replaced whole, created only once, and read only up to a limit.
+TEST(DurableFiles, ReplaceCreateOnceAndReadAtMost) {
+  TempDir dir;
+  const std::string p = dir / "save.json";
+  std::string why;
+  ASSERT_TRUE(Files::WriteAllTextDurable(p, "one", &why)) << why;
+  ASSERT_TRUE(Files::WriteAllTextDurable(p, "two", &why)) << why;
+  EXPECT_EQ(Files::ReadAll(p), "two");
+  EXPECT_FALSE(Files::CreateFileDurable(p, "three", &why));
+  EXPECT_EQ(why, "the file exists");
+  EXPECT_EQ(Files::ReadAll(p), "two");
+  EXPECT_TRUE(Files::CreateFileDurable(dir / "new.json", "fresh", &why)) << why;
+  EXPECT_EQ(Files::ListDirectory(dir.path()), (std::vector<std::string>{"new.json", "save.json"}));
+  EXPECT_FALSE(Files::WriteAllTextDurable(dir / "missing/x.json", "x", &why));
+  EXPECT_FALSE(why.empty());
+
+  bool tooLarge = true;
+  EXPECT_EQ(Files::ReadAllAtMost(p, 3, &tooLarge), "two");
+  EXPECT_FALSE(tooLarge);
+  EXPECT_FALSE(Files::ReadAllAtMost(p, 2, &tooLarge));
+  EXPECT_TRUE(tooLarge);
+  EXPECT_FALSE(Files::ReadAllAtMost(dir / "absent", 10, &tooLarge));
+  EXPECT_FALSE(tooLarge);
+}

@@ -1,0 +1,59 @@
+#include "services/game_services_setup.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/files.h"
+#include "platform/local/local_game_services.h"
+#include "services/gpgs_ids.h"
+
+namespace {
+std::shared_ptr<LocalGameServices> g_services;
+
+void DefineCatalogue(LocalGameServices& s) {
+  static constexpr int kThresholds[] = {10, 20, 30, 40, 50};
+  for (size_t i = 0; i < GPGSIds::stageClearAchievements.size(); ++i) {
+    const std::string n = std::to_string(kThresholds[i]);
+    s.DefineAchievement({std::string(GPGSIds::stageClearAchievements[i]), n + " mazes",
+                         "Clear " + n + " classic levels"});
+  }
+  s.DefineLeaderboard({std::string(GPGSIds::leaderboard_time_mode), "Time mode: fastest clear", true,
+                       LocalLeaderboardInfo::Format::Milliseconds});
+  s.DefineLeaderboard({std::string(GPGSIds::leaderboard_max_level), "Highest level", false,
+                       LocalLeaderboardInfo::Format::Number});
+}
+}  // namespace
+
+const char* GameServicesModes() { return "off|local|fail"; }
+
+std::string CloudDirFor(const std::string& flag) {
+  if (!flag.empty()) return flag;
+  if (const char* env = std::getenv("MAZEGAME_CLOUD_DIR"); env != nullptr && *env != '\0') return env;
+  return Files::Combine(Files::persistentDataPath(), "cloud");
+}
+
+bool ConfigureGameServices(const GameServicesSetup& setup, std::string& error) {
+  std::shared_ptr<LocalGameServices> next;
+  if (setup.mode == "local" || setup.mode == "fail") {
+    LocalGameServicesConfig c;
+    c.mode = setup.mode == "fail" ? LocalGameServicesConfig::Mode::Fail : LocalGameServicesConfig::Mode::Local;
+    c.cloudDir = CloudDirFor(setup.cloudDir);
+    c.deviceStorePath = Files::Combine(Files::persistentDataPath(), "services.db");
+    c.signInAs = setup.signInAs;
+    next = LocalGameServices::Create(std::move(c));
+    DefineCatalogue(*next);
+  } else if (setup.mode != "off") {
+    error = "mazegame: --services wants one of " + std::string(GameServicesModes()) + ", got \"" + setup.mode + "\"";
+    return false;
+  }
+  g_services = std::move(next);
+  games::GameServices::SetCurrent(g_services.get());
+  return true;
+}
+
+LocalGameServices* ConfiguredLocalServices() { return g_services.get(); }
+
+void ShutdownGameServices() {
+  games::GameServices::SetCurrent(nullptr);
+  g_services.reset();
+}

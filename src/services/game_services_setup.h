@@ -1,0 +1,28 @@
+// Chooses the game services of a run (the game program's --services flag):
+//   "off"    no platform: nobody signs in, every sign-in fails at once
+//   "local"  our local services with a cloud folder (accounts, scores, saved games)
+//   "fail"   our local services where every sign-in fails (tests of the failure paths)
+// and, as scene configuration, makes the persistent object that holds the two managers.
+#pragma once
+#include <string>
+
+class GameObject;
+class LocalGameServices;
+
+struct GameServicesSetup {
+  std::string mode = "local";
+  std::string cloudDir;  // empty: CloudDirFor("")
+  std::string signInAs;  // non-empty: sign in as this name without the panel
+};
+
+// The cloud folder of a run: `flag` when given, else $MAZEGAME_CLOUD_DIR, else "cloud"
+// inside the data folder (so a first run works at once).
+std::string CloudDirFor(const std::string& flag);
+// False with `error` set (one line) for an unknown mode. Call before the first scene
+// loads; calling again replaces the choice. The platform knows the game's catalogue.
+bool ConfigureGameServices(const GameServicesSetup& setup, std::string& error);
+const char* GameServicesModes();  // "off|local|fail"
+// Our local services of the run; null with services off.
+LocalGameServices* ConfiguredLocalServices();
+// Takes the services of the run away (end of the program, tests).
+void ShutdownGameServices();
