@@ -1,5 +1,6 @@
 #include "game/game_scene_manager.h"
 
+#include "game/scene_control.h"
 #include "level/line_renderer_data.h"
 #include "level/load_maze.h"
 #include "level/table_reader.h"
@@ -17,18 +18,9 @@
 
 namespace {
 using Piece = PlayerSliding::GameState;
-
-void SetPiece(Piece state) {
-  if (PlayerSliding* p = PlayerSliding::instance) p->_gameState = state;
-}
-
-void Show(const Ref<GameObject>& o, bool on) {
-  if (o) o->SetActive(on);
-}
-void ShowChild(const Ref<GameObject>& o, int index, bool on) {
-  if (!o) return;
-  if (GameObject* c = o->GetChild(index)) c->SetActive(on);
-}
+using SceneControl::SetPiece;
+using SceneControl::Show;
+using SceneControl::ShowChild;
 
 constexpr Color kGaugeStepGrey{0.5f, 0.5f, 0.5f, 1.0f};
 }  // namespace
@@ -54,8 +46,7 @@ const MessageTable* GameSceneManager::Messages() const {
 // [SECTION] Start-up, start sequence and clock ------------------------------------------
 
 void GameSceneManager::Start() {
-  Progress::EnsureWritten(Progress::Sfx);
-  if (toggleSound) toggleSound->SetIsOnWithoutNotify(SoundOn());
+  SceneControl::SetUpSoundSwitch(toggleSound.get());
   ChangeBtnSound();
   CallSoundSetting();
   if (PlayerSliding* p = PlayerSliding::instance) p->_gamePlayMode = PlayerSliding::GamePlayMode::StageMode;
@@ -93,8 +84,8 @@ void GameSceneManager::LoadGameData() {
     Progress::Set(Progress::SelectMaze, Progress::kFirstLevel);
   }
   mazeStarLevel = Progress::GetLevel(gameModeFlag, mazeLevelId);
-  SetTextOf(levelNumText, std::to_string(mazeLevelId));
-  SetTextOf(modeTitleText, StageRules::ModeTitle(gameModeFlag));
+  SceneControl::SetText(levelNumText, std::to_string(mazeLevelId));
+  SceneControl::SetText(modeTitleText, StageRules::ModeTitle(gameModeFlag));
 
   LoadMaze* board = LoadMaze::instance;
   if (board == nullptr) {
@@ -139,7 +130,7 @@ void GameSceneManager::Update() {
   MarkProcessImage();
   mazeGameTime -= Time::deltaTime();
   if (processTimeBar) processTimeBar->SetValueWithoutNotify(mazeGameTime);
-  SetTextOf(playTimeText, StageRules::RemainingText(mazeGameTime));
+  SceneControl::SetText(playTimeText, StageRules::RemainingText(mazeGameTime));
   if (mazeGameTime <= 0) {
     mazeGameTime = 0;
     CompleteGameFail();
@@ -185,29 +176,20 @@ void GameSceneManager::RestartGame() {
 void GameSceneManager::ShutDown() { Application::Quit(); }
 
 Routine GameSceneManager::StartLoading() {
-  Show(layerLoading, true);
-  if (layerLoading) layerLoading->SendMessage("StartAlpha", false);
+  SceneControl::FadeLoading(layerLoading, false);
   co_await WaitForSeconds(1.0f);
   Show(layerLoading, false);
 }
 
 void GameSceneManager::ExitLoading(const std::string& _sceneName) {
-  Engine* e = Engine::current();
-  if (e != nullptr && !e->HasScene(_sceneName)) {
-    // A build without that scene (the home scene before it exists): leave the game
-    // rather than cover the screen with an overlay that never goes.
-    Debug::LogWarning("No scene \"" + _sceneName + "\" to go to; quitting");
-    ShutDown();
-    return;
-  }
-  Show(layerLoading, true);
-  if (layerLoading) layerLoading->SendMessage("StartAlpha", true);
+  if (!SceneControl::SceneOrQuit(_sceneName)) return;
+  SceneControl::FadeLoading(layerLoading, true);
   SceneManager::LoadScene(_sceneName);
 }
 
 void GameSceneManager::ShowLoadError(const std::string& why) {
   Show(layerLoadError, true);
-  SetTextOf(loadErrorText, "This level could not be loaded.\n" + why);
+  SceneControl::SetText(loadErrorText, "This level could not be loaded.\n" + why);
 }
 
 // [SECTION] Result and rewards ----------------------------------------------------------
@@ -231,7 +213,7 @@ void GameSceneManager::CompleteGame() {
   }
   if (reward && Progress::GetFish(gameModeFlag, mazeLevelId) == 0) Progress::SetFish(gameModeFlag, mazeLevelId, 1);
 
-  SetTextOf(resultPlayTimeText, "Clear Time    " + FloatToTime(_playTimeLevel[0] - mazeGameTime));
+  SceneControl::SetText(resultPlayTimeText, "Clear Time    " + FloatToTime(_playTimeLevel[0] - mazeGameTime));
   Show(layerResultClear, true);
   if (StageRules::OffersRatePrompt(mazeLevelId, Progress::Get(Progress::HasRate))) ShowRatePrompt();
   if (StageRules::ShowsInterstitialOnClear(mazeLevelId)) AdMobManager::ShowInterstitialIfReady();
@@ -277,7 +259,7 @@ void GameSceneManager::NextGameMaze() {
 
 void GameSceneManager::UpdateHintNum() {
   userTipNum = Progress::Get(Progress::Hint);
-  SetTextOf(hintNumText, std::to_string(userTipNum));
+  SceneControl::SetText(hintNumText, std::to_string(userTipNum));
 }
 
 void GameSceneManager::ShowTipsHint() {
@@ -296,7 +278,7 @@ void GameSceneManager::ShowTipsHint() {
   }
   userTipNum -= 1;
   Progress::Set(Progress::Hint, userTipNum);
-  SetTextOf(hintNumText, std::to_string(userTipNum));
+  SceneControl::SetText(hintNumText, std::to_string(userTipNum));
   _gameState = GameState::Play;
   if (gameModeFlag != Progress::kClassic) useHint = false;
 }
@@ -340,7 +322,7 @@ void GameSceneManager::HideRewardResultUI() {
   if (_gameState != GameState::Pause) return;
   userTipNum += StageRules::kRewardHints;
   Progress::Set(Progress::Hint, userTipNum);
-  SetTextOf(hintNumText, std::to_string(userTipNum));
+  SceneControl::SetText(hintNumText, std::to_string(userTipNum));
   Show(layerRewardResult, false);
   _gameState = GameState::Play;
   SetPiece(Piece::Wait);
@@ -358,25 +340,10 @@ void GameSceneManager::SetHintLine(LineRendererData* line) { _hintLine = line; }
 
 // [SECTION] Sound -----------------------------------------------------------------------
 
-bool GameSceneManager::SoundOn() const { return Progress::Get(Progress::Sfx); }
-
 void GameSceneManager::PlaySound(int _num) {
-  if (!SoundOn() || !soundAudio) return;
-  if (_num < 0 || _num >= static_cast<int>(_audioClips.size()) || !_audioClips[_num]) return;
-  soundAudio->clip = _audioClips[_num];
-  soundAudio->Play();
+  if (SceneControl::SoundOn()) SceneControl::PlayClip(soundAudio.get(), _audioClips, _num);
 }
 
-void GameSceneManager::ChangeBtnSound() {
-  const bool on = toggleSound ? toggleSound->isOn() : SoundOn();
-  Progress::Set(Progress::Sfx, on);
-  if (soundAudio) soundAudio->volume = on ? 1.0f : 0.0f;
-}
+void GameSceneManager::ChangeBtnSound() { SceneControl::ApplySoundSwitch(toggleSound.get(), soundAudio.get()); }
 
-void GameSceneManager::CallSoundSetting() {
-  if (soundAudio) soundAudio->volume = SoundOn() ? 1.0f : 0.0f;
-}
-
-void GameSceneManager::SetTextOf(const Ref<Text>& t, const std::string& s) {
-  if (t) t->text = s;
-}
+void GameSceneManager::CallSoundSetting() { SceneControl::ApplyStoredSound(soundAudio.get()); }

@@ -163,6 +163,4 @@ class GameSceneManager : public Behaviour<GameSceneManager>, public StageBoardHo
 
  private:
   void ShowLoadError(const std::string& why);
-  void SetTextOf(const Ref<Text>& t, const std::string& s);
-  bool SoundOn() const;
 };

@@ -1,5 +1,6 @@
 #include "game/time_scene_manager.h"
 
+#include "game/scene_control.h"
 #include "level/camera_setting.h"
 #include "level/level_camera.h"
 #include "level/line_renderer_data.h"
@@ -15,24 +16,10 @@
 
 namespace {
 using Piece = PlayerSliding::GameState;
-
-void SetPiece(Piece state) {
-  if (PlayerSliding* p = PlayerSliding::instance) p->_gameState = state;
-}
-void Show(const Ref<GameObject>& o, bool on) {
-  if (o) o->SetActive(on);
-}
-void ShowChild(const Ref<GameObject>& o, int index, bool on) {
-  if (!o) return;
-  if (GameObject* c = o->GetChild(index)) c->SetActive(on);
-}
-void SetTextOf(const Ref<Text>& t, const std::string& s) {
-  if (t) t->text = s;
-}
-bool HasScene(const std::string& name) {
-  Engine* e = Engine::current();
-  return e != nullptr && e->HasScene(name);
-}
+using SceneControl::SetPiece;
+using SceneControl::SetText;
+using SceneControl::Show;
+using SceneControl::ShowChild;
 }  // namespace
 
 TimeSceneManager::~TimeSceneManager() {
@@ -53,14 +40,13 @@ const MessageTable* TimeSceneManager::Messages() const {
 }
 
 void TimeSceneManager::Start() {
-  Progress::EnsureWritten(Progress::Sfx);
-  if (_toggleSound) _toggleSound->SetIsOnWithoutNotify(Progress::Get(Progress::Sfx));
+  SceneControl::SetUpSoundSwitch(_toggleSound.get());
   OnSoundChanged();
   GetTimeSoundConfig();
   if (PlayerSliding* p = PlayerSliding::instance) p->_gamePlayMode = PlayerSliding::GamePlayMode::TimeMode;
   timeCamera = LevelCamera::Main();
   bestUserGameTime = Progress::Get(Progress::TimeModeBest);
-  SetTextOf(timeBestTimeText, FloatToTime(bestUserGameTime));
+  SetText(timeBestTimeText, FloatToTime(bestUserGameTime));
   StartCoroutine(StartTimeGame());
   StartCoroutine(PreLoadHome());
 }
@@ -115,7 +101,7 @@ Routine TimeSceneManager::StartTimePlay() {
 // the player goes home. A restart switches scenes, which drops the held copy of this
 // visit; the next visit makes its own.
 Routine TimeSceneManager::PreLoadHome() {
-  if (!HasScene("HomeScene")) co_return;
+  if (!SceneControl::HasScene("HomeScene")) co_return;
   homeLoad_ = SceneManager::LoadSceneAsync("HomeScene");
   homeLoad_->allowSceneActivation = false;
   while (!homeLoad_->isDone) {
@@ -127,7 +113,7 @@ Routine TimeSceneManager::PreLoadHome() {
 void TimeSceneManager::Update() {
   if (_gameState != GameState::Play) return;
   userGameTime += Time::deltaTime();
-  SetTextOf(timePlayTimeText, FloatToTime(userGameTime));
+  SetText(timePlayTimeText, FloatToTime(userGameTime));
 }
 
 void TimeSceneManager::CompleteTimeGame() {
@@ -135,7 +121,7 @@ void TimeSceneManager::CompleteTimeGame() {
   AdMobManager::ShowInterstitialIfReady();
   _gameState = GameState::Clear;
   SetPiece(Piece::GameOver);
-  SetTextOf(timeComleteTimeText, "Clear Time    " + FloatToTime(userGameTime));
+  SetText(timeComleteTimeText, "Clear Time    " + FloatToTime(userGameTime));
   Show(timeResultComplte, true);
   ShowChild(timeResultComplte, 1, true);
   CheckBestGameTime();
@@ -180,32 +166,19 @@ void TimeSceneManager::RestartTimeGame() {
 Routine TimeSceneManager::ExitLoading(std::string _sceneName) {
   if (_sceneName == "TimeScene") {
     SceneManager::LoadScene(_sceneName);
-  } else if (!HasScene(_sceneName)) {
-    Debug::LogWarning("No scene \"" + _sceneName + "\" to go to; quitting");
-    ShutDown();
-  } else {
+  } else if (SceneControl::SceneOrQuit(_sceneName)) {
     OnClickReturnHome = true;
   }
   co_await WaitForSeconds(0.1f);
   co_await NextFrame();
 }
 
-void TimeSceneManager::PlaySound(int _num) {
-  if (!_audioSfx) return;
-  if (_num < 0 || _num >= static_cast<int>(_audioClips.size()) || !_audioClips[_num]) return;
-  _audioSfx->clip = _audioClips[_num];
-  _audioSfx->Play();
-}
+// Plays at any setting: with sound off the source's volume is 0.
+void TimeSceneManager::PlaySound(int _num) { SceneControl::PlayClip(_audioSfx.get(), _audioClips, _num); }
 
-void TimeSceneManager::OnSoundChanged() {
-  const bool on = _toggleSound ? _toggleSound->isOn() : Progress::Get(Progress::Sfx);
-  Progress::Set(Progress::Sfx, on);
-  if (_audioSfx) _audioSfx->volume = on ? 1.0f : 0.0f;
-}
+void TimeSceneManager::OnSoundChanged() { SceneControl::ApplySoundSwitch(_toggleSound.get(), _audioSfx.get()); }
 
-void TimeSceneManager::GetTimeSoundConfig() {
-  if (_audioSfx) _audioSfx->volume = Progress::Get(Progress::Sfx) ? 1.0f : 0.0f;
-}
+void TimeSceneManager::GetTimeSoundConfig() { SceneControl::ApplyStoredSound(_audioSfx.get()); }
 
 void TimeSceneManager::ShutDown() { Application::Quit(); }
 
@@ -215,5 +188,5 @@ void TimeSceneManager::CallCameraSetting() {
 
 void TimeSceneManager::ShowLoadError(const std::string& why) {
   Show(layerLoadError, true);
-  SetTextOf(loadErrorText, "This maze could not be loaded.\n" + why);
+  SetText(loadErrorText, "This maze could not be loaded.\n" + why);
 }

@@ -33,46 +33,20 @@ using namespace SceneKit;
 
 namespace {
 
-// Every button of the scene clicks with clip 0 of the controller.
-void ClickSound(Button* b) {
-  b->onClick.AddListener([] {
-    if (GameSceneManager* g = GameSceneManager::instance) g->PlaySound(0);
-  });
-}
-Button* GameButton(GameObject* parent, const std::string& name, const Place& place, const std::string& caption,
-                   Color face, GameSceneManager* gsm, void (GameSceneManager::*op)(), float fontSize = 34) {
-  Button* b = MakeButton(parent, name, place, caption, face, nullptr, nullptr, fontSize);
-  ClickSound(b);
-  b->onClick.AddPersistentListener(gsm, op);
-  return b;
-}
+using GSM = GameSceneManager;
 
-// A pop-in for something that appears (stars, banners): scale from small to full.
-void PopIn(GameObject* o, float seconds = 0.3f) {
-  Tween* t = o->AddComponent<Tween>();
-  t->kind = Tween::Kind::Scale;
-  t->from = {0.3f, 0.3f, 1};
-  t->to = {1, 1, 1};
-  t->duration = seconds;
-  t->ease = Tween::Ease::OutBack;
-}
-
-void BuildHud(GameObject* canvas, GameSceneManager* gsm) {
+void BuildHud(GameObject* canvas, GameSceneManager* gsm, const Buttons& buttons) {
   GameObject* hud = Node(canvas, "LayerMain", Fill());
   gsm->layerMain = hud;
 
-  Button* pause = PauseButton(hud, "Bn_ShowExit", At({0, 1}, {66, -60}, {88, 88}), nullptr, nullptr);
-  ClickSound(pause);
-  pause->onClick.AddPersistentListener(gsm, &GameSceneManager::PauseGame);
+  const TopRow top = HudTopRow(hud, buttons, Call(gsm, &GSM::PauseGame), Call(gsm, &GSM::ChangeBtnSound));
+  gsm->toggleSound = top.sound;
 
   gsm->modeTitleText = Label(hud, "ModeTitle", At({0.5f, 1}, {0, -32}, {300, 40}), "CLASSIC", 28, Palette::Gold, true);
   Label(hud, "LevelCaption", At({0.5f, 1}, {-68, -76}, {120, 44}), "LEVEL", 26, Palette::HudInk, false,
         TextAlign::MiddleRight);
   gsm->levelNumText = Label(hud, "LevelNum", At({0.5f, 1}, {72, -76}, {130, 52}), "1", 44, Palette::HudInk, true,
                             TextAlign::MiddleLeft);
-
-  gsm->toggleSound = SoundToggle(hud, "Tg_Sound", At({1, 1}, {-66, -60}, {88, 88}));
-  gsm->toggleSound->onValueChanged.AddListener(gsm, [gsm](bool) { gsm->ChangeBtnSound(); });
 
   // The gauge runs across under the title; its step icons mark the 3-star and 2-star
   // thresholds and its empty end.
@@ -101,38 +75,23 @@ void BuildHud(GameObject* canvas, GameSceneManager* gsm) {
   gsm->timeWarningImg = warn->gameObject();
 
   // The hint button, in the top row beside the pause button, with the count in a badge.
-  Button* hint = MakeButton(hud, "Bn_Hint", At({0, 1}, {172, -60}, {88, 88}), "HINT", Palette::Gold, nullptr,
-                            nullptr, 24, ShapeKind::Circle);
-  ClickSound(hint);
-  hint->onClick.AddPersistentListener(gsm, &GameSceneManager::ShowTipsHint);
+  Button* hint = buttons.Make(hud, "Bn_Hint", At({0, 1}, {172, -60}, {88, 88}), "HINT", Palette::Gold,
+                              Call(gsm, &GSM::ShowTipsHint), 24, ShapeKind::Circle);
   Image* badge = Panel(hint->gameObject(), "Badge", At({1, 1}, {-8, -8}, {44, 44}), Palette::Accent,
                        ShapeKind::Circle, false);
   gsm->hintNumText = Label(badge->gameObject(), "HintNum", Fill(), "0", 24, Color::White(), true);
 }
 
-void BuildReady(GameObject* canvas, GameSceneManager* gsm) {
-  GameObject* ready = Node(canvas, "LayerReady", Fill());
-  Panel(ready, "Strip", Centre({0, 60}, {2000, 190}), Color{0, 0, 0, 0.55f}, ShapeKind::Rect, false);
-  GameObject* word = Label(ready, "Ready", Centre({0, 60}, {600, 150}), "READY", 96, Palette::Gold, true)->gameObject();
-  PopIn(word, 0.35f);
-  ready->SetActive(false);
-  gsm->layerReady = ready;
+void BuildPause(GameObject* canvas, GameSceneManager* gsm, const Buttons& buttons) {
+  gsm->layerPause = MenuLayer(canvas, "LayerPause", "PAUSED",
+                              {{kContinueButton, "RESUME", Palette::Accent, Call(gsm, &GSM::HideGamePause)},
+                               {"Bn_Restart", "RESTART", Palette::Calm, Call(gsm, &GSM::RestartGame)},
+                               {"Bn_Home", "HOME", Palette::Calm, Call(gsm, &GSM::ReturnHome)},
+                               {"Bn_Quit", "QUIT", Palette::Quiet, Call(gsm, &GSM::ShutDown)}},
+                              buttons);
 }
 
-void BuildPause(GameObject* canvas, GameSceneManager* gsm) {
-  GameObject* layer = DimLayer(canvas, "LayerPause");
-  GameObject* panel = PopupPanel(layer, "Panel", {520, 640});
-  Label(panel, "Title", At({0.5f, 1}, {0, -70}, {440, 80}), "PAUSED", 56, Palette::Ink, true);
-  GameButton(panel, "Bn_Continue", Centre({0, 110}, {400, 96}), "RESUME", Palette::Accent, gsm,
-             &GameSceneManager::HideGamePause);
-  GameButton(panel, "Bn_Restart", Centre({0, -5}, {400, 96}), "RESTART", Palette::Calm, gsm,
-             &GameSceneManager::RestartGame);
-  GameButton(panel, "Bn_Home", Centre({0, -120}, {400, 96}), "HOME", Palette::Calm, gsm, &GameSceneManager::ReturnHome);
-  GameButton(panel, "Bn_Quit", Centre({0, -235}, {400, 96}), "QUIT", Palette::Quiet, gsm, &GameSceneManager::ShutDown);
-  gsm->layerPause = layer;
-}
-
-void BuildClear(GameObject* canvas, GameSceneManager* gsm) {
+void BuildClear(GameObject* canvas, GameSceneManager* gsm, const Buttons& buttons) {
   GameObject* layer = DimLayer(canvas, "LayerResultClear");
   // Child 0: what the result says; child 1: its buttons, shown after the stars.
   GameObject* panel = PopupPanel(layer, "Panel", {580, 560}, {0, 90});
@@ -151,32 +110,31 @@ void BuildClear(GameObject* canvas, GameSceneManager* gsm) {
   gsm->resultPlayTimeText =
       Label(panel, "ClearTime", At({0.5f, 0}, {0, 70}, {500, 56}), "Clear Time    0:00", 36, Palette::Ink);
 
-  GameObject* buttons = Node(layer, "Buttons", Centre({0, -300}, {580, 110}));
-  GameButton(buttons, "Bn_Home", Centre({-200, 0}, {170, 96}), "HOME", Palette::Calm, gsm,
-             &GameSceneManager::ReturnHome, 30);
-  GameButton(buttons, "Bn_Replay", Centre({-10, 0}, {180, 96}), "REPLAY", Palette::Quiet, gsm,
-             &GameSceneManager::RestartGame, 30);
-  Button* next = GameButton(buttons, "Bn_Next", Centre({190, 0}, {180, 96}), "NEXT", Palette::Accent, gsm,
-                            &GameSceneManager::NextGameMaze, 32);
+  GameObject* row = Node(layer, "Buttons", Centre({0, -300}, {580, 110}));
+  buttons.Make(row, "Bn_Home", Centre({-200, 0}, {170, 96}), "HOME", Palette::Calm, Call(gsm, &GSM::ReturnHome), 30);
+  buttons.Make(row, "Bn_Replay", Centre({-10, 0}, {180, 96}), "REPLAY", Palette::Quiet, Call(gsm, &GSM::RestartGame),
+               30);
+  Button* next = buttons.Make(row, "Bn_Next", Centre({190, 0}, {180, 96}), "NEXT", Palette::Accent,
+                              Call(gsm, &GSM::NextGameMaze), 32);
   gsm->btnNext = next->gameObject();
-  buttons->SetActive(false);
+  row->SetActive(false);
   gsm->layerResultClear = layer;
 }
 
-void BuildFail(GameObject* canvas, GameSceneManager* gsm) {
+void BuildFail(GameObject* canvas, GameSceneManager* gsm, const Buttons& buttons) {
   GameObject* layer = DimLayer(canvas, "LayerResultFail");
   GameObject* panel = PopupPanel(layer, "Panel", {580, 420}, {0, 90});
   Label(panel, "Title", At({0.5f, 1}, {0, -80}, {500, 80}), "TIME OVER", 58, Palette::Warning, true);
   Label(panel, "Text", Centre({0, -30}, {480, 120}), "The clock ran out.\nTry this level again?", 32, Palette::Ink);
-  GameObject* buttons = Node(layer, "Buttons", Centre({0, -230}, {580, 110}));
-  GameButton(buttons, "Bn_Home", Centre({-130, 0}, {220, 96}), "HOME", Palette::Calm, gsm,
-             &GameSceneManager::ReturnHome);
-  GameButton(buttons, "Bn_Retry", Centre({130, 0}, {220, 96}), "RETRY", Palette::Accent, gsm,
-             &GameSceneManager::FailToRestartGame);
+  GameObject* row = Node(layer, "Buttons", Centre({0, -230}, {580, 110}));
+  ButtonRow(row, 0,
+            {{"Bn_Home", "HOME", Palette::Calm, Call(gsm, &GSM::ReturnHome)},
+             {"Bn_Retry", "RETRY", Palette::Accent, Call(gsm, &GSM::FailToRestartGame)}},
+            buttons);
   gsm->layerResultFail = layer;
 }
 
-void BuildNoHints(GameObject* canvas, GameSceneManager* gsm) {
+void BuildNoHints(GameObject* canvas, GameSceneManager* gsm, const Buttons& buttons) {
   GameObject* layer = DimLayer(canvas, "LayerPanelTip");
   GameObject* panel = PopupPanel(layer, "Panel", {580, 560});
   Label(panel, "Title", At({0.5f, 1}, {0, -72}, {520, 80}), "NO HINTS LEFT", 48, Palette::Ink, true);
@@ -188,7 +146,7 @@ void BuildNoHints(GameObject* canvas, GameSceneManager* gsm) {
   face->cornerRadius = 0.35f;
   Button* watch = face->gameObject()->AddComponent<Button>();
   watch->targetGraphic = face;
-  ClickSound(watch);
+  buttons.Wire(watch, nullptr);
   Label(face->gameObject(), "Caption", Fill(), "WATCH VIDEO  +2", 34, Color::White(), true);
 #ifdef MAZE_HAVE_REWARD_BUTTON
   RewardAdButton* reward = face->gameObject()->AddComponent<RewardAdButton>();
@@ -199,32 +157,20 @@ void BuildNoHints(GameObject* canvas, GameSceneManager* gsm) {
   face->gameObject()->SetActive(false);
 #endif
 
-  GameButton(panel, "Bn_Close_PanelTip", Centre({0, -195}, {300, 90}), "CLOSE", Palette::Quiet, gsm,
-             &GameSceneManager::HidePanelTip);
+  buttons.Make(panel, "Bn_Close_PanelTip", Centre({0, -195}, {300, 90}), "CLOSE", Palette::Quiet,
+               Call(gsm, &GSM::HidePanelTip));
   gsm->layerPanelTip = layer;
 }
 
-void BuildRewardResult(GameObject* canvas, GameSceneManager* gsm) {
+void BuildRewardResult(GameObject* canvas, GameSceneManager* gsm, const Buttons& buttons) {
   GameObject* layer = DimLayer(canvas, "LayerRewardResult");
   GameObject* panel = PopupPanel(layer, "Panel", {560, 480});
   Label(panel, "Title", At({0.5f, 1}, {0, -80}, {500, 90}), "+2 HINTS", 62, Palette::Accent, true);
   Label(panel, "Text", Centre({0, 20}, {480, 110}), "Thanks for watching!\nOne hint shows right away.", 32,
         Palette::Ink);
-  GameButton(panel, "Bn_Close_RewardResult", Centre({0, -150}, {300, 96}), "OK", Palette::Accent, gsm,
-             &GameSceneManager::HideRewardResultUI);
+  buttons.Make(panel, "Bn_Close_RewardResult", Centre({0, -150}, {300, 96}), "OK", Palette::Accent,
+               Call(gsm, &GSM::HideRewardResultUI));
   gsm->layerRewardResult = layer;
-}
-
-void BuildLoadError(GameObject* canvas, GameSceneManager* gsm) {
-  GameObject* layer = DimLayer(canvas, "LayerLoadError");
-  GameObject* panel = PopupPanel(layer, "Panel", {620, 560});
-  Label(panel, "Title", At({0.5f, 1}, {0, -70}, {560, 70}), "SORRY", 52, Palette::Warning, true);
-  Text* why = Label(panel, "Text", Centre({0, 30}, {560, 280}), "", 26, Palette::Ink);
-  why->wrap = true;
-  GameButton(panel, "Bn_Home", Centre({0, -200}, {300, 96}), "HOME", Palette::Accent, gsm,
-             &GameSceneManager::ReturnHome);
-  gsm->layerLoadError = layer;
-  gsm->loadErrorText = why;
 }
 
 // The first-level tutorial: an overlay line and one hand per step, each dragging in the
@@ -255,18 +201,6 @@ void BuildTutorial(GameObject* canvas, TutorialManager* tutorial) {
   }
 }
 
-void BuildLoading(GameObject* canvas, GameSceneManager* gsm) {
-  Image* cover = Panel(canvas, "LayerLoading", Fill(), Palette::Backdrop, ShapeKind::Rect, true);
-  GameObject* layer = cover->gameObject();
-  CanvasGroup* group = layer->AddComponent<CanvasGroup>();
-  Label(layer, "Text", Centre({0, 0}, {400, 60}), "LOADING", 34, Palette::HudInk, true);
-  LoadingFade* fade = layer->AddComponent<LoadingFade>();
-  fade->group = group;
-  fade->speed = 2.0f;
-  layer->SetActive(false);
-  gsm->layerLoading = layer;
-}
-
 }  // namespace
 
 void BuildGameScene(Scene&) {
@@ -292,15 +226,20 @@ void BuildGameScene(Scene&) {
   mask->SetActive(false);
   gsm->darkMaskObj = mask;
 
+  // Every button of the scene clicks with clip 0 of the controller.
+  const Buttons buttons{gsm, [gsm] { gsm->PlaySound(0); }};
   GameObject* canvas = MakeCanvas("Canvas", 0);
-  BuildHud(canvas, gsm);
+  BuildHud(canvas, gsm, buttons);
   BuildTutorial(canvas, tutorial);
-  BuildReady(canvas, gsm);
-  BuildPause(canvas, gsm);
-  BuildClear(canvas, gsm);
-  BuildFail(canvas, gsm);
-  BuildNoHints(canvas, gsm);
-  BuildRewardResult(canvas, gsm);
-  BuildLoadError(canvas, gsm);
-  BuildLoading(canvas, gsm);
+  gsm->layerReady = ReadyBanner(canvas, "LayerReady");
+  BuildPause(canvas, gsm, buttons);
+  BuildClear(canvas, gsm, buttons);
+  BuildFail(canvas, gsm, buttons);
+  BuildNoHints(canvas, gsm, buttons);
+  BuildRewardResult(canvas, gsm, buttons);
+  const LoadErrorLayer error =
+      LoadError(canvas, "LayerLoadError", {{"Bn_Home", "HOME", Palette::Accent, Call(gsm, &GSM::ReturnHome)}}, buttons);
+  gsm->layerLoadError = error.layer;
+  gsm->loadErrorText = error.text;
+  gsm->layerLoading = LoadingOverlay(canvas, "LayerLoading");
 }

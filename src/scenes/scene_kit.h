@@ -1,11 +1,24 @@
-// Building blocks of the two playing scenes: UI pieces (panels, labels, buttons, the
-// sound switch, the time gauge), the world both scenes play in (camera, board, piece,
-// goal, trail, swipe input), and a few small components the scenes need.
+// Building blocks of the game's scenes: UI pieces (panels, labels, buttons, the sound
+// switch, the time gauge), the panels several scenes share (ready banner, menus such as
+// the pause menu and the exit confirmation, the load error, the loading overlay), the
+// world both playing scenes play in (camera, board, piece, goal, trail, swipe input),
+// and a few small components the scenes need.
 //
 // [SECTION] Palette
 // [SECTION] UI placement and pieces
+// [SECTION] Shared panels
 // [SECTION] Small components of the playing scenes
 // [SECTION] The playing world
+//
+// A scene builder makes one `Buttons` for its controller and builds its panels through
+// it, so that every button of the scene clicks the same way and none outlives the
+// controller:
+//
+//   Buttons buttons{gsm, [gsm] { gsm->PlaySound(0); }};
+//   gsm->layerPause = MenuLayer(canvas, "LayerPause", "PAUSED",
+//       {{kContinueButton, "RESUME", Palette::Accent, Call(gsm, &GameSceneManager::HideGamePause)}, ...},
+//       buttons);
+//   gsm->layerLoading = LoadingOverlay(canvas, "LayerLoading");
 #pragma once
 #include <functional>
 #include <string>
@@ -89,6 +102,8 @@ Button* PauseButton(GameObject* parent, const std::string& name, const Place& pl
                     std::function<void()> onClick);
 // The sound switch: a round face with a speaker mark; the "on" mark shows while on.
 Toggle* SoundToggle(GameObject* parent, const std::string& name, const Place& place);
+// A pop-in for something that appears (stars, banners): scale from small to full.
+void PopIn(GameObject* o, float seconds = 0.3f);
 // A full-screen layer dimming what lies behind, hidden, that takes every press.
 GameObject* DimLayer(GameObject* parent, const std::string& name);
 // A popup panel in the middle of a layer.
@@ -97,6 +112,82 @@ GameObject* PopupPanel(GameObject* layer, const std::string& name, Vec2 size, Ve
 // The time gauge: a horizontal bar that the controller drives (the player cannot drag
 // it), filled from the left.
 Slider* TimeGauge(GameObject* parent, const std::string& name, const Place& place);
+
+// [SECTION] Shared panels ---------------------------------------------------------------
+
+// Names the back-key handlers press: the button that opens a scene's exit confirmation
+// (the pause button in the playing scenes) and the one that closes it again.
+inline constexpr const char* kShowExitButton = "Bn_ShowExit";
+inline constexpr const char* kContinueButton = "Bn_Continue";
+
+// A scene's button helper. Every button made or wired through it plays the scene's
+// click first and then runs its action; both are dropped when `owner` goes.
+struct Buttons {
+  const Component* owner = nullptr;  // usually the scene's controller
+  std::function<void()> click;       // the scene's click sound; may be empty
+
+  Button* Make(GameObject* parent, const std::string& name, const Place& place, const std::string& caption,
+               Color face, std::function<void()> action, float fontSize = 34,
+               ShapeKind shape = ShapeKind::RoundedRect) const;
+  // The click and `action` on a button made some other way (the pause button, a face
+  // with a badge).
+  void Wire(Button* button, std::function<void()> action) const;
+};
+
+// Operation `op` of `target` as a button's action.
+template <class T>
+std::function<void()> Call(T* target, void (T::*op)()) {
+  return [target, op] { (target->*op)(); };
+}
+
+// One button of a menu or of a row: object name, caption, face and action.
+struct Choice {
+  std::string name;
+  std::string caption;
+  Color face;
+  std::function<void()> action;
+  float fontSize = 34;
+};
+
+// The top row of a playing scene's HUD: the pause button (kShowExitButton) at the top
+// left and the sound switch "Tg_Sound" at the top right, whose changes go to `onSound`.
+struct TopRow {
+  Button* pause = nullptr;
+  Toggle* sound = nullptr;
+};
+TopRow HudTopRow(GameObject* hud, const Buttons& buttons, std::function<void()> onPause,
+                 std::function<void()> onSound);
+
+// The ready banner: a dark strip across the middle with "READY" popping in. Hidden.
+GameObject* ReadyBanner(GameObject* canvas, const std::string& name);
+
+// A menu: a dim layer with a panel, the title on top and one wide button per choice
+// under it, first to last; the panel grows with the choices. Hidden. The pause menus
+// and the exit confirmation are menus.
+GameObject* MenuLayer(GameObject* canvas, const std::string& name, const std::string& title,
+                      const std::vector<Choice>& choices, const Buttons& buttons);
+
+// The exit confirmation of a scene that has no pause menu (the home scene): "QUIT GAME?"
+// with kContinueButton ("CONTINUE", closes it) and "Bn_Quit" ("QUIT"). Hidden.
+GameObject* ExitConfirm(GameObject* canvas, const std::string& name, const Buttons& buttons,
+                        std::function<void()> onContinue, std::function<void()> onQuit);
+
+// Buttons side by side, centred on `y` in `parent`: one is 300 wide, more are 220 wide
+// and 260 apart.
+void ButtonRow(GameObject* parent, float y, const std::vector<Choice>& choices, const Buttons& buttons);
+
+// The load error: a dim layer with "SORRY", the reason (wrapped to the panel) and a
+// row of ways out. Hidden; the controller fills `text` and shows `layer`.
+struct LoadErrorLayer {
+  GameObject* layer = nullptr;
+  Text* text = nullptr;
+};
+LoadErrorLayer LoadError(GameObject* canvas, const std::string& name, const std::vector<Choice>& choices,
+                         const Buttons& buttons);
+
+// The loading overlay: a full-screen cover with "LOADING" that takes every press, faded
+// by its LoadingFade ("StartAlpha"). Hidden. Build it last, so it lies over the rest.
+GameObject* LoadingOverlay(GameObject* canvas, const std::string& name);
 
 // [SECTION] Small components of the playing scenes --------------------------------------
 

@@ -20,25 +20,14 @@ using namespace SceneKit;
 
 namespace {
 
-Button* TimeButton(GameObject* parent, const std::string& name, const Place& place, const std::string& caption,
-                   Color face, TimeSceneManager* tsm, void (TimeSceneManager::*op)(), float fontSize = 34) {
-  Button* b = MakeButton(parent, name, place, caption, face, nullptr, nullptr, fontSize);
-  b->onClick.AddListener([] {
-    if (TimeSceneManager* t = TimeSceneManager::instance) t->PlaySound(0);
-  });
-  b->onClick.AddPersistentListener(tsm, op);
-  return b;
-}
+using TSM = TimeSceneManager;
 
-void BuildHud(GameObject* canvas, TimeSceneManager* tsm) {
+void BuildHud(GameObject* canvas, TimeSceneManager* tsm, const Buttons& buttons) {
   GameObject* hud = Node(canvas, "TimeLayerMain", Fill());
   tsm->timeLayerMain = hud;
 
-  Button* pause = PauseButton(hud, "Bn_ShowExit", At({0, 1}, {66, -60}, {88, 88}), nullptr, nullptr);
-  pause->onClick.AddListener([] {
-    if (TimeSceneManager* t = TimeSceneManager::instance) t->PlaySound(0);
-  });
-  pause->onClick.AddPersistentListener(tsm, &TimeSceneManager::PauseTimeGame);
+  const TopRow top = HudTopRow(hud, buttons, Call(tsm, &TSM::PauseTimeGame), Call(tsm, &TSM::OnSoundChanged));
+  tsm->_toggleSound = top.sound;
 
   Label(hud, "Title", At({0.5f, 1}, {0, -30}, {360, 40}), "TIME ATTACK", 26, Palette::Gold, true);
   tsm->timePlayTimeText =
@@ -47,33 +36,18 @@ void BuildHud(GameObject* canvas, TimeSceneManager* tsm) {
         TextAlign::MiddleRight);
   tsm->timeBestTimeText = Label(hud, "BestTime", At({0.5f, 1}, {80, -122}, {140, 36}), "0:00", 26, Palette::HudInk,
                                 false, TextAlign::MiddleLeft);
-
-  tsm->_toggleSound = SoundToggle(hud, "Tg_Sound", At({1, 1}, {-66, -60}, {88, 88}));
-  tsm->_toggleSound->onValueChanged.AddListener(tsm, [tsm](bool) { tsm->OnSoundChanged(); });
 }
 
-void BuildReady(GameObject* canvas, TimeSceneManager* tsm) {
-  GameObject* ready = Node(canvas, "TimeLayerReady", Fill());
-  Panel(ready, "Strip", Centre({0, 60}, {2000, 190}), Color{0, 0, 0, 0.55f}, ShapeKind::Rect, false);
-  Label(ready, "Ready", Centre({0, 60}, {600, 150}), "READY", 96, Palette::Gold, true);
-  ready->SetActive(false);
-  tsm->timeLayerReady = ready;
+void BuildPause(GameObject* canvas, TimeSceneManager* tsm, const Buttons& buttons) {
+  tsm->timeLayerPause = MenuLayer(canvas, "TimeLayerPause", "PAUSED",
+                                  {{kContinueButton, "RESUME", Palette::Accent, Call(tsm, &TSM::HideTimePause)},
+                                   {"Bn_Restart", "NEW MAZE", Palette::Calm, Call(tsm, &TSM::RestartTimeGame)},
+                                   {"Bn_Home", "HOME", Palette::Calm, Call(tsm, &TSM::GoBackHome)},
+                                   {"Bn_Quit", "QUIT", Palette::Quiet, Call(tsm, &TSM::ShutDown)}},
+                                  buttons);
 }
 
-void BuildPause(GameObject* canvas, TimeSceneManager* tsm) {
-  GameObject* layer = DimLayer(canvas, "TimeLayerPause");
-  GameObject* panel = PopupPanel(layer, "Panel", {520, 640});
-  Label(panel, "Title", At({0.5f, 1}, {0, -70}, {440, 80}), "PAUSED", 56, Palette::Ink, true);
-  TimeButton(panel, "Bn_Continue", Centre({0, 110}, {400, 96}), "RESUME", Palette::Accent, tsm,
-             &TimeSceneManager::HideTimePause);
-  TimeButton(panel, "Bn_Restart", Centre({0, -5}, {400, 96}), "NEW MAZE", Palette::Calm, tsm,
-             &TimeSceneManager::RestartTimeGame);
-  TimeButton(panel, "Bn_Home", Centre({0, -120}, {400, 96}), "HOME", Palette::Calm, tsm, &TimeSceneManager::GoBackHome);
-  TimeButton(panel, "Bn_Quit", Centre({0, -235}, {400, 96}), "QUIT", Palette::Quiet, tsm, &TimeSceneManager::ShutDown);
-  tsm->timeLayerPause = layer;
-}
-
-void BuildResult(GameObject* canvas, TimeSceneManager* tsm) {
+void BuildResult(GameObject* canvas, TimeSceneManager* tsm, const Buttons& buttons) {
   GameObject* layer = DimLayer(canvas, "TimeResultComplte");
   // Child 0: the clear time and the new-best label; child 1: the buttons.
   GameObject* panel = PopupPanel(layer, "Panel", {580, 460}, {0, 90});
@@ -93,37 +67,13 @@ void BuildResult(GameObject* canvas, TimeSceneManager* tsm) {
   best->gameObject()->SetActive(false);
   tsm->timeBestClearText = best->gameObject();
 
-  GameObject* buttons = Node(layer, "Buttons", Centre({0, -230}, {580, 110}));
-  TimeButton(buttons, "Bn_Home", Centre({-130, 0}, {220, 96}), "HOME", Palette::Calm, tsm,
-             &TimeSceneManager::GoBackHome);
-  TimeButton(buttons, "Bn_Next", Centre({130, 0}, {220, 96}), "NEXT", Palette::Accent, tsm,
-             &TimeSceneManager::RestartTimeGame);
-  buttons->SetActive(false);
+  GameObject* row = Node(layer, "Buttons", Centre({0, -230}, {580, 110}));
+  ButtonRow(row, 0,
+            {{"Bn_Home", "HOME", Palette::Calm, Call(tsm, &TSM::GoBackHome)},
+             {"Bn_Next", "NEXT", Palette::Accent, Call(tsm, &TSM::RestartTimeGame)}},
+            buttons);
+  row->SetActive(false);
   tsm->timeResultComplte = layer;
-}
-
-void BuildLoadError(GameObject* canvas, TimeSceneManager* tsm) {
-  GameObject* layer = DimLayer(canvas, "LayerLoadError");
-  GameObject* panel = PopupPanel(layer, "Panel", {620, 560});
-  Label(panel, "Title", At({0.5f, 1}, {0, -70}, {560, 70}), "SORRY", 52, Palette::Warning, true);
-  Text* why = Label(panel, "Text", Centre({0, 30}, {560, 280}), "", 26, Palette::Ink);
-  TimeButton(panel, "Bn_Next", Centre({-130, -200}, {220, 96}), "NEXT", Palette::Accent, tsm,
-             &TimeSceneManager::RestartTimeGame);
-  TimeButton(panel, "Bn_Home", Centre({130, -200}, {220, 96}), "HOME", Palette::Calm, tsm,
-             &TimeSceneManager::GoBackHome);
-  tsm->layerLoadError = layer;
-  tsm->loadErrorText = why;
-}
-
-void BuildLoading(GameObject* canvas, TimeSceneManager* tsm) {
-  Image* cover = Panel(canvas, "TimeLayerLoading", Fill(), Palette::Backdrop, ShapeKind::Rect, true);
-  GameObject* layer = cover->gameObject();
-  CanvasGroup* group = layer->AddComponent<CanvasGroup>();
-  Label(layer, "Text", Centre({0, 0}, {400, 60}), "LOADING", 34, Palette::HudInk, true);
-  LoadingFade* fade = layer->AddComponent<LoadingFade>();
-  fade->group = group;
-  layer->SetActive(false);
-  tsm->timeLayerLoading = layer;
 }
 
 }  // namespace
@@ -140,11 +90,18 @@ void BuildTimeScene(Scene&) {
   tsm->_player = world.player;
   tsm->_goal = world.goal;
 
+  // Every button of the scene clicks with clip 0 of the controller.
+  const Buttons buttons{tsm, [tsm] { tsm->PlaySound(0); }};
   GameObject* canvas = MakeCanvas("Canvas", 0);
-  BuildHud(canvas, tsm);
-  BuildReady(canvas, tsm);
-  BuildPause(canvas, tsm);
-  BuildResult(canvas, tsm);
-  BuildLoadError(canvas, tsm);
-  BuildLoading(canvas, tsm);
+  BuildHud(canvas, tsm, buttons);
+  tsm->timeLayerReady = ReadyBanner(canvas, "TimeLayerReady");
+  BuildPause(canvas, tsm, buttons);
+  BuildResult(canvas, tsm, buttons);
+  const LoadErrorLayer error = LoadError(canvas, "LayerLoadError",
+                                         {{"Bn_Next", "NEXT", Palette::Accent, Call(tsm, &TSM::RestartTimeGame)},
+                                          {"Bn_Home", "HOME", Palette::Calm, Call(tsm, &TSM::GoBackHome)}},
+                                         buttons);
+  tsm->layerLoadError = error.layer;
+  tsm->loadErrorText = error.text;
+  tsm->timeLayerLoading = LoadingOverlay(canvas, "TimeLayerLoading");
 }

@@ -1,0 +1,56 @@
+// Small helpers both playing controllers (GameSceneManager, TimeSceneManager) share, so
+// that a rule of the scene's sound or of a scene switch lives in one place:
+//
+// [SECTION] Objects      showing layers and their children, HUD texts, the piece's state
+// [SECTION] Sound        the sound switch kept in step with the stored setting
+// [SECTION] Switching    the loading overlay and going to another scene
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/object.h"
+#include "play/player_sliding.h"
+
+class AudioSource;
+class Text;
+class Toggle;
+
+namespace SceneControl {
+
+// [SECTION] Objects ----------------------------------------------------------------------
+
+// Shows or hides `o` (nothing when it is not set).
+void Show(const Ref<GameObject>& o, bool on);
+// Shows or hides child `index` of `o`.
+void ShowChild(const Ref<GameObject>& o, int index, bool on);
+void SetText(const Ref<Text>& t, const std::string& s);
+// The controllers write the piece's state directly when they pause, resume, clear or fail.
+void SetPiece(PlayerSliding::GameState state);
+
+// [SECTION] Sound ------------------------------------------------------------------------
+
+// Sound is on while the stored setting reads true (an absent setting counts as on).
+bool SoundOn();
+// At a scene's start: writes the setting's default when it is absent, then sets the
+// switch from it without a change event.
+void SetUpSoundSwitch(Toggle* toggle);
+// The switch changed (or, with no switch, the stored setting stands): stores its state
+// and sets the source's volume to 1 or 0.
+void ApplySoundSwitch(const Toggle* toggle, AudioSource* source);
+// The source's volume from the stored setting.
+void ApplyStoredSound(AudioSource* source);
+// Puts clip `index` on `source` and plays it; nothing for an index without a clip.
+void PlayClip(AudioSource* source, const std::vector<AudioClipRef>& clips, int index);
+
+// [SECTION] Switching --------------------------------------------------------------------
+
+// Whether the running game has a scene of that name.
+bool HasScene(const std::string& name);
+// True when `name` can be gone to; otherwise logs that it cannot and quits the game (a
+// build without the home scene), so that no overlay is left covering a scene that stays.
+bool SceneOrQuit(const std::string& name);
+// Shows the loading overlay and fades it in (true) or out (false) ("StartAlpha").
+void FadeLoading(const Ref<GameObject>& layer, bool fadeIn);
+
+}  // namespace SceneControl
