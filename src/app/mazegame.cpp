@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     if (const char* env = std::getenv("MAZEGAME_DATA_DIR"); env != nullptr && *env != '\0') dataDir = env;
   if (dataDir.empty()) dataDir = Files::DefaultUserDataPath();
   if (!Files::CreateDirectories(dataDir)) {
-    std::fprintf(stderr, "mazegame: cannot create the data folder \"%s\"\n", dataDir.c_str());
+    std::fprintf(stderr, "mazegame: cannot create the data folder %s\n", Debug::Quote(dataDir, 200).c_str());
     return 1;
   }
   Files::SetPersistentDataPath(dataDir);
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     if (first.empty() && opts.timeMaze >= 0) first = "TimeScene";
     if (first.empty()) first = DefaultSceneName(engine);
     if (!engine.HasScene(first)) {
-      std::fprintf(stderr, "mazegame: no scene named \"%s\" (known: %s)\n", first.c_str(),
+      std::fprintf(stderr, "mazegame: no scene named %s (known: %s)\n", Debug::Quote(first).c_str(),
                    KnownSceneNames(engine).c_str());
       return 2;
     }
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
       return 2;
 #endif
     }
-    engine.Run(static_cast<int>(opts.frames));
+    engine.Run(opts.frames);
     if (!FinishRun(engine, opts, error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
       status = 1;

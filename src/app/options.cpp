@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "platform/log.h"
+
 namespace {
 template <class T>
 bool ParseNumber(const std::string& s, T& out) {
@@ -88,19 +90,21 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
     } else if (flag == "--screenshot") {
       if (!value(o.screenshot)) return std::nullopt;
       if (o.screenshot.size() < 5 || o.screenshot.compare(o.screenshot.size() - 4, 4, ".png") != 0) {
-        error = "mazegame: --screenshot wants a file name ending in .png, got \"" + o.screenshot + "\"";
+        error = "mazegame: --screenshot wants a file name ending in .png, got " + Debug::Quote(o.screenshot);
         return std::nullopt;
       }
     } else if (flag == "--frames") {
       if (!value(v)) return std::nullopt;
+      // The frame loop counts in an int: a count that does not fit is refused, not cut.
       if (!ParseNumber(v, o.frames) || o.frames <= 0) {
-        error = "mazegame: --frames wants a whole number above 0, got \"" + v + "\"";
+        error = "mazegame: --frames wants a whole number from 1 to " + std::to_string(kMaxFrames) + ", got " +
+                Debug::Quote(v);
         return std::nullopt;
       }
     } else if (flag == "--seed") {
       if (!value(v)) return std::nullopt;
       if (!ParseNumber(v, o.seed)) {
-        error = "mazegame: --seed wants a whole number of 0 or more, got \"" + v + "\"";
+        error = "mazegame: --seed wants a whole number of 0 or more, got " + Debug::Quote(v);
         return std::nullopt;
       }
       o.seedGiven = true;
@@ -112,7 +116,7 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
       int w = 0, h = 0;
       if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) || w < 64 ||
           h < 64 || w > 8192 || h > 8192) {
-        error = "mazegame: --size wants WIDTHxHEIGHT in pixels (64 to 8192), got \"" + v + "\"";
+        error = "mazegame: --size wants WIDTHxHEIGHT in pixels (64 to 8192), got " + Debug::Quote(v);
         return std::nullopt;
       }
       o.width = w;
@@ -120,7 +124,7 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
     } else if (flag == "--level") {
       if (!value(v)) return std::nullopt;
       if (!ParseNumber(v, o.level) || o.level < 1 || o.level > 1000) {
-        error = "mazegame: --level wants a level number from 1 to 1000, got \"" + v + "\"";
+        error = "mazegame: --level wants a level number from 1 to 1000, got " + Debug::Quote(v);
         return std::nullopt;
       }
     } else if (flag == "--mode") {
@@ -130,13 +134,13 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
       } else if (v == "dark") {
         o.mode = 1;
       } else {
-        error = "mazegame: --mode wants classic or dark, got \"" + v + "\"";
+        error = "mazegame: --mode wants classic or dark, got " + Debug::Quote(v);
         return std::nullopt;
       }
     } else if (flag == "--time-maze") {
       if (!value(v)) return std::nullopt;
       if (!ParseNumber(v, o.timeMaze) || o.timeMaze < 0 || o.timeMaze > 30) {
-        error = "mazegame: --time-maze wants a maze number from 0 to 30, got \"" + v + "\"";
+        error = "mazegame: --time-maze wants a maze number from 0 to 30, got " + Debug::Quote(v);
         return std::nullopt;
       }
     } else if (flag == "--ads") {
@@ -150,7 +154,7 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
       } else if (v == "offline") {
         o.ads = AdsMode::Offline;
       } else {
-        error = "mazegame: --ads wants off, local, instant or offline, got \"" + v + "\"";
+        error = "mazegame: --ads wants off, local, instant or offline, got " + Debug::Quote(v);
         return std::nullopt;
       }
     } else if (flag == "--services") {
@@ -162,7 +166,7 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
       } else if (v == "fail") {
         o.services = ServicesMode::Fail;
       } else {
-        error = "mazegame: --services wants off, local or fail, got \"" + v + "\"";
+        error = "mazegame: --services wants off, local or fail, got " + Debug::Quote(v);
         return std::nullopt;
       }
     } else if (flag == "--cloud-dir") {
@@ -176,11 +180,11 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
       } else if (v == "load") {
         o.cloud = CloudAction::Load;
       } else {
-        error = "mazegame: --cloud wants save or load, got \"" + v + "\"";
+        error = "mazegame: --cloud wants save or load, got " + Debug::Quote(v);
         return std::nullopt;
       }
     } else {
-      error = "mazegame: unknown option \"" + flag + "\" (see --help)";
+      error = "mazegame: unknown option " + Debug::Quote(flag) + " (see --help)";
       return std::nullopt;
     }
   }

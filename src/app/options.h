@@ -1,6 +1,7 @@
 // Command-line options of the game program `mazegame`.
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -20,11 +21,14 @@ const char* ServicesModeName(ServicesMode mode);
 // The command-line transfer: --cloud save|load.
 enum class CloudAction { None, Save, Load };
 
+// The most frames --frames takes (the frame loop counts in an int).
+constexpr int kMaxFrames = std::numeric_limits<int>::max();
+
 struct AppOptions {
   std::string dataDir;        // --data-dir DIR: the store and every per-player file
   std::string resources;      // --resources DIR: the shipped resources (default: data/)
   bool headless = false;      // --headless: no window, no sound
-  long long frames = 0;       // --frames N: stop after N frames (0: run until quit)
+  int frames = 0;             // --frames N: stop after N frames (0: run until quit)
   std::string screenshot;     // --screenshot FILE.png: write the last frame
   uint64_t seed = 0;          // --seed N: random source seed (0: chosen at start)
   bool seedGiven = false;

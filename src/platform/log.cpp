@@ -1,5 +1,6 @@
 #include "platform/log.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -29,6 +30,29 @@ void Log(std::string_view text) { LogDispatch(LogLevel::Info, text); }
 void LogWarning(std::string_view text) { LogDispatch(LogLevel::Warning, text); }
 void LogError(std::string_view text) { LogDispatch(LogLevel::Error, text); }
 void SetStderrLevel(LogLevel minimum) { g_stderrLevel = minimum; }
+
+std::string Quote(std::string_view value, size_t limit) {
+  std::string out = "\"";
+  size_t n = std::min(limit, value.size());
+  while (n > 0 && n < value.size() && (static_cast<unsigned char>(value[n]) & 0xC0) == 0x80) --n;  // whole UTF-8 characters
+  const std::string_view shown = value.substr(0, n);
+  for (const char ch : shown) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (c < 0x20 || c == 0x7F) {
+      static const char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += ch;
+    }
+  }
+  if (shown.size() < value.size()) return out + "...\" (" + std::to_string(value.size()) + " bytes)";
+  return out + "\"";
+}
 }  // namespace Debug
 
 LogCapture::LogCapture() : outer_(g_capture) { g_capture = this; }

@@ -20,6 +20,11 @@ void LogWarning(std::string_view text);  // a warning line
 void LogError(std::string_view text);    // an error line
 // Lines below this level are not printed to stderr (sinks still see everything).
 void SetStderrLevel(LogLevel minimum);
+
+// A value from outside (a flag, a file name, a key) as an error line may quote it: in
+// double quotes, control characters and quotes escaped (so it stays on one line), and
+// cut after `limit` bytes with the full length said: "abc..." (100000 bytes).
+std::string Quote(std::string_view value, size_t limit = 60);
 }  // namespace Debug
 
 // Records every line logged while it lives; captures nest (the inner one and the

@@ -34,9 +34,17 @@ TEST(Options, GoodFlagsAreTaken) {
 TEST(Options, WrongFlagsGetOneClearLine) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"--frames"}, "--frames needs a value"},
-      {{"--frames", "0"}, "--frames wants a whole number above 0"},
-      {{"--frames", "12abc"}, "--frames wants a whole number above 0"},
-      {{"--frames", "-3"}, "--frames wants a whole number above 0"},
+      {{"--frames", "0"}, "--frames wants a whole number from 1 to 2147483647"},
+      {{"--frames", "12abc"}, "--frames wants a whole number from 1 to 2147483647"},
+      {{"--frames", "-3"}, "--frames wants a whole number from 1 to 2147483647"},
+      // Counts that do not fit the frame loop's int are refused, not cut to one that does.
+      {{"--frames", "2147483648"}, "--frames wants a whole number from 1 to 2147483647"},
+      {{"--frames", "4294967296"}, "--frames wants a whole number from 1 to 2147483647"},
+      {{"--frames", "4294967297"}, "--frames wants a whole number from 1 to 2147483647"},
+      {{"--frames", "99999999999999999999999"}, "--frames wants a whole number from 1 to 2147483647"},
+      {{"--seed", "18446744073709551616"}, "--seed wants a whole number"},
+      {{"--size", "4294967360x100"}, "--size wants WIDTHxHEIGHT"},
+      {{"--level", "4294967297"}, "--level wants a level number from 1 to 1000"},
       {{"--size", "100"}, "--size wants WIDTHxHEIGHT"},
       {{"--size", "10x10"}, "--size wants WIDTHxHEIGHT"},
       {{"--screenshot", "shot.jpg"}, "--screenshot wants a file name ending in .png"},
@@ -66,6 +74,28 @@ TEST(Options, WrongFlagsGetOneClearLine) {
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
   }
 }
+TEST(Options, FrameCountsUpToTheLargestInt) {
+  std::string error;
+  auto o = Parse({"--frames", "2147483647"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->frames, 2147483647);
+}
+
+// A bad value is quoted cut to a readable length and on one line, however long it is.
+TEST(Options, ErrorLinesQuoteBadValuesShort) {
+  const std::string huge(100000, '7');
+  const std::string lines = "dark\nmode\n" + std::string(5000, 'x');
+  const std::vector<std::vector<std::string>> cases = {
+      {"--frames", huge}, {"--mode", lines}, {"--screenshot", huge + ".jpg"}, {huge}, {"--size", lines}};
+  for (const auto& args : cases) {
+    std::string error;
+    EXPECT_FALSE(Parse(args, error));
+    EXPECT_LT(error.size(), 200u) << error.substr(0, 300);
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    EXPECT_NE(error.find(" bytes)"), std::string::npos) << error;  // says how long the value was
+  }
+}
+
 TEST(Options, PlayingSceneFlags) {
   const struct {
     std::vector<std::string> args;
