@@ -3,8 +3,12 @@
 // map end to end with the editor's scene run headless.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "level/map_text.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/headless/headless_backend.h"
@@ -49,7 +53,14 @@ void BM_GenerateOnEngineObjects(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * x * y);
 }
-BENCHMARK(BM_GenerateOnEngineObjects)->Args({10, 13})->Args({30, 41})->Unit(benchmark::kMillisecond);
+// 30 x 41 is the largest board the game frames; 60 x 82 and 60 x 164 carve 4 and 8
+// times its cells: a carve that is linear in its cells takes 4 and 8 times as long.
+BENCHMARK(BM_GenerateOnEngineObjects)
+    ->Args({10, 13})
+    ->Args({30, 41})
+    ->Args({60, 82})
+    ->Args({60, 164})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_FindWayCorner2Corner(benchmark::State& state) {
   Engine engine(std::make_unique<HeadlessBackend>());
@@ -82,6 +93,98 @@ void BM_ValidateShippedMap(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(MapCheck::Check(*text, "Maze_1000.txt"));
 }
 BENCHMARK(BM_ValidateShippedMap)->Unit(benchmark::kMicrosecond);
+
+// Every shipped map, read into memory once.
+const std::vector<std::string>& ShippedTexts() {
+  static const std::vector<std::string> texts = [] {
+    std::vector<std::string> out;
+    for (int n = 1; n <= 1000; ++n)
+      if (auto t = Files::ReadAll(Files::Combine(Resources::root(), "MazeData/Maze_" + std::to_string(n) + ".txt")))
+        out.push_back(std::move(*t));
+    for (int n = 0; n <= 30; ++n)
+      if (auto t = Files::ReadAll(Files::Combine(Resources::root(), "MazeData/MazeTimeMode_" + std::to_string(n) + ".txt")))
+        out.push_back(std::move(*t));
+    return out;
+  }();
+  return texts;
+}
+
+// The validator over the whole shipped set, as `maze-tools validate` runs it.
+void BM_ValidateAllShippedMaps(benchmark::State& state) {
+  const auto& texts = ShippedTexts();
+  if (texts.empty()) {
+    state.SkipWithError("no shipped maps");
+    return;
+  }
+  for (auto _ : state)
+    for (const std::string& t : texts) benchmark::DoNotOptimize(MapCheck::Check(t, "map"));
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(texts.size()));
+}
+BENCHMARK(BM_ValidateAllShippedMaps)->Unit(benchmark::kMillisecond);
+
+// The floor the validator is measured against: parse each map, then a plain
+// breadth-first search for the fewest swipes, written out here with its own slide
+// loop (no form checks, no reports, no solution kept).
+int PlainFewestSwipes(const MapText::MazeMap& map) {
+  const int X = map.xSize, n = map.xSize * map.ySize;
+  std::vector<std::array<int, 4>> walls(static_cast<size_t>(n));
+  for (const auto& c : map.cells) walls[static_cast<size_t>(c.id)] = c.wall;
+  auto cellAt = [&](Vec2 p) {
+    int found = -1;
+    for (const auto& c : map.cells)
+      if (c.x == map.hintOrigin.x + p.x && c.z == map.hintOrigin.y + p.y) found = c.id;
+    return found;
+  };
+  const int start = cellAt(map.hint.front()), goal = cellAt(map.hint.back());
+  if (start < 0 || goal < 0) return -1;
+  if (start == goal) return 0;
+  const int step[4] = {X, 1, -X, -1};
+  std::vector<int> dist(static_cast<size_t>(n), -1);
+  std::vector<int> queue{start};
+  dist[static_cast<size_t>(start)] = 0;
+  for (size_t head = 0; head < queue.size(); ++head) {
+    const int from = queue[head];
+    for (int side = 0; side < 4; ++side) {
+      if (walls[static_cast<size_t>(from)][static_cast<size_t>(side)] != 0) continue;
+      int c = from, d = side, guard = 0;
+      for (; guard <= n; ++guard) {
+        const int next = c + step[d];
+        if (next < 0 || next >= n || walls[static_cast<size_t>(next)][static_cast<size_t>((d + 2) % 4)] != 0) break;
+        c = next;
+        if (c == goal) return dist[static_cast<size_t>(from)] + 1;
+        const auto& w = walls[static_cast<size_t>(c)];
+        const int sum = w[0] + w[1] + w[2] + w[3];
+        if (sum <= 1) break;
+        if (sum == 2 && w[0] != w[2]) {
+          const int back = (d + 2) % 4;
+          for (int s = 0; s < 4; ++s)
+            if (s != back && w[static_cast<size_t>(s)] == 0) d = s;
+        }
+      }
+      if (guard > n || dist[static_cast<size_t>(c)] >= 0) continue;
+      dist[static_cast<size_t>(c)] = dist[static_cast<size_t>(from)] + 1;
+      queue.push_back(c);
+    }
+  }
+  return -1;
+}
+
+void BM_PlainBfsAllShippedMaps(benchmark::State& state) {
+  const auto& texts = ShippedTexts();
+  if (texts.empty()) {
+    state.SkipWithError("no shipped maps");
+    return;
+  }
+  int64_t unsolved = 0;
+  for (auto _ : state)
+    for (const std::string& t : texts) {
+      MapText::MazeMap map;
+      if (MapText::Parse(t, map) || PlainFewestSwipes(map) < 0) ++unsolved;
+    }
+  state.counters["unsolved"] = static_cast<double>(unsolved);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(texts.size()));
+}
+BENCHMARK(BM_PlainBfsAllShippedMaps)->Unit(benchmark::kMillisecond);
 
 void BM_MakeShippedMap(benchmark::State& state) {
   const auto plan = Content::StagePlan()[static_cast<size_t>(state.range(0)) - 1];

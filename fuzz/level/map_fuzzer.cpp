@@ -1,11 +1,13 @@
 // Feeds any text to the map reader and, when it reads, builds the board in a headless
 // scene, lets the load routine hand over and slides the piece around. Checks that a
-// read map writes back into a map that reads, and that every slide ends with a path.
+// read map writes back into a map that reads, that the fewest swipes the rules find
+// replay to the goal, and that every slide ends with a path.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "level/board.h"
 #include "level/board_hooks.h"
 #include "level/board_templates.h"
 #include "level/level_camera.h"
@@ -71,6 +73,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(!fault && again.cells.size() == map.cells.size() && again.hint.size() == map.hint.size());
     for (size_t i = 0; i < map.cells.size(); ++i)
       Require(again.cells[i].id == map.cells[i].id && again.cells[i].wall == map.cells[i].wall);
+
+    // The rules: a solution replayed slide by slide rests where it says and enters the
+    // goal on its last slide only.
+    const Rules::Board rules = Rules::Board::FromMap(map);
+    const Rules::Solution sol = Rules::Solve(rules);
+    Require(sol.swipes.size() == sol.rests.size());
+    Require(!sol.solved || sol.rests.back() == rules.goal);
+    int at = rules.start;
+    for (size_t i = 0; i < sol.swipes.size(); ++i) {
+      const Rules::Slide slide = Rules::Trace(rules, at, sol.swipes[i]);
+      Require(slide.traced && !slide.cells.empty() && rules.Inside(slide.rest));
+      Require(slide.passesGoal == (i + 1 == sol.swipes.size()));
+      at = slide.rest;
+      if (i + 1 < sol.swipes.size()) Require(at == sol.rests[i]);
+    }
   }
 
   // A fresh scene only when the last input built a board: most inputs do not read.

@@ -4,6 +4,7 @@
 
 #include "game/game_scene_manager.h"
 #include "game/time_scene_manager.h"
+#include "level/board.h"
 #include "level/line_renderer_data.h"
 #include "level/load_maze.h"
 #include "level/maze_popup.h"
@@ -53,32 +54,27 @@ BotRun PlayOnBoard(LoadMaze& board, int maxSwipes) {
     return run;
   }
   HintPath path = HintPath::FromLine(*board._hintLine);
-  const Vec2 goal = path.goal();
+  const Rules::Board& rules = board.rules();
   auto cellAt = [&board](int id) -> Vec2 {
     if (id < 0 || id >= static_cast<int>(board._floors.size()) || !board._floors[static_cast<size_t>(id)]) return {};
     return Flat(board._floors[static_cast<size_t>(id)]->transform().position());
   };
-  if (Same(cellAt(board.currentFloor), goal)) {
-    run.cleared = true;
-    return run;
-  }
+  Rules::Slide slide;
   while (run.swipes < maxSwipes) {
-    const Vec2 at = cellAt(board.currentFloor);
-    const int side = path.NextSide(at);
+    const int from = board.currentFloor;
+    const int side = path.NextSide(cellAt(from));
     if (side < 0) {
-      run.why = "resting off the hint path at cell " + std::to_string(board.currentFloor);
+      run.why = "resting off the hint path at cell " + std::to_string(from);
       return run;
     }
-    const int from = board.currentFloor;
-    board.FindPathDir(side);
+    Rules::Trace(rules, from, side, slide);
     ++run.swipes;
-    const std::vector<Vec3>& pts = board._pathPos;
-    for (size_t i = 0; i + 1 < pts.size(); ++i)
-      if (HintPath::OnSegment(goal, Flat(pts[i]), Flat(pts[i + 1]))) {
-        run.cleared = true;
-        return run;
-      }
-    if (board.currentFloor == from) {
+    board.currentFloor = slide.rest;
+    if (slide.passesGoal) {
+      run.cleared = true;
+      return run;
+    }
+    if (slide.rest == from) {
       run.why = "swipe " + std::to_string(side) + " from cell " + std::to_string(from) + " does not move";
       return run;
     }

@@ -7,8 +7,8 @@
 //
 // Three ways to use it:
 //   HintPath            the leg rule alone (which side to swipe from a point)
-//   PlayOnBoard         the board's slide rule without a piece or frames (fast: the
-//                       whole shipped set in the test suite)
+//   PlayOnBoard         the slide rule (level/board.h) on a loaded board, without a
+//                       piece or frames (fast: the whole shipped set in the test suite)
 //   HintPathPlayer      a component that plays a running scene through the piece, as a
 //                       player would (scene tests, benchmarks)
 #pragma once
@@ -56,9 +56,10 @@ struct BotRun {
   std::string why;  // why it stopped short (empty when cleared)
 };
 
-// Plays a loaded board (IsLoadFinish) by its slide rule alone: traces each swipe with
-// FindPathDir and moves on from the stop cell, until a traced slide passes over the goal
-// (a stop, a corner or any cell of a straight run). No piece and no frames are needed.
+// Plays a loaded board (IsLoadFinish) by the slide rule alone: traces each swipe on the
+// board's rules and moves the board's currentFloor on to the stop cell, until a slide
+// enters the goal (a stop, a corner or any cell of a straight run; the piece stops on
+// it there). No piece and no frames are needed, and the piece is not told.
 BotRun PlayOnBoard(LoadMaze& board, int maxSwipes = 4000);
 
 // Plays the running scene through the piece: whenever the scene's controller is in

@@ -1,5 +1,6 @@
 #include "level/load_maze.h"
 
+#include "level/board.h"
 #include "level/board_hooks.h"
 #include "level/camera_setting.h"
 #include "level/load_map_data.h"
@@ -86,8 +87,7 @@ bool LoadMaze::LoadMapText(std::string text, int _mode, const std::string& sourc
   yFloorSize = map.ySize;
   _floors.assign(static_cast<size_t>(xFloorSize) * static_cast<size_t>(yFloorSize), Ref<MazePopup>());
   subFloorGroupsForm.assign(static_cast<size_t>(yFloorSize), Ref<GameObject>());
-  visited_.assign(_floors.size(), 0);
-  slide_ = 0;
+  rules_ = Rules::Board::FromMap(map);
 
   CallCameraSetting();
   tipsPosData = std::string(sections[3]);
@@ -208,27 +208,12 @@ Vec3 LoadMaze::FloorPosition(int id) const {
 }
 
 void LoadMaze::CallStartEndPos() {
-  if (_hintLine && _hintLine->positionCount() > 0) {
-    const Vec3 origin = _hintLine->transform().position();
-    const Vec3 p0 = _hintLine->GetPosition(0) + origin;
-    const Vec3 pN = _hintLine->GetPosition(_hintLine->positionCount() - 1) + origin;
-    bool startFound = false, goalFound = false;
-    for (int id = 0; id < static_cast<int>(_floors.size()); ++id) {
-      if (!_floors[static_cast<size_t>(id)]) continue;
-      const Vec3 p = FloorPosition(id);
-      if (p.x == p0.x && p.z == p0.z) {
-        beginFloor = id;
-        startFound = true;
-      }
-      if (p.x == pN.x && p.z == pN.z) {
-        finishFloor = id;
-        goalFound = true;
-      }
-    }
-    if (!startFound || !goalFound)
-      Debug::LogWarning("LoadMaze: the hint line's " + std::string(!startFound ? "start" : "goal") +
-                        " lies on no cell; taking cell " + std::to_string(!startFound ? beginFloor : finishFloor));
-  }
+  // The ends of the hint path, as the rules read them from the map.
+  if (rules_.start >= 0) beginFloor = rules_.start;
+  if (rules_.goal >= 0) finishFloor = rules_.goal;
+  if (rules_.start < 0 || rules_.goal < 0)
+    Debug::LogWarning("LoadMaze: the hint line's " + std::string(rules_.start < 0 ? "start" : "goal") +
+                      " lies on no cell; taking cell " + std::to_string(rules_.start < 0 ? beginFloor : finishFloor));
   currentFloor = beginFloor;
   currentFloorPopup = _floors[static_cast<size_t>(beginFloor)];
 
@@ -256,42 +241,15 @@ void LoadMaze::FindPathDir(int _dir) {
 }
 
 void LoadMaze::FindPath(int _dir) {
-  const int cellCount = static_cast<int>(_floors.size());
-  if (_dir < 0 || _dir > 3 || currentFloor < 0 || currentFloor >= cellCount) return;
-  const int step[4] = {xFloorSize, 1, -xFloorSize, -1};
+  if (_dir < 0 || _dir > 3 || !rules_.Inside(currentFloor)) return;
   const int from = currentFloor;
-
-  // Each slide marks the cells it passes; meeting one again means a ring of corridor
-  // and corner cells with no junction, which would never end.
-  if (++slide_ == 0) {
-    std::fill(visited_.begin(), visited_.end(), 0);
-    slide_ = 1;
-  }
-  int c = currentFloor;
-  int d = _dir;
-  visited_[static_cast<size_t>(c)] = slide_;
-  for (;;) {
-    const int next = c + step[d];
-    const bool inside = (d == 0 || d == 1) ? next < cellCount : next >= 0;
-    const MazePopup* nextCell = inside ? _floors[static_cast<size_t>(next)].get() : nullptr;
-    if (nextCell == nullptr || !nextCell->CanEnter(d)) break;  // the slide ends on c
-    currentFloor = c = next;
-    if (nextCell->_wallSum <= 1) break;  // a junction
-    if (visited_[static_cast<size_t>(c)] == slide_) {
-      Debug::LogError("LoadMaze: the slide from cell " + std::to_string(from) + " " + kSideNames[_dir] +
-                      " runs round a corridor ring with no junction; stopped on cell " + std::to_string(c));
-      break;
-    }
-    visited_[static_cast<size_t>(c)] = slide_;
-    if (nextCell->CanCorner()) {
-      const int turn = nextCell->WhereCorner((d + 2) % 4);
-      if (turn > 3) break;  // cannot happen on a corner entered through an open side
-      _pathPos.push_back(FloorPosition(c));
-      d = turn;
-    }
-    // a straight corridor or a dead end: on in the same direction
-  }
-  _pathPos.push_back(FloorPosition(c));
+  Rules::Trace(rules_, from, _dir, slide_);
+  for (int corner : slide_.corners) _pathPos.push_back(FloorPosition(corner));
+  _pathPos.push_back(FloorPosition(slide_.rest));
+  currentFloor = slide_.rest;
+  if (slide_.ring)
+    Debug::LogError("LoadMaze: the slide from cell " + std::to_string(from) + " " + kSideNames[_dir] +
+                    " runs round a corridor ring with no junction; stopped on cell " + std::to_string(slide_.rest));
   FinishPathFind();
 }
 

@@ -2,7 +2,7 @@
 // rows, frames them with four border bars, plays the load animation, finds the start
 // and goal cells from the ends of the hint line and hands over to the scene's
 // controller. Afterwards it holds the board: the cells, the cell the piece stands on,
-// and the slide rule.
+// and the slides traced on it by the slide rule of level/board.h.
 //
 // [SECTION] Scene configuration and state
 // [SECTION] Loading
@@ -35,15 +35,12 @@
 #include <string>
 #include <vector>
 
+#include "level/board.h"
 #include "level/level_camera.h"
 #include "level/line_renderer_data.h"
 #include "level/maze_popup.h"
 #include "platform/object.h"
 #include "platform/routine.h"
-
-namespace MapText {
-struct MazeMap;
-}
 
 class LoadMaze : public Behaviour<LoadMaze> {
  public:
@@ -109,16 +106,17 @@ class LoadMaze : public Behaviour<LoadMaze> {
 
   // Clears the path, appends the position of currentFloor, then traces (FindPath).
   void FindPathDir(int _dir);
-  // Traces the slide from currentFloor in direction _dir (side index): straight along
-  // corridors, round every corner (a point per corner), ending on the first junction
-  // or dead end or before a wall; currentFloor becomes the stop cell, the stop cell's
-  // position is appended and the piece is told (PieceBoardHook::OnSlideTraced), once.
-  // A blocked first step gives [start, start]. A _dir outside 0..3, or no board,
-  // traces nothing and tells nobody. A corridor ring with no junction (a broken map)
-  // stops where the trace meets a cell of this slide again, with an error logged.
+  // Traces the slide from currentFloor in direction _dir (side index) by the slide rule
+  // (Rules::Trace, level/board.h): a point per corner, then the stop cell's position;
+  // currentFloor becomes the stop cell and the piece is told
+  // (PieceBoardHook::OnSlideTraced), once. A blocked first step gives [start, start].
+  // A _dir outside 0..3, or no board, traces nothing and tells nobody. A slide stopped
+  // by the ring guard (a broken map) logs an error.
   void FindPath(int _dir);
   // currentFloorPopup = the cell of currentFloor; returns it (null with no board).
   MazePopup* FindCurrentFloorObj();
+  // The board as the rules see it (size, walls, start, goal); empty until a map is built.
+  const Rules::Board& rules() const { return rules_; }
 
  private:
   bool Fail(std::string message);
@@ -133,8 +131,8 @@ class LoadMaze : public Behaviour<LoadMaze> {
   void FinishPathFind();
   Vec3 FloorPosition(int id) const;
 
-  bool built_ = false;            // cells made; a second load is refused
+  bool built_ = false;  // cells made; a second load is refused
   bool loadActionStarted_ = false;
-  std::vector<uint32_t> visited_;  // per cell: the slide that last passed it
-  uint32_t slide_ = 0;
+  Rules::Board rules_;  // the board as the rules see it
+  Rules::Slide slide_;  // the latest slide, kept for its buffers
 };

@@ -1,5 +1,6 @@
 #include "level/maze_popup.h"
 
+#include "level/board.h"
 #include "level/load_maze.h"
 #include "level/map_text.h"
 #include "platform/log.h"
@@ -17,7 +18,7 @@ bool MazePopup::FloorStart() {
     _wall[s] = cell.wall[s];
     if (_wall[s] == 1 && _wallObj[s]) _wallObj[s]->SetActive(true);
   }
-  _wallSum = _wall[0] + _wall[1] + _wall[2] + _wall[3];
+  _wallSum = Rules::WallSum(_wall);
 
   // The cell rests at its map position inside its row group, which itself rests at
   // the board origin: a group moved by the load animation carries its cells along.
@@ -39,21 +40,8 @@ bool MazePopup::FloorStart() {
   return true;
 }
 
-bool MazePopup::CanEnter(int _from) const {
-  switch (_from) {
-    case 0: return _wall[2] == 0;
-    case 1: return _wall[3] == 0;
-    case 2: return _wall[0] == 0;
-    case 3: return _wall[1] == 0;
-    default: return false;
-  }
-}
+bool MazePopup::CanEnter(int _from) const { return Rules::CanEnter(_wall, _from); }
 
-bool MazePopup::CanCorner() const { return _wallSum == 2 && _wall[0] != _wall[2]; }
+bool MazePopup::CanCorner() const { return Rules::IsCorner(_wall); }
 
-int MazePopup::WhereCorner(int _from) const {
-  int exit = 99;
-  for (int s = 0; s < 4; ++s)
-    if (s != _from && _wall[s] == 0) exit = s;
-  return exit;
-}
+int MazePopup::WhereCorner(int _from) const { return Rules::WhereCorner(_wall, _from); }

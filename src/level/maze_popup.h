@@ -1,7 +1,7 @@
 // One floor cell of the board: a square tile with up to four wall pieces. The board
 // copies the scene's floor template once per cell record, hands the copy its record
 // and lets it decode itself (FloorStart). Afterwards the cell answers the questions
-// the slide rule rests on.
+// the slide rule (level/board.h) asks of a cell.
 //
 // Side index, everywhere: 0 up (+z, id + X), 1 right (+x, id + 1), 2 down (-z, id - X),
 // 3 left (-x, id - 1).

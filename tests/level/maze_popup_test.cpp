@@ -7,44 +7,19 @@
 
 namespace {
 
-MazePopup Cell(std::array<int, 4> walls) {
-  MazePopup c;
-  c._wall = walls;
-  c._wallSum = walls[0] + walls[1] + walls[2] + walls[3];
-  return c;
-}
-
-// The questions of the slide rule, for every kind of cell. CanEnter is listed for the
-// slide directions 0..3; WhereCorner for the entry sides 0..3.
-TEST(FloorCell, AnswersBySideIndex) {
-  struct Case {
-    const char* kind;
-    std::array<int, 4> walls;  // u, r, d, l
-    std::array<bool, 4> canEnter;
-    bool corner;
-    std::array<int, 4> whereCorner;
-  };
-  const Case cases[] = {
-      {"closed", {1, 1, 1, 1}, {false, false, false, false}, false, {99, 99, 99, 99}},
-      {"open", {0, 0, 0, 0}, {true, true, true, true}, false, {3, 3, 3, 2}},
-      {"junction walled left", {0, 0, 0, 1}, {true, false, true, true}, false, {2, 2, 1, 2}},
-      {"corridor across", {1, 0, 1, 0}, {false, true, false, true}, false, {3, 3, 3, 1}},
-      {"corridor along", {0, 1, 0, 1}, {true, false, true, false}, false, {2, 2, 0, 2}},
-      {"corner up-left walls", {1, 0, 0, 1}, {true, false, false, true}, true, {2, 2, 1, 2}},
-      {"corner down-right walls", {0, 1, 1, 0}, {false, true, true, false}, true, {3, 3, 3, 0}},
-      {"corner up-right walls", {1, 1, 0, 0}, {true, true, false, false}, true, {3, 3, 3, 2}},
-      {"corner down-left walls", {0, 0, 1, 1}, {false, false, true, true}, true, {1, 0, 1, 1}},
-      {"dead end open down", {1, 1, 0, 1}, {true, false, false, false}, false, {2, 2, 99, 2}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.kind);
-    const MazePopup cell = Cell(c.walls);
-    for (int d = 0; d < 4; ++d) EXPECT_EQ(cell.CanEnter(d), c.canEnter[d]) << "direction " << d;
-    EXPECT_FALSE(cell.CanEnter(4));
-    EXPECT_FALSE(cell.CanEnter(-1));
-    EXPECT_EQ(cell.CanCorner(), c.corner);
-    for (int from = 0; from < 4; ++from) EXPECT_EQ(cell.WhereCorner(from), c.whereCorner[from]) << "from " << from;
-  }
+// The cell's slide questions are the rules' (board_test.cpp); here, one cell of each
+// kind answers through them.
+TEST(FloorCell, AsksTheRulesBySideIndex) {
+  MazePopup corner;
+  corner._wall = {1, 0, 0, 1};
+  EXPECT_TRUE(corner.CanCorner());
+  EXPECT_TRUE(corner.CanEnter(0));
+  EXPECT_FALSE(corner.CanEnter(1));
+  EXPECT_EQ(corner.WhereCorner(2), 1);
+  MazePopup deadEnd;
+  deadEnd._wall = {1, 1, 0, 1};
+  EXPECT_FALSE(deadEnd.CanCorner());
+  EXPECT_EQ(deadEnd.WhereCorner(2), 99);
 }
 
 struct FloorStartTest : BoardScene {};

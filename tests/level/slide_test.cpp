@@ -1,4 +1,5 @@
-// The slide rule on small boards of 7 x 5 cells (ids row * 7 + column):
+// The board's slides: the slide rule (level/board.h) traced on a built board, its path
+// list and the piece told. Small boards of 7 x 5 cells (ids row * 7 + column):
 //
 //   28 29 30 31 32 33 34
 //   21 22 23 24 25 26 27
@@ -6,6 +7,9 @@
 //    7  8  9 10 11 12 13
 //    0  1  2  3  4  5  6
 #include <gtest/gtest.h>
+
+#include <random>
+#include <tuple>
 
 #include "board_fixture.h"
 #include "platform/log.h"
@@ -40,68 +44,72 @@ Slide SlideOn(const Grid& g, int from, int dir) {
   return s;
 }
 
-TEST(SlideRule, FollowsCorridorsAndCornersToTheFirstStop) {
-  struct Case {
-    const char* what;
-    Grid grid;
-    int from, dir;
-    std::vector<int> path;
-  };
-  const std::vector<Case> cases = {
-      {"straight up to a junction", Grid(7, 5).Route({0, 7, 14, 21}).Open(14, 15), 0, kUp, {0, 14}},
-      {"round an L corner into a dead end", Grid(7, 5).Route({0, 7, 8, 9, 10}), 0, kUp, {0, 7, 10}},
-      {"winding corridor, a point per corner", Grid(7, 5).Route({0, 7, 8, 15, 16, 23, 24, 25}).Open(24, 31), 0,
-       kUp, {0, 7, 8, 15, 16, 23, 24}},
-      {"winding corridor into a dead end", Grid(7, 5).Route({3, 10, 9, 16, 15, 14, 21, 28, 29}), 3, kUp,
-       {3, 10, 9, 16, 14, 28, 29}},
-      {"leaves a junction it starts on", Grid(7, 5).Route({0, 7, 14, 21}).Route({14, 15, 16}), 14, kRight,
-       {14, 16}},
-      {"passes the goal in a straight run", Grid(7, 5).Route({0, 1, 2, 3, 4, 5, 6}), 0, kRight, {0, 6}},
-      {"row end does not wrap to the next row", Grid(7, 5).Route({14, 15, 16, 17, 18, 19, 20}).Route({21, 22}), 14,
-       kRight, {14, 20}},
-      {"top row ends at the last column", Grid(7, 5).Route({28, 29, 30, 31, 32, 33, 34}), 28, kRight, {28, 34}},
-      {"left along the bottom row", Grid(7, 5).Route({0, 1, 2, 3}).Route({3, 10}), 2, kLeft, {2, 0}},
-      {"down a column to the bottom row", Grid(7, 5).Route({33, 26, 19, 12, 5}), 33, kDown, {33, 5}},
-      {"ring with a junction stops at the junction", Grid(7, 5).Route({7, 0, 1, 8, 7}).Open(7, 14), 7, kDown,
-       {7, 0, 1, 8, 7}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    LogCapture log;
-    const Slide s = SlideOn(c.grid, c.from, c.dir);
-    EXPECT_EQ(s.path, c.path);
-    EXPECT_EQ(s.stop, c.path.back());
-    EXPECT_EQ(s.told, 1);
-    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+// A perfect maze carved by a seeded depth-first walk.
+Grid Carved(int x, int y, unsigned seed) {
+  Grid g(x, y);
+  std::mt19937 rng(seed);
+  std::vector<char> seen(static_cast<size_t>(x * y), 0);
+  std::vector<int> stack{0};
+  seen[0] = 1;
+  while (!stack.empty()) {
+    const int c = stack.back();
+    std::vector<int> next;
+    if (c % x > 0 && !seen[c - 1]) next.push_back(c - 1);
+    if (c % x < x - 1 && !seen[c + 1]) next.push_back(c + 1);
+    if (c >= x && !seen[c - x]) next.push_back(c - x);
+    if (c + x < x * y && !seen[c + x]) next.push_back(c + x);
+    if (next.empty()) {
+      stack.pop_back();
+      continue;
+    }
+    const int n = next[rng() % next.size()];
+    g.Open(c, n);
+    seen[n] = 1;
+    stack.push_back(n);
+  }
+  return g;
+}
+
+// The board slides by the rules: from every cell, every open side, the positions of the
+// rules' points in order, the stop cell, and the piece told once with the path complete.
+// The slide rule's own cases are in board_test.cpp.
+TEST(BoardSlides, TheBoardTracesByTheRules) {
+  for (auto [x, y, seed] : {std::tuple{8, 6, 1u}, std::tuple{7, 9, 2u}, std::tuple{21, 12, 3u}}) {
+    const Grid g = Carved(x, y, seed);
+    BoardWorld w;
+    w.Build(g.Text({0, 1}));
+    const Rules::Board& rules = w.board->rules();
+    ASSERT_EQ(rules.walls, g.walls);
+    int told = 0;
+    for (int id = 0; id < x * y; ++id)
+      for (int d = 0; d < 4; ++d) {
+        if (g.walls[static_cast<size_t>(id)][static_cast<size_t>(d)]) continue;
+        w.board->currentFloor = id;
+        w.board->FindPathDir(d);
+        EXPECT_EQ(w.piece->slides, ++told);
+        const std::vector<int> points = Rules::Trace(rules, id, d).Points();
+        std::vector<Vec3> want;
+        for (int p : points) want.push_back(w.CellPosition(p));
+        ASSERT_EQ(w.board->_pathPos, want) << id << " " << d;
+        EXPECT_EQ(w.board->currentFloor, points.back());
+        EXPECT_EQ(w.piece->pathAtCall, want) << "the path is complete when the piece is told";
+        EXPECT_EQ(w.piece->floorAtCall, points.back());
+      }
   }
 }
 
-TEST(SlideRule, ABlockedFirstStepGivesTheStartTwice) {
-  struct Case {
-    const char* what;
-    Grid grid;
-    int from, dir;
-  };
-  const std::vector<Case> cases = {
-      // Cell 0 says it is open to the right; cell 1 keeps its wall facing it.
-      {"neighbour's own wall", Grid(7, 5).Route({0, 7}).SetWall(0, kRight, 0), 0, kRight},
-      // The bottom row's down side open on a broken map: the step leaves the ids.
-      {"below the first row", Grid(7, 5).Route({3, 4}).SetWall(3, kDown, 0), 3, kDown},
-      {"above the last row", Grid(7, 5).Route({33, 34}).SetWall(34, kUp, 0), 34, kUp},
-      {"a closed cell ahead", Grid(7, 5).Route({0, 1}).SetWall(1, kRight, 0), 1, kRight},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const Slide s = SlideOn(c.grid, c.from, c.dir);
-    EXPECT_EQ(s.path, (std::vector<int>{c.from, c.from}));
-    EXPECT_EQ(s.stop, c.from);
-    EXPECT_EQ(s.told, 1);
-  }
+// The neighbour's own wall (a broken map) blocks the first step: [start, start], and the
+// piece is told all the same.
+TEST(BoardSlides, ABlockedFirstStepGivesTheStartTwice) {
+  const Slide s = SlideOn(Grid(7, 5).Route({0, 7}).SetWall(0, kRight, 0), 0, kRight);
+  EXPECT_EQ(s.path, (std::vector<int>{0, 0}));
+  EXPECT_EQ(s.stop, 0);
+  EXPECT_EQ(s.told, 1);
 }
 
-// A corridor ring without a junction would trace forever; the slide stops where it
-// meets itself and the fault is logged.
-TEST(SlideRule, ACorridorRingWithoutAJunctionEndsTheSlide) {
+// A corridor ring without a junction would trace forever; the board's slide stops where
+// it meets itself and the fault is logged.
+TEST(BoardSlides, ACorridorRingWithoutAJunctionEndsTheSlide) {
   LogCapture log;
   Grid ring(7, 5);
   ring.Route({0, 1, 8, 7, 0});
@@ -111,15 +119,9 @@ TEST(SlideRule, ACorridorRingWithoutAJunctionEndsTheSlide) {
   EXPECT_EQ(s.told, 1);
   EXPECT_EQ(log.Count(LogLevel::Error), 1);
   EXPECT_TRUE(log.Contains("corridor ring", LogLevel::Error));
-
-  // A long ring entered from a corridor cell on it, round the whole board's edge.
-  Grid edge(7, 5);
-  edge.Route({0, 1, 2, 3, 4, 5, 6, 13, 20, 27, 34, 33, 32, 31, 30, 29, 28, 21, 14, 7, 0});
-  const Slide e = SlideOn(edge, 3, kRight);
-  EXPECT_EQ(e.path, (std::vector<int>{3, 6, 34, 28, 0, 3}));
 }
 
-TEST(SlideRule, OnlySideIndicesTrace) {
+TEST(BoardSlides, OnlySideIndicesTrace) {
   BoardWorld w;
   w.Build(Grid(7, 5).Route({0, 1, 2}).Text({0}));
   for (int dir : {-1, 4, 99}) {
@@ -130,7 +132,7 @@ TEST(SlideRule, OnlySideIndicesTrace) {
   EXPECT_EQ(w.piece->slides, 0);
 }
 
-TEST(SlideRule, SlidesFollowOneAnotherOnTheSamePathList) {
+TEST(BoardSlides, SlidesFollowOneAnotherOnTheSamePathList) {
   BoardWorld w;
   w.Build(Grid(7, 5).Route({0, 1, 2, 9, 16}).Open(16, 17).Open(16, 23).Text({0, 16}));
   EXPECT_EQ(w.board->currentFloorPopup.get(), w.board->_floors[0].get());
