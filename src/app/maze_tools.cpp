@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -42,12 +43,23 @@ int Usage() {
   return 2;
 }
 
-// Map files sorted by name, then by the number at the end of the name.
-std::vector<fs::path> MapFiles(const std::string& dir) {
-  std::vector<fs::path> files;
+// Map files sorted by name, then by the number at the end of the name. None, with one
+// line on stderr, when `dir` is not a folder that can be listed.
+std::optional<std::vector<fs::path>> MapFiles(const std::string& tool, const std::string& dir) {
   std::error_code ec;
-  for (const auto& e : fs::directory_iterator(dir, ec))
-    if (e.is_regular_file() && e.path().extension() == ".txt") files.push_back(e.path());
+  if (!fs::is_directory(dir, ec)) {
+    std::fprintf(stderr, "maze-tools %s: %s is not a folder\n", tool.c_str(),
+                 Debug::Quote(dir, 200).c_str());
+    return std::nullopt;
+  }
+  std::vector<fs::path> files;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file() && it->path().extension() == ".txt") files.push_back(it->path());
+  if (ec) {
+    std::fprintf(stderr, "maze-tools %s: cannot list %s: %s\n", tool.c_str(), Debug::Quote(dir, 200).c_str(),
+                 ec.message().c_str());
+    return std::nullopt;
+  }
   auto key = [](const fs::path& p) {
     const std::string stem = p.stem().string();
     size_t i = stem.size();
@@ -57,6 +69,17 @@ std::vector<fs::path> MapFiles(const std::string& dir) {
   };
   std::sort(files.begin(), files.end(), [&](const fs::path& a, const fs::path& b) { return key(a) < key(b); });
   return files;
+}
+
+// The level of a stage map's file stem, as the game names its maps: "Maze_" and the
+// level 1 to 1000 in plain decimal. 0 for any other stem.
+int LevelOfMapName(const std::string& stem) {
+  const std::string digits = stem.substr(std::min<size_t>(stem.size(), 5));
+  if (stem.rfind("Maze_", 0) != 0 || digits.empty() || digits.size() > 4 || digits[0] == '0') return 0;
+  for (char c : digits)
+    if (c < '0' || c > '9') return 0;
+  const int level = std::stoi(digits);
+  return level <= 1000 ? level : 0;
 }
 
 int Generate(int argc, char** argv) {
@@ -99,7 +122,9 @@ int Generate(int argc, char** argv) {
 }
 
 int Validate(const std::string& dir) {
-  const auto files = MapFiles(dir);
+  const auto found = MapFiles("validate", dir);
+  if (!found) return 1;
+  const auto& files = *found;
   int failed = 0;
   for (const auto& f : files) {
     const auto text = Files::ReadAll(f.string());
@@ -118,11 +143,29 @@ int Validate(const std::string& dir) {
 }
 
 int Curve(const std::string& dir) {
-  std::map<int, std::vector<int>> byStep;
-  for (const auto& f : MapFiles(dir)) {
+  const auto files = MapFiles("curve", dir);
+  if (!files) return 1;
+  // Stage maps only ("Maze_" names); one whose level cannot be read from its name is
+  // refused before anything is counted.
+  std::vector<std::pair<int, fs::path>> maps;
+  std::vector<std::string> refused;
+  for (const auto& f : *files) {
     const std::string name = f.stem().string();
     if (name.rfind("Maze_", 0) != 0) continue;
-    const int level = std::stoi(name.substr(5));
+    if (const int level = LevelOfMapName(name); level > 0)
+      maps.emplace_back(level, f);
+    else
+      refused.push_back(f.filename().string());
+  }
+  if (!refused.empty()) {
+    const std::string more = refused.size() > 1 ? ", nor are " + std::to_string(refused.size() - 1) + " more" : "";
+    std::fprintf(stderr, "maze-tools curve: %s is not a stage map name (Maze_1.txt to Maze_1000.txt)%s\n",
+                 Debug::Quote(refused[0]).c_str(), more.c_str());
+    return 1;
+  }
+  std::map<int, std::vector<int>> byStep;
+  for (const auto& [level, f] : maps) {
+    const std::string name = f.stem().string();
     const auto text = Files::ReadAll(f.string());
     if (!text) continue;
     const auto r = MapCheck::Check(*text, name);

@@ -1,0 +1,91 @@
+// The maze tools on names and folders they cannot use: one line, a non-zero exit.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "prefs/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Runs maze-tools with `args` (each quoted for the shell).
+ToolRun Tools(const std::vector<std::string>& args, const TempDir& scratch) {
+  std::string cmd = "'" MAZE_TOOLS_BIN "'";
+  for (const auto& a : args) cmd += " '" + a + "'";
+  cmd += " >'" + (scratch / "out") + "' 2>'" + (scratch / "err") + "'";
+  ToolRun r;
+  const int raw = std::system(cmd.c_str());
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  r.out = Slurp(scratch / "out");
+  r.err = Slurp(scratch / "err");
+  return r;
+}
+
+int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+
+const std::string kMap = std::string(MAZE_DATA_DIR) + "/MazeData/Maze_1.txt";
+
+TEST(ToolsCli, NamesAndFoldersTheToolsCannotUseAreRefused) {
+  const struct {
+    const char* what;
+    std::vector<std::string> files;  // copies of a good map, by these names, in the folder
+    std::vector<std::string> args;   // "DIR" is the folder
+    int status;
+    const char* err;  // the one line on stderr ("" for none)
+    const char* out;
+  } cases[] = {
+      {"a letter for the level", {"Maze_x.txt"}, {"curve", "DIR"}, 1, "\"Maze_x.txt\" is not a stage map name", ""},
+      {"a level past any int", {"Maze_99999999999.txt"}, {"curve", "DIR"}, 1, "\"Maze_99999999999.txt\" is not", ""},
+      {"a negative level", {"Maze_-5.txt"}, {"curve", "DIR"}, 1, "\"Maze_-5.txt\" is not a stage map name", ""},
+      {"level 0 and 1001", {"Maze_0.txt", "Maze_1001.txt"}, {"curve", "DIR"}, 1, "nor are 1 more", ""},
+      {"leading zeros", {"Maze_012.txt"}, {"curve", "DIR"}, 1, "\"Maze_012.txt\" is not", ""},
+      {"good names, and others the curve leaves out", {"Maze_1.txt", "Maze_1000.txt", "MazeTimeMode_3.txt", "notes.txt"},
+       {"curve", "DIR"}, 0, "", "951-1000"},
+      {"validate: a folder that does not exist", {}, {"validate", "DIR/none"}, 1, "/none\" is not a folder", ""},
+      {"curve: a folder that does not exist", {}, {"curve", "DIR/none"}, 1, "/none\" is not a folder", ""},
+      {"validate: a file for a folder", {"Maze_1.txt"}, {"validate", "DIR/Maze_1.txt"}, 1, "is not a folder", ""},
+      {"validate: good maps", {"Maze_1.txt", "Maze_x.txt"}, {"validate", "DIR"}, 0, "", "2 maps checked, 0 failed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir, scratch;
+    for (const auto& f : c.files) fs::copy_file(kMap, dir / f);
+    std::vector<std::string> args;
+    for (std::string a : c.args) {
+      if (a.rfind("DIR", 0) == 0) a = dir.path() + a.substr(3);
+      args.push_back(a);
+    }
+    const ToolRun r = Tools(args, scratch);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (*c.err == '\0') {
+      EXPECT_EQ(r.err, "");
+    } else {
+      EXPECT_EQ(Lines(r.err), 1) << r.err;
+      EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+      EXPECT_EQ(r.out, "") << "nothing counted once refused";
+    }
+    EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+  }
+}
+
+}  // namespace
