@@ -12,6 +12,29 @@ bool ParseNumber(const std::string& s, T& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size();
 }
+
+// The level, mode and maze flags choose what one playing scene opens, and the bot plays
+// the playing scenes: each is refused with a scene it does not apply to.
+bool CheckSceneFlags(const AppOptions& o, std::string& error) {
+  const std::string stageFlag = o.level > 0 ? "--level" : o.mode >= 0 ? "--mode" : "";
+  const std::string timeFlag = o.timeMaze >= 0 ? "--time-maze" : "";
+  if (!stageFlag.empty() && !timeFlag.empty()) {
+    error = "mazegame: " + stageFlag + " is for GameScene and --time-maze for TimeScene; give one of them";
+    return false;
+  }
+  if (o.scene.empty()) return true;
+  const std::string& flag = !stageFlag.empty() ? stageFlag : timeFlag;
+  const char* owner = !stageFlag.empty() ? "GameScene" : "TimeScene";
+  if (!flag.empty() && o.scene != owner) {
+    error = "mazegame: " + flag + " applies only to " + owner + ", not to --scene " + Debug::Quote(o.scene);
+    return false;
+  }
+  if (o.bot && o.scene != "GameScene" && o.scene != "TimeScene") {
+    error = "mazegame: --bot plays GameScene and TimeScene only, not --scene " + Debug::Quote(o.scene);
+    return false;
+  }
+  return true;
+}
 }  // namespace
 
 const char* AdsModeName(AdsMode mode) {
@@ -196,5 +219,6 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
     error = "mazegame: --cloud needs the local game services (drop --services)";
     return std::nullopt;
   }
+  if (!CheckSceneFlags(o, error)) return std::nullopt;
   return o;
 }

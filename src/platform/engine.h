@@ -37,7 +37,8 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
-enum class Key { Escape, Back, Return, Backspace, Delete, Left, Right, Up, Down, Tab, Count };
+// Letter keys are named by the letter they type on the player's keyboard layout.
+enum class Key { Escape, Back, Return, Backspace, Delete, Left, Right, Up, Down, Tab, W, A, S, D, Count };
 
 // What the backend reports for one frame.
 struct InputFrame {

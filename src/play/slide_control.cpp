@@ -4,9 +4,22 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/ui/controls.h"
 #include "play/player_sliding.h"
 
-void SlideControl::Update() { Swipe(); }
+void SlideControl::Update() {
+  Swipe();
+  if (keysAsSwipes) Keys();
+}
+
+void SlideControl::Keys() {
+  if (UI::TextInputActive()) return;
+  // By side index: 0 up, 1 right, 2 down, 3 left.
+  static constexpr Key kArrow[4] = {Key::Up, Key::Right, Key::Down, Key::Left};
+  static constexpr Key kLetter[4] = {Key::W, Key::D, Key::S, Key::A};
+  for (int side = 0; side < 4; ++side)
+    if (Input::GetKeyDown(kArrow[side]) || Input::GetKeyDown(kLetter[side])) SendMessageDirection(side);
+}
 
 void SlideControl::Swipe() {
   TouchPhase phase;

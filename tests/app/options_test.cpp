@@ -96,6 +96,31 @@ TEST(Options, ErrorLinesQuoteBadValuesShort) {
   }
 }
 
+// A flag that does not apply to the scene opened is refused, like a wrong value.
+TEST(Options, FlagsOfAnotherSceneAreRefused) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> refused = {
+      {{"--mode", "dark", "--scene", "TimeScene"}, "--mode applies only to GameScene, not to --scene \"TimeScene\""},
+      {{"--scene", "Gallery", "--level", "3"}, "--level applies only to GameScene, not to --scene \"Gallery\""},
+      {{"--time-maze", "4", "--scene", "GameScene"}, "--time-maze applies only to TimeScene, not to --scene \"GameScene\""},
+      {{"--level", "3", "--time-maze", "4"}, "--level is for GameScene and --time-maze for TimeScene"},
+      {{"--mode", "classic", "--time-maze", "0", "--scene", "TimeScene"}, "--mode is for GameScene"},
+      {{"--bot", "--scene", "Demo"}, "--bot plays GameScene and TimeScene only, not --scene \"Demo\""},
+  };
+  for (const auto& [args, expected] : refused) {
+    std::string error;
+    EXPECT_FALSE(Parse(args, error)) << expected;
+    EXPECT_NE(error.find(expected), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  }
+  const std::vector<std::vector<std::string>> taken = {
+      {"--mode", "dark", "--scene", "GameScene"}, {"--level", "9"},       {"--time-maze", "2", "--scene", "TimeScene"},
+      {"--bot", "--level", "5"},                  {"--scene", "Gallery"}, {"--bot", "--scene", "GameScene"}};
+  for (const auto& args : taken) {
+    std::string error;
+    EXPECT_TRUE(Parse(args, error)) << error;
+  }
+}
+
 TEST(Options, PlayingSceneFlags) {
   const struct {
     std::vector<std::string> args;

@@ -61,6 +61,29 @@ TEST(SlideControlTest, DragBecomesTheSideOfTheWholeTravel) {
   }
 }
 
+// Each direction key, on a fresh plus board from its centre: the piece slides to the arm
+// of the key's side, as a swipe that way would take it. Other keys send nothing.
+TEST(SlideControlTest, ArrowsAndWasdSlideTowardsTheirSide) {
+  const struct {
+    Key key;
+    int side;  // -1: no slide
+  } cases[] = {{Key::Up, 0},    {Key::W, 0},     {Key::Right, 1}, {Key::D, 1},     {Key::Down, 2},
+               {Key::S, 2},     {Key::Left, 3},  {Key::A, 3},     {Key::Escape, -1}, {Key::Return, -1},
+               {Key::Tab, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.key));
+    struct Scene : PlayScene {
+      void TestBody() override {}
+    } scene;
+    scene.Build(PlusGrid().Text({17, 18, 19, 20}));
+    scene.backend().AddKey(scene.engine.frameCount + 1, c.key);
+    scene.engine.RunFrames(1);
+    if (c.side >= 0) EXPECT_TRUE(scene.piece->_onMove);
+    ASSERT_TRUE(scene.RunToRest());
+    EXPECT_EQ(scene.board->currentFloor, c.side < 0 ? kPlusCentre : kPlusArmEnd[c.side]);
+  }
+}
+
 TEST_F(PlayScene, OnlyTheFirstTouchOfTheListIsMeasured) {
   Build(PlusGrid().Text({17, 18, 19, 20}));
   const long long f = engine.frameCount;

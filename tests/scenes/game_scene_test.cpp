@@ -134,6 +134,37 @@ TEST_F(GameSceneTest, DarkLevelOneHasNoTutorialAndShowsTheMask) {
   EXPECT_FALSE(store->HasKey("Maze_1"));
 }
 
+// The keyboard plays the stage scene as swipes do: a key towards a wall does nothing,
+// keys during a slide and while paused are ignored, and W/A/S/D match the arrows.
+TEST_F(GameSceneTest, KeysPlayTheStageSceneAsSwipesDo) {
+  Play(2);
+  auto press = [this](::Key k) {
+    backend().AddKey(engine->frameCount + 1, k);
+    engine->RunFrames(1);
+  };
+  press(::Key::Down);  // the bottom wall
+  press(::Key::Left);  // the left wall
+  EXPECT_FALSE(piece()->_onMove);
+  EXPECT_EQ(board()->currentFloor, 0);
+  press(::Key::D);
+  ASSERT_TRUE(piece()->_onMove);
+  press(::Key::Up);  // mid-slide: ignored, the slide runs on to the junction
+  press(::Key::W);
+  ASSERT_TRUE(piece()->_onMove);
+  ASSERT_TRUE(RunUntil([this] { return PieceResting(); }));
+  EXPECT_EQ(board()->currentFloor, kJunctionCell);
+  EXPECT_EQ(gsm()->_gameState, GS::Play);
+  gsm()->PauseGame();
+  press(::Key::Up);
+  press(::Key::W);
+  EXPECT_FALSE(piece()->_onMove);
+  EXPECT_EQ(board()->currentFloor, kJunctionCell);
+  gsm()->HideGamePause();
+  press(::Key::W);
+  ASSERT_TRUE(RunUntil([this] { return gsm()->_gameState == GS::Clear; }));
+  EXPECT_EQ(board()->currentFloor, kJunctionGoal);
+}
+
 TEST_F(GameSceneTest, ClassicLevelTwoHasNoTutorial) {
   Play(2);
   EXPECT_FALSE(piece()->_tutorial);

@@ -51,6 +51,10 @@ int SdlInputTranslator::KeyIndex(SDL_Keycode k, bool repeat, bool& backKey) {
     case SDLK_UP: return static_cast<int>(Key::Up);
     case SDLK_DOWN: return static_cast<int>(Key::Down);
     case SDLK_TAB: return repeat ? -1 : static_cast<int>(Key::Tab);
+    case SDLK_w: return static_cast<int>(Key::W);
+    case SDLK_a: return static_cast<int>(Key::A);
+    case SDLK_s: return static_cast<int>(Key::S);
+    case SDLK_d: return static_cast<int>(Key::D);
     default: return -1;
   }
 }
