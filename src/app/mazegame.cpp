@@ -98,6 +98,9 @@ int main(int argc, char** argv) {
       return 2;
     }
     engine.LoadSceneNow(first);
+#if MAZE_HAVE_ADS
+    InstallGameServiceManagers();
+#endif
     if (opts.bot) {
 #if MAZE_PLAYING_SCENES
       // The bot outlives scene switches: it plays whatever playing scene comes next.

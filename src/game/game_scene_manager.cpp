@@ -14,6 +14,7 @@
 #include "play/player_sliding.h"
 #include "play/tutorial_manager.h"
 #include "services/ad_mob_manager.h"
+#include "services/gpgs_manager.h"
 #include "services/progress.h"
 
 namespace {
@@ -212,6 +213,8 @@ void GameSceneManager::CompleteGame() {
     }
   }
   if (reward && Progress::GetFish(gameModeFlag, mazeLevelId) == 0) Progress::SetFish(gameModeFlag, mazeLevelId, 1);
+  if (GpgsManager* services = GpgsManager::instance)
+    services->SendGoogleAchievement(GooglePlayeGameAchiveType::StageClear, Progress::CountCleared(Progress::kClassic));
 
   SceneControl::SetText(resultPlayTimeText, "Clear Time    " + FloatToTime(_playTimeLevel[0] - mazeGameTime));
   Show(layerResultClear, true);

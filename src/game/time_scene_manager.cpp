@@ -12,6 +12,7 @@
 #include "play/play_links.h"
 #include "play/player_sliding.h"
 #include "services/ad_mob_manager.h"
+#include "services/gpgs_manager.h"
 #include "services/progress.h"
 
 namespace {
@@ -125,6 +126,7 @@ void TimeSceneManager::CompleteTimeGame() {
   Show(timeResultComplte, true);
   ShowChild(timeResultComplte, 1, true);
   CheckBestGameTime();
+  if (GpgsManager* services = GpgsManager::instance) services->SendGoogleTimeRanking(userGameTime);
   PlaySound(1);
 }
 

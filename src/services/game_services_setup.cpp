@@ -5,12 +5,16 @@
 
 #include "platform/files.h"
 #include "platform/local/local_game_services.h"
+#include "platform/object.h"
 #include "services/gpgs_ids.h"
+#include "services/gpgs_manager.h"
+#include "services/leaderboard_manager.h"
 
 namespace {
 std::shared_ptr<LocalGameServices> g_services;
+}  // namespace
 
-void DefineCatalogue(LocalGameServices& s) {
+void DefineGameCatalogue(LocalGameServices& s) {
   static constexpr int kThresholds[] = {10, 20, 30, 40, 50};
   for (size_t i = 0; i < GPGSIds::stageClearAchievements.size(); ++i) {
     const std::string n = std::to_string(kThresholds[i]);
@@ -22,7 +26,25 @@ void DefineCatalogue(LocalGameServices& s) {
   s.DefineLeaderboard({std::string(GPGSIds::leaderboard_max_level), "Highest level", false,
                        LocalLeaderboardInfo::Format::Number});
 }
+
+namespace {
+// Adds GpgsManager once the leaderboard manager's start has set the platform up.
+class GpgsManagerAfterSetup : public Behaviour<GpgsManagerAfterSetup> {
+ public:
+  void Start() override {
+    if (gameObject()->GetComponent<GpgsManager>() == nullptr) gameObject()->AddComponent<GpgsManager>();
+    Destroy(this);
+  }
+};
 }  // namespace
+
+GameObject* InstallGameServiceManagers() {
+  GameObject* o = NewObject("GameServices");
+  DontDestroyOnLoad(o);
+  o->AddComponent<LeaderboardManager>();
+  o->AddComponent<GpgsManagerAfterSetup>();
+  return o;
+}
 
 const char* GameServicesModes() { return "off|local|fail"; }
 
@@ -41,7 +63,7 @@ bool ConfigureGameServices(const GameServicesSetup& setup, std::string& error) {
     c.deviceStorePath = Files::Combine(Files::persistentDataPath(), "services.db");
     c.signInAs = setup.signInAs;
     next = LocalGameServices::Create(std::move(c));
-    DefineCatalogue(*next);
+    DefineGameCatalogue(*next);
   } else if (setup.mode != "off") {
     error = "mazegame: --services wants one of " + std::string(GameServicesModes()) + ", got \"" + setup.mode + "\"";
     return false;

@@ -22,7 +22,13 @@ std::string CloudDirFor(const std::string& flag);
 // loads; calling again replaces the choice. The platform knows the game's catalogue.
 bool ConfigureGameServices(const GameServicesSetup& setup, std::string& error);
 const char* GameServicesModes();  // "off|local|fail"
+// Tells our local platform the game's five achievements and two boards.
+void DefineGameCatalogue(LocalGameServices& services);
 // Our local services of the run; null with services off.
 LocalGameServices* ConfiguredLocalServices();
 // Takes the services of the run away (end of the program, tests).
 void ShutdownGameServices();
+// The two managers of the run, on one object that survives scene switches (call once a
+// scene runs): LeaderboardManager first, whose start sets up and activates the platform,
+// then GpgsManager, made once that has happened, so that its automatic sign-in reaches it.
+GameObject* InstallGameServiceManagers();

@@ -1,6 +1,7 @@
 #include "services/progress.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/prefs/prefs_store.h"
 
@@ -83,6 +84,14 @@ void SetFish(int mode, int level, int32_t value, PrefsStore* store) {
 }
 
 bool ParseBoolText(std::string_view text) { return PrefsStore::ParseBoolText(text); }
+
+float Clamp(const FloatKey& key, float v) { return std::isfinite(v) && v >= key.min ? v : key.def; }
+
+int CountCleared(int mode, const PrefsStore* store) {
+  int n = 0;
+  for (int level = kFirstLevel; level <= kLastLevel; ++level) n += GetLevel(mode, level, store) >= 1;
+  return n;
+}
 
 int32_t Clamp(const IntKey& key, int32_t v) { return std::clamp(v, key.min, key.max); }
 

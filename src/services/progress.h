@@ -110,6 +110,8 @@ void SetLevel(int mode, int level, int32_t value, PrefsStore* store = nullptr);
 // Fish key of `level` in `mode` (0 when absent); Set writes it.
 int32_t GetFish(int mode, int level, const PrefsStore* store = nullptr);
 void SetFish(int mode, int level, int32_t value, PrefsStore* store = nullptr);
+// Levels 1..1000 of `mode` cleared (holding 1 to 3 stars).
+int CountCleared(int mode, const PrefsStore* store = nullptr);
 
 // [SECTION] Rules ----------------------------------------------------------------------
 
@@ -120,6 +122,8 @@ inline const char* BoolText(bool on) { return on ? "True" : "False"; }
 
 // `v` brought into [key.min, key.max].
 int32_t Clamp(const IntKey& key, int32_t v);
+// `v` when it is finite and at least key.min, else the key's default.
+float Clamp(const FloatKey& key, float v);
 // The time-mode maze after `current`: current + 1, or 0 past the last (or below 0).
 int NextTimeModeMaze(int current);
 

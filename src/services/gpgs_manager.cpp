@@ -1,0 +1,249 @@
+#include "services/gpgs_manager.h"
+
+#include <cmath>
+
+#include "level/table_reader.h"
+#include "platform/log.h"
+#include "platform/sdk/game_services.h"
+#include "services/gpgs_ids.h"
+#include "services/progress.h"
+
+GpgsManager::GpgsManager() {
+  for (size_t i = 0; i < AchievementArr.size(); ++i) AchievementArr[i] = std::string(GPGSIds::stageClearAchievements[i]);
+  LeaderboardID = std::string(GPGSIds::leaderboard_time_mode);
+}
+
+GpgsManager::~GpgsManager() {
+  *alive_ = false;
+  if (instance == this) instance = nullptr;
+}
+
+void GpgsManager::Awake() {
+  instance = this;
+  DontDestroyOnLoad(gameObject());
+  if (Progress::Get(Progress::IsAutoLogin) == 1 && !IsGoogleLogin()) GoogleLogin();
+}
+
+// ---- Sign-in -----------------------------------------------------------------------------
+
+bool GpgsManager::IsGoogleLogin() const { return Social::IsAuthenticated(); }
+
+void GpgsManager::GoogleLogin() {
+  std::weak_ptr<bool> alive = alive_;
+  Social::Authenticate([this, alive](bool success) {
+    if (auto a = alive.lock(); a && *a) OnSignInResult(success);
+  });
+}
+
+void GpgsManager::GooglePlayInit() {
+  if (!IsGoogleLogin()) GoogleLogin();
+}
+
+void GpgsManager::GoogleLogout() { (void)IsGoogleLogin(); }
+
+void GpgsManager::OnSignInResult(bool success) {
+  if (success) {
+    Debug::Log("PlayGame or GameCenter Authenticate success!!!!");
+    if (IsRankingClick) ShowGoogleRanking();
+    if (IsAchieveClick) ShowGoogleAchevement();
+    if (IsSaveCheck()) TryGoogleSave();
+    if (isLoading()) GoogleLoad();
+    Progress::Set(Progress::IsAutoLogin, 1);
+    return;
+  }
+  Debug::Log("PlayGame or GameCenter Authenticate fail!!!");
+  Progress::Set(Progress::IsAutoLogin, 0);
+  const bool save = IsSaveCheck(), load = isLoading();
+  IsRankingClick = false;
+  IsAchieveClick = false;
+  SetIsSaveCheck(false);
+  SetIsLoading(false);
+  if (save) Report(true, false, "Not signed in: nothing was saved");
+  if (load) Report(false, false, "Not signed in: nothing was loaded");
+}
+
+// ---- Achievements, the time board, the screens -------------------------------------------
+
+void GpgsManager::SendGoogleAchievement(GooglePlayeGameAchiveType type_, int32_t value_) {
+  if (type_ != GooglePlayeGameAchiveType::StageClear || !IsGoogleLogin() || value_ < 10) return;
+  Social::ReportProgress(AchievementArr[0], 100.0);
+  static constexpr int32_t kThresholds[] = {20, 30, 40, 50};
+  for (size_t i = 0; i < std::size(kThresholds); ++i) {
+    if (value_ < kThresholds[i]) return;
+    Social::ReportProgress(AchievementArr[i + 1], 100.0);
+  }
+}
+
+void GpgsManager::SendGoogleTimeRanking(float value_) {
+  if (!IsGoogleLogin()) return;
+  // Whole seconds in milliseconds; out-of-range values are kept within a 64-bit score.
+  int64_t score = 0;
+  if (std::isfinite(value_)) {
+    const double seconds = std::trunc(static_cast<double>(value_));
+    score = seconds >= 9.2e15 ? INT64_MAX / 1000 * 1000 : seconds <= -9.2e15 ? 0 : static_cast<int64_t>(seconds) * 1000;
+  }
+  if (score >= 16) Social::ReportScore(score, LeaderboardID);
+}
+
+void GpgsManager::ShowGoogleRanking() {
+  IsRankingClick = true;
+  if (IsGoogleLogin()) {
+    IsRankingClick = false;
+    Social::ShowLeaderboardUI();
+  } else {
+    GoogleLogin();
+  }
+}
+
+void GpgsManager::ShowGoogleAchevement() {
+  IsAchieveClick = true;
+  if (IsGoogleLogin()) {
+    IsAchieveClick = false;
+    Social::ShowAchievementsUI();
+  } else {
+    GoogleLogin();
+  }
+}
+
+// ---- Cloud save --------------------------------------------------------------------------
+
+const CloudSave::RewardRows& GpgsManager::rewardRows() {
+  if (!rows_) {
+    const TableReader* table = TableReader::instance;
+    if (table == nullptr || table->tableDictData.empty()) {
+      TableReader* own = gameObject()->GetComponent<TableReader>();
+      if (own == nullptr) {
+        own = gameObject()->AddComponent<TableReader>();
+        own->Load();
+      }
+      table = own;
+    }
+    rows_ = CloudSave::RewardRowsOf(*table);
+  }
+  return *rows_;
+}
+
+void GpgsManager::CreateJson() { CloudSave::Build(jsonData, Social::PlayerId(), rewardRows()); }
+
+void GpgsManager::TryGoogleSave() {
+  CreateJson();
+  GoogleSave(jsonData.Text());
+}
+
+std::string GpgsManager::SavedGameName() const { return Social::PlayerId() + "_DATA"; }
+
+void GpgsManager::GoogleSave(const std::string& _data) {
+  SetIsSaveCheck(true);
+  if (IsGoogleLogin()) {
+    const std::string name = SavedGameName();
+    m_SaveData = _data;
+    OpenSavedGame(name, true);
+  } else {
+    GoogleLogin();
+  }
+}
+
+void GpgsManager::TryGoogleLoad() { GoogleLoad(); }
+
+void GpgsManager::GoogleLoad() {
+  SetIsLoading(true);
+  if (IsGoogleLogin()) {
+    Debug::Log("Try to load data");
+    OpenSavedGame(SavedGameName(), false);
+  } else {
+    GoogleLogin();
+  }
+}
+
+void GpgsManager::OpenSavedGame(const std::string& _fileName, bool _saved) {
+  games::GameServices* platform = Social::Active();
+  if (platform == nullptr) return Report(_saved, false, "Game services are off");
+  std::weak_ptr<bool> alive = alive_;
+  // Both ways read what the cloud holds first: a save merges into it, a load restores it.
+  platform->OpenSavedGame(_fileName, [this, alive, _fileName, _saved](const games::SavedGameResult& opened) {
+    if (auto a = alive.lock(); !a || !*a) return;
+    games::GameServices* p = Social::Active();
+    if (!opened.ok() || p == nullptr) return Report(_saved, false, opened.message);
+    p->ReadSavedGame(opened.game, [this, alive, _fileName, _saved](const games::SavedGameResult& read) {
+      if (auto a = alive.lock(); !a || !*a) return;
+      if (!read.ok()) return Report(_saved, false, read.message);
+      if (_saved)
+        FinishSave(_fileName, read.data, read.game.isNew);
+      else
+        FinishLoad(read.data, read.game.isNew);
+    });
+  });
+}
+
+void GpgsManager::FinishSave(const std::string& name, const std::string& cloudText, bool cloudIsNew) {
+  std::string error;
+  auto local = CloudSave::Read(m_SaveData.value_or(""), error);
+  if (!local) return Report(true, false, "Nothing was saved: " + error);
+  CloudSave::Document merged = *local;
+  if (!cloudIsNew && !cloudText.empty()) {
+    std::string why;
+    auto cloud = CloudSave::Read(cloudText, why);
+    const std::string* id = cloud ? cloud->Find("ID") : nullptr;
+    const std::string* localId = local->Find("ID");
+    if (cloud && id && localId && *id == *localId)
+      merged = CloudSave::Merge(*cloud, *local, rewardRows());
+    else
+      Debug::LogWarning("Cloud save: the saved game held no usable save of this player; it is replaced");
+  }
+  games::GameServices* p = Social::Active();
+  if (p == nullptr) return Report(true, false, "Game services are off");
+  const auto [classic, dark] = CloudSave::ClearedLevels(merged);
+  const std::string who = p->PlayerName();
+  std::weak_ptr<bool> alive = alive_;
+  p->OpenSavedGame(name, [this, alive, text = merged.Text(), classic, dark, who](const games::SavedGameResult& opened) {
+    if (auto a = alive.lock(); !a || !*a) return;
+    games::GameServices* q = Social::Active();
+    if (!opened.ok() || q == nullptr) return Report(true, false, "Nothing was saved: " + opened.message);
+    q->WriteSavedGame(opened.game, text, [this, alive, classic, dark, who](const games::SavedGameResult& written) {
+      if (auto a = alive.lock(); !a || !*a) return;
+      if (!written.ok()) return Report(true, false, "Nothing was saved: " + written.message);
+      Report(true, true,
+             "Saved to the cloud as " + who + ": " + std::to_string(classic) + " classic and " + std::to_string(dark) +
+                 " dark levels cleared");
+    });
+  });
+}
+
+void GpgsManager::FinishLoad(const std::string& cloudText, bool cloudIsNew) {
+  games::GameServices* p = Social::Active();
+  const std::string who = p ? p->PlayerName() : std::string();
+  if (cloudIsNew || cloudText.empty()) return Report(false, false, "No cloud save for " + who + " yet: nothing was loaded");
+  std::string error;
+  auto cloud = CloudSave::Read(cloudText, error);
+  if (!cloud) return Report(false, false, error + ": nothing was loaded");
+  const std::string* id = cloud->Find("ID");
+  if (id == nullptr || *id != Social::PlayerId())
+    return Report(false, false, "The cloud save belongs to another player: nothing was loaded");
+  CreateJson();
+  const CloudSave::Document merged = CloudSave::Merge(*cloud, jsonData, rewardRows());
+  if (!UnpackJson(merged.Text(), &error)) return Report(false, false, error + ": nothing was loaded");
+  const auto [classic, dark] = CloudSave::ClearedLevels(merged);
+  Report(false, true,
+         "Loaded from the cloud as " + who + ": " + std::to_string(classic) + " classic and " + std::to_string(dark) +
+             " dark levels cleared");
+}
+
+bool GpgsManager::UnpackJson(const std::string& _data, std::string* error) {
+  std::string why;
+  auto doc = CloudSave::Read(_data, why);
+  if (!doc) {
+    Debug::LogError("Cloud save: " + why + "; nothing was restored");
+    if (error) *error = why;
+    return false;
+  }
+  CloudSave::Restore(*doc, rewardRows());
+  return true;
+}
+
+void GpgsManager::Report(bool save, bool ok, std::string message) {
+  CloudResult r{save, ok, std::move(message)};
+  Debug::Log("Cloud save: " + r.message);
+  lastCloudResult = r;
+  std::weak_ptr<bool> alive = alive_;
+  OnCloudResult.Invoke(r);  // a listener may end the manager; nothing here touches it after
+}

@@ -1,0 +1,214 @@
+#include "services/cloud_document.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/prefs/prefs_store.h"
+#include "prefs/temp_dir.h"
+#include "services/progress.h"
+
+namespace {
+
+using namespace CloudSave;
+using Progress::kClassic;
+using Progress::kDark;
+
+// Rows 3 and 7 of classic and row 2 of dark carry a reward.
+const RewardRows kRows{{3, 7}, {2}};
+
+class CloudDocumentTest : public ::testing::Test {
+ protected:
+  CloudDocumentTest() : store(PrefsStore::Open(dir / "prefs.db")) { PrefsStore::SetCurrent(store.get()); }
+  ~CloudDocumentTest() override { PrefsStore::SetCurrent(nullptr); }
+
+  // What the home scene writes on a first run.
+  void FirstRun() {
+    for (int mode : {kClassic, kDark}) {
+      for (int n = 1; n <= 1000; ++n) Progress::SetLevel(mode, n, -1);
+      Progress::SetLevel(mode, 1, 0);
+    }
+    Progress::Set(Progress::Hint, 5);
+    Progress::Set(Progress::TimeModeMaze, 0);
+    Progress::Set(Progress::TimeModeBest, 0.0f);
+    Progress::Set(Progress::Install, 1);
+  }
+  Document Built() {
+    Document d;
+    Build(d, "p1", kRows);
+    return d;
+  }
+
+  TempDir dir;
+  std::unique_ptr<PrefsStore> store;
+};
+
+TEST_F(CloudDocumentTest, FirstRunBuildHasEveryMemberInOrderAndTheExactTextForm) {
+  FirstRun();
+  Progress::SetFish(kClassic, 3, 2);  // never written by the game: saved as not taken
+  Progress::SetFish(kClassic, 7, 1);
+  const Document d = Built();
+  ASSERT_EQ(d.size(), 2004u + 3u);
+  const auto& m = d.members();
+  EXPECT_EQ(m[0], (std::pair<std::string, std::string>{"ID", "p1"}));
+  EXPECT_EQ(m[1], (std::pair<std::string, std::string>{"Maze_1", "0"}));
+  EXPECT_EQ(m[2], (std::pair<std::string, std::string>{"Maze_2", "-1"}));
+  EXPECT_EQ(m[1000].first, "Maze_1000");
+  EXPECT_EQ(m[1001], (std::pair<std::string, std::string>{"Maze_Dark_1", "0"}));
+  EXPECT_EQ(m[2001], (std::pair<std::string, std::string>{"Hint", "5"}));
+  EXPECT_EQ(m[2002], (std::pair<std::string, std::string>{"TimeModeMaze", "0"}));
+  EXPECT_EQ(m[2003], (std::pair<std::string, std::string>{"TimeModeBest", "0"}));
+  EXPECT_EQ(m[2004], (std::pair<std::string, std::string>{"Maze_Fish_3", "0"}));
+  EXPECT_EQ(m[2005], (std::pair<std::string, std::string>{"Maze_Fish_7", "1"}));
+  EXPECT_EQ(m[2006], (std::pair<std::string, std::string>{"Maze_Dark_Fish_2", "0"}));
+
+  const std::string text = d.Text();
+  EXPECT_EQ(text.rfind("{\"ID\":\"p1\", \"Maze_1\":\"0\", \"Maze_2\":\"-1\", ", 0), 0u) << text.substr(0, 60);
+  const std::string tail = "\"TimeModeBest\":\"0\", \"Maze_Fish_3\":\"0\", \"Maze_Fish_7\":\"1\", \"Maze_Dark_Fish_2\":\"0\"}";
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+  EXPECT_EQ(text.find('\n'), std::string::npos);
+  EXPECT_EQ(text.find("  "), std::string::npos);
+  EXPECT_EQ(text.find(": "), std::string::npos);
+}
+
+TEST_F(CloudDocumentTest, BuildingTwiceOverwritesInPlace) {
+  FirstRun();
+  Document d = Built();
+  Progress::SetLevel(kClassic, 1, 3);
+  Progress::Set(Progress::TimeModeBest, 59.99f);
+  Build(d, "p2", kRows);
+  ASSERT_EQ(d.size(), 2007u);
+  EXPECT_EQ(d.members()[0].second, "p2");
+  EXPECT_EQ(d.members()[1].second, "3");
+  EXPECT_EQ(*d.Find("TimeModeBest"), "59.99");
+  EXPECT_EQ(d.members()[2003].first, "TimeModeBest");
+}
+
+// The best time has one locale-free form, and old saves that wrote a decimal comma load.
+TEST(CloudNumbers, FloatTextIsShortestAndRoundTrips) {
+  for (float v : {0.0f, 59.99f, 1.0f, 0.1f, 1e-5f, 123456.7f, 3.4028235e38f}) {
+    const std::string t = FloatText(v);
+    EXPECT_EQ(t.find(','), std::string::npos) << t;
+    EXPECT_EQ(ParseFloat(t), v) << t;
+  }
+  EXPECT_EQ(FloatText(0.0f), "0");
+  EXPECT_EQ(FloatText(59.99f), "59.99");
+  EXPECT_EQ(ParseFloat("59,99"), 59.99f);
+  EXPECT_EQ(ParseFloat(" 12.5 "), 12.5f);
+  EXPECT_FALSE(ParseFloat("1,000.5"));
+  EXPECT_FALSE(ParseFloat("fast"));
+  EXPECT_EQ(ParseInt(" -1 "), -1);
+  EXPECT_EQ(ParseInt("+3"), 3);
+  EXPECT_FALSE(ParseInt("3.0"));
+  EXPECT_FALSE(ParseInt("99999999999"));
+  EXPECT_FALSE(ParseInt(""));
+}
+
+// Restore writes every key, missing or unreadable members as 0, and clamps what a
+// document from outside may hold into each key's range.
+TEST_F(CloudDocumentTest, RestoreFillsGapsWithZeroAndClampsIntoRange) {
+  FirstRun();
+  Progress::SetFish(kClassic, 5, 1);  // a row without a reward: never written by a restore
+  std::string error;
+  auto doc = Read(
+      R"({"ID":"p1", "Maze_12":"3", "Maze_1":"7", "Maze_2":"-5", "Maze_Dark_4":" 2", "Hint":"lots", "TimeModeMaze":"31",
+          "TimeModeBest":"-4", "Maze_Fish_3":"2", "Maze_Fish_7":"-1", "Maze_Fish_5":"0", "Maze_Dark_Fish_2":"1",
+          "Maze_3": 3})",
+      error);
+  ASSERT_TRUE(doc) << error;
+  Restore(*doc, kRows);
+  EXPECT_EQ(Progress::GetLevel(kClassic, 12), 3);
+  EXPECT_EQ(Progress::GetLevel(kClassic, 13), 0) << "missing member opens the level";
+  EXPECT_EQ(Progress::GetLevel(kClassic, 1), 3);
+  EXPECT_EQ(Progress::GetLevel(kClassic, 2), -1);
+  EXPECT_EQ(Progress::GetLevel(kClassic, 3), 0) << "a number that is not a string restores as missing";
+  EXPECT_EQ(Progress::GetLevel(kDark, 4), 2);
+  EXPECT_EQ(Progress::Get(Progress::Hint), 0);
+  EXPECT_EQ(Progress::Get(Progress::TimeModeMaze), 30);
+  EXPECT_EQ(Progress::Get(Progress::TimeModeBest), 0.0f);
+  EXPECT_EQ(Progress::GetFish(kClassic, 3), 1);
+  EXPECT_EQ(Progress::GetFish(kClassic, 7), 0);
+  EXPECT_EQ(Progress::GetFish(kClassic, 5), 1);
+  EXPECT_EQ(Progress::GetFish(kDark, 2), 1);
+
+  const struct {
+    const char* best;
+    float restored;
+  } times[] = {{"nan", 0}, {"inf", 0}, {"-inf", 0}, {"1e39", 0}, {"59,99", 59.99f}, {"12.5", 12.5f}};
+  for (const auto& t : times) {
+    SCOPED_TRACE(t.best);
+    auto d = Read(std::string(R"({"TimeModeBest":")") + t.best + "\"}", error);
+    ASSERT_TRUE(d) << error;
+    Restore(*d, kRows);
+    EXPECT_EQ(Progress::Get(Progress::TimeModeBest), t.restored);
+  }
+}
+
+TEST_F(CloudDocumentTest, RefusedDocumentsAreRefusedWholeWithAMessage) {
+  const std::string big = "{\"Hint\":\"" + std::string(kMaxDocumentBytes, '9') + "\"}";
+  const struct {
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {big, "larger than 1 MB"},
+      {"", "not JSON"},
+      {"{\"Maze_1\":\"3\",", "not JSON"},
+      {"{\"Maze_1\":\"3\"} trailing", "not JSON"},
+      {"[\"Maze_1\", \"3\"]", "not a JSON object"},
+      {"\"Maze_1\"", "not a JSON object"},
+      {"42", "not a JSON object"},
+      {"null", "not a JSON object"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::string error;
+    EXPECT_FALSE(Read(c.text, error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+  std::string error;
+  EXPECT_TRUE(Read("{\"Hint\":\"" + std::string(kMaxDocumentBytes - 12, '9') + "\"}", error)) << error;
+}
+
+// The merge keeps the best of both sides for every key, and what one side lacks it takes
+// from the other.
+TEST(CloudMerge, KeepsTheBestOfEachSide) {
+  Document cloud, local;
+  local.Set("ID", "me");
+  cloud.Set("ID", "me");
+  const struct {
+    const char* name;
+    const char* cloud;  // nullptr: missing
+    const char* local;
+    const char* merged;
+  } cases[] = {
+      {"Maze_1", "3", "1", "3"},       {"Maze_2", "0", "2", "2"},        {"Maze_3", "-1", "0", "0"},
+      {"Maze_4", nullptr, "-1", "-1"}, {"Maze_5", "2", nullptr, "2"},    {"Maze_6", "9", "1", "3"},
+      {"Maze_7", "x", "1", "1"},       {"Maze_Dark_9", "1", "-1", "1"},  {"Maze_Fish_3", "1", "0", "1"},
+      {"Maze_Fish_7", "0", "1", "1"},  {"Maze_Dark_Fish_2", "2", "0", "1"},
+      {"Hint", "12", "3", "12"},       {"TimeModeMaze", "20", "4", "4"},
+      {"TimeModeBest", "0", "61.5", "61.5"},
+  };
+  for (const auto& c : cases) {
+    if (c.cloud) cloud.Set(c.name, c.cloud);
+    if (c.local) local.Set(c.name, c.local);
+  }
+  const Document m = Merge(cloud, local, kRows);
+  EXPECT_EQ(m.size(), 2007u);
+  EXPECT_EQ(*m.Find("ID"), "me");
+  for (const auto& c : cases) EXPECT_EQ(*m.Find(c.name), c.merged) << c.name;
+  EXPECT_EQ(*m.Find("Maze_1000"), "0") << "missing on both sides";
+  EXPECT_EQ(ClearedLevels(m), (std::pair<int, int>{5, 1}));
+
+  const struct {
+    const char *cloud, *local, *merged;
+  } times[] = {{"0", "0", "0"}, {"45", "0", "45"}, {"45", "61.5", "45"}, {"61.5", "45", "45"}, {"nan", "45", "45"},
+               {"-3", "45", "45"}, {"45", "59,5", "45"}};
+  for (const auto& t : times) {
+    cloud.Set("TimeModeBest", t.cloud);
+    local.Set("TimeModeBest", t.local);
+    EXPECT_EQ(*Merge(cloud, local, kRows).Find("TimeModeBest"), t.merged) << t.cloud << " / " << t.local;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,312 @@
+#include "services/gpgs_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <limits>
+#include <map>
+
+#include "platform/sdk/game_services.h"
+#include "services/gpgs_ids.h"
+#include "services/leaderboard_manager.h"
+#include "services/progress.h"
+#include "services/services_fixture.h"
+
+namespace {
+
+// A platform whose sign-ins the test answers, recording every report and screen.
+class FakeServices : public games::GameServices {
+ public:
+  bool signedIn = false;
+  bool initialized = false;
+  int signIns = 0;
+  std::vector<games::SignInCallback> waiting;
+  std::vector<std::string> unlocked;
+  std::vector<std::pair<int64_t, std::string>> scores;
+  int achievementsShown = 0, leaderboardsShown = 0;
+  std::map<std::string, std::string> saves;
+  int writes = 0;
+  std::deque<std::function<void()>> queue;
+
+  // Answers the sign-in waiting now.
+  void Answer(bool ok) {
+    signedIn = ok;
+    auto w = std::move(waiting);
+    waiting.clear();
+    for (auto& cb : w) cb(ok);
+  }
+  void Flush() {
+    while (!queue.empty()) {
+      auto f = std::move(queue.front());
+      queue.pop_front();
+      f();
+    }
+  }
+
+  void InitializeInstance(const games::ClientConfiguration&) override { initialized = true; }
+  void SetDebugLogEnabled(bool) override {}
+  bool IsAuthenticated() const override { return signedIn; }
+  void Authenticate(games::SignInCallback cb) override {
+    ++signIns;
+    waiting.push_back(std::move(cb));
+  }
+  std::string PlayerId() const override { return signedIn ? "feedface00000001" : ""; }
+  std::string PlayerName() const override { return signedIn ? "Fay" : ""; }
+  void ReportProgress(const std::string& id, double progress, games::ReportCallback) override {
+    if (signedIn && progress >= 100) unlocked.push_back(id);
+  }
+  void ReportScore(int64_t score, const std::string& board, games::ReportCallback) override {
+    if (signedIn) scores.emplace_back(score, board);
+  }
+  void ShowAchievementsUI() override { achievementsShown += signedIn; }
+  void ShowLeaderboardUI() override { leaderboardsShown += signedIn; }
+  bool CloseScreen() override { return false; }
+  bool isShowingScreen() const override { return false; }
+  void OpenSavedGame(const std::string& name, games::SavedGameCallback cb) override {
+    games::SavedGameResult r;
+    r.status = games::SavedGameStatus::Success;
+    r.game = {name, PlayerId(), saves.count(name) == 0};
+    queue.push_back([cb, r] { cb(r); });
+  }
+  void ReadSavedGame(const games::SavedGame& g, games::SavedGameCallback cb) override {
+    games::SavedGameResult r;
+    r.status = games::SavedGameStatus::Success;
+    r.game = g;
+    if (auto it = saves.find(g.name); it != saves.end()) r.data = it->second;
+    queue.push_back([cb, r] { cb(r); });
+  }
+  void WriteSavedGame(const games::SavedGame& g, std::string data, games::SavedGameCallback cb) override {
+    saves[g.name] = data;
+    ++writes;
+    games::SavedGameResult r;
+    r.status = games::SavedGameStatus::Success;
+    r.game = g;
+    queue.push_back([cb, r] { cb(r); });
+  }
+};
+
+class GpgsTest : public ServicesFixture {
+ protected:
+  GpgsTest() {
+    games::GameServices::SetCurrent(&fake);
+    fake.Activate();
+  }
+  ~GpgsTest() override { DropManager(); }
+
+  GpgsManager* NewManager() {
+    DropManager();
+    managerObject = NewObject("Gpgs");
+    return managerObject->AddComponent<GpgsManager>();
+  }
+  void DropManager() {
+    if (managerObject) Destroy(managerObject);
+    managerObject = nullptr;
+  }
+  int AutoLogin() const { return store->GetInt(std::string(Progress::IsAutoLogin.name), -7); }
+
+  FakeServices fake;
+  GameObject* managerObject = nullptr;
+};
+
+// Automatic sign-in at start follows "IsAutoLogin": on with no key, off after a failed
+// sign-in, back on after a sign-in through the manager succeeds.
+TEST_F(GpgsTest, AutomaticSignInFollowsTheLastResult) {
+  GpgsManager* m = NewManager();
+  EXPECT_EQ(GpgsManager::instance, m);
+  EXPECT_EQ(fake.signIns, 1) << "first start, no key";
+  fake.Answer(false);
+  EXPECT_EQ(AutoLogin(), 0);
+  EXPECT_TRUE(log.Contains("PlayGame or GameCenter Authenticate fail!!!"));
+
+  m = NewManager();
+  EXPECT_EQ(fake.signIns, 1) << "no attempt after a failure";
+  m->ShowGoogleAchevement();
+  EXPECT_EQ(fake.signIns, 2);
+  fake.Answer(true);
+  EXPECT_EQ(fake.achievementsShown, 1);
+  EXPECT_EQ(AutoLogin(), 1);
+  EXPECT_TRUE(log.Contains("PlayGame or GameCenter Authenticate success!!!!"));
+
+  fake.signedIn = false;
+  NewManager();
+  EXPECT_EQ(fake.signIns, 3) << "on again after the success";
+  DropManager();
+  Frames(1);
+  EXPECT_EQ(GpgsManager::instance, nullptr);
+  fake.Answer(true);  // an answer for a manager that is gone reaches nobody
+  EXPECT_EQ(fake.achievementsShown, 1);
+}
+
+TEST_F(GpgsTest, ScreenRequestsWaitForOneSuccessAndFailuresDropThem) {
+  store->SetInt(std::string(Progress::IsAutoLogin.name), 0);
+  GpgsManager* m = NewManager();
+  m->ShowGoogleRanking();
+  EXPECT_TRUE(m->IsRankingClick);
+  fake.Answer(true);
+  EXPECT_EQ(fake.leaderboardsShown, 1);
+  EXPECT_FALSE(m->IsRankingClick);
+  fake.signedIn = false;
+  m->GoogleLogin();
+  fake.Answer(true);
+  EXPECT_EQ(fake.leaderboardsShown, 1) << "opened once";
+
+  fake.signedIn = false;
+  m->ShowGoogleRanking();
+  m->ShowGoogleAchevement();
+  fake.Answer(false);
+  EXPECT_FALSE(m->IsRankingClick);
+  EXPECT_FALSE(m->IsAchieveClick);
+  m->GooglePlayInit();
+  fake.Answer(true);
+  EXPECT_EQ(fake.leaderboardsShown, 1);
+  EXPECT_EQ(fake.achievementsShown, 0);
+  m->ShowGoogleRanking();  // signed in: at once
+  EXPECT_EQ(fake.leaderboardsShown, 2);
+}
+
+TEST_F(GpgsTest, StageClearAchievementsByThreshold) {
+  GpgsManager* m = NewManager();
+  fake.Answer(true);
+  const auto& ids = GPGSIds::stageClearAchievements;
+  const struct {
+    GooglePlayeGameAchiveType type;
+    int value;
+    size_t reported;  // the first n identifiers
+  } cases[] = {
+      {GooglePlayeGameAchiveType::StageClear, 9, 0},    {GooglePlayeGameAchiveType::StageClear, 10, 1},
+      {GooglePlayeGameAchiveType::StageClear, 19, 1},   {GooglePlayeGameAchiveType::StageClear, 35, 3},
+      {GooglePlayeGameAchiveType::StageClear, 50, 5},   {GooglePlayeGameAchiveType::StageClear, 1000, 5},
+      {GooglePlayeGameAchiveType::StageClear, -4, 0},   {GooglePlayeGameAchiveType::GetFish, 1000, 0},
+      {GooglePlayeGameAchiveType::GetFish, 10, 0},
+  };
+  for (const auto& c : cases) {
+    fake.unlocked.clear();
+    m->SendGoogleAchievement(c.type, c.value);
+    std::vector<std::string> expected(ids.begin(), ids.begin() + static_cast<long>(c.reported));
+    EXPECT_EQ(fake.unlocked, expected) << c.value;
+  }
+  fake.signedIn = false;
+  fake.unlocked.clear();
+  m->SendGoogleAchievement(GooglePlayeGameAchiveType::StageClear, 50);
+  EXPECT_TRUE(fake.unlocked.empty()) << "signed out: dropped";
+}
+
+TEST_F(GpgsTest, TimeReportsAreWholeSecondsInMillisecondsFromOneSecondUp) {
+  GpgsManager* m = NewManager();
+  fake.Answer(true);
+  const struct {
+    float seconds;
+    int64_t score;  // 0: nothing reported
+  } cases[] = {{0.9f, 0},
+               {1.0f, 1000},
+               {59.99f, 59000},
+               {73.9f, 73000},
+               {0.0f, 0},
+               {-5.0f, 0},
+               {std::numeric_limits<float>::quiet_NaN(), 0},
+               {std::numeric_limits<float>::infinity(), 0},
+               {3e9f, 3000000000000}};
+  for (const auto& c : cases) {
+    fake.scores.clear();
+    m->SendGoogleTimeRanking(c.seconds);
+    if (c.score == 0) {
+      EXPECT_TRUE(fake.scores.empty()) << c.seconds;
+    } else {
+      ASSERT_EQ(fake.scores.size(), 1u) << c.seconds;
+      EXPECT_EQ(fake.scores[0], (std::pair<int64_t, std::string>{c.score, std::string(GPGSIds::leaderboard_time_mode)}));
+    }
+  }
+}
+
+TEST_F(GpgsTest, LeaderboardButtonReportsTheSelectedLevelAndSetsUpThePlatformOnce) {
+  games::GameServices::SetCurrent(nullptr);  // the set-up activates it again
+  games::GameServices::SetCurrent(&fake);
+  ASSERT_EQ(Social::Active(), nullptr);
+  GameObject* o = NewObject("Leaderboard");
+  auto* lb = o->AddComponent<LeaderboardManager>();
+  GameObject* o2 = NewObject("Leaderboard2");
+  o2->AddComponent<LeaderboardManager>();
+  Frames(1);
+  EXPECT_EQ(LeaderboardManager::Instance, lb);
+  EXPECT_EQ(o2->GetComponent<LeaderboardManager>(), nullptr) << "a second manager removes itself";
+  EXPECT_TRUE(fake.initialized);
+  EXPECT_EQ(Social::Active(), &fake);
+
+  const std::string maxLevel(GPGSIds::leaderboard_max_level);
+  fake.signedIn = true;
+  lb->showLeaderBoard();
+  EXPECT_EQ(fake.scores, (std::vector<std::pair<int64_t, std::string>>{{1, maxLevel}})) << "no SelectMaze: 1";
+  EXPECT_EQ(fake.leaderboardsShown, 1);
+
+  Progress::Set(Progress::SelectMaze, 37);
+  fake.signedIn = false;
+  fake.scores.clear();
+  lb->showLeaderBoard();
+  fake.Answer(false);
+  EXPECT_TRUE(fake.scores.empty());
+  EXPECT_FALSE(lb->GameCenterState);
+  fake.signedIn = false;
+  lb->showLeaderBoard();
+  fake.Answer(true);
+  EXPECT_EQ(fake.scores, (std::vector<std::pair<int64_t, std::string>>{{37, maxLevel}}));
+  EXPECT_EQ(fake.leaderboardsShown, 2);
+  EXPECT_TRUE(lb->GameCenterState);
+  EXPECT_FALSE(store->HasKey(std::string(Progress::IsAutoLogin.name))) << "its sign-in leaves the key alone";
+}
+
+// A save asked for while signed out waits for the sign-in, and is made again, from a fresh
+// build, after every later successful sign-in of the run; a failed sign-in drops it.
+TEST_F(GpgsTest, SaveWaitsForSignInAndRepeatsAfterEveryLaterOne) {
+  store->SetInt(std::string(Progress::IsAutoLogin.name), 0);
+  GpgsManager* m = NewManager();
+  Progress::SetLevel(Progress::kClassic, 1, 2);
+  m->TryGoogleSave();
+  EXPECT_TRUE(m->IsSaveCheck());
+  EXPECT_FALSE(m->m_SaveData.has_value());
+  EXPECT_EQ(fake.signIns, 1);
+  fake.Answer(true);
+  fake.Flush();
+  ASSERT_EQ(fake.writes, 1);
+  const std::string name = "feedface00000001_DATA";
+  EXPECT_EQ(m->SavedGameName(), name);
+  EXPECT_NE(fake.saves[name].find("\"Maze_1\":\"2\""), std::string::npos);
+  ASSERT_TRUE(m->lastCloudResult);
+  EXPECT_TRUE(m->lastCloudResult->ok);
+  EXPECT_EQ(m->lastCloudResult->message, "Saved to the cloud as Fay: 1 classic and 0 dark levels cleared");
+
+  Progress::SetLevel(Progress::kClassic, 2, 3);
+  fake.signedIn = false;
+  m->GoogleLogin();
+  fake.Answer(true);
+  fake.Flush();
+  EXPECT_EQ(fake.writes, 2);
+  EXPECT_NE(fake.saves[name].find("\"Maze_2\":\"3\""), std::string::npos);
+  EXPECT_EQ(*m->m_SaveData, m->jsonData.Text());
+
+  fake.signedIn = false;
+  m->GoogleLogin();
+  fake.Answer(false);
+  EXPECT_FALSE(m->IsSaveCheck());
+  EXPECT_EQ(m->lastCloudResult->message, "Not signed in: nothing was saved");
+  m->GoogleLogin();
+  fake.Answer(true);
+  fake.Flush();
+  EXPECT_EQ(fake.writes, 2) << "dropped by the failure";
+}
+
+TEST_F(GpgsTest, RefusedDocumentsRestoreNothing) {
+  GpgsManager* m = NewManager();
+  store->Commit();
+  for (const std::string& bad : std::vector<std::string>{"not json", "[1, 2]", "{\"Maze_1\":\"3\"", std::string(CloudSave::kMaxDocumentBytes + 1, ' ')}) {
+    std::string error;
+    EXPECT_FALSE(m->UnpackJson(bad, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(store->PendingCount(), 0u) << error;
+  }
+  EXPECT_TRUE(log.Contains("nothing was restored", LogLevel::Error));
+  EXPECT_TRUE(m->UnpackJson("{}"));
+  EXPECT_EQ(Progress::GetLevel(Progress::kClassic, 1000), 0);
+}
+
+}  // namespace
