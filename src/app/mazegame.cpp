@@ -13,6 +13,7 @@
 #include "scenes/registry.h"
 #include "services/progress.h"
 #if MAZE_HAVE_ADS
+#include "platform/local/local_ads.h"
 #include "services/ads_setup.h"
 #include "services/game_services_setup.h"
 #endif
@@ -105,7 +106,14 @@ int main(int argc, char** argv) {
 #if MAZE_PLAYING_SCENES
       // The bot outlives scene switches: it plays whatever playing scene comes next.
       GameObject* bot = NewObject("Bot");
-      bot->AddComponent<HintPathPlayer>()->advance = true;
+      HintPathPlayer* player = bot->AddComponent<HintPathPlayer>();
+      player->advance = true;
+#if MAZE_HAVE_ADS
+      player->closeAdvert = [] {
+        LocalAdvertisingSdk* ads = ConfiguredLocalAds();
+        return ads != nullptr && ads->CloseFullScreen();
+      };
+#endif
       DontDestroyOnLoad(bot);
 #else
       std::fprintf(stderr, "mazegame: this build has no playing scenes for --bot\n");

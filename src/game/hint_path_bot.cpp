@@ -84,6 +84,10 @@ BotRun PlayOnBoard(LoadMaze& board, int maxSwipes) {
 }
 
 void HintPathPlayer::Update() {
+  if (Engine* e = Engine::current(); e != nullptr && e->appPaused()) {
+    if (closeAdvert) closeAdvert();
+    return;
+  }
   PlayerSliding* piece = PlayerSliding::instance;
   LoadMaze* board = LoadMaze::instance;
   if (piece == nullptr || board == nullptr || !board->IsLoadFinish || !board->_hintLine) return;

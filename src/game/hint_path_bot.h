@@ -12,6 +12,7 @@
 //   HintPathPlayer      a component that plays a running scene through the piece, as a
 //                       player would (scene tests, benchmarks)
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,10 @@ class HintPathPlayer : public Behaviour<HintPathPlayer> {
   int maxSwipes = 4000;  // gives up (stuck) after this many
   bool advance = false;  // go on from results by themselves
   int cleared = 0;       // levels and mazes cleared while it played
+  // Closes the full-screen advert on screen, as a player taps its close control; true
+  // when one was closed. While an advert pauses the game, the bot (when it survives
+  // scene switches, so that it still runs) tries this every frame.
+  std::function<bool()> closeAdvert;
 
   void Update() override;
 

@@ -92,8 +92,12 @@ void Engine::CallOnAll(uint8_t callback, const std::function<void(Component&)>& 
   for (size_t i = 0; i < n && i < components_.size(); ++i) {
     if ((callbackMasks_[i] & callback) == 0) continue;
     Component* c = components_[i];
-    if (c != nullptr && c->started_ && c->isActiveAndEnabled()) fn(*c);
+    if (c != nullptr && c->started_ && c->isActiveAndEnabled() && RunsNow(c)) fn(*c);
   }
+}
+
+bool Engine::RunsNow(const Component* c) const {
+  return !appPaused_ || (c->gameObject() != nullptr && c->gameObject()->persistent());
 }
 
 // ---- Frame loop ------------------------------------------------------------------
@@ -106,7 +110,7 @@ void Engine::Step() {
   const double dt = backend_->FrameDelta();
   unscaledDeltaTime = static_cast<float>(dt);
   unscaledTime += dt;
-  deltaTime = std::min(static_cast<float>(dt), maximumDeltaTime) * timeScale;
+  deltaTime = appPaused_ ? 0.0f : std::min(static_cast<float>(dt), maximumDeltaTime) * timeScale;
   time += deltaTime;
 
   physicsAccumulator_ += deltaTime;
@@ -123,6 +127,10 @@ void Engine::Step() {
     Component* c = ref.get();
     if (c == nullptr || c->started_) continue;
     if (!c->isActiveAndEnabled()) continue;  // queued again when it becomes active
+    if (!RunsNow(c)) {
+      startQueue_.push_back(std::move(ref));  // starts once the app runs again
+      continue;
+    }
     c->started_ = true;
     c->Start();
   }
@@ -195,6 +203,7 @@ void Engine::RunRoutines(bool endOfFrame) {
       routines_[i].owner = nullptr;
       continue;
     }
+    if (!RunsNow(owner)) continue;
     Routine::Step(h, endOfFrame);
   }
   // Drop finished and stopped routines (their frames are destroyed here, never mid-run).
@@ -425,6 +434,7 @@ void Engine::SetFocus(bool hasFocus) {
 }
 
 void Engine::SetPaused(bool paused) {
+  appPaused_ = paused;
   const size_t n = components_.size();
   for (size_t i = 0; i < n && i < components_.size(); ++i) {
     Component* c = components_[i];

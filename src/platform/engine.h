@@ -148,10 +148,15 @@ class Engine {
   // Where NewObject puts objects: the scene being built, else the active scene.
   Scene* targetScene() const;
 
-  // Focus and background, as the backend reports them.
+  // Focus and background, as the backend reports them. While the app is paused (in the
+  // background, or behind a full-screen advert that pauses it) the game gets no frames:
+  // no game time passes, and only the surviving objects (the SDK's overlay, the event
+  // system) are updated; starts, updates and routines of the scene wait (a scene switch
+  // asked for before still happens, as a load under way completes on a phone).
   void SetFocus(bool hasFocus);
   void SetPaused(bool paused);
   bool hasFocus() const { return focus_; }
+  bool appPaused() const { return appPaused_; }
 
   // Hooks run at the end of every frame, at focus loss, at background and at quit
   // (the progress store commits there). Returns an id for RemoveCommitHook.
@@ -230,8 +235,12 @@ class Engine {
   std::vector<std::pair<int, std::function<void()>>> commitHooks_;
   int nextHookId_ = 1;
 
+  // Whether `c` runs in this frame (while paused only the surviving objects do).
+  bool RunsNow(const Component* c) const;
+
   double physicsAccumulator_ = 0;
   bool focus_ = true;
+  bool appPaused_ = false;
   bool quit_ = false;
   bool componentsDirty_ = false;
 };

@@ -535,3 +535,54 @@ TEST(RandomSource, SeedRepeatsAndRangesHold) {
 }
 
 }  // namespace
+
+namespace {
+// A routine that counts game seconds in steps of 0.1.
+class Ticker : public Behaviour<Ticker> {
+ public:
+  int ticks = 0;
+  void Start() override { StartCoroutine(Tick()); }
+  Routine Tick() {
+    for (;;) {
+      co_await WaitForSeconds(0.1f);
+      ++ticks;
+    }
+  }
+};
+
+// While the app is paused (background, or a full-screen advert over it) the scene gets no
+// frames and no game time; the surviving objects still run, and what was asked to start
+// starts once the app runs again.
+TEST_F(EngineTest, APausedAppGivesTheSceneNoFramesAndNoGameTime) {
+  auto* scene = NewObject("scene")->AddComponent<Recorder>();
+  auto* ticker = NewObject("ticker")->AddComponent<Ticker>();
+  GameObject* keep = NewObject("overlay");
+  auto* overlay = keep->AddComponent<Recorder>();
+  overlay->tag = "o";
+  DontDestroyOnLoad(keep);
+  engine.RunFrames(30);
+  const int sceneUpdates = scene->updates, fixed = scene->fixedUpdates, ticks = ticker->ticks;
+  const int overlayUpdates = overlay->updates;
+  const double time = engine.time;
+  ASSERT_GT(ticks, 0);
+
+  engine.SetPaused(true);
+  auto* late = NewObject("late")->AddComponent<Recorder>();
+  late->tag = "late";
+  engine.RunFrames(60);
+  EXPECT_EQ(engine.time, time);
+  EXPECT_EQ(engine.deltaTime, 0.0f);
+  EXPECT_EQ(scene->updates, sceneUpdates);
+  EXPECT_EQ(scene->fixedUpdates, fixed);
+  EXPECT_EQ(ticker->ticks, ticks);
+  EXPECT_EQ(overlay->updates, overlayUpdates + 60);
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "late:Start"), 0);
+
+  engine.SetPaused(false);
+  engine.RunFrames(12);
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "late:Start"), 1);
+  EXPECT_EQ(scene->updates, sceneUpdates + 12);
+  EXPECT_GT(ticker->ticks, ticks);
+  EXPECT_NEAR(engine.time - time, 12.0 / 60.0, 1e-6);
+}
+}  // namespace

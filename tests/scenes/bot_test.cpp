@@ -45,12 +45,14 @@ TEST_F(ShippedSceneTest, BotClearsShippedLevelsThroughTheScenes) {
     EXPECT_TRUE(BotClears([this] { return gsm() != nullptr && gsm()->_gameState == GS::Clear; }, 4000))
         << "level " << s.level << " mode " << s.mode;
     EXPECT_GE(Progress::GetLevel(s.mode, s.level, store.get()), 1);
+    if (ads->screen().fullScreen != LocalAdsScreen::FullScreen::None) ASSERT_TRUE(CloseAdvert());
   }
   for (int maze : {0, 30}) {
     OpenTime(maze);
     EXPECT_TRUE(BotClears([this] { return tsm() != nullptr && tsm()->_gameState == TS::Clear; }, 4000))
         << "time maze " << maze;
     EXPECT_GT(store->GetFloat("TimeModeBest", 0), 0.0f);
+    if (ads->screen().fullScreen != LocalAdsScreen::FullScreen::None) ASSERT_TRUE(CloseAdvert());
   }
 }
 
@@ -119,6 +121,7 @@ TEST_F(BotAdvanceTest, GoesOnFromEachResultAndStopsAfterTheLastLevel) {
   GameObject* o = NewObject("Bot");
   HintPathPlayer* bot = o->AddComponent<HintPathPlayer>();
   bot->advance = true;
+  bot->closeAdvert = [this] { return ads->CloseFullScreen(); };
   DontDestroyOnLoad(o);
   ASSERT_TRUE(RunUntil([&] { return bot->cleared == 3; }, 3000));
   EXPECT_EQ(gsm()->mazeLevelId, 1000);

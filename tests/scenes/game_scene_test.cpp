@@ -408,6 +408,7 @@ TEST_F(GameSceneTest, LastLevelHidesNextAndStillUnlocksTheKeyAfterIt) {
   ClearWithTimeLeft(70);
   EXPECT_FALSE(gsm()->btnNext->activeSelf());
   EXPECT_EQ(store->GetInt("Maze_1001", 5), 0);
+  ASSERT_TRUE(CloseAdvert());  // level 1000 shows an interstitial, which pauses the game
 
   // A level above the last one plays the last one and is written back.
   store->SetInt("SelectMaze", 1001);

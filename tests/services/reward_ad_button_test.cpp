@@ -143,16 +143,18 @@ TEST_F(RewardAdButtonTest, ALoadFailureDuringTheVideoEndsTheSubscriptionWithoutR
 }
 
 // The button goes (destroyed, or its scene is left) while its video plays: the reward and
-// the close that follow reach nobody.
+// the close that follow reach nobody. (The manager of a scene switched in behind the video
+// starts, and subscribes, only once the video has closed and the app runs again.)
 TEST_F(RewardAdButtonTest, ARewardAfterTheButtonWentReachesNobody) {
   struct Case {
     const char* what;
     std::function<void(RewardAdButtonTest&)> end;
+    int handlersWhilePlaying;
   };
   const std::vector<Case> cases = {
-      {"destroyed now", [](RewardAdButtonTest& t) { DestroyImmediate(t.button()->gameObject()); }},
-      {"destroyed at frame end", [](RewardAdButtonTest& t) { Destroy(t.button()->gameObject()); }},
-      {"scene left", [](RewardAdButtonTest&) { SceneManager::LoadScene("HomeScene"); }},
+      {"destroyed now", [](RewardAdButtonTest& t) { DestroyImmediate(t.button()->gameObject()); }, 1},
+      {"destroyed at frame end", [](RewardAdButtonTest& t) { Destroy(t.button()->gameObject()); }, 1},
+      {"scene left", [](RewardAdButtonTest&) { SceneManager::LoadScene("HomeScene"); }, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -163,7 +165,7 @@ TEST_F(RewardAdButtonTest, ARewardAfterTheButtonWentReachesNobody) {
     c.end(*this);
     Frames(2);
     EXPECT_EQ(button(), nullptr);
-    EXPECT_EQ(videoHandlers(), 1);  // only the manager of the scene on screen
+    EXPECT_EQ(videoHandlers(), c.handlersWhilePlaying);  // the button's is gone
     WatchAndClose();
     EXPECT_EQ(rewards, 0);
     Settle();

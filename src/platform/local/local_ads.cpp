@@ -84,6 +84,7 @@ class LocalInterstitialAd : public ads::InterstitialAd, public std::enable_share
     sdk->shownInterstitial_ = shared_from_this();
     sdk->fullScreenSeconds_ = 0;
     sdk->EnsureOverlay();
+    sdk->HoldApp(true);
     std::weak_ptr<LocalInterstitialAd> self = weak_from_this();
     sdk->Queue(0, [self] {
       if (auto ad = self.lock()) ad->OnAdOpening.Invoke();
@@ -138,6 +139,7 @@ class LocalRewardedVideoAd : public ads::RewardedVideoAd, public std::enable_sha
     sdk->fullScreenSeconds_ = 0;
     sdk->rewardEarned_ = false;
     sdk->EnsureOverlay();
+    sdk->HoldApp(true);
     std::weak_ptr<LocalRewardedVideoAd> self = weak_from_this();
     sdk->Queue(0, [self] {
       if (auto v = self.lock()) v->OnAdOpening.Invoke();
@@ -189,6 +191,7 @@ std::shared_ptr<LocalAdvertisingSdk> LocalAdvertisingSdk::Create(LocalAdsConfig 
 }
 
 LocalAdvertisingSdk::~LocalAdvertisingSdk() {
+  HoldApp(false);  // an app is never left paused by an SDK that is gone
   if (GameObject* o = overlay_ ? overlay_->gameObject() : nullptr) Destroy(o);
 }
 
@@ -307,7 +310,22 @@ bool LocalAdvertisingSdk::CloseFullScreen() {
   }
   rewardEarned_ = false;
   fullScreenSeconds_ = 0;
+  HoldApp(false);
   return true;
+}
+
+void LocalAdvertisingSdk::HoldApp(bool hold) {
+  if (hold == holdingApp_ || (hold && !pauseOnBackground_)) return;
+  holdingApp_ = hold;
+  Engine* e = Engine::current();
+  if (e == nullptr) return;
+  if (hold) {
+    e->SetFocus(false);
+    e->SetPaused(true);
+  } else {
+    e->SetPaused(false);
+    e->SetFocus(true);
+  }
 }
 
 bool LocalAdvertisingSdk::TapBanner() {

@@ -67,6 +67,9 @@ class LocalAdvertisingSdk : public ads::AdvertisingSdk, public std::enable_share
 
   // The SDK interface.
   void Initialize(std::function<void(const ads::InitializationStatus&)> onComplete) override;
+  // With the option on, a full-screen ad pauses the app behind it as the phone does when
+  // another screen covers it: the app loses focus and is paused (no game time, no frames
+  // for the scene) until the ad closes, when it runs again and regains focus.
   void SetAppPauseOnBackground(bool pause) override { pauseOnBackground_ = pause; }
   ads::AdSize AnchoredAdaptiveBannerSizePortrait(int width) override;
   std::shared_ptr<ads::BannerView> CreateBannerView(const std::string& adUnitId, ads::AdSize size,
@@ -111,11 +114,15 @@ class LocalAdvertisingSdk : public ads::AdvertisingSdk, public std::enable_share
   void Queue(float delay, std::function<void()> fire);
   bool RollFill(AdFormat format);
   void EnsureOverlay();
+  // Pauses (true) or resumes (false) the running app for a full-screen ad, when the
+  // pause-on-background option asks for it.
+  void HoldApp(bool hold);
   Vec2 ScreenPixels() const;
 
   LocalAdsConfig config_;
   bool initialized_ = false;
   bool pauseOnBackground_ = false;
+  bool holdingApp_ = false;  // the app is paused for the full-screen ad on screen
   std::function<void(const ads::InitializationStatus&)> onInitialized_;
   std::deque<Pending> queue_;
   double fillCredit_ = 0;
