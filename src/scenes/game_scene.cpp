@@ -12,6 +12,8 @@
 #include "scenes/game_scene.h"
 
 #include "game/game_scene_manager.h"
+#include "home/game_manager.h"
+#include "home/ui_effects.h"
 #include "level/line_renderer_data.h"
 #include "level/load_map_data.h"
 #include "level/load_maze.h"
@@ -204,6 +206,7 @@ void BuildTutorial(GameObject* canvas, TutorialManager* tutorial) {
 }  // namespace
 
 void BuildGameScene(Scene&) {
+  EnsureGameManager();
   PlayWorld world = BuildPlayWorld();
 
   NewObject("TableReader")->AddComponent<TableReader>();
@@ -227,7 +230,7 @@ void BuildGameScene(Scene&) {
   gsm->darkMaskObj = mask;
 
   // Every button of the scene clicks with clip 0 of the controller.
-  const Buttons buttons{gsm, [gsm] { gsm->PlaySound(0); }};
+  const Buttons buttons{gsm, nullptr, &AddSoundScript<BtnGameSound>};
   GameObject* canvas = MakeCanvas("Canvas", 0);
   BuildHud(canvas, gsm, buttons);
   BuildTutorial(canvas, tutorial);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "home/ui_effects.h"
 #include "level/level_camera.h"
 #include "level/line_renderer_data.h"
 #include "level/load_maze.h"
@@ -165,7 +166,19 @@ void PopIn(GameObject* o, float seconds) {
   t->ease = Tween::Ease::OutBack;
 }
 
+void PopInAtEveryShowing(GameObject* panel, bool unscaled) {
+  Tween* t = panel->AddComponent<Tween>();
+  t->kind = Tween::Kind::Scale;
+  t->from = {0.85f, 0.85f, 1};
+  t->to = {1, 1, 1};
+  t->duration = 0.18f;
+  t->ease = Tween::Ease::OutBack;
+  t->unscaled = unscaled;
+  panel->AddComponent<AutoTween>();
+}
+
 void Buttons::Wire(Button* button, std::function<void()> action) const {
+  if (sound != nullptr) sound(button->gameObject());
   std::function<void()> run = [click = this->click, action = std::move(action)] {
     if (click) click();
     if (action) action();
@@ -222,6 +235,7 @@ GameObject* MenuLayer(GameObject* canvas, const std::string& name, const std::st
   const float n = static_cast<float>(choices.size());
   const float height = kMenuFirstDrop + kMenuStep * std::max(0.0f, n - 1) + kMenuFoot;
   GameObject* panel = PopupPanel(layer, "Panel", {520, height});
+  PopInAtEveryShowing(panel, true);  // menus open on a paused game too
   Label(panel, "Title", At({0.5f, 1}, {0, -kMenuTitleDrop}, {440, 80}), title, 56, Palette::Ink, true);
   float y = height * 0.5f - kMenuFirstDrop;
   for (const Choice& c : choices) {

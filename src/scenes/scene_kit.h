@@ -14,7 +14,7 @@
 // it, so that every button of the scene clicks the same way and none outlives the
 // controller:
 //
-//   Buttons buttons{gsm, [gsm] { gsm->PlaySound(0); }};
+//   Buttons buttons{gsm, nullptr, &AddSoundScript<BtnGameSound>};
 //   gsm->layerPause = MenuLayer(canvas, "LayerPause", "PAUSED",
 //       {{kContinueButton, "RESUME", Palette::Accent, Call(gsm, &GameSceneManager::HideGamePause)}, ...},
 //       buttons);
@@ -108,6 +108,9 @@ void PopIn(GameObject* o, float seconds = 0.3f);
 GameObject* DimLayer(GameObject* parent, const std::string& name);
 // A popup panel in the middle of a layer.
 GameObject* PopupPanel(GameObject* layer, const std::string& name, Vec2 size, Vec2 pos = {0, 0});
+// Gives `panel` a quick scale-up entrance, replayed every time it is shown (AutoTween).
+// `unscaled`: it plays in real time, so it also runs on a paused game (time scale 0).
+void PopInAtEveryShowing(GameObject* panel, bool unscaled);
 
 // The time gauge: a horizontal bar that the controller drives (the player cannot drag
 // it), filled from the left.
@@ -120,11 +123,21 @@ Slider* TimeGauge(GameObject* parent, const std::string& name, const Place& plac
 inline constexpr const char* kShowExitButton = "Bn_ShowExit";
 inline constexpr const char* kContinueButton = "Bn_Continue";
 
-// A scene's button helper. Every button made or wired through it plays the scene's
-// click first and then runs its action; both are dropped when `owner` goes.
+// Puts a scene's button-sound script (BtnGameSound, BtnTimeSound, BtnHomeSound) on a
+// button's object: the script plays the click through the scene's controller.
+using SoundScript = void (*)(GameObject* button);
+template <class T>
+void AddSoundScript(GameObject* button) {
+  button->AddComponent<T>();
+}
+
+// A scene's button helper. Every button made or wired through it gets the scene's
+// button-sound script (or plays `click` first) and runs its action; the listeners are
+// dropped when `owner` goes.
 struct Buttons {
   const Component* owner = nullptr;  // usually the scene's controller
-  std::function<void()> click;       // the scene's click sound; may be empty
+  std::function<void()> click;       // a click sound played before the action; may be empty
+  SoundScript sound = nullptr;       // the scene's button-sound script; may be unset
 
   Button* Make(GameObject* parent, const std::string& name, const Place& place, const std::string& caption,
                Color face, std::function<void()> action, float fontSize = 34,

@@ -10,6 +10,8 @@
 #include "scenes/time_scene.h"
 
 #include "game/time_scene_manager.h"
+#include "home/game_manager.h"
+#include "home/ui_effects.h"
 #include "platform/audio/audio_source.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/tween.h"
@@ -79,6 +81,7 @@ void BuildResult(GameObject* canvas, TimeSceneManager* tsm, const Buttons& butto
 }  // namespace
 
 void BuildTimeScene(Scene&) {
+  EnsureGameManager();
   PlayWorld world = BuildPlayWorld();
   NewObject("AdMobManager")->AddComponent<AdMobManager>();
 
@@ -91,7 +94,7 @@ void BuildTimeScene(Scene&) {
   tsm->_goal = world.goal;
 
   // Every button of the scene clicks with clip 0 of the controller.
-  const Buttons buttons{tsm, [tsm] { tsm->PlaySound(0); }};
+  const Buttons buttons{tsm, nullptr, &AddSoundScript<BtnTimeSound>};
   GameObject* canvas = MakeCanvas("Canvas", 0);
   BuildHud(canvas, tsm, buttons);
   tsm->timeLayerReady = ReadyBanner(canvas, "TimeLayerReady");

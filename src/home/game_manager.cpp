@@ -1,0 +1,69 @@
+#include "home/game_manager.h"
+
+#include <cmath>
+
+#include "platform/render/shapes.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_builder.h"
+
+void LoadingYuanquan::Start() { rect = gameObject()->GetComponent<RectTransform>(); }
+
+void LoadingYuanquan::Update() {
+  if (RectTransform* r = rect.get()) r->gameObject()->transform().localAngle += rotSpeed * Time::deltaTime();
+}
+
+void LoadingYuanquan::SetActive(bool value) { gameObject()->SetActive(value); }
+bool LoadingYuanquan::activeSelf() const { return gameObject()->activeSelf(); }
+
+GameManager::~GameManager() {
+  if (instance == this) instance = nullptr;
+}
+
+void GameManager::Start() {
+  instance = this;
+  if (GameObject* circle = FindObjectByName("Loading Circle")) {
+    loadingCircle = circle->GetComponent<LoadingYuanquan>();
+    if (LoadingYuanquan* c = loadingCircle.get()) c->SetActive(false);
+  }
+  DontDestroyOnLoad(gameObject());
+}
+
+void GameManager::startLoading() {
+  responseTime = Time::unscaledTime();
+  if (LoadingYuanquan* c = loadingCircle.get()) c->SetActive(true);
+}
+
+void GameManager::endLoading() {
+  if (LoadingYuanquan* c = loadingCircle.get()) c->SetActive(false);
+}
+
+void DontDestroyObj::Awake() { DontDestroyOnLoad(gameObject()); }
+
+namespace {
+// Above every scene's canvas, below the advertising SDK's overlay.
+constexpr int kLoadingSortingOrder = 900;
+constexpr Color kRing{0.96f, 0.96f, 0.98f, 0.9f};
+constexpr Color kRingHead{1.0f, 0.78f, 0.16f, 1.0f};
+}  // namespace
+
+GameObject* EnsureGameManager() {
+  if (GameManager* g = GameManager::instance) return g->gameObject();
+  for (GameManager* g : FindObjectsOfType<GameManager>()) return g->gameObject();  // not started yet
+  GameObject* root = UI::NewCanvas("GameManager");
+  root->GetComponent<Canvas>()->sortingOrder = kLoadingSortingOrder;
+  root->AddComponent<GameManager>();
+  // The circle: a ring of dots, one of them gold, turning in the lower middle of the screen.
+  GameObject* circle = UI::NewImage("Loading Circle", root, ShapeKind::Circle, Color{0, 0, 0, 0.35f}, {0, -300},
+                                    {120, 120});
+  circle->GetComponent<Image>()->raycastTarget = false;
+  for (int i = 0; i < 8; ++i) {
+    const float a = static_cast<float>(i) * 3.14159265f / 4.0f;
+    GameObject* dot = UI::NewImage("Dot", circle, ShapeKind::Circle, i == 0 ? kRingHead : kRing,
+                                   {std::cos(a) * 38.0f, std::sin(a) * 38.0f}, {18, 18});
+    dot->GetComponent<Image>()->raycastTarget = false;
+  }
+  circle->AddComponent<LoadingYuanquan>();
+  return root;
+}

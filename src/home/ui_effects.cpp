@@ -1,0 +1,72 @@
+#include "home/ui_effects.h"
+
+#include "game/game_scene_manager.h"
+#include "game/time_scene_manager.h"
+#include "platform/ui/controls.h"
+
+// [SECTION] Showing and hiding ---------------------------------------------------------
+
+void AutoDisable::Start() { StartCoroutine(DisableAfterDelay()); }
+
+Routine AutoDisable::DisableAfterDelay() {
+  co_await WaitForSeconds(_delayTime);
+  for (auto& o : _targetObjs)
+    if (o) o->SetActive(false);
+}
+
+void ReplayTweens(GameObject* obj) {
+  if (obj == nullptr) return;
+  obj->SendMessage("DORewind");
+  obj->SendMessage("DOPlayForward");
+}
+
+void AutoTween::Start() { ReplayTweens(gameObject()); }
+void AutoTween::OnEnable() { ReplayTweens(gameObject()); }
+
+void BtnShowImg::OnEnable() {
+  if (!_target) return;
+  _target->SetActive(true);
+  ReplayTweens(_target.get());
+}
+
+// [SECTION] Moving and destroying -------------------------------------------------------
+
+void AutoMove::Start() { moveEndPos = {0, 0, 0}; }
+
+void AutoMove::MoveStart() { onMoveAuto = true; }
+
+void AutoMove::FixedUpdate() {
+  if (!onMoveAuto) return;
+  Transform& t = transform();
+  const Vec3 next = Vec3::MoveTowards(t.position(), moveEndPos, moveSpeed);
+  t.SetPosition(next);
+  if (next == moveEndPos) {
+    onMoveAuto = false;
+    SetEnabled(false);
+  }
+}
+
+void DestroyCurrentObj::DestroyStart() { Destroy(gameObject()); }
+
+// [SECTION] Button sounds ---------------------------------------------------------------
+
+namespace {
+// Takes the button of `self`'s object and adds `play` to its clicks (dropped with `self`).
+template <class F>
+void HookClick(Component* self, Ref<Button>& button, F play) {
+  button = self->gameObject()->GetComponent<Button>();
+  if (Button* b = button.get()) b->onClick.AddListener(self, play);
+}
+}  // namespace
+
+void BtnGameSound::Start() {
+  HookClick(this, _button, [] {
+    if (GameSceneManager* g = GameSceneManager::instance) g->PlaySound(0);
+  });
+}
+
+void BtnTimeSound::Start() {
+  HookClick(this, _button, [] {
+    if (TimeSceneManager* t = TimeSceneManager::instance) t->PlaySound(0);
+  });
+}
