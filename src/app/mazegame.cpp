@@ -13,6 +13,7 @@
 #include "scenes/registry.h"
 #include "services/progress.h"
 #if MAZE_HAVE_ADS
+#include "app/cloud_transfer.h"
 #include "platform/local/local_ads.h"
 #include "services/ads_setup.h"
 #include "services/game_services_setup.h"
@@ -73,6 +74,18 @@ int main(int argc, char** argv) {
   services.cloudDir = opts.cloudDir;
   if (!ConfigureGameServices(services, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  if (opts.cloud != CloudAction::None) {
+    int status = RunCloudTransfer(opts);
+    ShutdownGameServices();
+    ShutdownAds();
+    if (!store->Commit()) status = 1;
+    return status;
+  }
+#else
+  if (opts.cloud != CloudAction::None) {
+    std::fprintf(stderr, "mazegame: this build has no game services for --cloud\n");
     return 2;
   }
 #endif

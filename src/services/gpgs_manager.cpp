@@ -176,6 +176,10 @@ void GpgsManager::OpenSavedGame(const std::string& _fileName, bool _saved) {
 }
 
 void GpgsManager::FinishSave(const std::string& name, const std::string& cloudText, bool cloudIsNew) {
+  // A profile whose first-run setup never ran holds no progress: its document would
+  // read every level as open.
+  if (!Progress::Has(Progress::Install.name))
+    return Report(true, false, "This profile has not been played yet: nothing was saved");
   std::string error;
   auto local = CloudSave::Read(m_SaveData.value_or(""), error);
   if (!local) return Report(true, false, "Nothing was saved: " + error);
@@ -219,9 +223,19 @@ void GpgsManager::FinishLoad(const std::string& cloudText, bool cloudIsNew) {
   const std::string* id = cloud->Find("ID");
   if (id == nullptr || *id != Social::PlayerId())
     return Report(false, false, "The cloud save belongs to another player: nothing was loaded");
-  CreateJson();
-  const CloudSave::Document merged = CloudSave::Merge(*cloud, jsonData, rewardRows());
+  // A profile never played has nothing to merge (its absent levels would read as open);
+  // it takes the cloud's progress as it is and counts as set up, so that the first-run
+  // setup does not overwrite what was loaded.
+  const bool fresh = !Progress::Has(Progress::Install.name);
+  CloudSave::Document local;
+  local.Set("ID", Social::PlayerId());
+  if (!fresh) {
+    CreateJson();
+    local = jsonData;
+  }
+  const CloudSave::Document merged = CloudSave::Merge(*cloud, local, rewardRows());
   if (!UnpackJson(merged.Text(), &error)) return Report(false, false, error + ": nothing was loaded");
+  if (fresh) Progress::Set(Progress::Install, 1);
   const auto [classic, dark] = CloudSave::ClearedLevels(merged);
   Report(false, true,
          "Loaded from the cloud as " + who + ": " + std::to_string(classic) + " classic and " + std::to_string(dark) +

@@ -68,6 +68,7 @@ class CloudTransferTest : public ServicesFixture {
       Progress::SetLevel(mode, 1, 0, s);
     }
     Progress::Set(Progress::Hint, 5, s);
+    Progress::Set(Progress::Install, 1, s);
   }
 
   GameObject* object = nullptr;
@@ -124,6 +125,18 @@ TEST_F(CloudTransferTest, TwoProfilesOnePlayerKeepTheBestOfEach) {
   EXPECT_EQ(Progress::GetLevel(kClassic, 14), 1);
   EXPECT_EQ(Progress::Get(Progress::TimeModeMaze), 9);
 
+  // A profile never played takes the cloud's progress as it is and counts as set up; it
+  // could not have saved anything itself.
+  Profile fresh = MakeProfile("fresh", "Alice");
+  m = Begin(fresh);
+  EXPECT_FALSE(Transfer(m, true).ok);
+  r = Transfer(m, false);
+  EXPECT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(Progress::GetLevel(kClassic, 14), 1);
+  EXPECT_EQ(Progress::GetLevel(kClassic, 15), -1);
+  EXPECT_EQ(Progress::GetLevel(kDark, 2), -1);
+  EXPECT_EQ(Progress::Get(Progress::Install), 1);
+
   m = Begin(c);
   c.store->Commit();
   r = Transfer(m, false);
@@ -147,7 +160,7 @@ TEST_F(CloudTransferTest, TwoProfilesOnePlayerKeepTheBestOfEach) {
   EXPECT_EQ(r.message, "The cloud save is not JSON: nothing was loaded");
   EXPECT_EQ(c.store->PendingCount(), 0u);
   End();
-  for (Profile* p : {&a, &b, &c}) p->store->Commit();
+  for (Profile* p : {&a, &b, &c, &fresh}) p->store->Commit();
 }
 
 // A save killed at any moment leaves the cloud holding the previous save or the new one,

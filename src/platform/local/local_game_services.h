@@ -143,6 +143,8 @@ class LocalGameServices : public games::GameServices, public std::enable_shared_
   int revision() const { return revision_; }
 
   const LocalGameServicesConfig& config() const { return config_; }
+  // From now on a sign-in goes in as `name` without the panel (config().signInAs).
+  void SetSignInAs(std::string name) { config_.signInAs = std::move(name); }
   bool initialized() const { return initialized_; }
   int pendingCallbacks() const { return static_cast<int>(queue_.size()); }
 

@@ -1,0 +1,48 @@
+#include "app/cloud_transfer.h"
+
+#include <cstdio>
+
+#include "platform/engine.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/local/local_game_services.h"
+#include "platform/log.h"
+#include "services/game_services_setup.h"
+#include "services/gpgs_manager.h"
+
+int RunCloudTransfer(const AppOptions& options) {
+  LocalGameServices* services = ConfiguredLocalServices();
+  if (services == nullptr) {
+    std::puts("mazegame: --cloud needs the local game services");
+    return 1;
+  }
+  const std::string player = options.player.empty() ? services->SuggestedName() : options.player;
+  std::string why;
+  if (!LocalGameServices::ValidPlayerName(player, &why)) {
+    std::fprintf(stderr, "mazegame: --player \"%s\": %s\n", player.c_str(), why.c_str());
+    return 2;
+  }
+  services->SetSignInAs(player);
+  // One line on stdout; the game's own debug lines stay out of it.
+  Debug::SetStderrLevel(LogLevel::Warning);
+
+  Engine engine(std::make_unique<HeadlessBackend>());
+  InstallGameServiceManagers();
+  if (!engine.RunUntil([] { return GpgsManager::instance != nullptr; }, 10)) {
+    std::puts("mazegame: the game services did not start");
+    return 1;
+  }
+  GpgsManager* manager = GpgsManager::instance;
+  manager->lastCloudResult.reset();
+  if (options.cloud == CloudAction::Save)
+    manager->TryGoogleSave();
+  else
+    manager->TryGoogleLoad();
+  // Every step answers within a frame or two; this is only a bound.
+  engine.RunUntil([manager] { return manager->lastCloudResult.has_value(); }, 600);
+  if (!manager->lastCloudResult) {
+    std::puts("Cloud transfer did not finish");
+    return 1;
+  }
+  std::puts(manager->lastCloudResult->message.c_str());
+  return manager->lastCloudResult->ok ? 0 : 1;
+}
