@@ -260,6 +260,7 @@ TEST_F(GpgsTest, LeaderboardButtonReportsTheSelectedLevelAndSetsUpThePlatformOnc
 TEST_F(GpgsTest, SaveWaitsForSignInAndRepeatsAfterEveryLaterOne) {
   store->SetInt(std::string(Progress::IsAutoLogin.name), 0);
   GpgsManager* m = NewManager();
+  Progress::Set(Progress::Install, 1);
   Progress::SetLevel(Progress::kClassic, 1, 2);
   m->TryGoogleSave();
   EXPECT_TRUE(m->IsSaveCheck());
