@@ -49,7 +49,12 @@ int main(int argc, char** argv) {
   std::string resources = opts.resources;
   if (resources.empty())
     if (const char* env = std::getenv("MAZEGAME_RESOURCES"); env != nullptr && *env != '\0') resources = env;
-  if (!resources.empty()) Resources::SetRoot(resources);
+  if (!resources.empty()) {
+    Resources::SetRoot(resources);
+  } else {
+    // Installed: the resources lie in the share folder beside the program's bin folder.
+    Resources::UseInstalled(MAZE_INSTALLED_DATA_REL);
+  }
 
   // The store outlives the engine, so that the last callbacks can still write to it.
   std::unique_ptr<PrefsStore> store = PrefsStore::Open(PrefsStore::DefaultPath());

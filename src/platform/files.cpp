@@ -204,6 +204,12 @@ std::string DefaultUserDataPath() {
     return Combine(home, ".local/share/mazegame");
   return "mazegame-data";
 }
+
+std::string ExecutableFolder() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : exe.parent_path().string();
+}
 }  // namespace Files
 
 namespace Resources {
@@ -211,6 +217,16 @@ const std::string& root() { return g_resourceRoot; }
 void SetRoot(std::string path) { g_resourceRoot = std::move(path); }
 const std::string& generatedRoot() { return g_generatedRoot; }
 void SetGeneratedRoot(std::string path) { g_generatedRoot = std::move(path); }
+
+std::string UseInstalled(const std::string& relative) {
+  const std::string bin = Files::ExecutableFolder();
+  if (bin.empty() || relative.empty()) return {};
+  std::error_code ec;
+  const fs::path dir = fs::weakly_canonical(fs::path(bin) / relative, ec);
+  if (ec || !fs::is_directory(dir / "MazeData", ec)) return {};
+  g_resourceRoot = g_generatedRoot = dir.string();
+  return g_resourceRoot;
+}
 
 // Each kind of resource has its own file endings, in the order they are preferred:
 // a text is a .txt, raw bytes are a .bytes (the build compiles readable sources such

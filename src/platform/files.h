@@ -45,6 +45,8 @@ std::optional<std::string> ReadAllAtMost(const std::string& path, size_t maxByte
 std::vector<std::string> ListDirectory(const std::string& path);
 // The default per-user data folder ($XDG_DATA_HOME/mazegame or ~/.local/share/mazegame).
 std::string DefaultUserDataPath();
+// The folder of the running program; empty when the system does not say.
+std::string ExecutableFolder();
 }  // namespace Files
 
 namespace Resources {
@@ -62,4 +64,9 @@ void SetGeneratedRoot(std::string path);
 // Nothing stays loaded: the caller owns the text or bytes it got (release is implicit).
 std::optional<std::string> LoadText(const std::string& path);
 std::optional<std::vector<unsigned char>> LoadBytes(const std::string& path);
+// An installed game keeps its resources (maps, the source and the compiled stage table)
+// in one folder at `relative` from the program's folder, e.g. "../share/mazegame". When
+// that folder holds the maps, both roots are set to it and it is returned; else nothing
+// changes and the result is empty.
+std::string UseInstalled(const std::string& relative);
 }  // namespace Resources
