@@ -178,6 +178,7 @@ TEST_F(CloudTransferTest, KilledSavesLeaveALoadableSave) {
 
   std::mt19937 rng(20261224);
   int progressed = 0;  // runs killed after at least one finished save
+  int32_t before = 1000;  // what the save held when the run began
   for (int run = 0; run < 6; ++run) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
@@ -209,9 +210,10 @@ TEST_F(CloudTransferTest, KilledSavesLeaveALoadableSave) {
     ASSERT_TRUE(saved) << "run " << run << ": " << error;
     const int32_t hint = CloudSave::ParseInt(*saved->Find("Hint")).value_or(-1);
     if (reported == 0)
-      EXPECT_TRUE(hint == 1000 || hint == 1) << hint;
+      EXPECT_TRUE(hint == before || hint == 1) << hint << " (held " << before << ")";
     else
       EXPECT_TRUE(hint == reported || hint == reported + 1) << hint << " after " << reported;
+    before = hint;
   }
   EXPECT_GT(progressed, 0);
   auto r = Transfer(m, false);
