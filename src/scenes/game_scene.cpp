@@ -12,6 +12,7 @@
 #include "scenes/game_scene.h"
 
 #include "game/game_scene_manager.h"
+#include "home/back_key.h"
 #include "home/game_manager.h"
 #include "home/ui_effects.h"
 #include "level/line_renderer_data.h"
@@ -245,4 +246,20 @@ void BuildGameScene(Scene&) {
   gsm->layerLoadError = error.layer;
   gsm->loadErrorText = error.text;
   gsm->layerLoading = LoadingOverlay(canvas, "LayerLoading");
+
+  // The back key: the pause menu is the exit confirmation; an open pause menu, no-hints
+  // panel or reward result is closed by it through its own close button.
+  BackGameManager* back = NewObject("BackGameManager")->AddComponent<BackGameManager>();
+  back->displayExitBtn = ButtonAt(canvas, std::string("LayerMain/") + kShowExitButton);
+  back->hideExitBtn = ButtonAt(canvas, std::string("LayerPause/Panel/") + kContinueButton);
+  // A pause menu opened another way (focus regained) is closed by the back key too.
+  ShowHideEvents* pause = gsm->layerPause->AddComponent<ShowHideEvents>();
+  pause->onShown.AddPersistentListener(back, &BackGameManager::ContinueGame);
+  pause->onHidden.AddPersistentListener(back, &BackGameManager::DefultKey);
+  ShowHideEvents* reward = gsm->layerRewardResult->AddComponent<ShowHideEvents>();
+  reward->onShown.AddPersistentListener(back, &BackGameManager::ShowRewardResult);
+  reward->onHidden.AddPersistentListener(back, &BackGameManager::DefultKey);
+  ShowHideEvents* tips = gsm->layerPanelTip->AddComponent<ShowHideEvents>();
+  tips->onShown.AddListener(back, [back] { back->gameMazeBackKey = "Bn_Close_PanelTip"; });
+  tips->onHidden.AddPersistentListener(back, &BackGameManager::DefultKey);
 }

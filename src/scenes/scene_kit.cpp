@@ -132,6 +132,11 @@ Toggle* SoundToggle(GameObject* parent, const std::string& name, const Place& pl
   return t;
 }
 
+Button* ButtonAt(GameObject* root, const std::string& path) {
+  GameObject* o = root != nullptr ? root->FindChild(path) : nullptr;
+  return o != nullptr ? o->GetComponent<Button>() : nullptr;
+}
+
 GameObject* DimLayer(GameObject* parent, const std::string& name) {
   GameObject* o = Panel(parent, name, Fill(), Palette::Dim)->gameObject();
   o->SetActive(false);

@@ -104,6 +104,9 @@ Button* PauseButton(GameObject* parent, const std::string& name, const Place& pl
 Toggle* SoundToggle(GameObject* parent, const std::string& name, const Place& place);
 // A pop-in for something that appears (stars, banners): scale from small to full.
 void PopIn(GameObject* o, float seconds = 0.3f);
+// The button on the object at `path` under `root` ("LayerPause/Panel/Bn_Continue"); null
+// when there is none.
+Button* ButtonAt(GameObject* root, const std::string& path);
 // A full-screen layer dimming what lies behind, hidden, that takes every press.
 GameObject* DimLayer(GameObject* parent, const std::string& name);
 // A popup panel in the middle of a layer.

@@ -10,6 +10,7 @@
 #include "scenes/time_scene.h"
 
 #include "game/time_scene_manager.h"
+#include "home/back_key.h"
 #include "home/game_manager.h"
 #include "home/ui_effects.h"
 #include "platform/audio/audio_source.h"
@@ -107,4 +108,13 @@ void BuildTimeScene(Scene&) {
   tsm->layerLoadError = error.layer;
   tsm->loadErrorText = error.text;
   tsm->timeLayerLoading = LoadingOverlay(canvas, "TimeLayerLoading");
+
+  // The back key: the pause menu is the exit confirmation.
+  BackTimeModeManager* back = NewObject("BackTimeModeManager")->AddComponent<BackTimeModeManager>();
+  back->_showExit = ButtonAt(canvas, std::string("TimeLayerMain/") + kShowExitButton);
+  back->_hideExit = ButtonAt(canvas, std::string("TimeLayerPause/Panel/") + kContinueButton);
+  // A pause menu opened another way (focus regained) is closed by the back key too.
+  ShowHideEvents* pause = tsm->timeLayerPause->AddComponent<ShowHideEvents>();
+  pause->onShown.AddPersistentListener(back, &BackTimeModeManager::ContinueGame);
+  pause->onHidden.AddPersistentListener(back, &BackTimeModeManager::DefultKey);
 }

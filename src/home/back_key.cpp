@@ -1,0 +1,118 @@
+#include "home/back_key.h"
+
+#include "game/game_scene_manager.h"
+#include "game/time_scene_manager.h"
+#include "platform/log.h"
+#include "platform/ui/controls.h"
+
+// [SECTION] Pressing a back target ----------------------------------------------------
+
+bool PressBackTarget(const std::string& target) {
+  GameObject* o = FindObjectByName(target);
+  Button* b = o != nullptr ? o->GetComponent<Button>() : nullptr;
+  if (b == nullptr) return false;
+  b->onClick.Invoke();
+  return true;
+}
+
+bool BackKeyReleased() { return Input::GetKeyUp(Key::Escape) || Input::GetKeyUp(Key::Back); }
+
+namespace {
+// Binds `setter` of `self` to the clicks of `button` (dropped with `self`).
+template <class T>
+void Bind(T* self, const Ref<Button>& button, void (T::*setter)()) {
+  if (Button* b = button.get()) b->onClick.AddListener(self, [self, setter] { (self->*setter)(); });
+}
+
+// Child 1 of `layer` (a result's buttons) is shown.
+bool SecondChildShown(const Ref<GameObject>& layer) {
+  GameObject* child = layer && layer->childCount() > 1 ? layer->GetChild(1) : nullptr;
+  return child != nullptr && child->activeInHierarchy();
+}
+}  // namespace
+
+// [SECTION] BackHomeManager -----------------------------------------------------------
+
+BackHomeManager::~BackHomeManager() {
+  if (instance == this) instance = nullptr;
+}
+
+void BackHomeManager::Start() {
+  instance = this;
+  DefultKey();
+  Bind(this, showExitBtn, &BackHomeManager::ContinueGame);
+  Bind(this, resumeGameBtn, &BackHomeManager::DefultKey);
+  Bind(this, showClassicBtn, &BackHomeManager::EnterClassicMode);
+  Bind(this, hideClassicBtn, &BackHomeManager::DefultKey);
+  Bind(this, showDarkBtn, &BackHomeManager::EnterDarkMode);
+  Bind(this, closeDarkBtn, &BackHomeManager::DefultKey);
+}
+
+void BackHomeManager::Update() {
+  if (BackKeyReleased()) BackKeyChange();
+}
+
+// [SECTION] BackGameManager -----------------------------------------------------------
+
+BackGameManager::~BackGameManager() {
+  if (instance == this) instance = nullptr;
+}
+
+void BackGameManager::Start() {
+  instance = this;
+  DefultKey();
+  Bind(this, displayExitBtn, &BackGameManager::ContinueGame);
+  Bind(this, hideExitBtn, &BackGameManager::DefultKey);
+}
+
+void BackGameManager::Update() {
+  GameSceneManager* g = GameSceneManager::instance;
+  if (g == nullptr || !BackKeyReleased()) return;
+  using GS = GameSceneManager::GameState;
+  switch (g->_gameState) {
+    case GS::Ready: return;
+    case GS::Play:
+    case GS::Pause: ReturnKeyChange(); return;
+    default:
+      if (SecondChildShown(g->layerResultClear) || SecondChildShown(g->layerResultFail)) g->ReturnHome();
+      return;
+  }
+}
+
+void BackGameManager::OnApplicationFocus(bool hasFocus) {
+  if (hasFocus) {
+    Debug::Log("Focus");
+    if (GameSceneManager* g = GameSceneManager::instance) g->PauseGame();
+  } else {
+    Debug::Log("Not Focus");
+  }
+}
+
+// [SECTION] BackTimeModeManager -------------------------------------------------------
+
+BackTimeModeManager::~BackTimeModeManager() {
+  if (instance == this) instance = nullptr;
+}
+
+void BackTimeModeManager::Start() {
+  instance = this;
+  DefultKey();
+  Bind(this, _showExit, &BackTimeModeManager::ContinueGame);
+  Bind(this, _hideExit, &BackTimeModeManager::DefultKey);
+}
+
+void BackTimeModeManager::Update() {
+  TimeSceneManager* t = TimeSceneManager::instance;
+  using TS = TimeSceneManager::GameState;
+  if (t == nullptr || t->_gameState == TS::Ready || !BackKeyReleased()) return;
+  if (t->_gameState == TS::Play || t->_gameState == TS::Pause) {
+    BackKeyChange();
+  } else if (SecondChildShown(t->timeResultComplte)) {
+    t->GoBackHome();
+  }
+}
+
+void BackTimeModeManager::OnApplicationFocus(bool hasFocus) {
+  if (!hasFocus) return;
+  if (TimeSceneManager* t = TimeSceneManager::instance) t->PauseTimeGame();
+}

@@ -1,0 +1,114 @@
+// The back key (Escape on a desktop, the phone's back button) in each scene: it presses
+// whichever on-screen button currently means "back", the back target, named by the
+// object that carries it. The buttons that open and close panels move the target with
+// them (the setters below are bound to their clicks), so the back key always closes
+// what is open, or opens the exit confirmation. The playing scenes' handlers also pause
+// a running game when the app regains focus.
+//
+// [SECTION] Pressing a back target
+// [SECTION] BackHomeManager: the home scene
+// [SECTION] BackGameManager: the stage scene
+// [SECTION] BackTimeModeManager: the time-mode scene
+// [SECTION] ShowHideEvents: scene wiring for panels that move the target
+#pragma once
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/ui/ui_event.h"
+
+class Button;
+
+// [SECTION] Pressing a back target ----------------------------------------------------
+
+// Back-target names shared by the three handlers.
+inline constexpr const char* kBackShowExit = "Bn_ShowExit";  // opens the exit confirmation
+inline constexpr const char* kBackContinue = "Bn_Continue";  // closes it
+
+// Raises the click of the button on the shown object named `target`, as a tap would
+// (every listener runs). False, doing nothing, when no shown object has that name or it
+// has no button.
+bool PressBackTarget(const std::string& target);
+// The back key was released in this frame.
+bool BackKeyReleased();
+
+// [SECTION] BackHomeManager -----------------------------------------------------------
+
+class BackHomeManager : public Behaviour<BackHomeManager> {
+ public:
+  static inline BackHomeManager* instance = nullptr;
+  Ref<Button> showExitBtn;     // opens the exit confirmation
+  Ref<Button> resumeGameBtn;   // closes it
+  Ref<Button> showClassicBtn;  // opens the classic level popup
+  Ref<Button> hideClassicBtn;  // closes it
+  Ref<Button> showDarkBtn;     // opens the dark level popup
+  Ref<Button> closeDarkBtn;    // closes it
+  std::string contentReturnKey = kBackShowExit;
+
+  ~BackHomeManager() override;
+  void Start() override;
+  void Update() override;
+
+  void DefultKey() { contentReturnKey = kBackShowExit; }
+  void ContinueGame() { contentReturnKey = kBackContinue; }
+  void EnterClassicMode() { contentReturnKey = "Bn_Close_StageMode"; }
+  void EnterDarkMode() { contentReturnKey = "Bn_Close_DarkMode"; }
+  void ShowSettingPopup() { contentReturnKey = "Bn_Close_Option"; }
+  void BackKeyChange() { PressBackTarget(contentReturnKey); }
+};
+
+// [SECTION] BackGameManager -----------------------------------------------------------
+
+// In the stage scene the exit confirmation is the pause menu: "Bn_ShowExit" is the pause
+// button, "Bn_Continue" the menu's resume button.
+class BackGameManager : public Behaviour<BackGameManager> {
+ public:
+  static inline BackGameManager* instance = nullptr;
+  Ref<Button> displayExitBtn;  // opens the exit confirmation
+  Ref<Button> hideExitBtn;     // closes it
+  std::string gameMazeBackKey = kBackShowExit;
+
+  ~BackGameManager() override;
+  void Start() override;
+  // By the stage controller's state: nothing in Ready; the back target while playing or
+  // paused; home from a result once its buttons show.
+  void Update() override;
+  // Logs "Focus" and pauses a game in play on regaining focus; logs "Not Focus" on losing it.
+  void OnApplicationFocus(bool hasFocus) override;
+
+  void DefultKey() { gameMazeBackKey = kBackShowExit; }
+  void ContinueGame() { gameMazeBackKey = kBackContinue; }
+  void ShowRewardResult() { gameMazeBackKey = "Bn_Close_RewardResult"; }
+  void ReturnKeyChange() { PressBackTarget(gameMazeBackKey); }
+};
+
+// [SECTION] BackTimeModeManager -------------------------------------------------------
+
+class BackTimeModeManager : public Behaviour<BackTimeModeManager> {
+ public:
+  static inline BackTimeModeManager* instance = nullptr;
+  Ref<Button> _showExit;  // opens the exit confirmation (the pause button)
+  Ref<Button> _hideExit;  // closes it (the pause menu's resume button)
+  std::string _connectedBackKey = kBackShowExit;
+
+  ~BackTimeModeManager() override;
+  void Start() override;
+  void Update() override;
+  // Pauses a game in play on regaining focus.
+  void OnApplicationFocus(bool hasFocus) override;
+
+  void DefultKey() { _connectedBackKey = kBackShowExit; }
+  void ContinueGame() { _connectedBackKey = kBackContinue; }
+  void BackKeyChange() { PressBackTarget(_connectedBackKey); }
+};
+
+// [SECTION] ShowHideEvents ------------------------------------------------------------
+
+// Scene wiring for a panel whose appearance moves the back target (the reward result):
+// `onShown` runs each time its object is shown, `onHidden` each time it is hidden.
+class ShowHideEvents : public Behaviour<ShowHideEvents> {
+ public:
+  UIEvent<> onShown;
+  UIEvent<> onHidden;
+  void OnEnable() override { onShown.Invoke(); }
+  void OnDisable() override { onHidden.Invoke(); }
+};

@@ -1,0 +1,207 @@
+// The back key and the focus rules of the two playing scenes, and full-screen adverts
+// that pause the game behind them, played headless through the real scenes.
+#include "home/back_key.h"
+#include "scenes/scene_fixture.h"
+
+namespace {
+using GS = GameSceneManager::GameState;
+using TS = TimeSceneManager::GameState;
+
+class BackKeyTest : public PlayingSceneTest {
+ protected:
+  BackKeyTest() {
+    for (int level : {2, 35}) WriteStageMap(level, JunctionMap());
+    WriteTimeMap(4, JunctionMap());
+    // Going home is seen as the switch to a scene of that name.
+    engine->RegisterScene("HomeScene", [](Scene&) { NewObject("Home"); });
+  }
+  // A press and release of the back key, then a frame for what it set off.
+  void Back() {
+    backend().AddKey(engine->frameCount + 1, Key::Escape);
+    engine->RunFrames(3);
+  }
+  void FocusOutAndIn() {
+    backend().AddFocus(engine->frameCount + 1, false);
+    backend().AddFocus(engine->frameCount + 2, true);
+    engine->RunFrames(3);
+  }
+  void PlayStage(int level) {
+    OpenStage(level);
+    ASSERT_TRUE(RunUntil([this] { return StagePlaying(); }, 400));
+  }
+  void PlayTime() {
+    OpenTime(4);
+    ASSERT_TRUE(RunUntil([this] { return TimePlaying(); }, 400));
+  }
+  bool WentHome() {
+    return RunUntil([] { return SceneManager::activeSceneName() == "HomeScene"; }, 120);
+  }
+};
+
+TEST_F(BackKeyTest, StageBackOpensAndClosesThePauseMenuWhilePlaying) {
+  OpenStage(2);
+  engine->RunFrames(5);
+  ASSERT_EQ(gsm()->_gameState, GS::Ready);
+  Back();  // during the start sequence: nothing
+  EXPECT_EQ(gsm()->_gameState, GS::Ready);
+  EXPECT_FALSE(Shown(gsm()->layerPause));
+  ASSERT_TRUE(RunUntil([this] { return StagePlaying(); }, 400));
+
+  for (int round = 0; round < 2; ++round) {
+    Back();
+    EXPECT_EQ(gsm()->_gameState, GS::Pause) << round;
+    EXPECT_TRUE(Shown(gsm()->layerPause)) << round;
+    EXPECT_EQ(BackGameManager::instance->gameMazeBackKey, "Bn_Continue");
+    Back();
+    EXPECT_EQ(gsm()->_gameState, GS::Play) << round;
+    EXPECT_FALSE(Shown(gsm()->layerPause)) << round;
+    EXPECT_EQ(BackGameManager::instance->gameMazeBackKey, "Bn_ShowExit");
+  }
+  // The pause button tapped by hand moves the target too.
+  Tap("Canvas/LayerMain/Bn_ShowExit");
+  EXPECT_EQ(gsm()->_gameState, GS::Pause);
+  Back();
+  EXPECT_EQ(gsm()->_gameState, GS::Play);
+}
+
+TEST_F(BackKeyTest, StageBackOnAResultGoesHomeOnlyOnceItsButtonsShow) {
+  PlayStage(2);
+  gsm()->mazeGameTime = 70;
+  gsm()->CompleteGame();
+  engine->Step();
+  ASSERT_FALSE(gsm()->layerResultClear->GetChild(1)->activeSelf());
+  Back();
+  EXPECT_EQ(gsm()->_gameState, GS::Clear);
+  EXPECT_FALSE(Shown(gsm()->layerLoading));
+  ASSERT_TRUE(RunUntil([this] { return Shown(gsm()->layerResultClear->GetChild(1)); }, 300));
+  Back();
+  EXPECT_TRUE(WentHome());
+
+  // A failed level shows its buttons at once.
+  PlayStage(2);
+  gsm()->mazeGameTime = 0.01f;
+  ASSERT_TRUE(RunUntil([this] { return gsm()->_gameState == GS::Fail; }, 10));
+  if (ads->screen().fullScreen != LocalAdsScreen::FullScreen::None) ASSERT_TRUE(CloseAdvert());
+  Back();
+  EXPECT_TRUE(WentHome());
+}
+
+TEST_F(BackKeyTest, StageBackClosesTheNoHintsPanelAndTheRewardResult) {
+  store->SetInt("Hint", 0);
+  PlayStage(2);
+  Tap("Canvas/LayerMain/Bn_Hint");
+  ASSERT_TRUE(Shown(gsm()->layerPanelTip));
+  Back();
+  EXPECT_FALSE(Shown(gsm()->layerPanelTip));
+  EXPECT_EQ(gsm()->_gameState, GS::Play);
+  Back();  // and the back key opens the pause menu again, not a stale target
+  EXPECT_TRUE(Shown(gsm()->layerPause));
+  Back();
+
+  gsm()->ShowPanelTip();
+  gsm()->HidePanelTips();
+  gsm()->ShowRewardResultUI();
+  engine->Step();
+  EXPECT_EQ(BackGameManager::instance->gameMazeBackKey, "Bn_Close_RewardResult");
+  Back();
+  EXPECT_FALSE(Shown(gsm()->layerRewardResult));
+  EXPECT_EQ(gsm()->_gameState, GS::Play);
+  EXPECT_EQ(BackGameManager::instance->gameMazeBackKey, "Bn_ShowExit");
+}
+
+TEST_F(BackKeyTest, RegainingFocusPausesAGameInPlayOnly) {
+  LogCapture log;
+  OpenStage(2);
+  engine->RunFrames(5);
+  FocusOutAndIn();  // the start sequence goes on
+  EXPECT_TRUE(log.Contains("Not Focus"));
+  EXPECT_TRUE(log.Contains("Focus"));
+  EXPECT_FALSE(Shown(gsm()->layerPause));
+  ASSERT_TRUE(RunUntil([this] { return StagePlaying(); }, 400));
+
+  FocusOutAndIn();
+  EXPECT_EQ(gsm()->_gameState, GS::Pause);
+  EXPECT_TRUE(Shown(gsm()->layerPause));
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  Back();  // the pause menu that focus opened closes by the back key as well
+  EXPECT_EQ(gsm()->_gameState, GS::Play);
+
+  gsm()->mazeGameTime = 70;
+  gsm()->CompleteGame();
+  FocusOutAndIn();  // on a result nothing changes
+  EXPECT_EQ(gsm()->_gameState, GS::Clear);
+  EXPECT_FALSE(Shown(gsm()->layerPause));
+
+  PlayTime();
+  FocusOutAndIn();
+  EXPECT_EQ(tsm()->_gameState, TS::Pause);
+  EXPECT_TRUE(Shown(tsm()->timeLayerPause));
+}
+
+TEST_F(BackKeyTest, TimeSceneBackPausesResumesAndGoesHomeFromTheResult) {
+  OpenTime(4);
+  engine->RunFrames(5);
+  Back();
+  EXPECT_EQ(tsm()->_gameState, TS::Ready);
+  ASSERT_TRUE(RunUntil([this] { return TimePlaying(); }, 400));
+  Back();
+  EXPECT_EQ(tsm()->_gameState, TS::Pause);
+  EXPECT_TRUE(Shown(tsm()->timeLayerPause));
+  Back();
+  EXPECT_EQ(tsm()->_gameState, TS::Play);
+  EXPECT_FALSE(Shown(tsm()->timeLayerPause));
+
+  tsm()->CompleteTimeGame();
+  engine->Step();
+  if (!Shown(tsm()->timeResultComplte->GetChild(1))) {
+    Back();  // before the result's buttons show: nothing
+    EXPECT_EQ(SceneManager::activeSceneName(), "TimeScene");
+  }
+  ASSERT_TRUE(RunUntil([this] { return Shown(tsm()->timeResultComplte->GetChild(1)); }, 300));
+  if (ads->screen().fullScreen != LocalAdsScreen::FullScreen::None) ASSERT_TRUE(CloseAdvert());
+  Back();
+  EXPECT_TRUE(WentHome());
+}
+
+// A full-screen advert takes the app's focus and pauses it: behind it no clock, start
+// sequence or tween moves; closing it gives the focus back, which pauses a game in play.
+TEST_F(BackKeyTest, AFullScreenAdvertFreezesTheGameBehindItAndItReturnsPaused) {
+  PlayStage(2);
+  engine->RunFrames(30);
+  ASSERT_TRUE(AdMobManager::instance->ShowInterstitialAd());
+  const float clock = gsm()->mazeGameTime;
+  const double time = now();
+  engine->RunFrames(300);  // five seconds of an advert
+  EXPECT_EQ(gsm()->mazeGameTime, clock);
+  EXPECT_EQ(now(), time);
+  EXPECT_EQ(gsm()->_gameState, GS::Play);
+  ASSERT_TRUE(CloseAdvert());
+  EXPECT_EQ(gsm()->_gameState, GS::Pause);
+  EXPECT_TRUE(Shown(gsm()->layerPause));
+  EXPECT_EQ(gsm()->mazeGameTime, clock);
+
+  // REPLAY shows an interstitial and reloads: the new level waits behind the advert in
+  // its start sequence, with its full budget, and starts once the advert is closed.
+  Back();
+  gsm()->RestartGame();
+  engine->RunFrames(300);
+  ASSERT_NE(gsm(), nullptr);
+  EXPECT_EQ(gsm()->_gameState, GS::Ready);
+  ASSERT_TRUE(CloseAdvert());
+  ASSERT_TRUE(RunUntil([this] { return StagePlaying(); }, 400));
+  EXPECT_NEAR(gsm()->mazeGameTime, 80.0f, 0.1f);
+
+  // A rewarded video over the time scene's clock.
+  PlayTime();
+  engine->RunFrames(30);
+  const float counted = tsm()->userGameTime;
+  ASSERT_TRUE(ads->RewardedVideo()->IsLoaded());
+  ads->RewardedVideo()->Show();
+  engine->RunFrames(400);
+  EXPECT_EQ(tsm()->userGameTime, counted);
+  ASSERT_TRUE(CloseAdvert());
+  EXPECT_EQ(tsm()->_gameState, TS::Pause);
+  EXPECT_EQ(tsm()->userGameTime, counted);
+}
+
+}  // namespace
