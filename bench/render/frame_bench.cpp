@@ -1,0 +1,142 @@
+// One drawn frame of the real stage scene on level 1000 (a 30 x 41 board) in software,
+// beside the cheapest way SDL has of drawing the same board: its tile and wall
+// rectangles, each once, through SDL_RenderFillRects, in the same run on the same kind
+// of surface.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "game/game_scene_manager.h"
+#include "platform/engine.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/sdl/offscreen.h"
+#include "platform/ui/frame.h"
+#include "scenes/registry.h"
+#include "scenes/scene_kit.h"
+
+namespace {
+
+constexpr int kLevel = 1000;
+constexpr int kWidth = 540, kHeight = 960;
+
+struct Level1000 {
+  Level1000() : engine(std::make_unique<HeadlessBackend>(Vec2{kWidth, kHeight})) {
+    Debug::SetStderrLevel(LogLevel::Error);
+    std::string tmpl = (std::filesystem::temp_directory_path() / "frame-bench-XXXXXX").string();
+    if (mkdtemp(tmpl.data()) == nullptr) std::abort();
+    dir = tmpl;
+    store = PrefsStore::Open(dir + "/prefs.db");
+    PrefsStore::SetCurrent(store.get());
+    RegisterGameScenes(engine);
+    store->SetInt("SelectMaze", kLevel);
+    store->SetInt("ModeType", 0);
+    engine.LoadSceneNow("GameScene");
+    ok = engine.RunUntil(
+        [] { return GameSceneManager::instance && GameSceneManager::instance->_gameState == GameSceneManager::GameState::Play; },
+        600);
+  }
+  ~Level1000() {
+    PrefsStore::SetCurrent(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  std::string dir;
+  std::unique_ptr<PrefsStore> store;
+  Engine engine;
+  bool ok = false;
+};
+
+// The board's rectangles as the board renderer lays them out this frame, each distinct
+// one once, grouped by colour in drawing order.
+struct BoardRects {
+  std::vector<std::pair<RGBA8, std::vector<SDL_FRect>>> groups;
+  size_t count = 0;
+};
+
+BoardRects CollectBoardRects(const DrawList& list) {
+  BoardRects out;
+  const GameObject* boardObject = FindObjectByName("LoadMaze");
+  const void* view = boardObject ? boardObject->GetComponent<SceneKit::BoardView>() : nullptr;
+  std::set<std::tuple<float, float, float, float>> seen;
+  for (const DrawCmd& c : list.cmds) {
+    if (c.kind != DrawCmd::Kind::Mesh || c.source != view) continue;
+    // Two triangles a box: (0, 1, 2) and (0, 2, 3) with corners 0 and 2 opposite.
+    for (int i = c.firstIndex; i + 5 < c.firstIndex + c.indexCount; i += 6) {
+      const DrawVertex& a = list.vertices[list.indices[i]];
+      const DrawVertex& d = list.vertices[list.indices[i + 2]];
+      const float x0 = std::min(a.x, d.x), y0 = std::min(a.y, d.y);
+      const SDL_FRect r{x0, y0, std::max(a.x, d.x) - x0, std::max(a.y, d.y) - y0};
+      if (!seen.insert({r.x, r.y, r.w, r.h}).second) continue;
+      if (out.groups.empty() || !(out.groups.back().first == a.color)) out.groups.push_back({a.color, {}});
+      out.groups.back().second.push_back(r);
+      ++out.count;
+    }
+  }
+  return out;
+}
+
+void BM_Level1000DrawnFrame(benchmark::State& state) {
+  Level1000 run;
+  OffscreenRenderer off(kWidth, kHeight);
+  if (!run.ok || !off.ok()) {
+    state.SkipWithError("level 1000 does not start (no shipped maps?)");
+    return;
+  }
+  DrawList list;
+  for (auto _ : state) {
+    BuildFrame(list, {kWidth, kHeight});
+    off.Paint(list);
+    benchmark::ClobberMemory();
+  }
+  state.counters["triangles"] = static_cast<double>(list.triangleCount());
+  state.counters["board_rects"] = static_cast<double>(CollectBoardRects(list).count);
+  if (const char* png = std::getenv("MAZE_BENCH_PNG"); png != nullptr && *png != '\0') {
+    std::string error;
+    if (!off.SavePNG(png, error)) state.SkipWithError(error.c_str());
+  }
+}
+BENCHMARK(BM_Level1000DrawnFrame)->Unit(benchmark::kMillisecond);
+
+// The baseline: clear, then the board's distinct rectangles with SDL_RenderFillRects
+// (one call per colour run), onto the same kind of software surface.
+void BM_Level1000FillRectsBaseline(benchmark::State& state) {
+  Level1000 run;
+  if (!run.ok) {
+    state.SkipWithError("level 1000 does not start (no shipped maps?)");
+    return;
+  }
+  DrawList list;
+  BuildFrame(list, {kWidth, kHeight});
+  const BoardRects rects = CollectBoardRects(list);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+  const RGBA8 bg = ToRGBA8(list.clearColor);
+  for (auto _ : state) {
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
+    SDL_RenderClear(r);
+    for (const auto& [color, boxes] : rects.groups) {
+      SDL_SetRenderDrawColor(r, color.r, color.g, color.b, color.a);
+      SDL_RenderFillRectsF(r, boxes.data(), static_cast<int>(boxes.size()));
+    }
+    SDL_RenderFlush(r);
+    benchmark::ClobberMemory();
+  }
+  state.counters["board_rects"] = static_cast<double>(rects.count);
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_Level1000FillRectsBaseline)->Unit(benchmark::kMillisecond);
+
+}  // namespace
