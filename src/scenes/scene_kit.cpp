@@ -378,14 +378,27 @@ void BoardView::Draw(DrawList& out, const WorldView& view) const {
     const Vec3 p = cell->transform().position();
     quad(p.x - h - 0.01f, p.z - h - 0.01f, p.x + h + 0.01f, p.z + h + 0.01f, floorRgba);
   }
-  for (const auto& cell : b->_floors) {
-    if (!cell || !cell->gameObject()->activeInHierarchy()) continue;
+  // A wall between two cells is flagged on both: the cell below (or to the left) draws
+  // it, unless it is not where this cell's side is (a row still flying in).
+  const int X = b->xFloorSize;
+  const int count = static_cast<int>(b->_floors.size());
+  auto drawnBy = [&](int id, Vec3 at, int side) {
+    if (id < 0 || id >= count) return false;
+    const MazePopup* n = b->_floors[static_cast<size_t>(id)].get();
+    if (n == nullptr || n->_wall[static_cast<size_t>(side)] != 1 || !n->gameObject()->activeInHierarchy()) return false;
+    const Vec3 q = n->transform().position();
+    return q.x == at.x && q.z == at.z;
+  };
+  for (int id = 0; id < count; ++id) {
+    const MazePopup* cell = b->_floors[static_cast<size_t>(id)].get();
+    if (cell == nullptr || !cell->gameObject()->activeInHierarchy()) continue;
     const Vec3 p = cell->transform().position();
     const auto& w = cell->_wall;
     if (w[0] == 1) quad(p.x - h - t, p.z + h - t, p.x + h + t, p.z + h + t, wallRgba);
     if (w[1] == 1) quad(p.x + h - t, p.z - h - t, p.x + h + t, p.z + h + t, wallRgba);
-    if (w[2] == 1) quad(p.x - h - t, p.z - h - t, p.x + h + t, p.z - h + t, wallRgba);
-    if (w[3] == 1) quad(p.x - h - t, p.z - h - t, p.x - h + t, p.z + h + t, wallRgba);
+    if (w[2] == 1 && !drawnBy(id - X, {p.x, 0, p.z - 1}, 0)) quad(p.x - h - t, p.z - h - t, p.x + h + t, p.z - h + t, wallRgba);
+    if (w[3] == 1 && !(X > 0 && id % X != 0 && drawnBy(id - 1, {p.x - 1, 0, p.z}, 1)))
+      quad(p.x - h - t, p.z - h - t, p.x - h + t, p.z + h + t, wallRgba);
   }
   out.EndMesh();
 }
@@ -502,7 +515,9 @@ PlayWorld BuildPlayWorld() {
   w.board->floorGroupObj = rows;
   w.board->_camera = fitted;
   w.board->attachHintFader = LineRenderAlpha::AttachTo;
-  boardObject->AddComponent<BoardView>()->board = w.board;
+  BoardView* view = boardObject->AddComponent<BoardView>();
+  view->board = w.board;
+  view->staticDraw = true;  // drawn once a level, kept in a texture
   return w;
 }
 

@@ -105,6 +105,28 @@ TEST(AudioClips, TheGameClipsAreShortAudibleAndDistinct) {
   EXPECT_EQ(AudioClip::Named("no such clip"), nullptr);
 }
 
+TEST_F(AudioTest, AClipIsMadeOnlyWhenItsSamplesAreFirstAskedFor) {
+  AudioClipRef fail = SynthesiseClip("fail");
+  ASSERT_TRUE(fail);
+  EXPECT_FALSE(fail->made());
+  const float length = fail->length();
+  EXPECT_GT(length, 0.5f);
+  // Played with no device: recorded, timed by its length, still not made.
+  AudioCapture capture;
+  auto* src = NewObject("Player")->AddComponent<AudioSource>();
+  src->clip = fail;
+  src->Play();
+  src->PlayOneShot(fail);
+  EXPECT_EQ(capture.Count("fail"), 2);
+  EXPECT_TRUE(src->isPlaying());
+  EXPECT_FALSE(fail->made());
+  // The first ask makes exactly the announced length.
+  EXPECT_EQ(fail->samples().size(), fail->frameCount());
+  EXPECT_TRUE(fail->made());
+  EXPECT_FLOAT_EQ(fail->length(), length);
+  EXPECT_EQ(fail->samples(), SynthesiseClip("fail")->samples()) << "the same every time";
+}
+
 TEST(AudioMixer, MixesVoicesRestartsChannelsAndStaysInRange) {
   AudioMixer m(44100);
   auto square = std::make_shared<const AudioClip>("sq", 44100, std::vector<float>(100, 0.5f));

@@ -79,6 +79,48 @@ TEST_F(RenderTest, RenderersDrawBySortingOrderThenHeightThenCreation) {
   EXPECT_EQ(l.clearColor, camera->backgroundColor);
 }
 
+TEST_F(RenderTest, TheFramesBaseIsTheStaticRenderersAtTheBottomOfTheOrder) {
+  auto make = [](const char* name, int order, bool isStatic) {
+    GameObject* o = NewObject(name);
+    o->transform().localPosition = {0, 0, 0.55f};
+    auto* s = o->AddComponent<ShapeRenderer>();
+    s->sortingOrder = order;
+    s->staticDraw = isStatic;
+    return s;
+  };
+  auto* board = make("Board", 0, true);
+  auto* bars = make("Bars", 1, true);
+  auto* piece = make("Piece", 2, false);
+  auto* above = make("StaticAbovePiece", 3, true);  // drawn after the piece: not in the base
+  DrawList l;
+  BuildFrame(l, {540, 960});
+  ASSERT_EQ(l.cmds.size(), 4u);
+  EXPECT_EQ(l.baseCmds, 2);
+  EXPECT_EQ(l.cmds[1].source, bars);
+  EXPECT_EQ(l.cmds[3].source, above);
+  EXPECT_EQ(l.baseIndices, l.cmds[2].firstIndex);
+
+  // The same scene builds an equal list; the piece moving changes the list, not its base.
+  DrawList again;
+  BuildFrame(again, {540, 960});
+  EXPECT_TRUE(again == l);
+  piece->transform().localPosition.x += 0.5f;
+  BuildFrame(again, {540, 960});
+  EXPECT_FALSE(again == l);
+  EXPECT_TRUE(again.SameBase(l));
+  DrawList kept;
+  l.CopyBaseTo(kept);
+  EXPECT_TRUE(again.SameBase(kept));
+  board->color = {0.5f, 0.5f, 0.5f, 1};
+  BuildFrame(again, {540, 960});
+  EXPECT_FALSE(again.SameBase(kept));
+
+  // With the bottom renderer not static there is no base at all.
+  board->staticDraw = false;
+  BuildFrame(again, {540, 960});
+  EXPECT_EQ(again.baseCmds, 0);
+}
+
 TEST_F(RenderTest, ShapeCoversItsScaledSizeAtItsPosition) {
   GameObject* o = NewObject("Wall");
   o->transform().localPosition = {1, 0.5f, 0.55f};

@@ -9,6 +9,7 @@
 
 #include "platform/engine.h"
 #include "platform/sdl/sdl_window_backend.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/ui_builder.h"
 
 namespace {
@@ -73,6 +74,38 @@ TEST(WindowBackend, AppEventsReachTheEngineAndFramesAreDrawn) {
   EXPECT_EQ(sig[1], 'P');
   EXPECT_EQ(sig[2], 'N');
   std::remove(path.c_str());
+}
+
+TEST(WindowBackend, AStillScreenIsPaintedOnceUntilItChangesOrIsExposed) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  WindowOptions o;
+  o.sound = false;
+  o.vsync = false;
+  std::string error;
+  auto backend = SdlWindowBackend::Create(o, error);
+  if (!backend) GTEST_SKIP() << error;
+  SdlWindowBackend* window = backend.get();
+  Engine engine(std::move(backend));
+  GameObject* canvas = UI::NewCanvas("Canvas");
+  Image* swatch = UI::NewImage("Swatch", canvas, ShapeKind::Rect, {0.2f, 0.4f, 0.8f, 1}, {0, 0}, {200, 200})
+                      ->GetComponent<Image>();
+  engine.Step();
+  const long long painted = window->painter().framesPainted();
+  EXPECT_GE(painted, 1);
+  engine.RunFrames(5);
+  EXPECT_EQ(window->painter().framesPainted(), painted) << "nothing moved: nothing drawn";
+  EXPECT_EQ(engine.frameCount, 6) << "the game still ran every frame";
+
+  swatch->color = {0.9f, 0.4f, 0.2f, 1};
+  engine.Step();
+  EXPECT_EQ(window->painter().framesPainted(), painted + 1);
+  for (Uint8 lost : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_RESTORED}) {
+    Push(SDL_WINDOWEVENT, lost);
+    engine.RunFrames(3);
+  }
+  Push(SDL_RENDER_TARGETS_RESET);
+  engine.RunFrames(3);
+  EXPECT_EQ(window->painter().framesPainted(), painted + 5) << "the picture was lost: drawn again, once each";
 }
 
 }  // namespace

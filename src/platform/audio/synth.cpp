@@ -2,6 +2,8 @@
 // is the same on every run.
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/audio/audio_clip.h"
 
@@ -39,34 +41,41 @@ void Render(std::vector<float>& out, const Note& n) {
   }
 }
 
-std::vector<float> Make(std::initializer_list<Note> notes) {
+// The clip's length in samples: to the end of its last note.
+size_t Frames(const std::vector<Note>& notes) {
+  size_t n = 0;
+  for (const Note& note : notes)
+    n = std::max(n, static_cast<size_t>(static_cast<int>(note.at * kRate) + static_cast<int>(note.length * kRate)));
+  return n;
+}
+
+std::vector<float> Make(const std::vector<Note>& notes) {
   std::vector<float> out;
   for (const Note& n : notes) Render(out, n);
   for (float& s : out) s = std::fmax(-1.0f, std::fmin(1.0f, s));
   return out;
 }
 
+std::vector<Note> Score(const std::string& name) {
+  if (name == "click") return {{0.0f, 0.05f, 1800, 1200, 0.5f, 60.0f, 0.2f}};
+  if (name == "move") return {{0.0f, 0.09f, 320, 170, 0.6f, 30.0f, 0.0f, 0.2f}};
+  if (name == "ready") return {{0.0f, 0.12f, 660, 660, 0.4f, 12.0f, 0.3f}, {0.16f, 0.22f, 990, 990, 0.45f, 9.0f, 0.3f}};
+  if (name == "star")
+    return {{0.0f, 0.35f, 1320, 1320, 0.35f, 9.0f, 0.0f, 0.35f}, {0.05f, 0.3f, 1760, 1760, 0.25f, 10.0f}};
+  if (name == "clear")
+    return {{0.00f, 0.18f, 523.25f, 523.25f, 0.35f, 6.0f, 0.25f, 0.2f},
+            {0.12f, 0.18f, 659.25f, 659.25f, 0.35f, 6.0f, 0.25f, 0.2f},
+            {0.24f, 0.18f, 783.99f, 783.99f, 0.35f, 6.0f, 0.25f, 0.2f},
+            {0.36f, 0.5f, 1046.5f, 1046.5f, 0.4f, 4.0f, 0.25f, 0.2f}};
+  if (name == "fail") return {{0.0f, 0.25f, 392, 370, 0.35f, 4.0f, 0.6f}, {0.26f, 0.45f, 311, 262, 0.35f, 3.0f, 0.6f}};
+  return {};
+}
+
 }  // namespace
 
 AudioClipRef SynthesiseClip(const std::string& name) {
-  std::vector<float> s;
-  if (name == "click") {
-    s = Make({{0.0f, 0.05f, 1800, 1200, 0.5f, 60.0f, 0.2f}});
-  } else if (name == "move") {
-    s = Make({{0.0f, 0.09f, 320, 170, 0.6f, 30.0f, 0.0f, 0.2f}});
-  } else if (name == "ready") {
-    s = Make({{0.0f, 0.12f, 660, 660, 0.4f, 12.0f, 0.3f}, {0.16f, 0.22f, 990, 990, 0.45f, 9.0f, 0.3f}});
-  } else if (name == "star") {
-    s = Make({{0.0f, 0.35f, 1320, 1320, 0.35f, 9.0f, 0.0f, 0.35f}, {0.05f, 0.3f, 1760, 1760, 0.25f, 10.0f}});
-  } else if (name == "clear") {
-    s = Make({{0.00f, 0.18f, 523.25f, 523.25f, 0.35f, 6.0f, 0.25f, 0.2f},
-              {0.12f, 0.18f, 659.25f, 659.25f, 0.35f, 6.0f, 0.25f, 0.2f},
-              {0.24f, 0.18f, 783.99f, 783.99f, 0.35f, 6.0f, 0.25f, 0.2f},
-              {0.36f, 0.5f, 1046.5f, 1046.5f, 0.4f, 4.0f, 0.25f, 0.2f}});
-  } else if (name == "fail") {
-    s = Make({{0.0f, 0.25f, 392, 370, 0.35f, 4.0f, 0.6f}, {0.26f, 0.45f, 311, 262, 0.35f, 3.0f, 0.6f}});
-  } else {
-    return nullptr;
-  }
-  return std::make_shared<const AudioClip>(name, kRate, std::move(s));
+  std::vector<Note> notes = Score(name);
+  if (notes.empty()) return nullptr;
+  const size_t frames = Frames(notes);
+  return std::make_shared<const AudioClip>(name, kRate, frames, [notes = std::move(notes)] { return Make(notes); });
 }

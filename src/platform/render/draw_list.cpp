@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 uint8_t Channel(float v) {
@@ -30,6 +31,7 @@ void DrawList::Reset(Vec2 s, Color clear) {
   clips.clear();
   clipStack_.clear();
   inMesh_ = false;
+  baseCmds = baseVertices = baseIndices = 0;
 }
 
 void DrawList::BeginMesh(const void* source) {
@@ -79,4 +81,59 @@ void DrawList::PushClip(const PixelRect& r) {
 
 void DrawList::PopClip() {
   if (!clipStack_.empty()) clipStack_.pop_back();
+}
+
+// ---- comparing frames --------------------------------------------------------------
+
+namespace {
+// Vertices and indices are plain bytes (no padding): compared as such. A -0 against a
+// 0 counts as a change, which only costs a redraw.
+static_assert(sizeof(DrawVertex) == 2 * sizeof(float) + sizeof(RGBA8), "DrawVertex has no padding");
+template <class T>
+bool SameBytes(const std::vector<T>& a, const std::vector<T>& b, size_t n) {
+  return a.size() >= n && b.size() >= n && (n == 0 || std::memcmp(a.data(), b.data(), n * sizeof(T)) == 0);
+}
+}  // namespace
+
+void DrawList::MarkBase() {
+  if (inMesh_) EndMesh();
+  baseCmds = static_cast<int>(cmds.size());
+  baseVertices = static_cast<int>(vertices.size());
+  baseIndices = static_cast<int>(indices.size());
+}
+
+bool DrawList::SameBase(const DrawList& o) const {
+  if (size != o.size || !(clearColor == o.clearColor) || baseCmds != o.baseCmds || baseVertices != o.baseVertices ||
+      baseIndices != o.baseIndices)
+    return false;
+  if (!SameBytes(vertices, o.vertices, static_cast<size_t>(baseVertices)) ||
+      !SameBytes(indices, o.indices, static_cast<size_t>(baseIndices)))
+    return false;
+  for (int i = 0; i < baseCmds; ++i) {
+    const DrawCmd& a = cmds[i];
+    const DrawCmd& b = o.cmds[i];
+    if (!(a == b)) return false;
+    if (a.clip >= 0 && !(clips[a.clip] == o.clips[b.clip])) return false;
+    if (a.kind == DrawCmd::Kind::Text && !(texts[a.text] == o.texts[b.text])) return false;
+  }
+  return true;
+}
+
+void DrawList::CopyBaseTo(DrawList& out) const {
+  out.Reset(size, clearColor);
+  out.vertices.assign(vertices.begin(), vertices.begin() + baseVertices);
+  out.indices.assign(indices.begin(), indices.begin() + baseIndices);
+  out.cmds.assign(cmds.begin(), cmds.begin() + baseCmds);
+  out.clips = clips;
+  out.texts = texts;
+  out.baseCmds = baseCmds;
+  out.baseVertices = baseVertices;
+  out.baseIndices = baseIndices;
+}
+
+bool DrawList::operator==(const DrawList& o) const {
+  return size == o.size && clearColor == o.clearColor && baseCmds == o.baseCmds && baseVertices == o.baseVertices &&
+         baseIndices == o.baseIndices && vertices.size() == o.vertices.size() && indices.size() == o.indices.size() &&
+         SameBytes(vertices, o.vertices, vertices.size()) && SameBytes(indices, o.indices, indices.size()) &&
+         cmds == o.cmds && texts == o.texts && clips == o.clips;
 }

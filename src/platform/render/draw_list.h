@@ -3,6 +3,11 @@
 // Producers (world renderers, the UI) append in back-to-front order; the SDL painter
 // draws the list into a window or onto an offscreen surface.
 //
+// The first commands may be marked as the frame's base: what lies right on the cleared
+// screen and seldom changes (the board). A painter may keep the cleared screen with the
+// base in a texture, draw it again only when the base differs from the one it holds,
+// and draw just the rest over it.
+//
 // Coordinates are pixels with the origin at the top-left corner, y growing downwards,
 // like every raster surface. (Input and the UI work with the origin bottom-left; the
 // producers flip when they append.)
@@ -24,6 +29,7 @@ Color FromRGBA8(RGBA8 c);
 struct DrawVertex {
   float x, y;
   RGBA8 color;
+  bool operator==(const DrawVertex&) const = default;
 };
 
 // An axis-aligned pixel rectangle, top-left origin.
@@ -49,6 +55,7 @@ struct TextItem {
   TextAlign align = TextAlign::MiddleCenter;
   bool wrap = true;   // break lines at the box width (else one line per '\n')
   bool bold = false;
+  bool operator==(const TextItem&) const = default;
 };
 
 struct DrawCmd {
@@ -60,6 +67,7 @@ struct DrawCmd {
   int indexCount = 0;
   bool opaque = false;            // Mesh: every vertex fully opaque (no blending needed)
   int text = -1;                  // Text: index into DrawList::texts
+  bool operator==(const DrawCmd&) const = default;
 };
 
 class DrawList {
@@ -98,6 +106,21 @@ class DrawList {
 
   // Number of triangles in the list (benchmarks).
   size_t triangleCount() const { return indices.size() / 3; }
+
+  // The base: the commands appended so far (none when nothing was). Call at most once,
+  // before anything else is appended.
+  void MarkBase();
+  int baseCmds = 0;      // commands [0, baseCmds) are the base
+  int baseVertices = 0;  // ... using vertices [0, baseVertices)
+  int baseIndices = 0;   // ... and indices [0, baseIndices)
+  // Both lists have the same size, clear colour and base (equal commands, geometry,
+  // clips and texts); what follows the base does not matter.
+  bool SameBase(const DrawList& other) const;
+  // The copy of the base alone (what a painter keeps to compare later frames with).
+  void CopyBaseTo(DrawList& out) const;
+
+  // Everything equal: the same picture, drawn the same way.
+  bool operator==(const DrawList& other) const;
 
  private:
   std::vector<int> clipStack_;

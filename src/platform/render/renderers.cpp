@@ -16,7 +16,8 @@ uint64_t g_nextSequence = 1;
 // ---- Renderer ----------------------------------------------------------------------
 
 Renderer::Renderer() : sequence_(g_nextSequence++) {}
-Renderer::Renderer(const Renderer& o) : Component(o), sortingOrder(o.sortingOrder), sequence_(g_nextSequence++) {}
+Renderer::Renderer(const Renderer& o)
+    : Component(o), sortingOrder(o.sortingOrder), staticDraw(o.staticDraw), sequence_(g_nextSequence++) {}
 Renderer::~Renderer() { Unlist(); }
 
 void Renderer::OnEnable() {
@@ -132,5 +133,11 @@ void DrawWorld(DrawList& out, const WorldView& view) {
     if (a.height != b.height) return a.height < b.height;
     return a.seq < b.seq;
   });
-  for (const Item& it : items) it.r->Draw(out, view);
+  // The static renderers at the bottom lie right on the cleared screen: they are the base.
+  size_t next = 0;
+  if (out.cmds.empty()) {
+    while (next < items.size() && items[next].r->staticDraw) items[next++].r->Draw(out, view);
+    if (next > 0) out.MarkBase();
+  }
+  for (; next < items.size(); ++next) items[next].r->Draw(out, view);
 }

@@ -37,6 +37,10 @@ class Renderer : public Component {
   ~Renderer() override;
 
   int sortingOrder = 0;
+  // What it draws seldom changes (the board). The renderers at the bottom of the draw
+  // order that say so make the frame's base (DrawList::MarkBase), which a painter keeps
+  // in a texture while it stays the same.
+  bool staticDraw = false;
 
   // Appends what this renderer shows.
   virtual void Draw(DrawList& out, const WorldView& view) const = 0;
@@ -120,5 +124,6 @@ class DarkMask : public Behaviour<DarkMask, Renderer> {
 
 // The view of the main camera, or none when the scene has no camera.
 bool CurrentWorldView(Vec2 screen, WorldView& view);
-// Appends every enabled renderer in draw order, seen by the main camera.
+// Appends every enabled renderer in draw order, seen by the main camera. Into an empty
+// list, the static renderers at the bottom of the order are marked as its base.
 void DrawWorld(DrawList& out, const WorldView& view);

@@ -30,6 +30,8 @@ class OffscreenRenderer {
   bool SavePNG(const std::string& path, std::string& error) const;
   // The colour of one pixel (top-left origin).
   RGBA8 Pixel(int x, int y) const;
+  // The frame (ARGB8888, top row first); null when !ok().
+  const SDL_Surface* surface() const { return surface_; }
   SdlPainter& painter() { return *painter_; }
 
  private:

@@ -39,7 +39,8 @@ void SdlAudioDevice::Callback(void* self, Uint8* stream, int len) {
 }
 
 void SdlAudioDevice::Play(AudioClipRef clip, float volume, int channel) {
-  if (device_ == 0) return;
+  if (device_ == 0 || !clip) return;
+  clip->samples();  // a clip's first play makes its samples here, not on the audio thread
   SDL_LockAudioDevice(device_);
   mixer_.Play(std::move(clip), volume, channel);
   SDL_UnlockAudioDevice(device_);

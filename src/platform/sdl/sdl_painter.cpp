@@ -11,6 +11,7 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer) : r_(renderer) {}
 
 SdlPainter::~SdlPainter() {
   for (auto& [key, t] : cache_) SDL_DestroyTexture(t.texture);
+  DropBaseTexture();
 }
 
 namespace {
@@ -28,15 +29,86 @@ void SdlPainter::Paint(const DrawList& list) {
   ++frame_;
   geometryCalls_ = 0;
   textDraws_ = 0;
+  size_t first = 0;
+  if (list.baseCmds > 0 && DrawBaseFromTexture(list)) first = static_cast<size_t>(list.baseCmds);
+  else Clear(list);
+  DrawCommands(list, first, list.cmds.size());
+  SDL_RenderSetClipRect(r_, nullptr);
+  Trim();
+}
+
+bool SdlPainter::PaintIfChanged(const DrawList& list) {
+  if (lastValid_ && list == last_) return false;
+  Paint(list);
+  last_ = list;
+  lastValid_ = true;
+  return true;
+}
+
+void SdlPainter::Invalidate() {
+  lastValid_ = false;
+  baseValid_ = false;
+}
+
+void SdlPainter::SetBaseCache(bool on) {
+  baseCache_ = on;
+  if (!on) DropBaseTexture();
+}
+
+bool SdlPainter::baseCacheActive() const { return baseCache_ && SDL_RenderTargetSupported(r_) == SDL_TRUE; }
+
+void SdlPainter::DropBaseTexture() {
+  if (baseTexture_ != nullptr) SDL_DestroyTexture(baseTexture_);
+  baseTexture_ = nullptr;
+  baseW_ = baseH_ = 0;
+  baseValid_ = false;
+}
+
+void SdlPainter::Clear(const DrawList& list) {
   SDL_RenderSetClipRect(r_, nullptr);
   const RGBA8 bg = ToRGBA8(list.clearColor);
   SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
   SDL_RenderClear(r_);
+}
+
+bool SdlPainter::DrawBaseFromTexture(const DrawList& list) {
+  if (!baseCacheActive()) return false;
+  const int w = static_cast<int>(std::ceil(list.size.x)), h = static_cast<int>(std::ceil(list.size.y));
+  if (w <= 0 || h <= 0) return false;
+  if (baseTexture_ == nullptr || baseW_ != w || baseH_ != h) {
+    DropBaseTexture();
+    baseTexture_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (baseTexture_ == nullptr) return false;
+    SDL_SetTextureBlendMode(baseTexture_, SDL_BLENDMODE_NONE);  // opaque: it replaces the clear
+    SDL_SetTextureScaleMode(baseTexture_, SDL_ScaleModeNearest);
+    baseW_ = w;
+    baseH_ = h;
+  }
+  if (!baseValid_ || !list.SameBase(base_)) {
+    if (SDL_SetRenderTarget(r_, baseTexture_) != 0) {
+      DropBaseTexture();
+      return false;
+    }
+    Clear(list);
+    DrawCommands(list, 0, static_cast<size_t>(list.baseCmds));
+    SDL_RenderSetClipRect(r_, nullptr);
+    SDL_SetRenderTarget(r_, nullptr);
+    list.CopyBaseTo(base_);
+    baseValid_ = true;
+    ++basesDrawn_;
+  }
+  SDL_RenderSetClipRect(r_, nullptr);
+  const SDL_Rect all{0, 0, w, h};
+  SDL_RenderCopy(r_, baseTexture_, &all, &all);
+  return true;
+}
+
+void SdlPainter::DrawCommands(const DrawList& list, size_t from, size_t to) {
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
-  int clip = -1;
+  int clip = -2;  // unknown: set by the first command
   const auto& cmds = list.cmds;
   const int numVertices = static_cast<int>(list.vertices.size());
-  for (size_t i = 0; i < cmds.size();) {
+  for (size_t i = from; i < to;) {
     const DrawCmd& c = cmds[i];
     if (c.clip != clip) {
       clip = c.clip;
@@ -55,7 +127,7 @@ void SdlPainter::Paint(const DrawList& list) {
     // Consecutive meshes under the same clip go to the renderer in one call; opaque
     // ones without blending, which software rasterisers fill much faster.
     size_t j = i + 1;
-    while (j < cmds.size() && cmds[j].kind == DrawCmd::Kind::Mesh && cmds[j].clip == clip &&
+    while (j < to && cmds[j].kind == DrawCmd::Kind::Mesh && cmds[j].clip == clip &&
            cmds[j].opaque == c.opaque && cmds[j].firstIndex == cmds[j - 1].firstIndex + cmds[j - 1].indexCount)
       ++j;
     SDL_SetRenderDrawBlendMode(r_, c.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -70,8 +142,6 @@ void SdlPainter::Paint(const DrawList& list) {
     }
     i = j;
   }
-  SDL_RenderSetClipRect(r_, nullptr);
-  Trim();
 }
 
 const SdlPainter::CachedText* SdlPainter::TextTexture(const TextItem& t) {

@@ -69,6 +69,25 @@ void SdlWindowBackend::UpdateSizes() {
   input_.SetScale({static_cast<float>(ww), static_cast<float>(wh)}, drawable_);
 }
 
+// Events after which the window no longer shows the last frame, or the base texture
+// lost what it held.
+bool SdlWindowBackend::PictureLost(const SDL_Event& e) {
+  if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) return true;
+  if (e.type != SDL_WINDOWEVENT) return false;
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      return true;
+    default:
+      return false;
+  }
+}
+
 double SdlWindowBackend::RealTime() {
   return static_cast<double>(SDL_GetPerformanceCounter() - start_) / freq_;
 }
@@ -83,6 +102,7 @@ void SdlWindowBackend::PollEvents(Engine& engine, InputFrame& in) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSizes();
+    if (PictureLost(e)) painter_->Invalidate();
     input_.Handle(e);
   }
   std::vector<AppEvent> events;
@@ -107,8 +127,9 @@ void SdlWindowBackend::PollEvents(Engine& engine, InputFrame& in) {
 
 void SdlWindowBackend::Present(Engine&) {
   BuildFrame(list_, drawable_);
-  painter_->Paint(list_);
-  SDL_RenderPresent(renderer_);
+  // A frame like the one on the screen is neither drawn nor presented: a still screen
+  // costs the building of its list and nothing more.
+  if (painter_->PaintIfChanged(list_)) SDL_RenderPresent(renderer_);
 }
 
 void SdlWindowBackend::WaitForNextFrame(int targetFrameRate) {

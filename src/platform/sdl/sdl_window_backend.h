@@ -4,7 +4,9 @@
 //
 // Checklist: PollEvents (fingers, mouse as touch 0, keys, text, focus → SetFocus,
 // background/foreground → SetPaused, quit → RequestQuit), FrameDelta/RealTime from the
-// performance counter, Present (world + UI draw list through SdlPainter),
+// performance counter, Present (world + UI draw list through SdlPainter; a list equal
+// to the one on the screen is neither painted nor presented, until an expose, resize or
+// render reset loses the picture),
 // WaitForNextFrame (vsync where present, else SDL_Delay to the frame's deadline; never
 // a busy loop), ScreenSize (drawable pixels), OpenURL (SDL_OpenURL), screenshots.
 #pragma once
@@ -51,6 +53,7 @@ class SdlWindowBackend : public Backend {
  private:
   SdlWindowBackend() = default;
   void UpdateSizes();
+  static bool PictureLost(const SDL_Event& e);
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SdlPainter> painter_;

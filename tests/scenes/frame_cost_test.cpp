@@ -1,0 +1,170 @@
+// What a frame costs must not show: the playing scenes drawn with the board kept in a
+// texture look exactly as drawn in full, frame by frame through the load animation and
+// a slide; each wall is drawn once yet the board looks as when every cell drew its own;
+// and a headless run makes no sound clip.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <utility>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/render/renderers.h"
+#include "platform/sdl/offscreen.h"
+#include "scene_fixture.h"
+#include "scenes/scene_kit.h"
+
+namespace {
+
+// Pixels that differ between two frames of the same size; the first one in `where`.
+int DifferingPixels(const SDL_Surface* a, const SDL_Surface* b, std::pair<int, int>& where) {
+  if (a == nullptr || b == nullptr || a->w != b->w || a->h != b->h) return -1;
+  int n = 0;
+  for (int y = 0; y < a->h; ++y) {
+    const auto* ra = static_cast<const uint32_t*>(a->pixels) + static_cast<size_t>(y) * (a->pitch / 4);
+    const auto* rb = static_cast<const uint32_t*>(b->pixels) + static_cast<size_t>(y) * (b->pitch / 4);
+    if (std::memcmp(ra, rb, static_cast<size_t>(a->w) * 4) == 0) continue;
+    for (int x = 0; x < a->w; ++x)
+      if (ra[x] != rb[x] && n++ == 0) where = {x, y};
+  }
+  return n;
+}
+
+class FrameCost : public PlayingSceneTest {
+ protected:
+  // The shipped map of that name, for the scratch resource folder.
+  void CopyShippedMap(const std::string& name) {
+    auto text = Files::ReadAll(oldRoot_ + "/MazeData/" + name + ".txt");
+    ASSERT_TRUE(text) << name << " is not shipped";
+    WriteBytes(dir / ("res/MazeData/" + name + ".txt"), *text);
+  }
+
+  // Renders the scene as it stands with the board cached and drawn in full, and
+  // expects the same pixels.
+  void ExpectSamePicture(const std::string& moment) {
+    cached.RenderFrame();
+    full.RenderFrame();
+    std::pair<int, int> at{-1, -1};
+    EXPECT_EQ(DifferingPixels(cached.surface(), full.surface(), at), 0)
+        << moment << ": first at (" << at.first << ", " << at.second << ")";
+  }
+
+  // Both pictures every few frames until `until` holds.
+  void CompareWhile(const std::function<bool()>& until, const std::string& what, int every = 3) {
+    for (int frame = 0; frame < 600 && !until(); ++frame) {
+      engine->Step();
+      if (frame % every == 0) ExpectSamePicture(what + ", frame " + std::to_string(frame));
+    }
+    ASSERT_TRUE(until()) << what;
+    ExpectSamePicture(what + ", at the end");
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(cached.ok()) << cached.error();
+    ASSERT_TRUE(full.ok()) << full.error();
+    full.painter().SetBaseCache(false);
+    ASSERT_TRUE(cached.painter().baseCacheActive()) << "software renderers have render targets";
+    ASSERT_FALSE(full.painter().baseCacheActive());
+  }
+
+  OffscreenRenderer cached{540, 960};
+  OffscreenRenderer full{540, 960};
+};
+
+TEST_F(FrameCost, StageSceneLooksTheSameWithTheBoardCachedInBothModes) {
+  CopyShippedMap("Maze_1000");
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode == 0 ? "classic" : "dark");
+    Time::SetTimeScale(1);  // the last round ended paused
+    OpenStage(1000, mode);
+    const long long basesBefore = cached.painter().basesDrawn();
+    CompareWhile([this] { return StagePlaying(); }, "loading");
+    // The board jumped in: its texture was drawn when it landed, and is kept since.
+    EXPECT_GT(cached.painter().basesDrawn(), basesBefore);
+    const long long kept = cached.painter().basesDrawn();
+    Swipe(piece()->transform().position().z < 0 ? 0 : 2);
+    CompareWhile([this] { return PieceResting(); }, "sliding", 2);
+    EXPECT_EQ(cached.painter().basesDrawn(), kept) << "the board did not change while the piece slid";
+    // The pause panel over it.
+    Tap("Canvas/LayerMain/Bn_ShowExit");
+    engine->RunFrames(20);
+    ExpectSamePicture("paused");
+  }
+}
+
+TEST_F(FrameCost, TimeSceneLooksTheSameWithTheBoardCached) {
+  CopyShippedMap("MazeTimeMode_0");
+  OpenTime(0);
+  CompareWhile([this] { return TimePlaying(); }, "loading");
+  Swipe(1);
+  CompareWhile([this] { return PieceResting(); }, "sliding", 2);
+}
+
+TEST_F(FrameCost, EveryWallIsDrawnOnceAndTheBoardLooksAsWhenEveryCellDrewItsOwn) {
+  CopyShippedMap("Maze_1000");
+  OpenStage(1000);
+  ASSERT_TRUE(RunUntil([this] { return StagePlaying(); }));
+  const auto* view = FindObjectByName("LoadMaze")->GetComponent<SceneKit::BoardView>();
+  ASSERT_NE(view, nullptr);
+  WorldView wv;
+  ASSERT_TRUE(CurrentWorldView({540, 960}, wv));
+
+  DrawList mine;
+  mine.Reset({540, 960}, SceneKit::Palette::Backdrop);
+  view->Draw(mine, wv);
+
+  // Every cell's tile, then every wall flag of every cell, as each cell would draw them.
+  DrawList everyFlag;
+  everyFlag.Reset({540, 960}, SceneKit::Palette::Backdrop);
+  everyFlag.BeginMesh(nullptr);
+  auto quad = [&](float x0, float z0, float x1, float z1, Color c) {
+    const Vec2 a = wv.ToPixels(x0, z0), d = wv.ToPixels(x1, z1);
+    const int i = everyFlag.AddVertex(a, ToRGBA8(c));
+    everyFlag.AddVertex({d.x, a.y}, ToRGBA8(c));
+    everyFlag.AddVertex(d, ToRGBA8(c));
+    everyFlag.AddVertex({a.x, d.y}, ToRGBA8(c));
+    everyFlag.AddTriangle(i, i + 1, i + 2);
+    everyFlag.AddTriangle(i, i + 2, i + 3);
+  };
+  const float h = 0.5f, t = view->wallThickness * 0.5f;
+  std::set<std::pair<int, int>> walls;  // wall centres in half cells
+  int tiles = 0;
+  for (const auto& cell : board()->_floors) {
+    const Vec3 p = cell->transform().position();
+    quad(p.x - h - 0.01f, p.z - h - 0.01f, p.x + h + 0.01f, p.z + h + 0.01f, view->floorColor);
+    ++tiles;
+  }
+  for (const auto& cell : board()->_floors) {
+    const Vec3 p = cell->transform().position();
+    const int cx = static_cast<int>(std::lround(2 * p.x)), cz = static_cast<int>(std::lround(2 * p.z));
+    const auto& w = cell->_wall;
+    if (w[0] == 1) quad(p.x - h - t, p.z + h - t, p.x + h + t, p.z + h + t, view->wallColor), walls.insert({cx, cz + 1});
+    if (w[1] == 1) quad(p.x + h - t, p.z - h - t, p.x + h + t, p.z + h + t, view->wallColor), walls.insert({cx + 1, cz});
+    if (w[2] == 1) quad(p.x - h - t, p.z - h - t, p.x + h + t, p.z - h + t, view->wallColor), walls.insert({cx, cz - 1});
+    if (w[3] == 1) quad(p.x - h - t, p.z - h - t, p.x - h + t, p.z + h + t, view->wallColor), walls.insert({cx - 1, cz});
+  }
+  everyFlag.EndMesh();
+
+  const size_t quads = mine.indices.size() / 6;
+  EXPECT_EQ(quads, static_cast<size_t>(tiles) + walls.size()) << "a tile per cell and each wall once";
+  EXPECT_GT(everyFlag.indices.size() / 6, quads + 1000) << "level 1000 has over a thousand inside walls";
+
+  full.Paint(mine);
+  cached.painter().SetBaseCache(false);
+  cached.Paint(everyFlag);
+  std::pair<int, int> at{-1, -1};
+  EXPECT_EQ(DifferingPixels(full.surface(), cached.surface(), at), 0) << "first at (" << at.first << ", " << at.second << ")";
+}
+
+TEST_F(FrameCost, AHeadlessRunMakesNoSoundClip) {
+  // The whole start sequence and a slide play "ready" and "move"; with no audio device
+  // nothing asks for their samples.
+  CopyShippedMap("Maze_1000");
+  OpenStage(1000);
+  ASSERT_TRUE(RunUntil([this] { return StagePlaying(); }));
+  Swipe(piece()->transform().position().z < 0 ? 0 : 2);
+  ASSERT_TRUE(RunUntil([this] { return PieceResting(); }));
+  for (const std::string& name : AudioClip::BuiltInNames()) EXPECT_FALSE(AudioClip::Named(name)->made()) << name;
+}
+
+}  // namespace
