@@ -379,7 +379,7 @@ void BoardView::Draw(DrawList& out, const WorldView& view) const {
     quad(p.x - h - 0.01f, p.z - h - 0.01f, p.x + h + 0.01f, p.z + h + 0.01f, floorRgba);
   }
   // A wall between two cells is flagged on both: the cell below (or to the left) draws
-  // it, unless it is not where this cell's side is (a row still flying in).
+  // it, unless that cell is not where this side is (a row not yet in place).
   const int X = b->xFloorSize;
   const int count = static_cast<int>(b->_floors.size());
   auto drawnBy = [&](int id, Vec3 at, int side) {
