@@ -11,9 +11,13 @@ std::string LoadMapData::TimeModeMapResource(int _number) {
   return "MazeData/MazeTimeMode_" + std::to_string(_number);
 }
 
-std::optional<std::string> LoadMapData::TryLoadMapResource(const std::string& resource) {
-  auto text = Resources::LoadText(resource);
-  if (!text) return std::nullopt;
+std::optional<std::string> LoadMapData::TryLoadMapResource(const std::string& resource, std::string* why) {
+  const bool present = Resources::FindText(resource).has_value();
+  auto text = Resources::LoadText(resource, why);
+  if (!text) {
+    if (why && !present) *why = "no such map";
+    return std::nullopt;
+  }
   if (MapText::StripByteOrderMark(*text).size() != text->size()) text->erase(0, MapText::kByteOrderMark.size());
   return text;
 }

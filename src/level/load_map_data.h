@@ -15,8 +15,10 @@ class LoadMapData {
   // when the resource is absent. Nothing stays loaded.
   static std::string LoadMapResouceData(int _number);
   static std::string LoadMapResouceDataTimeMode(int _number);
-  // The same, telling an absent resource from an empty one.
-  static std::optional<std::string> TryLoadMapResource(const std::string& resource);
+  // The same, telling an absent resource from an empty one. None when there is no map
+  // to read; `why` then says "no such map", or which file is there and what is wrong
+  // with it ("data/MazeData/Maze_7.txt cannot be read (Permission denied)").
+  static std::optional<std::string> TryLoadMapResource(const std::string& resource, std::string* why = nullptr);
 
   // The first line of the map file `filename` in the documents folder; empty when the
   // file cannot be read or the name is not a plain file name.

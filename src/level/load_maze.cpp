@@ -50,9 +50,10 @@ void LoadMaze::LoadMap(int _mode) {
     return;
   }
   gameModeType = _mode == 1 ? 1 : 0;
-  auto text = LoadMapData::TryLoadMapResource(resource);
+  std::string why;
+  auto text = LoadMapData::TryLoadMapResource(resource, &why);
   if (!text) {
-    Fail(resource + ": no such map");
+    Fail(resource + ": " + why);
     return;
   }
   LoadMapText(std::move(*text), _mode, resource);

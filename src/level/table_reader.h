@@ -2,9 +2,10 @@
 // schema game_table.fbs) once when it starts, and answers lookups by level number for
 // the rest of its life. Rows are views into the loaded buffer, which it keeps.
 //
-// A table that cannot be used (resource absent, buffer failing the FlatBuffers
-// verifier, a Stage given twice in one vector) logs one error and leaves the table
-// empty: every lookup then gives no row, so the game plays on without fish rewards.
+// A table that cannot be used (resource absent or unreadable, buffer failing the
+// FlatBuffers verifier, a Stage given twice in one vector) logs one error naming the
+// file and what is wrong with it, once per run, and leaves the table empty: every
+// lookup then gives no row, so the game plays on without fish rewards.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -34,10 +35,11 @@ class TableReader : public Behaviour<TableReader> {
   void Start() override;
 
   // Loads tableResource (the compiled "GameTable.bytes" first, then the plain name).
-  // False when the table is left empty.
+  // False when the table is left empty; the error names the file, and the same error
+  // is not logged again in this run.
   bool Load();
   // Verifies and reads a buffer; replaces whatever was loaded. False when the table
-  // is left empty (the error is logged).
+  // is left empty (the error is logged each time).
   bool LoadFromBytes(std::vector<uint8_t> bytes);
 
   // Puts a row under its own type and the key `id`; false (nothing changed) when the
@@ -70,6 +72,8 @@ class TableReader : public Behaviour<TableReader> {
   const GameTable::TableDarkStage* GetDarkMaze(int index) const { return Get<GameTable::TableDarkStage>(index); }
 
  private:
-  bool Reject(const std::string& why);
+  // Reads a buffer into the rows: "" when it is a valid table, else what is wrong.
+  std::string Read(std::vector<uint8_t> bytes);
+  bool Reject(const std::string& why, bool oncePerRun);
   std::vector<uint8_t> buffer_;
 };

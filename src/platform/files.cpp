@@ -177,12 +177,22 @@ std::vector<std::string> ListDirectory(const std::string& path) {
   return names;
 }
 
-std::optional<std::string> ReadAll(const std::string& path) {
+std::optional<std::string> ReadAll(const std::string& path, std::string* why) {
+  auto fail = [why](std::string reason) -> std::optional<std::string> {
+    if (why) *why = std::move(reason);
+    return std::nullopt;
+  };
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  if (st.type() == fs::file_type::not_found) return fail("no such file");
+  if (st.type() == fs::file_type::directory) return fail("is a folder, not a file");
+  if (!ec && st.type() != fs::file_type::regular) return fail("is not a plain file (a pipe, a device or a socket)");
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+  if (!in) return fail("cannot be read (" + std::string(std::strerror(errno != 0 ? errno : EIO)) + ")");
   std::ostringstream ss;
   ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
+  if (in.bad()) return fail("cannot be read (read error)");
   return ss.str();
 }
 
@@ -231,30 +241,48 @@ std::string UseInstalled(const std::string& relative) {
 // Each kind of resource has its own file endings, in the order they are preferred:
 // a text is a .txt, raw bytes are a .bytes (the build compiles readable sources such
 // as GameTable.json into GameTable.bytes, and the compiled file must win).
+constexpr std::initializer_list<const char*> kTextEndings = {"", ".txt", ".json", ".bytes"};
+constexpr std::initializer_list<const char*> kBytesEndings = {".bytes", "", ".txt", ".json"};
+
+// The first plain file among the candidates; else the first other thing there (a
+// folder, a pipe), so that the reader can say what is wrong with it.
 static std::optional<std::string> Resolve(const std::string& path, std::initializer_list<const char*> endings) {
   // Resource names are relative and never climb out of the resource folder.
   if (path.empty() || path.front() == '/' || path.find("..") != std::string::npos) return std::nullopt;
   std::error_code ec;
+  std::optional<std::string> other;
   for (const char* ext : endings) {
     for (const std::string* root : {&g_resourceRoot, &g_generatedRoot}) {
       if (root->empty()) continue;
       const std::string p = Files::Combine(*root, path) + ext;
-      if (fs::is_regular_file(p, ec)) return p;
+      const fs::file_status st = fs::status(p, ec);
+      if (st.type() == fs::file_type::regular) return p;
+      if (!other && st.type() != fs::file_type::not_found && st.type() != fs::file_type::none) other = p;
     }
   }
-  return std::nullopt;
+  return other;
 }
 
-std::optional<std::string> LoadText(const std::string& path) {
-  auto p = Resolve(path, {"", ".txt", ".json", ".bytes"});
-  if (!p) return std::nullopt;
-  return Files::ReadAll(*p);
+static std::optional<std::string> Read(const std::string& path, std::initializer_list<const char*> endings,
+                                       std::string* why) {
+  const auto p = Resolve(path, endings);
+  if (!p) {
+    if (why) *why = "no such resource";
+    return std::nullopt;
+  }
+  std::string reason;
+  auto all = Files::ReadAll(*p, &reason);
+  if (!all && why) *why = *p + " " + reason;
+  return all;
 }
 
-std::optional<std::vector<unsigned char>> LoadBytes(const std::string& path) {
-  auto p = Resolve(path, {".bytes", "", ".txt", ".json"});
-  if (!p) return std::nullopt;
-  auto all = Files::ReadAll(*p);
+std::optional<std::string> FindText(const std::string& path) { return Resolve(path, kTextEndings); }
+std::optional<std::string> FindBytes(const std::string& path) { return Resolve(path, kBytesEndings); }
+
+std::optional<std::string> LoadText(const std::string& path, std::string* why) { return Read(path, kTextEndings, why); }
+
+std::optional<std::vector<unsigned char>> LoadBytes(const std::string& path, std::string* why) {
+  auto all = Read(path, kBytesEndings, why);
   if (!all) return std::nullopt;
   return std::vector<unsigned char>(all->begin(), all->end());
 }

@@ -29,7 +29,11 @@ bool WriteAllText(const std::string& path, const std::string& text);
 // The first line of a file without its line break (a leading UTF-8 byte-order mark is
 // dropped); none when the file cannot be read.
 std::optional<std::string> ReadFirstLine(const std::string& path);
-std::optional<std::string> ReadAll(const std::string& path);
+// The whole file. None when it cannot be read, with `why` saying what is wrong: "no
+// such file", "is a folder, not a file", "is not a plain file (a pipe, a device or a
+// socket)" (never opened, so a pipe cannot stall the reader), "cannot be read
+// (Permission denied)".
+std::optional<std::string> ReadAll(const std::string& path, std::string* why = nullptr);
 // Writes `text` so that a kill, a power cut or a full disk at any moment leaves either
 // the old file whole or the new one whole: a temporary file of its own beside `path`,
 // flushed to disk, renamed over `path`, and the folder flushed. False (with `why` set,
@@ -60,10 +64,16 @@ void SetGeneratedRoot(std::string path);
 // A resource by path without extension, e.g. "MazeData/Maze_7" or "GameTable", in
 // root() and then in generatedRoot(). A text prefers the exact name, then ".txt", then
 // ".json"; raw bytes prefer ".bytes" (what the build compiles) over everything else.
-// None when absent.
+// None when absent, or when what is there cannot be read; then `why` is "no such
+// resource", or the file and what is wrong with it ("data/MazeData/Maze_7.txt is a
+// folder, not a file"). A plain file under any of the names wins over other things.
 // Nothing stays loaded: the caller owns the text or bytes it got (release is implicit).
-std::optional<std::string> LoadText(const std::string& path);
-std::optional<std::vector<unsigned char>> LoadBytes(const std::string& path);
+std::optional<std::string> LoadText(const std::string& path, std::string* why = nullptr);
+std::optional<std::vector<unsigned char>> LoadBytes(const std::string& path, std::string* why = nullptr);
+// The file LoadText or LoadBytes would read for `path` (which may turn out unreadable);
+// none when nothing is there.
+std::optional<std::string> FindText(const std::string& path);
+std::optional<std::string> FindBytes(const std::string& path);
 // An installed game keeps its resources (maps, the source and the compiled stage table)
 // in one folder at `relative` from the program's folder, e.g. "../share/mazegame". When
 // that folder holds the maps, both roots are set to it and it is returned; else nothing

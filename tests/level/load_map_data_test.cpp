@@ -93,6 +93,18 @@ TEST_F(MapFiles, SavedMapsReadBackAndReplaceTheirFile) {
   EXPECT_EQ(LoadMapData::LoadMapTextData("Maze_6.txt"), "");
 }
 
+TEST_F(MapFiles, AMapThatCannotBeReadSaysWhy) {
+  const std::string oldRoot = Resources::root();
+  Resources::SetRoot(dir);
+  std::filesystem::create_directories(dir + "/MazeData/Maze_3.txt");
+  std::string why;
+  EXPECT_FALSE(LoadMapData::TryLoadMapResource("MazeData/Maze_3", &why));
+  EXPECT_EQ(why, dir + "/MazeData/Maze_3.txt is a folder, not a file");
+  EXPECT_FALSE(LoadMapData::TryLoadMapResource("MazeData/Maze_4", &why));
+  EXPECT_EQ(why, "no such map");
+  Resources::SetRoot(oldRoot);
+}
+
 TEST(MapResources, NamesFollowTheNumberInPlainDecimal) {
   EXPECT_EQ(LoadMapData::StageMapResource(7), "MazeData/Maze_7");
   EXPECT_EQ(LoadMapData::StageMapResource(1000), "MazeData/Maze_1000");

@@ -178,10 +178,17 @@ TEST_F(TableResources, TheCompiledTableIsTakenOverItsSource) {
   const std::string json = R"({"TableStageArray": []})";
   Write("data/GameTable.json", std::vector<uint8_t>(json.begin(), json.end()));
   {
+    // One line naming the file, however many stage scenes start a holder in the run.
     LogCapture log;
-    TableReader t;
-    EXPECT_FALSE(t.Load());
-    EXPECT_TRUE(log.Contains("not a valid stage table", LogLevel::Error));
+    for (int scene = 0; scene < 16; ++scene) {
+      TableReader t;
+      EXPECT_FALSE(t.Load());
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains(dir + "/data/GameTable.json: not a valid stage table (23 bytes failing verification); "
+                                   "it is the table's readable source, and the compiled GameTable.bytes is missing",
+                             LogLevel::Error))
+        << log.lines().front().text;
   }
   Write("generated/GameTable.bytes", MakeTable({{1, 0, 0, true}}, {}));
   TableReader t;
@@ -192,10 +199,19 @@ TEST_F(TableResources, TheCompiledTableIsTakenOverItsSource) {
 TEST_F(TableResources, AMissingResourceIsOneError) {
   LogCapture log;
   TableReader t;
+  t.tableResource = "MissingTable";
   EXPECT_FALSE(t.Load());
   EXPECT_EQ(log.Count(LogLevel::Error), 1);
-  EXPECT_TRUE(log.Contains("no \"GameTable\" resource", LogLevel::Error));
+  EXPECT_TRUE(log.Contains("no \"MissingTable\" resource", LogLevel::Error));
   EXPECT_EQ(t.GetClassicMaze(1), nullptr);
+}
+
+TEST_F(TableResources, AnUnreadableTableFileIsNamed) {
+  std::filesystem::create_directory(dir + "/generated/GameTable.bytes");
+  LogCapture log;
+  TableReader t;
+  EXPECT_FALSE(t.Load());
+  EXPECT_TRUE(log.Contains(dir + "/generated/GameTable.bytes is a folder, not a file", LogLevel::Error));
 }
 
 TEST_F(TableResources, TheHolderLoadsWhenItStartsAndACopyLoadsItsOwn) {

@@ -2,9 +2,12 @@
 
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "platform/files.h"
+#include "common/other_user.h"
 #include "prefs/temp_dir.h"
 
 namespace {
@@ -47,6 +50,58 @@ TEST_F(ResourceRoots, TextsByNameWithoutEndingAndNothingOutsideTheRoots) {
   EXPECT_FALSE(Resources::LoadText("../secret"));
   EXPECT_FALSE(Resources::LoadText((base / "secret").string()));
   EXPECT_FALSE(Resources::LoadText(""));
+}
+
+// What is wrong with a file that cannot be read is said, not taken for an absent one;
+// a pipe is never opened (it would stall the reader until someone writes to it).
+TEST_F(ResourceRoots, UnreadableFilesSayWhatIsWrong) {
+  const fs::path maps = base / "data" / "MazeData";
+  fs::create_directory(maps / "Maze_7.txt");
+  ASSERT_EQ(mkfifo((maps / "Maze_8.txt").c_str(), 0644), 0);
+  const struct {
+    std::string resource;
+    const char* why;
+  } cases[] = {
+      {"MazeData/Maze_7", "/data/MazeData/Maze_7.txt is a folder, not a file"},
+      {"MazeData/Maze_8", "/data/MazeData/Maze_8.txt is not a plain file (a pipe, a device or a socket)"},
+      {"MazeData/Maze_9", "no such resource"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.resource);
+    std::string why;
+    EXPECT_FALSE(Resources::LoadText(c.resource, &why));
+    EXPECT_TRUE(why.ends_with(c.why)) << why;
+    why.clear();
+    EXPECT_FALSE(Resources::LoadBytes(c.resource, &why));
+    EXPECT_TRUE(why.ends_with(c.why)) << why;
+  }
+  std::string why;
+  EXPECT_FALSE(Files::ReadAll((maps / "Maze_7.txt").string(), &why));
+  EXPECT_EQ(why, "is a folder, not a file");
+  EXPECT_FALSE(Files::ReadAll((maps / "none.txt").string(), &why));
+  EXPECT_EQ(why, "no such file");
+  // A plain file under another of the names wins over the folder.
+  fs::create_directory(maps / "Maze_10");
+  Put(maps / "Maze_10.txt", "map ten");
+  EXPECT_EQ(Resources::LoadText("MazeData/Maze_10"), "map ten");
+  EXPECT_EQ(Resources::FindText("MazeData/Maze_10"), (maps / "Maze_10.txt").string());
+}
+
+TEST_F(ResourceRoots, AFileWithoutReadPermissionSaysSo) {
+  Put(base / "data" / "MazeData" / "Maze_7.txt", "map seven");
+  fs::permissions(base / "data" / "MazeData" / "Maze_7.txt", fs::perms::none);
+  fs::permissions(base, fs::perms::all);  // the plain user must reach it
+  int status = -1;
+  const bool ran = AsPlainUser(
+      [] {
+        std::string why;
+        if (Resources::LoadText("MazeData/Maze_7", &why)) return 1;
+        std::fprintf(stderr, "why: %s\n", why.c_str());
+        return why.ends_with("/data/MazeData/Maze_7.txt cannot be read (Permission denied)") ? 0 : 1;
+      },
+      status);
+  if (!ran) GTEST_SKIP() << "no user without root's power over file modes: the unreadable case is not tried";
+  EXPECT_EQ(status, 0);
 }
 
 TEST_F(ResourceRoots, FirstLineDropsByteOrderMarkAndLineBreak) {
