@@ -35,7 +35,7 @@ struct AppOptions {
   std::string scene;          // --scene NAME: the scene to open first
   int width = 540;            // --size WxH: window or offscreen size in pixels
   int height = 960;
-  // Until the home scene hands them over, a run can open a playing scene directly:
+  // A run can open a playing scene directly, skipping the home screen:
   // these are written to the store keys that scene reads before it starts.
   int level = 0;              // --level N: "SelectMaze", 1 to 1000 (0: not given)
   int mode = -1;              // --mode classic|dark: "ModeType" 0 or 1 (-1: not given)

@@ -2,6 +2,7 @@
 
 #include "game/game_scene_manager.h"
 #include "game/time_scene_manager.h"
+#include "home/home_scene_manager.h"
 #include "platform/ui/controls.h"
 
 // [SECTION] Showing and hiding ---------------------------------------------------------
@@ -68,5 +69,11 @@ void BtnGameSound::Start() {
 void BtnTimeSound::Start() {
   HookClick(this, _button, [] {
     if (TimeSceneManager* t = TimeSceneManager::instance) t->PlaySound(0);
+  });
+}
+
+void BtnHomeSound::Start() {
+  HookClick(this, _button, [] {
+    if (HomeSceneManager* h = HomeSceneManager::instance) h->PlaySoundById(0);
   });
 }

@@ -85,3 +85,9 @@ class BtnTimeSound : public Behaviour<BtnTimeSound> {
   Ref<Button> _button;
   void Start() override;
 };
+
+class BtnHomeSound : public Behaviour<BtnHomeSound> {
+ public:
+  Ref<Button> _button;
+  void Start() override;
+};

@@ -6,6 +6,7 @@
 #include "scenes/gallery_scene.h"
 #ifdef MAZE_PLAYING_SCENES
 #include "scenes/game_scene.h"
+#include "scenes/home_scene.h"
 #include "scenes/time_scene.h"
 #endif
 
@@ -26,6 +27,7 @@ void RegisterGameScenes(Engine& engine) {
   Add(engine, "Demo", BuildDemoScene);
   Add(engine, "Gallery", BuildGalleryScene);
 #ifdef MAZE_PLAYING_SCENES
+  Add(engine, "HomeScene", BuildHomeScene);
   Add(engine, "GameScene", BuildGameScene);
   Add(engine, "TimeScene", BuildTimeScene);
 #endif

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "home/auto_canvas_alpha.h"
 #include "home/ui_effects.h"
 #include "level/level_camera.h"
 #include "level/line_renderer_data.h"
@@ -285,49 +286,14 @@ GameObject* LoadingOverlay(GameObject* canvas, const std::string& name) {
   GameObject* layer = cover->gameObject();
   CanvasGroup* group = layer->AddComponent<CanvasGroup>();
   Label(layer, "Text", Centre({0, 0}, {400, 60}), "LOADING", 34, Palette::HudInk, true);
-  LoadingFade* fade = layer->AddComponent<LoadingFade>();
-  fade->group = group;
+  AutoCanvasAlpha* fade = layer->AddComponent<AutoCanvasAlpha>();
+  fade->autoCanvasGroup = group;
+  fade->autoSpeed = 2.0f;
   layer->SetActive(false);
   return layer;
 }
 
 // [SECTION] Small components of the playing scenes --------------------------------------
-
-const MessageTable* LoadingFade::Messages() const {
-  static const MessageTable t = MessageTable::Of<LoadingFade>({
-      {"StartAlpha",
-       [](LoadingFade& f, const MessageArg& a) {
-         const bool* on = std::get_if<bool>(&a);
-         f.StartAlpha(on != nullptr && *on);
-       }},
-  });
-  return &t;
-}
-
-void LoadingFade::StartAlpha(bool onShow) {
-  fadingIn = onShow;
-  if (CanvasGroup* g = group.get()) g->alpha = onShow ? 0.0f : 1.0f;
-  running = true;
-}
-
-void LoadingFade::Update() {
-  CanvasGroup* g = group.get();
-  if (!running || g == nullptr) return;
-  const float step = Time::deltaTime() * speed;
-  if (fadingIn) {
-    g->alpha += step;
-    if (g->alpha >= 1.0f) {
-      g->alpha = 1.0f;
-      running = false;
-    }
-  } else {
-    g->alpha -= step;
-    if (g->alpha <= 0.0f) {
-      g->alpha = 0.0f;
-      running = false;
-    }
-  }
-}
 
 void HandSwipe::OnEnable() {
   elapsed = 0;

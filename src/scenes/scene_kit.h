@@ -202,24 +202,11 @@ LoadErrorLayer LoadError(GameObject* canvas, const std::string& name, const std:
                          const Buttons& buttons);
 
 // The loading overlay: a full-screen cover with "LOADING" that takes every press, faded
-// by its LoadingFade ("StartAlpha"). Hidden. Build it last, so it lies over the rest.
+// by its AutoCanvasAlpha ("StartAlpha", a full fade in half a second). Hidden. Build it
+// last, so it lies over the rest.
 GameObject* LoadingOverlay(GameObject* canvas, const std::string& name);
 
 // [SECTION] Small components of the playing scenes --------------------------------------
-
-// The loading overlay's fader: "StartAlpha" with true fades the group in from
-// transparent, with false out from opaque, `speed` alpha units per second of game time.
-class LoadingFade : public Behaviour<LoadingFade> {
- public:
-  Ref<CanvasGroup> group;
-  float speed = 2.0f;
-  bool fadingIn = false;
-  bool running = false;
-
-  void Update() override;
-  const MessageTable* Messages() const override;
-  void StartAlpha(bool onShow);
-};
 
 // A tutorial hand: while shown it drags from its rest place `travel` units towards
 // `direction` over `seconds` of game time, again and again; each showing starts over.

@@ -2,6 +2,7 @@
 // results and progress, hints and the rewarded-hint path, load errors.
 #include <flatbuffers/flatbuffers.h>
 
+#include "home/home_scene_manager.h"
 #include "level/game_table_generated.h"
 #include "level/line_renderer_data.h"
 #include "level/table_reader.h"
@@ -621,9 +622,11 @@ TEST_F(GameSceneTest, AMapThatDoesNotLoadSaysSoAndOffersAWayOut) {
   EXPECT_NE(gsm()->loadErrorText->text.find("MazeData/Maze_999"), std::string::npos) << gsm()->loadErrorText->text;
   EXPECT_EQ(gsm()->_gameState, GS::Ready);
   EXPECT_FLOAT_EQ(gsm()->mazeGameTime, 80);
-  // No home scene in this build: the way out ends the program.
+  // The way out leads to the home screen.
   Tap("Canvas/LayerLoadError/Panel/Bn_Home");
-  EXPECT_TRUE(engine->quitRequested());
+  EXPECT_EQ(SceneManager::activeSceneName(), "HomeScene");
+  EXPECT_NE(HomeSceneManager::instance, nullptr);
+  EXPECT_FALSE(engine->quitRequested());
 }
 
 TEST_F(GameSceneTest, HomeGoesToTheHomeSceneWhenThereIsOne) {

@@ -1,6 +1,7 @@
 // The time scene played headless: the clock and its start, goals before it, best
 // times, the maze rotation, pause and the way home.
 #include "platform/audio/audio_source.h"
+#include "home/home_scene_manager.h"
 #include "scenes/scene_fixture.h"
 
 namespace {
@@ -198,10 +199,12 @@ TEST_F(TimeSceneTest, HomeBeforeTheBackgroundLoadIsReadyGoesAsSoonAsItIs) {
   EXPECT_FALSE(engine->quitRequested());
 }
 
-TEST_F(TimeSceneTest, HomeWithoutAHomeSceneEndsTheProgram) {
+TEST_F(TimeSceneTest, HomeLandsOnTheHomeScreen) {
   Play(1);
   tsm()->GoBackHome();
-  EXPECT_TRUE(engine->quitRequested());
+  ASSERT_TRUE(RunUntil([] { return SceneManager::activeSceneName() == "HomeScene"; }, 5));
+  EXPECT_NE(HomeSceneManager::instance, nullptr);
+  EXPECT_FALSE(engine->quitRequested());
 }
 
 }  // namespace

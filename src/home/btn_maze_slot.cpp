@@ -1,0 +1,42 @@
+#include "home/btn_maze_slot.h"
+
+#include <string>
+
+#include "home/home_scene_manager.h"
+#include "services/progress.h"
+
+void BtnMazeSlot::TransferSlotInfo() {
+  if (!gradeImg) gradeImg = gameObject()->GetComponent<Image>();
+  if (Text* t = levelNumTxt.get()) t->text = std::to_string(levelId);
+  starNum = Progress::GetLevel(static_cast<int>(modeType), levelId);
+  auto show = [](const Ref<GameObject>& o, bool on) {
+    if (o) o->SetActive(on);
+  };
+  Ref<GameObject> number = levelNumTxt ? Ref<GameObject>(levelNumTxt->gameObject()) : Ref<GameObject>();
+  if (starNum == Progress::kLocked) {
+    show(lockImg, true);
+    show(number, false);
+    IconStarShow(0);
+    if (Image* g = gradeImg.get()) g->color = _bnColors[0];
+  } else if (starNum >= 0) {
+    show(lockImg, false);
+    show(number, true);
+    IconStarShow(starNum);
+    if (Image* g = gradeImg.get()) g->color = _bnColors[1];
+  }
+}
+
+void BtnMazeSlot::IconStarShow(int _value) {
+  for (const Ref<GameObject>& s : starImg)
+    if (s) s->SetActive(false);
+  for (int i = 0; i < static_cast<int>(starImg.size()); ++i)
+    if (i <= _value - 1 && starImg[static_cast<size_t>(i)]) starImg[static_cast<size_t>(i)]->SetActive(true);
+}
+
+void BtnMazeSlot::EnterMaze() {
+  if (starNum < 0) return;
+  HomeSceneManager* home = HomeSceneManager::instance;
+  if (home == nullptr) return;
+  if (modeType == MazeModeType::DarkMode) home->SelectDarkMode(levelId);
+  else home->SelectClassicMode(levelId);
+}

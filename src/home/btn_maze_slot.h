@@ -1,0 +1,30 @@
+// One level button of the level lists: shows a level's number, its lock or its stars,
+// tints its face by locked or open, and enters the level when pressed while open.
+#pragma once
+#include <array>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/ui/graphic.h"
+
+// The mode a level button belongs to (the values "ModeType" stores).
+enum class MazeModeType { StageMode = 0, DarkMode = 1 };
+
+class BtnMazeSlot : public Behaviour<BtnMazeSlot> {
+ public:
+  MazeModeType modeType = MazeModeType::StageMode;  // whose progress it shows and enters
+  int levelId = 0;                                  // level shown, 1 .. 1000 (set by its row)
+  int starNum = 0;        // the stored level value: -1 locked, 0 open, 1 .. 3 stars
+  std::vector<Ref<GameObject>> starImg;             // star icons, shown from the first on
+  Ref<GameObject> lockImg;                          // the lock icon
+  Ref<Text> levelNumTxt;                            // the level number
+  std::array<Color, 2> _bnColors{Color{0.5f, 0.5f, 0.5f, 1}, Color::White()};  // [0] locked, [1] open
+  Ref<Image> gradeImg;    // the face that takes the tint; unset: the image on this object
+
+  // Reads the level value and draws the button.
+  void TransferSlotInfo();
+  // Shows the first `_value` star icons.
+  void IconStarShow(int _value);
+  // Enters the level through the home scene, unless it is locked.
+  void EnterMaze();
+};

@@ -1,0 +1,176 @@
+#include "home/home_scene_manager.h"
+
+#include <cstdio>
+
+#include "game/scene_control.h"
+#include "platform/log.h"
+#include "services/progress.h"
+
+using SceneControl::SetText;
+using SceneControl::Show;
+
+HomeSceneManager::~HomeSceneManager() {
+  if (instance == this) instance = nullptr;
+}
+
+void HomeSceneManager::Awake() {
+  instance = this;
+  if (!Progress::Has(Progress::Install.name)) InitFirstSetupData();
+}
+
+void HomeSceneManager::Start() {
+  StartCoroutine(StartLoadLayer());
+  ShowModeTotals();
+}
+
+// Every write of the setup happens in this one call, so the store commits it at the end
+// of the frame in one transaction: a crash leaves all of it or none.
+void HomeSceneManager::InitFirstSetupData() {
+  using namespace Progress;
+  for (int n = kFirstLevel; n <= kLastLevel; ++n) SetLevel(kClassic, n, kLocked);
+  SetLevel(kClassic, 1, kOpen);
+  for (int n = kFirstLevel; n <= kLastLevel; ++n) SetLevel(kDark, n, kLocked);
+  SetLevel(kClassic, 1, kOpen);
+  SetLevel(kDark, 1, kOpen);
+  Set(Hint, 5);
+  Set(TimeModeMaze, 0);
+  Set(TimeModeBest, 0.0f);
+  Set(Install, 1);
+}
+
+Routine HomeSceneManager::StartLoadLayer() {
+  SceneControl::FadeLoading(loadingLayer, false);
+  co_await WaitForSeconds(0.5f);
+  Show(loadingLayer, false);
+}
+
+void HomeSceneManager::ShowModeTotals() {
+  const Walk classic = StarWalk(Progress::kClassic), dark = StarWalk(Progress::kDark);
+  const int most = Progress::kLastLevel * Progress::kMaxStars;
+  SetText(classicModeStarTxt, std::to_string(classic.stars) + " / " + std::to_string(most));
+  SetText(darkModeStarTxt, std::to_string(dark.stars) + " / " + std::to_string(most));
+  if (timeModeBestTxt) {
+    const float best = Progress::Get(Progress::TimeModeBest);
+    if (best > 0) {
+      const int s = static_cast<int>(best);
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "BEST %d:%02d", s / 60, s % 60);
+      timeModeBestTxt->text = buf;
+    } else {
+      timeModeBestTxt->text = "BEST --:--";
+    }
+  }
+}
+
+HomeSceneManager::Walk HomeSceneManager::StarWalk(int mode) {
+  Walk w;
+  int n = Progress::kFirstLevel;
+  // Past the last level every key is absent (reads 0), so the walk ends there at the latest.
+  for (; n <= Progress::kLastLevel; ++n) {
+    const int v = Progress::GetLevel(mode, n);
+    if (v == Progress::kOpen) break;
+    if (v > 0) w.stars += v;
+  }
+  w.current = n;
+  return w;
+}
+
+void HomeSceneManager::ShowClassicLevelPopup() {
+  Show(classicLevelPopup, true);
+  LoadClassicLevelList();
+  Show(layerHomeMain, false);
+}
+
+void HomeSceneManager::ShowDarkLevelPopup() {
+  Show(darkLevelPopup, true);
+  LoadDarkLevelList();
+  Show(layerHomeMain, false);
+}
+
+void HomeSceneManager::ReturnHomeLayer() {
+  Show(classicLevelPopup, false);
+  Show(darkLevelPopup, false);
+  SceneManager::LoadScene("HomeScene");
+}
+
+void HomeSceneManager::LoadClassicLevelList() {
+  const Walk w = StarWalk(Progress::kClassic);
+  classicStarCount = w.stars;
+  LastClassicId = w.current;
+  if (classicController) classicController->CreatItems(LastClassicId);
+  UpdateStarCount();
+  ScrollClassicModeY(LastClassicId);
+}
+
+void HomeSceneManager::LoadDarkLevelList() {
+  const Walk w = StarWalk(Progress::kDark);
+  darkStarCount = w.stars;
+  LastDarkLevelId = w.current;
+  if (DarkModeController) DarkModeController->CreatItems(LastDarkLevelId);
+  UpdateStarCount();
+  ScrollDarkModeY(LastDarkLevelId);
+}
+
+void HomeSceneManager::UpdateStarCount() {
+  SetText(classicStarNum, std::to_string(classicStarCount));
+  SetText(darkStarNumTxt, std::to_string(darkStarCount));
+}
+
+void HomeSceneManager::ScrollTo(const Ref<ScrollRect>& view, int _num) {
+  if (!view || !view->content) return;
+  view->content->SetLocalPosition({0, ContentYFor(_num)});
+}
+void HomeSceneManager::ScrollClassicModeY(int _num) { ScrollTo(classicModeScroll, _num); }
+void HomeSceneManager::ScrollDarkModeY(int _num) { ScrollTo(darkModeSr, _num); }
+
+void HomeSceneManager::SelectClassicMode(int _id) {
+  Progress::Set(Progress::SelectMaze, _id);
+  Progress::Set(Progress::ModeType, Progress::kClassic);
+  StartCoroutine(showLoadLayer("GameScene"));
+}
+
+void HomeSceneManager::SelectDarkMode(int _id) {
+  Progress::Set(Progress::SelectMaze, _id);
+  Progress::Set(Progress::ModeType, Progress::kDark);
+  StartCoroutine(showLoadLayer("GameScene"));
+}
+
+void HomeSceneManager::SeletctTimeMode() {
+  Progress::Set(Progress::TimeModeMaze, Progress::NextTimeModeMaze(Progress::Get(Progress::TimeModeMaze)));
+  StartCoroutine(showLoadLayer("TimeScene"));
+}
+
+Routine HomeSceneManager::showLoadLayer(std::string _where) {
+  SceneControl::FadeLoading(loadingLayer, true);
+  if (!SceneManager::LoadScene(_where)) {
+    // A build without that scene: say so and give the screen back.
+    Debug::LogWarning("No scene \"" + _where + "\" to go to");
+    Show(loadingLayer, false);
+  }
+  co_return;
+}
+
+void HomeSceneManager::PlaySoundById(int _num) {
+  if (SceneControl::SoundOn()) SceneControl::PlayClip(soundSource.get(), soundClips, _num);
+}
+
+// The one place the leaderboard is reached. This build has no leaderboard service, so
+// the button says so instead.
+void HomeSceneManager::OnClickLeaderBoard() {
+  Debug::Log("Leaderboard not available");
+  if (noteRoutine_ != 0) StopCoroutine(noteRoutine_);
+  noteRoutine_ = StartCoroutine(ShowNote(leaderboardNote));
+}
+
+Routine HomeSceneManager::ShowNote(Ref<GameObject> note) {
+  Show(note, true);
+  co_await WaitForSeconds(noteSeconds);
+  Show(note, false);
+  noteRoutine_ = 0;
+}
+
+void HomeSceneManager::RateMazeClick() {
+  if (!appStoreUrl.empty()) Application::OpenURL(appStoreUrl);
+}
+
+void HomeSceneManager::ExitMazeGame() { Application::Quit(); }

@@ -1,0 +1,371 @@
+// "HomeScene": where every game starts and returns.
+//
+// Objects: the controller HomeSceneManager with its sound source, and one canvas holding,
+// bottom to top, the backdrop, the home layer (title, the classic, dark and time mode
+// buttons with their totals, the leaderboard, rate and exit buttons), the classic and
+// dark level popups with their lists, the exit confirmation, the leaderboard note, the
+// hidden row templates and the loading overlay with its canvas fader.
+//
+// Names the back key relies on: "Bn_ShowExit" opens the exit confirmation,
+// "Bn_Continue" closes it, "Bn_Close_StageMode" and "Bn_Close_DarkMode" close the two
+// popups. "Bn_Option" (top right) is the options popup's open button; it stays hidden
+// until that popup is part of the scene.
+#include "scenes/home_scene.h"
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "home/grade_kongzhi.h"
+#include "home/home_scene_manager.h"
+#include "home/ui_effects.h"
+#include "platform/audio/audio_source.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/scroll_rect.h"
+#include "platform/ui/tween.h"
+#include "scenes/scene_kit.h"
+#include "services/maze_constant.h"
+#include "services/progress.h"
+
+using namespace SceneKit;
+using ReWriteScroller::GradeKongzhi;
+using ReWriteScroller::GradeXibao;
+
+namespace {
+
+constexpr Color kDarkFace{0.40f, 0.32f, 0.70f, 1};   // the dark mode's colour
+constexpr Color kLocked{0.30f, 0.33f, 0.42f, 1};     // a locked level's face
+constexpr Color kLockInk{0.70f, 0.73f, 0.82f, 1};    // the lock on it
+constexpr Color kClassicOpen{0.99f, 0.95f, 0.88f, 1}; // an open classic level
+constexpr Color kDarkOpen{0.88f, 0.85f, 1.0f, 1};     // an open dark level
+constexpr Color kStarHole{0, 0, 0, 0.13f};            // a star not yet earned
+constexpr Color kListBack{1, 1, 1, 0.05f};
+
+// `c` darkened by `k` (0 .. 1), opaque: badges on a face (translucent ones show seams).
+Color Darker(Color c, float k = 0.18f) { return {c.r * (1 - k), c.g * (1 - k), c.b * (1 - k), 1}; }
+
+// Keeps a layer laid out for at least `minHeight` units: on a screen shorter than that
+// the layer is scaled down as a whole, so its top, middle and bottom groups never meet.
+class FitMinHeight : public Behaviour<FitMinHeight> {
+ public:
+  float minHeight = 1280;
+  void LateUpdate() override {
+    RectTransform* rt = gameObject()->GetComponent<RectTransform>();
+    const Vec2 parent = rt ? rt->parentSize() : Vec2{};
+    if (rt == nullptr || parent.y <= 0) return;
+    const float k = std::fmin(1.0f, parent.y / minHeight);
+    transform().localScale = {k, k, 1};
+    rt->sizeDelta = parent * (1 / k) - parent;  // stretched: the layer is parent / k large
+  }
+};
+
+Image* Icon(GameObject* parent, const std::string& name, const Place& place, ShapeKind kind, Color color) {
+  Image* i = Panel(parent, name, place, color, kind, false);
+  i->preserveAspect = true;
+  return i;
+}
+
+// [Home layer] -------------------------------------------------------------------------
+
+// A small board as the game's mark: tiles, walls, a trail and the piece about to reach
+// the goal.
+void Logo(GameObject* parent, Vec2 centre) {
+  GameObject* logo = Node(parent, "Logo", At({0.5f, 1}, centre, {300, 180}));
+  const float cell = 56;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 5; ++c) {
+      Image* t = Panel(logo, "Tile", Centre({(c - 2) * (cell + 4), (r - 1) * (cell + 4)}, {cell, cell}),
+                       Palette::Floor, ShapeKind::RoundedRect, false);
+      t->cornerRadius = 0.14f;
+    }
+  // Walls along cell edges, then the trail from the bottom left round to the goal.
+  const float s = cell + 4;
+  Panel(logo, "Wall", Centre({-s * 0.5f, -s * 0.5f}, {s * 3, 8}), Palette::Wall, ShapeKind::Rect, false);
+  Panel(logo, "Wall", Centre({s * 1.5f, s * 0.5f}, {8, s * 2}), Palette::Wall, ShapeKind::Rect, false);
+  Panel(logo, "Wall", Centre({-s * 0.5f, s * 0.5f}, {s * 2, 8}), Palette::Wall, ShapeKind::Rect, false);
+  Panel(logo, "Trail", Centre({-s * 0.5f, -s}, {s * 3, 14}), Palette::Trail, ShapeKind::Rect, false);
+  Panel(logo, "Trail", Centre({s, -s * 0.5f}, {14, s}), Palette::Trail, ShapeKind::Rect, false);
+  Panel(logo, "Trail", Centre({s * 0.5f, 0}, {s, 14}), Palette::Trail, ShapeKind::Rect, false);
+  Panel(logo, "Goal", Centre({s * 2, s}, {40, 40}), Palette::Goal, ShapeKind::Circle, false);
+  Panel(logo, "Piece", Centre({0, 0}, {40, 40}), Palette::Piece, ShapeKind::Circle, false);
+}
+
+// A wide mode button: its name large on the left, a line below it, and on the right an
+// icon with the mode's total.
+Button* ModeButton(GameObject* parent, const std::string& name, float y, const std::string& title,
+                   const std::string& line, Color face, const Buttons& buttons, std::function<void()> action) {
+  Button* b = buttons.Make(parent, name, Centre({0, y}, {580, 150}), "", face, std::move(action));
+  GameObject* o = b->gameObject();
+  o->GetComponent<Image>()->cornerRadius = 0.22f;
+  Label(o, "Title", At({0, 0.5f}, {176, 18}, {300, 70}), title, 56, Color::White(), true, TextAlign::MiddleLeft);
+  Text* l = Label(o, "Line", At({0, 0.5f}, {176, -36}, {300, 40}), line, 26, Color{1, 1, 1, 0.85f}, false,
+                  TextAlign::MiddleLeft);
+  l->wrap = false;
+  return b;
+}
+// The right side of a mode button: a star and the mode's star total.
+Image* Badge(Button* b, Color face) {
+  Image* disc = Panel(b->gameObject(), "Badge", At({1, 0.5f}, {-120, 0}, {200, 96}), Darker(face), ShapeKind::RoundedRect,
+                      false);
+  disc->cornerRadius = 0.5f;
+  return disc;
+}
+Text* StarTotal(Button* b, Color face) {
+  Image* disc = Badge(b, face);
+  Icon(disc->gameObject(), "Star", At({0, 0.5f}, {42, 0}, {56, 56}), ShapeKind::Star, Palette::Gold);
+  return Label(disc->gameObject(), "Stars", At({0, 0.5f}, {128, 0}, {120, 60}), "0 / 3000", 26, Color::White(), true,
+               TextAlign::MiddleCenter);
+}
+// A clock: a ring, two hands and a pin.
+void Clock(GameObject* parent, const Place& place) {
+  GameObject* c = Node(parent, "Clock", place);
+  Image* ring = Panel(c, "Ring", Fill(), Color::White(), ShapeKind::Ring, false);
+  ring->thickness = 0.14f;
+  ring->preserveAspect = true;
+  const float s = place.size.y;
+  Panel(c, "Hour", Centre({0, s * 0.12f}, {s * 0.09f, s * 0.3f}), Color::White(), ShapeKind::Rect, false);
+  Panel(c, "Minute", Centre({s * 0.14f, 0}, {s * 0.3f, s * 0.09f}), Color::White(), ShapeKind::Rect, false);
+  Panel(c, "Pin", Centre({0, 0}, {s * 0.14f, s * 0.14f}), Color::White(), ShapeKind::Circle, false);
+}
+
+// A round button of the bottom row with a caption under it; `drawIcon` puts its mark
+// on the face.
+template <class F>
+Button* RoundButton(GameObject* parent, const std::string& name, float x, const std::string& caption, Color face,
+                    const Buttons& buttons, std::function<void()> action, F drawIcon) {
+  Button* b = buttons.Make(parent, name, At({0.5f, 0}, {x, 190}, {120, 120}), "", face, std::move(action), 34,
+                           ShapeKind::Circle);
+  drawIcon(b->gameObject());
+  Label(b->gameObject(), "Caption", At({0.5f, 0}, {0, -30}, {200, 40}), caption, 24, Palette::HudInk, true);
+  return b;
+}
+
+// Fills the home layer `main`; `exitLayer` is the exit confirmation the exit button opens.
+void BuildHomeLayer(GameObject* main, HomeSceneManager* hsm, const Buttons& buttons, Ref<GameObject> exitLayer) {
+  hsm->layerHomeMain = main;
+
+  Logo(main, {0, -150});
+  Label(main, "Title", At({0.5f, 1}, {0, -300}, {640, 110}), "SLIDE MAZE", 92, Palette::HudInk, true);
+  Label(main, "Tagline", At({0.5f, 1}, {0, -370}, {640, 44}), "Swipe, slide, find the way out", 30,
+        Color{1, 1, 1, 0.6f});
+
+  GameObject* modes = Node(main, "Modes", Centre({0, -80}, {600, 520}));
+  Button* classic = ModeButton(modes, "Bn_ClassicMode", 175, "CLASSIC", "1000 levels", Palette::Accent, buttons,
+                               Call(hsm, &HomeSceneManager::ShowClassicLevelPopup));
+  hsm->classicModeStarTxt = StarTotal(classic, Palette::Accent);
+  Button* dark = ModeButton(modes, "Bn_DarkMode", 0, "DARK", "The mazes by lamplight", kDarkFace, buttons,
+                            Call(hsm, &HomeSceneManager::ShowDarkLevelPopup));
+  hsm->darkModeStarTxt = StarTotal(dark, kDarkFace);
+  Button* time = ModeButton(modes, "Bn_TimeMode", -175, "TIME", "Race the clock", Palette::Calm, buttons,
+                            Call(hsm, &HomeSceneManager::SeletctTimeMode));
+  Image* badge = Badge(time, Palette::Calm);
+  Clock(badge->gameObject(), At({0, 0.5f}, {42, 0}, {50, 50}));
+  hsm->timeModeBestTxt = Label(badge->gameObject(), "Best", At({0, 0.5f}, {128, 0}, {128, 60}), "", 24,
+                               Color::White(), true);
+
+  // The bottom row: leaderboard, rating, leaving.
+  RoundButton(main, "Bn_LeaderBoard", -200, "RANKS", Palette::Calm, buttons, Call(hsm, &HomeSceneManager::OnClickLeaderBoard),
+              [](GameObject* o) {
+                const float hs[3] = {34, 52, 24};
+                for (int i = 0; i < 3; ++i)
+                  Panel(o, "Bar", At({0.5f, 0.5f}, {(i - 1) * 24.0f, hs[i] * 0.5f - 24}, {18, hs[i]}), Color::White(),
+                        ShapeKind::Rect, false);
+              });
+  RoundButton(main, "Bn_Rate", 0, "RATE", Palette::Gold, buttons, Call(hsm, &HomeSceneManager::RateMazeClick),
+              [](GameObject* o) { Icon(o, "Star", Centre({0, 2}, {68, 68}), ShapeKind::Star, Color::White()); });
+  // Leaving: a power mark, a ring broken at the top by a bar.
+  auto openExit = [exitLayer] {
+    if (exitLayer) exitLayer->SetActive(true);
+  };
+  RoundButton(main, kShowExitButton, 200, "EXIT", Palette::Quiet, buttons, openExit, [](GameObject* o) {
+    Image* ring = Icon(o, "Ring", Centre({0, -4}, {60, 60}), ShapeKind::Ring, Color::White());
+    ring->thickness = 0.17f;
+    Panel(o, "Gap", Centre({0, 22}, {26, 30}), Palette::Quiet, ShapeKind::Rect, false);
+    Panel(o, "Bar", Centre({0, 16}, {10, 40}), Color::White(), ShapeKind::RoundedRect, false)->cornerRadius = 0.5f;
+  });
+
+  // The options button: a gear, top right. Hidden while the scene has no options popup.
+  Button* option = buttons.Make(main, "Bn_Option", At({1, 1}, {-70, -70}, {92, 92}), "", Color{1, 1, 1, 0.16f},
+                                nullptr, 34, ShapeKind::Circle);
+  for (int i = 0; i < 4; ++i) {
+    Image* tooth = Panel(option->gameObject(), "Tooth", Centre({0, 0}, {14, 62}), Palette::HudInk, ShapeKind::Rect,
+                         false);
+    tooth->gameObject()->transform().localAngle = 45.0f * i;
+  }
+  Panel(option->gameObject(), "Wheel", Centre({0, 0}, {46, 46}), Palette::HudInk, ShapeKind::Circle, false);
+  Panel(option->gameObject(), "Hub", Centre({0, 0}, {18, 18}), Palette::Backdrop, ShapeKind::Circle, false);
+  option->gameObject()->SetActive(false);
+}
+
+// [Level lists] ------------------------------------------------------------------------
+
+// The row template of a list: five level buttons across, each with its face, number,
+// star holes, stars, lock and highlight pulse.
+GameObject* RowTemplate(GameObject* parent, const std::string& name, MazeModeType mode, Color open) {
+  GameObject* row = Node(parent, name, Centre({0, 0}, {580, 120}));
+  GradeXibao* cell = row->AddComponent<GradeXibao>();
+  for (int i = 0; i < 5; ++i) {
+    const float f = (2 * i + 1) / 10.0f;
+    Image* face = Panel(row, "Bn_Maze_" + std::to_string(i + 1), At({f, 0.5f}, {0, 0}, {104, 112}), open,
+                        ShapeKind::RoundedRect);
+    face->cornerRadius = 0.24f;
+    GameObject* o = face->gameObject();
+    Button* b = o->AddComponent<Button>();
+    b->targetGraphic = face;
+    BtnMazeSlot* slot = o->AddComponent<BtnMazeSlot>();
+    slot->modeType = mode;
+    slot->_bnColors = {kLocked, open};
+    slot->gradeImg = face;
+    o->AddComponent<BtnHomeSound>();  // each copy hooks its own button when it starts
+    b->onClick.AddPersistentListener(slot, &BtnMazeSlot::EnterMaze);
+
+    Text* num = Label(o, "Num", Centre({0, 14}, {100, 60}), "1", 44, Palette::Ink, true);
+    slot->levelNumTxt = num;
+    // Holes for the three stars ride on the number, so a locked level shows neither.
+    for (int s = 0; s < 3; ++s)
+      Icon(num->gameObject(), "StarHole_" + std::to_string(s), Centre({(s - 1) * 30.0f, -42}, {30, 30}),
+           ShapeKind::Star, kStarHole);
+    GameObject* stars = Node(o, "Stars", Centre({0, -28}, {100, 30}));
+    for (int s = 0; s < 3; ++s) {
+      Image* star = Icon(stars, "Star_" + std::to_string(s), Centre({(s - 1) * 30.0f, 0}, {30, 30}), ShapeKind::Star,
+                         Palette::Gold);
+      slot->starImg.push_back(star->gameObject());
+    }
+    slot->lockImg = Icon(o, "Lock", Centre({0, 2}, {48, 56}), ShapeKind::Lock, kLockInk)->gameObject();
+
+    Tween* pulse = o->AddComponent<Tween>();
+    pulse->kind = Tween::Kind::Scale;
+    pulse->from = {1, 1, 1};
+    pulse->to = {1.13f, 1.13f, 1};
+    pulse->duration = 0.5f;
+    pulse->loops = -1;
+    pulse->loopType = Tween::LoopType::Yoyo;
+    pulse->ease = Tween::Ease::InOutSine;
+    pulse->autoPlay = false;
+    cell->slotdata[static_cast<size_t>(i)] = slot;
+    cell->ani[static_cast<size_t>(i)] = pulse;
+  }
+  row->SetActive(false);
+  return row;
+}
+
+struct LevelPopup {
+  GameObject* layer;
+  ScrollRect* scroll;
+  GradeKongzhi* list;
+  Text* stars;
+};
+
+// A level popup: a tall panel with the mode's name, its star total, a close button and
+// the list of 200 rows (cells of 120 every 140 units, as the scroll formula expects).
+LevelPopup BuildLevelPopup(GameObject* canvas, HomeSceneManager* hsm, const Buttons& buttons,
+                           const std::string& layerName, const std::string& title, Color face,
+                           const std::string& closeName, GameObject* rowTemplate) {
+  LevelPopup p;
+  p.layer = DimLayer(canvas, layerName);
+  Place panelPlace;
+  panelPlace.anchorMin = {0.5f, 0};
+  panelPlace.anchorMax = {0.5f, 1};
+  panelPlace.pos = {0, -10};
+  panelPlace.size = {640, -120};
+  Image* panel = Panel(p.layer, "Panel", panelPlace, Color{0.16f, 0.17f, 0.22f, 1}, ShapeKind::RoundedRect);
+  panel->cornerRadius = 0.06f;
+  GameObject* po = panel->gameObject();
+
+  Place headPlace;
+  headPlace.anchorMin = {0, 1};
+  headPlace.anchorMax = {1, 1};
+  headPlace.pivot = {0.5f, 1};
+  headPlace.size = {0, 130};
+  Image* head = Panel(po, "Header", headPlace, face, ShapeKind::RoundedRect, false);
+  head->cornerRadius = 0.3f;
+  Label(head->gameObject(), "Title", At({0, 0.5f}, {150, 0}, {260, 80}), title, 50, Color::White(), true,
+        TextAlign::MiddleLeft);
+  Image* badge = Panel(head->gameObject(), "Badge", At({0.5f, 0.5f}, {90, 0}, {210, 80}), Darker(face),
+                       ShapeKind::RoundedRect, false);
+  badge->cornerRadius = 0.5f;
+  Icon(badge->gameObject(), "Star", At({0, 0.5f}, {38, 0}, {50, 50}), ShapeKind::Star, Palette::Gold);
+  p.stars = Label(badge->gameObject(), "StarNum", At({0, 0.5f}, {95, 2}, {90, 56}), "0", 34, Color::White(), true,
+                  TextAlign::MiddleRight);
+  Label(badge->gameObject(), "OutOf", At({0, 0.5f}, {180, 0}, {76, 40}), "/ 3000", 22, Color{1, 1, 1, 0.75f}, false,
+        TextAlign::MiddleLeft);
+  Button* close = buttons.Make(head->gameObject(), closeName, At({1, 0.5f}, {-64, 0}, {84, 84}), "", Darker(face),
+                               Call(hsm, &HomeSceneManager::ReturnHomeLayer), 34, ShapeKind::Circle);
+  Icon(close->gameObject(), "X", Centre({0, 0}, {40, 40}), ShapeKind::Cross, Color::White());
+
+  // The scroll view: its pivot at the top-left corner so that the content's local
+  // position is its anchored position; the content's pivot there too.
+  GameObject* view = NewObject("Scroll", po);
+  RectTransform* vr = view->AddComponent<RectTransform>();
+  vr->pivot = {0, 1};
+  vr->Stretch(10, 20, 10, 140);
+  Image* back = view->AddComponent<Image>();
+  back->color = kListBack;
+  p.scroll = view->AddComponent<ScrollRect>();
+  p.scroll->horizontal = false;
+  p.scroll->scrollSensitivity = 140;  // a row per wheel step
+  GameObject* content = Node(view, "Content", Place{{0, 1}, {1, 1}, {0, 1}, {0, 0}, {0, 0}});
+  p.scroll->content = content->GetComponent<RectTransform>();
+  view->AddComponent<RectMask>();
+
+  p.list = view->AddComponent<GradeKongzhi>();
+  p.list->cellObject = rowTemplate;
+  p.list->defaultCellSize = 120;
+  p.list->spacing = 20;
+  p.list->contentPadding = {0, 0, 20, 20};
+  p.list->activePadding = 0;
+  return p;
+}
+
+// [Panels] -----------------------------------------------------------------------------
+
+GameObject* BuildNote(GameObject* canvas) {
+  Image* note = Panel(canvas, "LeaderboardNote", At({0.5f, 0}, {0, 340}, {560, 90}), Color{0.05f, 0.06f, 0.08f, 0.92f},
+                      ShapeKind::RoundedRect, false);
+  note->cornerRadius = 0.5f;
+  Label(note->gameObject(), "Text", Fill(), "Leaderboard not available yet", 30, Palette::HudInk, true);
+  note->gameObject()->SetActive(false);
+  return note->gameObject();
+}
+
+}  // namespace
+
+void BuildHomeScene(Scene&) {
+  GameObject* controller = NewObject("HomeSceneManager");
+  HomeSceneManager* hsm = controller->AddComponent<HomeSceneManager>();
+  hsm->soundSource = controller->AddComponent<AudioSource>();
+  hsm->soundClips = {Clip("click")};
+  hsm->appStoreUrl = std::string(MazeConstant::appUrlAndroid);
+  const Buttons buttons{hsm, nullptr, &AddSoundScript<BtnHomeSound>};
+
+  GameObject* canvas = MakeCanvas("Canvas", 0);
+  Panel(canvas, "Backdrop", Fill(), Palette::Backdrop, ShapeKind::Rect, false);
+  GameObject* templates = Node(canvas, "Templates", Fill());
+  auto exitLayer = std::make_shared<Ref<GameObject>>();
+  GameObject* main = Node(canvas, "LayerHomeMain", Fill());
+  main->AddComponent<FitMinHeight>();
+
+  GameObject* classicRow = RowTemplate(templates, "ClassicRow", MazeModeType::StageMode, kClassicOpen);
+  GameObject* darkRow = RowTemplate(templates, "DarkRow", MazeModeType::DarkMode, kDarkOpen);
+  LevelPopup classic = BuildLevelPopup(canvas, hsm, buttons, "LayerClassic", "CLASSIC", Palette::Accent,
+                                       "Bn_Close_StageMode", classicRow);
+  LevelPopup dark = BuildLevelPopup(canvas, hsm, buttons, "LayerDark", "DARK", kDarkFace, "Bn_Close_DarkMode", darkRow);
+  hsm->classicLevelPopup = classic.layer;
+  hsm->classicModeScroll = classic.scroll;
+  hsm->classicController = classic.list;
+  hsm->classicStarNum = classic.stars;
+  hsm->darkLevelPopup = dark.layer;
+  hsm->darkModeSr = dark.scroll;
+  hsm->DarkModeController = dark.list;
+  hsm->darkStarNumTxt = dark.stars;
+
+  // Over the home layer: the exit confirmation, the note, and the loading overlay on top.
+  Ref<GameObject> exit = ExitConfirm(
+      canvas, "LayerExit", buttons, [exitLayer] { if (*exitLayer) (*exitLayer)->SetActive(false); },
+      Call(hsm, &HomeSceneManager::ExitMazeGame));
+  *exitLayer = exit;
+  BuildHomeLayer(main, hsm, buttons, exit);
+  hsm->leaderboardNote = BuildNote(canvas);
+  hsm->loadingLayer = LoadingOverlay(canvas, "LayerLoading");
+}

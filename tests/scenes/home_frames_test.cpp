@@ -1,0 +1,108 @@
+// The home screen and both level lists drawn in software at the phone sizes players
+// meet, checked where it matters: the level buttons' faces take their tints inside the
+// list on every size. With MAZE_FRAMES_DIR set, every frame is also written there as PNG.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "home/home_scene_manager.h"
+#include "platform/sdl/offscreen.h"
+#include "scenes/scene_fixture.h"
+#include "services/progress.h"
+
+namespace {
+
+int Diff(RGBA8 a, Color b) {
+  const RGBA8 c = ToRGBA8(b);
+  return std::max({std::abs(a.r - c.r), std::abs(a.g - c.g), std::abs(a.b - c.b)});
+}
+
+class HomeFrames : public PlayingSceneTest {
+ protected:
+  HomeSceneManager* home() const { return HomeSceneManager::instance; }
+  // Where the frames go as PNG files; empty: they are only checked.
+  static std::string FramesDir() {
+    const char* dir = std::getenv("MAZE_FRAMES_DIR");
+    return dir != nullptr ? dir : "";
+  }
+  // Draws the frame; writes it as `name`.png when asked to.
+  void Render(OffscreenRenderer& off, const std::string& name) {
+    off.RenderFrame();
+    if (!FramesDir().empty()) {
+      std::string why;
+      EXPECT_TRUE(off.SavePNG(FramesDir() + "/" + name + ".png", why)) << why;
+    }
+  }
+  // A point on a level button's face clear of its number, stars and lock, in pixels
+  // from the top-left.
+  std::pair<int, int> FacePoint(int level, int height) const {
+    GameObject* o = FindObjectByName("Bn_Maze_" + std::to_string(level));
+    EXPECT_NE(o, nullptr) << level;
+    if (o == nullptr) return {0, 0};
+    Vec2 w[4];
+    o->GetComponent<RectTransform>()->GetWorldCorners(w);
+    const float x = w[0].x + (w[2].x - w[0].x) * 0.1f, y = (w[0].y + w[2].y) * 0.5f;
+    return {static_cast<int>(x), height - 1 - static_cast<int>(y)};
+  }
+};
+
+TEST_F(HomeFrames, TheListsShowTheirTintsOnEveryPhoneSize) {
+  struct Size {
+    const char* name;
+    int w, h;
+  };
+  // A plain phone, a tall one and a short wide one.
+  const Size sizes[] = {{"720x1280", 720, 1280}, {"1080x2340", 1080, 2340}, {"768x1024", 768, 1024}};
+  for (bool progressed : {false, true}) {
+    // A progressed player: classic levels 1 to 36 cleared with 1 to 3 stars, 37 open;
+    // dark levels 1 to 5 cleared.
+    if (progressed) {
+      for (int n = 1; n <= 36; ++n) Progress::SetLevel(Progress::kClassic, n, 1 + (n * 7) % 3);
+      Progress::SetLevel(Progress::kClassic, 37, Progress::kOpen);
+      for (int n = 1; n <= 5; ++n) Progress::SetLevel(Progress::kDark, n, 3 - n % 2);
+      Progress::SetLevel(Progress::kDark, 6, Progress::kOpen);
+      Progress::Set(Progress::TimeModeBest, 47.2f);
+    }
+    const int current = progressed ? 37 : 1;
+    const bool saving = !FramesDir().empty();
+    for (const Size& s : sizes) {
+      // Unless the frames are wanted, a first start is checked on the plain phone only.
+      if (!saving && !progressed && &s != &sizes[0]) continue;
+      const std::string tag = std::string(progressed ? "progressed" : "first") + "_" + s.name;
+      SCOPED_TRACE(tag);
+      backend().SetScreenSize({static_cast<float>(s.w), static_cast<float>(s.h)});
+      OffscreenRenderer off(s.w, s.h);
+      ASSERT_TRUE(off.ok()) << off.error();
+      ASSERT_TRUE(engine->LoadSceneNow("HomeScene"));
+      engine->RunFrames(40);
+      if (saving) Render(off, "home_" + tag);
+
+      home()->ShowClassicLevelPopup();
+      engine->RunFrames(40);  // the list settles where it can show
+      Render(off, "classic_" + tag);
+      BtnMazeSlot* cur = FindObjectByName("Bn_Maze_" + std::to_string(current))->GetComponent<BtnMazeSlot>();
+      auto [ox, oy] = FacePoint(current, s.h);
+      EXPECT_LE(Diff(off.Pixel(ox, oy), cur->_bnColors[1]), 40) << "open face at " << ox << "," << oy;
+      auto [lx, ly] = FacePoint(current + 4, s.h);  // the same column, a row further on: locked
+      EXPECT_LE(Diff(off.Pixel(lx, ly), cur->_bnColors[0]), 40) << "locked face at " << lx << "," << ly;
+      // The fifth button of the row lies wholly on the screen.
+      Vec2 w[4];
+      FindObjectByName("Bn_Maze_" + std::to_string(((current - 1) / 5) * 5 + 5))
+          ->GetComponent<RectTransform>()
+          ->GetWorldCorners(w);
+      EXPECT_GE(w[0].x, 0);
+      EXPECT_LE(w[2].x, s.w);
+
+      if (!saving) continue;
+      ASSERT_TRUE(engine->LoadSceneNow("HomeScene"));
+      engine->RunFrames(40);
+      home()->ShowDarkLevelPopup();
+      engine->RunFrames(40);
+      Render(off, "dark_" + tag);
+    }
+  }
+}
+
+}  // namespace
