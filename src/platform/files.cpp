@@ -117,9 +117,8 @@ std::string WriteTemporary(const std::string& path, const std::string& text, std
 
 // Flushes the folder holding `path`, so that a rename into it survives a power cut.
 void SyncFolderOf(const std::string& path) {
-  std::string dir = fs::path(path).parent_path().string();
-  if (dir.empty()) dir = ".";
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  const std::string parent = fs::path(path).parent_path().string();
+  const int fd = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);

@@ -196,7 +196,8 @@ void GpgsManager::FinishSave(const std::string& name, const std::string& cloudTe
   }
   games::GameServices* p = Social::Active();
   if (p == nullptr) return Report(true, false, "Game services are off");
-  const auto [classic, dark] = CloudSave::ClearedLevels(merged);
+  const auto cleared = CloudSave::ClearedLevels(merged);
+  const int classic = cleared.first, dark = cleared.second;
   const std::string who = p->PlayerName();
   std::weak_ptr<bool> alive = alive_;
   p->OpenSavedGame(name, [this, alive, text = merged.Text(), classic, dark, who](const games::SavedGameResult& opened) {

@@ -542,6 +542,7 @@ void LocalGameServicesView::Awake() {
   Label(card, "Body", "Your name keeps your achievements, scores and cloud saves.\nUse the same name on every device.",
         27, kQuietInk, {0, 140}, {560, 110});
   GameObject* field = UI::NewInputField("Name", card, "Your name", {0, 30}, {520, 84});
+  if (auto* face = field->GetComponent<Image>()) face->color = {0.9f, 0.92f, 0.96f, 1};
   nameField = field->GetComponent<InputField>();
   nameField->characterLimit = static_cast<int>(kMaxNameChars);
   signInError = Label(card, "Error", "", 26, kError, {0, -50}, {560, 50});
