@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "level/board_hooks.h"
 #include "level/board_templates.h"
 #include "level/level_camera.h"
 #include "level/line_renderer_data.h"
@@ -83,18 +82,16 @@ Maze RandomTree(unsigned seed) {
   return m;
 }
 
-class Piece : public Behaviour<Piece>, public PieceBoardHook {
+// Stands in for the piece the board tells about every slide.
+class Piece : public Behaviour<Piece> {
  public:
-  void Awake() override { RegisterPieceBoardHook(); }
-  void OnSlideTraced() override {}
-  bool IsStageMode() const override { return true; }
-  void SetHintLine(LineRendererData*) override {}
+  void OnSlideTraced() {}
 };
 
 void BuildScene(Scene&) {
   const BoardTemplates t = MakeBoardTemplates();
-  NewObject("Player")->AddComponent<Piece>();
-  MakeBoard(t);
+  Piece* piece = NewObject("Player")->AddComponent<Piece>();
+  MakeBoard(t)->onSlideTraced.AddPersistentListener(piece, &Piece::OnSlideTraced);
 }
 
 Engine& TheEngine() {

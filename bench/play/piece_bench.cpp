@@ -81,6 +81,7 @@ struct SlidingScene {
     board->_hintLine = hintLine;
     board->floorGroupObj = NewObject("FloorGroup");
     board->attachHintFader = LineRenderAlpha::AttachTo;
+    piece->FollowBoard(*board);
     board->LoadMapText(SerpentineMap(), 0);
     engine.RunUntil([this] { return board->IsLoadFinish; }, 120);
     player->SendMessage("PlayerSetting");

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "level/board.h"
-#include "level/board_hooks.h"
 #include "level/board_templates.h"
 #include "level/level_camera.h"
 #include "level/line_renderer_data.h"
@@ -21,28 +20,25 @@
 
 namespace {
 
-class Piece : public Behaviour<Piece>, public PieceBoardHook {
+class Piece : public Behaviour<Piece> {
  public:
-  void Awake() override { RegisterPieceBoardHook(); }
-  void OnSlideTraced() override { ++slides; }
-  bool IsStageMode() const override { return true; }
-  void SetHintLine(LineRendererData*) override {}
+  void OnSlideTraced() { ++slides; }
   int slides = 0;
 };
 
-class Stage : public Behaviour<Stage>, public StageBoardHook {
+class Stage : public Behaviour<Stage> {
  public:
-  void Awake() override { RegisterStageBoardHook(); }
-  void OnStageMapReady() override { ++ready; }
-  void SetHintLine(LineRendererData*) override {}
+  void OnStageMapReady() { ++ready; }
   int ready = 0;
 };
 
 void BuildScene(Scene&) {
   const BoardTemplates t = MakeBoardTemplates();
-  NewObject("Controller")->AddComponent<Stage>();
-  NewObject("Player")->AddComponent<Piece>();
-  MakeBoard(t);
+  Stage* stage = NewObject("Controller")->AddComponent<Stage>();
+  Piece* piece = NewObject("Player")->AddComponent<Piece>();
+  LoadMaze* board = MakeBoard(t);
+  board->onStageMapReady.AddPersistentListener(stage, &Stage::OnStageMapReady);
+  board->onSlideTraced.AddPersistentListener(piece, &Piece::OnSlideTraced);
 }
 
 Engine& TheEngine() {

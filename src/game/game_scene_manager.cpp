@@ -10,7 +10,7 @@
 #include "platform/sdk/rate_prompt.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
-#include "play/play_links.h"
+#include "play/line_render_alpha.h"
 #include "play/player_sliding.h"
 #include "play/tutorial_manager.h"
 #include "services/ad_mob_manager.h"
@@ -32,8 +32,6 @@ GameSceneManager::~GameSceneManager() {
 
 void GameSceneManager::Awake() {
   instance = this;
-  RegisterStageBoardHook();
-  PlayLinks::SetStageController(this, &_hintLineColor);
   Application::SetTargetFrameRate(60);
 }
 
@@ -293,6 +291,8 @@ Routine GameSceneManager::ShowHintAction() {
     co_return;
   }
   line->gameObject()->SetActive(true);
+  // The line's fader shows it in this controller's hint colour.
+  if (auto* fade = line->gameObject()->GetComponent<LineRenderAlpha>()) fade->_hintColor = _hintLineColor;
   line->gameObject()->SendMessage("ShowLine");
   co_await WaitForSeconds(5.0f);
   if (_hintLine) _hintLine->gameObject()->SendMessage("StartAlpha");

@@ -11,8 +11,8 @@
 // [SECTION] Hints
 // [SECTION] Sound
 //
-// Who calls in: the board starts the start sequence (StageBoardHook) and hands over
-// its hint line; the piece sends "CompleteGame"; the HUD's buttons call the public
+// Who calls in: the board starts the start sequence (ShowStartPoint) and hands over
+// its hint line (SetHintLine), as the scene builder connects them; the piece sends "CompleteGame"; the HUD's buttons call the public
 // operations; the back-key handler of the scene (when there is one) calls PauseGame
 // when the app regains focus and ReturnHome from a result screen, and reads
 // _gameState, layerResultClear and layerResultFail; the rewarded-hint button's reward
@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "game/stage_rules.h"
-#include "level/board_hooks.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/math.h"
 #include "platform/object.h"
@@ -36,7 +35,7 @@ class Image;
 class Toggle;
 class AudioSource;
 
-class GameSceneManager : public Behaviour<GameSceneManager>, public StageBoardHook {
+class GameSceneManager : public Behaviour<GameSceneManager> {
  public:
   // [SECTION] States and scene configuration ------------------------------------------
 
@@ -157,9 +156,8 @@ class GameSceneManager : public Behaviour<GameSceneManager>, public StageBoardHo
   void ChangeBtnSound();
   void CallSoundSetting();
 
-  // What the board tells the controller (StageBoardHook).
-  void OnStageMapReady() override { ShowStartPoint(); }
-  void SetHintLine(LineRendererData* line) override;
+  // The board's hint line, once laid out.
+  void SetHintLine(LineRendererData* line);
 
  private:
   void ShowLoadError(const std::string& why);

@@ -9,7 +9,6 @@
 #include "platform/log.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
-#include "play/play_links.h"
 #include "play/player_sliding.h"
 #include "services/ad_mob_manager.h"
 #include "services/gpgs_manager.h"
@@ -29,8 +28,6 @@ TimeSceneManager::~TimeSceneManager() {
 
 void TimeSceneManager::Awake() {
   instance = this;
-  RegisterTimeBoardHook();
-  PlayLinks::SetTimeController(this);
 }
 
 const MessageTable* TimeSceneManager::Messages() const {

@@ -4,8 +4,8 @@
 // While the scene runs, the home scene is built in the background so that going home
 // is quick.
 //
-// Who calls in: the board, when the map is ready (TimeBoardHook), and the piece with
-// "CompleteTimeGame"; the HUD's buttons; the scene's back-key handler (when there is
+// Who calls in: the board, when the map is ready (ShowPlayerGoal, as the scene builder
+// connects it), and the piece with "CompleteTimeGame"; the HUD's buttons; the scene's back-key handler (when there is
 // one) calls PauseTimeGame when the app regains focus and GoBackHome from the result
 // screen, and reads _gameState and timeResultComplte.
 #pragma once
@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "game/stage_rules.h"
-#include "level/board_hooks.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/engine.h"
 #include "platform/object.h"
@@ -26,7 +25,7 @@ class Text;
 class Toggle;
 class AudioSource;
 
-class TimeSceneManager : public Behaviour<TimeSceneManager>, public TimeBoardHook {
+class TimeSceneManager : public Behaviour<TimeSceneManager> {
  public:
   enum class GameState { Ready = 0, Play = 1, Clear = 2, Pause = 3, Fail = 4 };  // Fail is never entered
 
@@ -86,8 +85,6 @@ class TimeSceneManager : public Behaviour<TimeSceneManager>, public TimeBoardHoo
   void GetTimeSoundConfig();
   void ShutDown();
   void CallCameraSetting();  // the fixed time-mode framing (nothing calls it)
-
-  void OnTimeMapReady() override { ShowPlayerGoal(); }
 
  private:
   void ShowLoadError(const std::string& why);

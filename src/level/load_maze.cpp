@@ -1,7 +1,6 @@
 #include "level/load_maze.h"
 
 #include "level/board.h"
-#include "level/board_hooks.h"
 #include "level/camera_setting.h"
 #include "level/load_map_data.h"
 #include "level/map_text.h"
@@ -9,15 +8,6 @@
 #include "platform/log.h"
 
 namespace {
-
-// A registered hook whose component is still alive (a destroyed one is skipped until
-// its memory goes and the registration with it).
-template <class Hook>
-Hook* Live(Hook* hook) {
-  if (hook == nullptr) return nullptr;
-  const auto* obj = dynamic_cast<const Object*>(hook);
-  return obj == nullptr || obj->alive() ? hook : nullptr;
-}
 
 const char* const kSideNames[4] = {"up", "right", "down", "left"};
 
@@ -114,11 +104,7 @@ void LoadMaze::HintLoad(const MapText::MazeMap& map) {
   for (const Vec2& p : map.hint) points.push_back({p.x, 0.0f, p.y});
   _hintLine->SetPositions(std::move(points));
 
-  PieceBoardHook* piece = Live(PieceBoardHook::current());
-  const bool stageMode = piece != nullptr ? piece->IsStageMode() : gameModeType == 0;
-  if (stageMode)
-    if (StageBoardHook* stage = Live(StageBoardHook::current())) stage->SetHintLine(_hintLine.get());
-  if (piece != nullptr) piece->SetHintLine(_hintLine.get());
+  onHintLine.Invoke(_hintLine.get());
 
   GameObject* lineObj = _hintLine->gameObject();
   if (attachHintFader) attachHintFader(*lineObj);
@@ -219,9 +205,9 @@ void LoadMaze::CallStartEndPos() {
   currentFloorPopup = _floors[static_cast<size_t>(beginFloor)];
 
   if (gameModeType == 1) {
-    if (TimeBoardHook* time = Live(TimeBoardHook::current())) time->OnTimeMapReady();
-  } else if (StageBoardHook* stage = Live(StageBoardHook::current())) {
-    stage->OnStageMapReady();
+    onTimeMapReady.Invoke();
+  } else {
+    onStageMapReady.Invoke();
   }
   IsLoadFinish = true;
 }
@@ -255,5 +241,5 @@ void LoadMaze::FindPath(int _dir) {
 }
 
 void LoadMaze::FinishPathFind() {
-  if (PieceBoardHook* piece = Live(PieceBoardHook::current())) piece->OnSlideTraced();
+  onSlideTraced.Invoke();
 }

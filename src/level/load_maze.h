@@ -12,16 +12,16 @@
 //   1. read the map text and check it whole; on a fault stop before anything is built,
 //      with the fault in loadError (see below)
 //   2. fit the camera to the board width (CameraSetting)
-//   3. lay out the hint line (origin at (x, 0.5, z), points relative to it), hand it to
-//      the piece and, in stage mode, to the stage controller; attach its fader; hide it
+//   3. lay out the hint line (origin at (x, 0.5, z), points relative to it), hand it
+//      over (onHintLine: the piece, and in the stage scene the stage controller);
+//      attach its fader; hide it
 //   4. make the row groups "SubGroup_" + r and one cell per record, in file order
 // Cell 0 sends "MapLoadAction" when it is built, which starts the routine:
 //   5. four border bars (copies of cell 0's wall pieces: none when the floor template
 //      has no wall pieces, as in the playing scenes, whose board view draws the border
 //      cells' outer walls instead), the row groups jump 60 units up, 0.23 s later back,
 //      1/Y s later start and goal are found and the controller is told
-//      (StageBoardHook::OnStageMapReady or TimeBoardHook::OnTimeMapReady, board_hooks.h);
-//      then IsLoadFinish turns true.
+//      (onStageMapReady or onTimeMapReady); then IsLoadFinish turns true.
 //
 // A map that cannot be built leaves IsLoadFinish false, tells no controller, builds
 // nothing, logs one error and keeps it in loadError as
@@ -41,6 +41,7 @@
 #include "level/maze_popup.h"
 #include "platform/object.h"
 #include "platform/routine.h"
+#include "platform/ui/ui_event.h"
 
 class LoadMaze : public Behaviour<LoadMaze> {
  public:
@@ -88,6 +89,16 @@ class LoadMaze : public Behaviour<LoadMaze> {
   // the hint is laid out (the play code supplies it; nothing is attached when empty).
   std::function<void(GameObject& hintLineObject)> attachHintFader;
 
+  // Whom the board tells, connected by the scene builder to the components that play
+  // each part. A listener with an owner goes with it, so the board never calls a dead
+  // component; with no listener the board tells nobody.
+  UIEvent<> onStageMapReady;              // a stage board (mode 0) is complete
+  UIEvent<> onTimeMapReady;               // a time-mode board (mode 1) is complete
+  UIEvent<LineRendererData*> onHintLine;  // the hint line is laid out
+  // A slide was traced: _pathPos holds start, corners and stop, and currentFloor is the
+  // stop cell. Raised once per slide, from inside FindPath.
+  UIEvent<> onSlideTraced;
+
   void Awake() override;
   ~LoadMaze() override;
   const MessageTable* Messages() const override;
@@ -109,7 +120,7 @@ class LoadMaze : public Behaviour<LoadMaze> {
   // Traces the slide from currentFloor in direction _dir (side index) by the slide rule
   // (Rules::Trace, level/board.h): a point per corner, then the stop cell's position;
   // currentFloor becomes the stop cell and the piece is told
-  // (PieceBoardHook::OnSlideTraced), once. A blocked first step gives [start, start].
+  // (onSlideTraced), once. A blocked first step gives [start, start].
   // A _dir outside 0..3, or no board, traces nothing and tells nobody. A slide stopped
   // by the ring guard (a broken map) logs an error.
   void FindPath(int _dir);

@@ -3,7 +3,6 @@
 #include "level/line_renderer_data.h"
 #include "platform/engine.h"
 #include "platform/render/renderers.h"
-#include "play/play_links.h"
 
 const MessageTable* LineRenderAlpha::Messages() const {
   static const MessageTable t = MessageTable::Of<LineRenderAlpha>({
@@ -14,7 +13,9 @@ const MessageTable* LineRenderAlpha::Messages() const {
   return &t;
 }
 
-void LineRenderAlpha::AttachTo(GameObject& hintLineObject) { hintLineObject.AddComponent<LineRenderAlpha>(); }
+LineRenderAlpha* LineRenderAlpha::AttachTo(GameObject& hintLineObject) {
+  return hintLineObject.AddComponent<LineRenderAlpha>();
+}
 
 Color LineRenderAlpha::LineColor() const {
   if (const LineRenderer* r = _renderer.get()) return r->startColor;
@@ -33,7 +34,7 @@ void LineRenderAlpha::SetLineColor(Color c) {
 
 void LineRenderAlpha::ShowLine() {
   _renderer = gameObject()->GetComponent<LineRenderer>();
-  _defaultColor = PlayLinks::StageHintLineColor(LineColor());
+  _defaultColor = _hintColor.value_or(LineColor());
   SetLineColor(_defaultColor);
   _onAction = false;
   _strAlpha = _defaultColor.a;

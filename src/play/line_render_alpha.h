@@ -1,8 +1,11 @@
 // Colour of the hint line: steady in the hint colour after "ShowLine", pulsing (alpha
 // down to 0 and back up, in game time) after "StartAlpha", restored and hidden by
 // "HideLine". The board attaches it to its hint line when it loads the hint (the
-// scene sets LoadMaze::attachHintFader = LineRenderAlpha::AttachTo).
+// scene sets LoadMaze::attachHintFader = LineRenderAlpha::AttachTo); the stage
+// controller gives it its hint colour before it shows the line.
 #pragma once
+#include <optional>
+
 #include "platform/math.h"
 #include "platform/object.h"
 
@@ -19,11 +22,13 @@ class LineRenderAlpha : public Behaviour<LineRenderAlpha> {
   float _strAlpha = 0;                // top alpha of a pulse
   float _alpha = 0;                   // current alpha
   float _speed = 2;                   // alpha units per second of game time
+  // The stage controller's hint colour (scene); without it the line keeps its own.
+  std::optional<Color> _hintColor;
 
   void Update() override;
   const MessageTable* Messages() const override;
 
-  // Shows the line steady in the stage controller's hint colour.
+  // Shows the line steady in the hint colour.
   void ShowLine();
   // Starts pulsing, fading out first.
   void StartAlpha();
@@ -31,7 +36,7 @@ class LineRenderAlpha : public Behaviour<LineRenderAlpha> {
   void HideLine();
 
   // For the board's attachHintFader: puts a fresh LineRenderAlpha on the hint line.
-  static void AttachTo(GameObject& hintLineObject);
+  static LineRenderAlpha* AttachTo(GameObject& hintLineObject);
 
  private:
   // The line's colour: its LineRenderer, or the board's hint line data on this object.

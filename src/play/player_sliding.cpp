@@ -7,7 +7,6 @@
 #include "level/maze_popup.h"
 #include "platform/audio/audio_source.h"
 #include "services/progress.h"
-#include "play/play_links.h"
 #include "play/tutorial_manager.h"
 
 namespace {
@@ -29,7 +28,6 @@ void PlayerSliding::OnDestroy() {
 
 void PlayerSliding::Awake() {
   instance = this;
-  RegisterPieceBoardHook();
 }
 
 void PlayerSliding::Start() {
@@ -45,6 +43,11 @@ const MessageTable* PlayerSliding::Messages() const {
 }
 
 void PlayerSliding::SetHintLine(LineRendererData* line) { _hintLine = line; }
+
+void PlayerSliding::FollowBoard(LoadMaze& board) {
+  board.onHintLine.AddPersistentListener(this, &PlayerSliding::SetHintLine);
+  board.onSlideTraced.AddPersistentListener(this, &PlayerSliding::MoveStart);
+}
 
 const std::vector<Vec3>& PlayerSliding::PathPos() const {
   if (_pathPos == nullptr || !pathOwner_) return kNoPath;
@@ -167,9 +170,9 @@ void PlayerSliding::Goal() {
     LoadMaze::instance->FindCurrentFloorObj();
   }
   if (_gamePlayMode == GamePlayMode::StageMode) {
-    if (GameObject* stage = PlayLinks::StageControllerObject()) stage->SendMessage("CompleteGame");
-  } else {
-    if (GameObject* time = PlayLinks::TimeControllerObject()) time->SendMessage("CompleteTimeGame");
+    if (stageController) stageController->SendMessage("CompleteGame");
+  } else if (timeController) {
+    timeController->SendMessage("CompleteTimeGame");
   }
 }
 

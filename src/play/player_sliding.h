@@ -4,22 +4,23 @@
 // every corner and stop, and reports the goal to the scene's controller.
 //
 // Who writes what: the controllers write _gameState (pause, resume, clear, fail) and
-// _gamePlayMode (when they start) and _tutorial (stage level 1); the board hands over
-// _hintLine when it loads the hint and calls MoveStart() from inside FindPathDir.
-// By-name messages: "PlayerSetting", "WaitMove".
+// _gamePlayMode (when they start) and _tutorial (stage level 1). FollowBoard connects
+// the piece to the board: the board hands over _hintLine when it loads the hint and
+// has MoveStart() run from inside FindPathDir. The scene builder sets the controller
+// object the goal is reported to. By-name messages: "PlayerSetting", "WaitMove".
 #pragma once
 #include <array>
 #include <vector>
 
-#include "level/board_hooks.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "play/play_constant.h"
 
 class LineRendererData;
+class LoadMaze;
 class AudioSource;
 
-class PlayerSliding : public Behaviour<PlayerSliding>, public PieceBoardHook {
+class PlayerSliding : public Behaviour<PlayerSliding> {
  public:
   enum class GameState {
     Ready = 0,     // not accepting swipes (initial; paused or a panel open)
@@ -51,6 +52,10 @@ class PlayerSliding : public Behaviour<PlayerSliding>, public PieceBoardHook {
   const std::vector<Vec3>* _pathPos = nullptr;
   Vec3 _goalPos;                   // world position of the goal cell
   Ref<AudioSource> _audio;         // own sound source; its clip is the move sound
+  // The scene's controller object the goal goes to: "CompleteGame" to the stage
+  // controller in stage mode, "CompleteTimeGame" to the time-mode one (scene).
+  Ref<GameObject> stageController;
+  Ref<GameObject> timeController;
 
   ~PlayerSliding() override;
   void Awake() override;
@@ -76,10 +81,10 @@ class PlayerSliding : public Behaviour<PlayerSliding>, public PieceBoardHook {
   // Plays the move sound when the "Sfx" setting reads true.
   void MoveSoundPlay();
 
-  // What the board tells the piece (PieceBoardHook).
-  void OnSlideTraced() override { MoveStart(); }
-  bool IsStageMode() const override { return _gamePlayMode == GamePlayMode::StageMode; }
-  void SetHintLine(LineRendererData* line) override;
+  // Takes the hint line the board lays out and starts every slide the board traces;
+  // both connections go with this piece.
+  void FollowBoard(LoadMaze& board);
+  void SetHintLine(LineRendererData* line);
 
   // The path of the current slide (empty before the first slide or once the board is gone).
   const std::vector<Vec3>& PathPos() const;

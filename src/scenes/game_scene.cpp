@@ -24,6 +24,7 @@
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/tween.h"
+#include "play/player_sliding.h"
 #include "play/tutorial_manager.h"
 #include "scenes/scene_kit.h"
 #include "services/ad_mob_manager.h"
@@ -222,6 +223,12 @@ void BuildGameScene(Scene&) {
   gsm->_player = world.player;
   gsm->_goal = world.goal;
   gsm->_hintLineColor = Palette::Hint;
+
+  // Who tells whom: the board starts the controller's start sequence and hands it the
+  // hint line; the piece reports the goal to the controller's object.
+  world.board->onStageMapReady.AddPersistentListener(gsm, &GameSceneManager::ShowStartPoint);
+  world.board->onHintLine.AddPersistentListener(gsm, &GameSceneManager::SetHintLine);
+  world.piece->stageController = controller;
 
   // The dark mask rides on the piece, so its clear hole follows it; the start sequence
   // shows it in dark mode (and removes it in classic mode), a hint widens it.

@@ -484,6 +484,7 @@ PlayWorld BuildPlayWorld() {
   BoardView* view = boardObject->AddComponent<BoardView>();
   view->board = w.board;
   view->staticDraw = true;  // drawn once a level, kept in a texture
+  w.piece->FollowBoard(*w.board);
   return w;
 }
 

@@ -265,7 +265,9 @@ struct PlayWorld {
 };
 
 // Camera, board with its floor template and hint line, piece, goal, trail and swipe
-// input, configured for play. The controllers and the UI come on top.
+// input, configured for play, the piece following the board (PlayerSliding::FollowBoard).
+// The controllers and the UI come on top; the scene connects its controller to the
+// board's events and sets the piece's controller object.
 PlayWorld BuildPlayWorld();
 
 // The game's clips by the names the controllers index them with.

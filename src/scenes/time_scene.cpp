@@ -13,9 +13,11 @@
 #include "home/back_key.h"
 #include "home/game_manager.h"
 #include "home/ui_effects.h"
+#include "level/load_maze.h"
 #include "platform/audio/audio_source.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/tween.h"
+#include "play/player_sliding.h"
 #include "scenes/scene_kit.h"
 #include "services/ad_mob_manager.h"
 
@@ -93,6 +95,9 @@ void BuildTimeScene(Scene&) {
   tsm->_audioClips = {Clip("click"), Clip("clear"), Clip("ready")};
   tsm->_player = world.player;
   tsm->_goal = world.goal;
+  // The board tells the controller when the maze is ready; the piece reports the goal.
+  world.board->onTimeMapReady.AddPersistentListener(tsm, &TimeSceneManager::ShowPlayerGoal);
+  world.piece->timeController = controller;
 
   // Every button of the scene clicks with clip 0 of the controller.
   const Buttons buttons{tsm, nullptr, &AddSoundScript<BtnTimeSound>};

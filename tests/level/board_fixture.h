@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "level/board_hooks.h"
 #include "level/board_templates.h"
 #include "level/level_camera.h"
 #include "level/line_renderer_data.h"
@@ -21,40 +20,36 @@
 
 
 // The stage controller, the time controller and the piece, as the board sees them.
-class FakeStage : public Behaviour<FakeStage>, public StageBoardHook {
+class FakeStage : public Behaviour<FakeStage> {
  public:
-  void Awake() override { RegisterStageBoardHook(); }
-  void OnStageMapReady() override { readyAt.push_back(Engine::current()->time); }
-  void SetHintLine(LineRendererData* line) override { hintLine = line; }
+  void OnStageMapReady() { readyAt.push_back(Engine::current()->time); }
+  void SetHintLine(LineRendererData* line) { hintLine = line; }
   std::vector<double> readyAt;
   Ref<LineRendererData> hintLine;
 };
 
-class FakeTime : public Behaviour<FakeTime>, public TimeBoardHook {
+class FakeTime : public Behaviour<FakeTime> {
  public:
-  void Awake() override { RegisterTimeBoardHook(); }
-  void OnTimeMapReady() override { readyAt.push_back(Engine::current()->time); }
+  void OnTimeMapReady() { readyAt.push_back(Engine::current()->time); }
   std::vector<double> readyAt;
 };
 
-class FakePiece : public Behaviour<FakePiece>, public PieceBoardHook {
+class FakePiece : public Behaviour<FakePiece> {
  public:
-  void Awake() override { RegisterPieceBoardHook(); }
-  void OnSlideTraced() override {
+  void OnSlideTraced() {
     ++slides;
     pathAtCall = LoadMaze::instance->_pathPos;
     floorAtCall = LoadMaze::instance->currentFloor;
   }
-  bool IsStageMode() const override { return stageMode; }
-  void SetHintLine(LineRendererData* line) override { hintLine = line; }
-  bool stageMode = true;
+  void SetHintLine(LineRendererData* line) { hintLine = line; }
   int slides = 0;
   std::vector<Vec3> pathAtCall;
   int floorAtCall = -1;
   Ref<LineRendererData> hintLine;
 };
 
-// A headless engine with a scene holding a board the way a playing scene does. One
+// A headless engine with a scene holding a board the way a playing scene does, the
+// stand-ins connected to its events as the scene builders connect the real ones. One
 // at a time: the engine is the current one while it lives.
 struct BoardWorld {
   explicit BoardWorld(Vec2 screen = {540, 960}) : engine(std::make_unique<HeadlessBackend>(screen)) {
@@ -72,6 +67,11 @@ struct BoardWorld {
     piece = NewObject("Player")->AddComponent<FakePiece>();
 
     board = MakeBoard(t);
+    board->onStageMapReady.AddPersistentListener(stage, &FakeStage::OnStageMapReady);
+    board->onHintLine.AddPersistentListener(stage, &FakeStage::SetHintLine);
+    board->onTimeMapReady.AddPersistentListener(time, &FakeTime::OnTimeMapReady);
+    board->onHintLine.AddPersistentListener(piece, &FakePiece::SetHintLine);
+    board->onSlideTraced.AddPersistentListener(piece, &FakePiece::OnSlideTraced);
   }
 
   // Runs frames until the board has handed over (at most two seconds).

@@ -123,14 +123,11 @@ TEST_F(BoardTest, TheLoadRoutineStandsStillWhileTheGameIsPaused) {
 }
 
 TEST_F(BoardTest, TimeModeTellsTheTimeController) {
-  piece->stageMode = false;
   Build(Serpentine(7, 3).Text({0, 1}), 1);
   EXPECT_EQ(board->gameModeType, 1);
   EXPECT_EQ(time->readyAt.size(), 1u);
   EXPECT_TRUE(stage->readyAt.empty());
-  // The hint line goes to the piece only.
   EXPECT_EQ(piece->hintLine.get(), hintLine);
-  EXPECT_EQ(stage->hintLine.get(), nullptr);
 }
 
 TEST_F(BoardTest, LaysOutTheHintLineHandsItOverAndHidesIt) {
@@ -300,15 +297,22 @@ TEST_F(BoardTest, TheBoardIsBuiltOncePerScene) {
   EXPECT_EQ(log.Count(LogLevel::Warning), 1);
 }
 
-TEST_F(BoardTest, InstanceAndHooksEndWithTheirObjects) {
+TEST_F(BoardTest, InstanceAndListenersEndWithTheirObjects) {
   EXPECT_EQ(LoadMaze::instance, board);
-  EXPECT_EQ(PieceBoardHook::current(), piece);
+  EXPECT_EQ(board->onStageMapReady.listenerCount(), 1);
+  EXPECT_EQ(board->onHintLine.listenerCount(), 2);
   ASSERT_TRUE(board->LoadMapText(Serpentine(7, 3).Text({0, 1}), 0));
   // The controller goes before the board finishes: the hand-over is skipped, no crash.
   Destroy(stage->gameObject());
   engine.Step();
-  EXPECT_EQ(StageBoardHook::current(), nullptr);
+  EXPECT_EQ(board->onStageMapReady.listenerCount(), 0);
+  EXPECT_EQ(board->onTimeMapReady.listenerCount(), 0);  // the time stand-in shared its object
   EXPECT_TRUE(RunUntilLoaded());
+  // The piece goes: a slide is traced and nobody is told.
+  Destroy(piece->gameObject());
+  engine.Step();
+  EXPECT_EQ(board->onSlideTraced.listenerCount(), 0);
+  board->FindPathDir(1);
   Destroy(board->gameObject());
   engine.Step();
   EXPECT_EQ(LoadMaze::instance, nullptr);
@@ -379,7 +383,6 @@ TEST(Board, LoadsStageAndTimeMapsFromTheResources) {
   }
   {
     BoardWorld timeScene;
-    timeScene.piece->stageMode = false;
     timeScene.board->mazeMapNum = 0;
     timeScene.board->LoadMap(1);
     EXPECT_TRUE(timeScene.RunUntilLoaded()) << timeScene.board->loadError;

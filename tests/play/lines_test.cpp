@@ -135,6 +135,7 @@ TEST_F(PlayScene, FaderDrivesALineRendererToo) {
   GameObject* lineObject = NewObject("Hint");
   auto* line = lineObject->AddComponent<LineRenderer>();
   auto* fader = lineObject->AddComponent<LineRenderAlpha>();
+  fader->_hintColor = stage->_hintLineColor;
   fader->ShowLine();
   EXPECT_EQ(line->startColor, stage->_hintLineColor);
   fader->StartAlpha();

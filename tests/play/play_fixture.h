@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "level/board_hooks.h"
 #include "level/board_templates.h"
 #include "level/line_renderer_data.h"
 #include "level/load_maze.h"
@@ -21,7 +20,6 @@
 #include "platform/render/renderers.h"
 #include "play/line_render_alpha.h"
 #include "play/mark_line.h"
-#include "play/play_links.h"
 #include "play/player_sliding.h"
 #include "play/slide_control.h"
 #include "play/tutorial_manager.h"
@@ -39,19 +37,13 @@ inline constexpr int kPlusCentre = 17;
 inline constexpr int kPlusArmEnd[4] = {31, 20, 3, 14};
 
 // The stage controller as the piece and the hint line see it.
-class StageStub : public Behaviour<StageStub>, public StageBoardHook {
+class StageStub : public Behaviour<StageStub> {
  public:
   Color _hintLineColor{1.0f, 0.8f, 0.2f, 1.0f};
   bool playing = true;  // accepts the goal (ends the level) when true
   int received = 0;     // "CompleteGame" messages
   int accepted = 0;
 
-  void Awake() override {
-    RegisterStageBoardHook();
-    PlayLinks::SetStageController(this, &_hintLineColor);
-  }
-  void OnStageMapReady() override {}
-  void SetHintLine(LineRendererData*) override {}
   const MessageTable* Messages() const override {
     static const MessageTable t = MessageTable::Of<StageStub>({
         {"CompleteGame",
@@ -66,14 +58,9 @@ class StageStub : public Behaviour<StageStub>, public StageBoardHook {
   }
 };
 
-class TimeStub : public Behaviour<TimeStub>, public TimeBoardHook {
+class TimeStub : public Behaviour<TimeStub> {
  public:
   int received = 0;  // "CompleteTimeGame" messages
-  void Awake() override {
-    RegisterTimeBoardHook();
-    PlayLinks::SetTimeController(this);
-  }
-  void OnTimeMapReady() override {}
   const MessageTable* Messages() const override {
     static const MessageTable t = MessageTable::Of<TimeStub>({
         {"CompleteTimeGame", [](TimeStub& s, const MessageArg&) { ++s.received; }},
@@ -118,8 +105,14 @@ struct PlayScene : ::testing::Test {
     tutorialLayer->SetActive(false);
     tutorial->tuorialLayer = tutorialLayer;
 
+    // Wired as the stage scene's builder wires the real ones.
     board = MakeBoard(t);
-    board->attachHintFader = LineRenderAlpha::AttachTo;
+    board->attachHintFader = [this](GameObject& line) {
+      LineRenderAlpha::AttachTo(line)->_hintColor = stage->_hintLineColor;
+    };
+    piece->FollowBoard(*board);
+    piece->stageController = stage->gameObject();
+    piece->timeController = timeStub->gameObject();
   }
 
   HeadlessBackend& backend() { return static_cast<HeadlessBackend&>(engine.backend()); }

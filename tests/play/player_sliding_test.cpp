@@ -316,15 +316,13 @@ TEST_F(PlayScene, InstancesAndControllerLinksNeverOutliveTheirObjects) {
   Build(PlusGrid().Text({17, 18, 19, 20}));
   ASSERT_EQ(PlayerSliding::instance, piece);
   ASSERT_EQ(TutorialManager::instance, tutorial);
-  ASSERT_EQ(PlayLinks::StageControllerObject(), stage->gameObject());
-  const Color fallback{0, 0, 1, 1};
-  EXPECT_EQ(PlayLinks::StageHintLineColor(fallback), stage->_hintLineColor);
+  EXPECT_EQ(board->onSlideTraced.listenerCount(), 1);
+  EXPECT_EQ(piece->_hintLine.get(), hintLine);
 
   DestroyImmediate(stage->gameObject());
   DestroyImmediate(timeStub->gameObject());
-  EXPECT_EQ(PlayLinks::StageControllerObject(), nullptr);
-  EXPECT_EQ(PlayLinks::TimeControllerObject(), nullptr);
-  EXPECT_EQ(PlayLinks::StageHintLineColor(fallback), fallback);
+  EXPECT_FALSE(piece->stageController);
+  EXPECT_FALSE(piece->timeController);
   Swipe(1);  // the goal is reached with no controller to tell
   ASSERT_TRUE(RunToRest());
   EXPECT_EQ(PiecePos(), PlusGrid().World(20));
@@ -332,6 +330,8 @@ TEST_F(PlayScene, InstancesAndControllerLinksNeverOutliveTheirObjects) {
   DestroyImmediate(player);
   DestroyImmediate(tutorial->gameObject());
   EXPECT_EQ(PlayerSliding::instance, nullptr);
+  EXPECT_EQ(board->onSlideTraced.listenerCount(), 0);
+  EXPECT_EQ(board->onHintLine.listenerCount(), 0);
   EXPECT_EQ(TutorialManager::instance, nullptr);
   Swipe(3);  // the swipe input finds no piece
   engine.Step();

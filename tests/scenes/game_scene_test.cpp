@@ -7,8 +7,8 @@
 #include "level/line_renderer_data.h"
 #include "level/table_reader.h"
 #include "platform/audio/audio_source.h"
+#include "platform/render/renderers.h"
 #include "play/line_render_alpha.h"
-#include "play/play_links.h"
 #include "play/tutorial_manager.h"
 #include "scenes/scene_fixture.h"
 
@@ -481,6 +481,7 @@ TEST_F(GameSceneTest, GoalInTheMiddleOfACorridorEndsTheSlideThere) {
 TEST_F(GameSceneTest, ClassicHintShowsTheLineSteadyThenPulsingThenHidesIt) {
   store->SetInt("Hint", 3);
   Play(2);
+  gsm()->_hintLineColor = {0.1f, 0.9f, 0.3f, 0.8f};
   EXPECT_EQ(gsm()->hintNumText->text, "3");
   GameObject* line = gsm()->_hintLine->gameObject();
   EXPECT_FALSE(line->activeSelf());
@@ -493,6 +494,8 @@ TEST_F(GameSceneTest, ClassicHintShowsTheLineSteadyThenPulsingThenHidesIt) {
   LineRenderAlpha* fade = line->GetComponent<LineRenderAlpha>();
   ASSERT_NE(fade, nullptr);
   EXPECT_FALSE(fade->_onAction);
+  ASSERT_NE(line->GetComponent<LineRenderer>(), nullptr);
+  EXPECT_EQ(line->GetComponent<LineRenderer>()->startColor, gsm()->_hintLineColor);  // the controller's hint colour
   const float clock = gsm()->mazeGameTime;
 
   Tap("Canvas/LayerMain/Bn_Hint");  // while it shows: ignored, costs nothing
@@ -666,21 +669,26 @@ TEST_F(GameSceneTest, ControllersLeaveNoInstanceBehindWhenTheirSceneGoes) {
   OpenStage(2);
   engine->Step();
   ASSERT_NE(GameSceneManager::instance, nullptr);
-  EXPECT_EQ(StageBoardHook::current(), static_cast<StageBoardHook*>(GameSceneManager::instance));
+  // The builder connected the controller to the board and the piece to the controller.
+  EXPECT_EQ(board()->onStageMapReady.listenerCount(), 1);
+  EXPECT_EQ(board()->onTimeMapReady.listenerCount(), 0);
+  EXPECT_EQ(piece()->stageController.get(), gsm()->gameObject());
   ASSERT_TRUE(engine->LoadSceneNow("Demo"));
   engine->Step();
   EXPECT_EQ(GameSceneManager::instance, nullptr);
-  EXPECT_EQ(StageBoardHook::current(), nullptr);
-  EXPECT_EQ(PlayLinks::StageControllerObject(), nullptr);
+  EXPECT_EQ(LoadMaze::instance, nullptr);
+  EXPECT_EQ(PlayerSliding::instance, nullptr);
 
   WriteTimeMap(0, JunctionMap());
   OpenTime(0);
   engine->Step();
   ASSERT_NE(TimeSceneManager::instance, nullptr);
+  EXPECT_EQ(board()->onTimeMapReady.listenerCount(), 1);
+  EXPECT_EQ(board()->onStageMapReady.listenerCount(), 0);
+  EXPECT_EQ(piece()->timeController.get(), tsm()->gameObject());
   ASSERT_TRUE(engine->LoadSceneNow("Demo"));
   engine->Step();
   EXPECT_EQ(TimeSceneManager::instance, nullptr);
-  EXPECT_EQ(TimeBoardHook::current(), nullptr);
-  EXPECT_EQ(PlayLinks::TimeControllerObject(), nullptr);
+  EXPECT_EQ(LoadMaze::instance, nullptr);
 }
 }  // namespace
