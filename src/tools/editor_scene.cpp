@@ -72,38 +72,60 @@ Text* Label(GameObject* parent, const std::string& name, const std::string& text
   return t;
 }
 
-// The author's controls on a portrait canvas: the instruction line and the map number
-// at the top, the size and zoom sliders and the three buttons at the bottom.
+// A bar across the whole canvas, `height` units tall, on its top (1) or bottom (0) edge.
+GameObject* Bar(const std::string& name, GameObject* canvas, float edge, float height) {
+  GameObject* bar = UI::NewImage(name, canvas, ShapeKind::Rect, {0.08f, 0.09f, 0.12f, 0.92f}, {0, 0}, {0, height});
+  RectTransform* rt = UI::Rect(bar);
+  rt->anchorMin = {0, edge};
+  rt->anchorMax = {1, edge};
+  rt->pivot = {0.5f, edge};
+  rt->anchoredPosition = {0, 0};
+  rt->sizeDelta = {0, height};
+  return bar;
+}
+
+// The author's controls: the instruction line and the map number in a bar along the
+// top, the size and zoom sliders and the three buttons in a bar along the bottom. The
+// canvas keeps its whole 720 x 1280 reference area in view at every window shape, so
+// the bars (140 + 280 units) never meet and the controls in them keep their places;
+// each slider row is taller than its knob.
 void BuildControls(MazeDraw& draw) {
   GameObject* canvas = UI::NewCanvas("Canvas");
-  GameObject* top = UI::NewImage("Top", canvas, ShapeKind::Rect, {0.08f, 0.09f, 0.12f, 0.92f}, {0, 570}, {720, 140});
+  canvas->GetComponent<Canvas>()->expand = true;
+  GameObject* top = Bar("Top", canvas, 1, 140);
   draw._txMessage = Label(top, "Tx_Message", "", 28, {0, 30}, {700, 70});
   Label(top, "Tx_MapNum", "맵 번호", 26, {-230, -35}, {160, 50});
   GameObject* num = UI::NewInputField("Input_MapNum", top, "1", {40, -35}, {300, 56});
+  draw.topBar = UI::Rect(top);
   draw._mapNum = num->GetComponent<InputField>();
   // A map number names a file: the field takes digits only, as they are typed.
   draw._mapNum->characterValidation = InputField::Validation::Digits;
 
-  GameObject* bottom =
-      UI::NewImage("Bottom", canvas, ShapeKind::Rect, {0.08f, 0.09f, 0.12f, 0.92f}, {0, -520}, {720, 240});
-  Label(bottom, "Tx_Width", "가로", 24, {-300, 85}, {100, 40});
-  GameObject* w = UI::NewSlider("Slider_Width", bottom, {-20, 85}, {420, 40}, 0,
+  // Rows 60 units apart; a 28-unit slider has a knob 45 units tall.
+  GameObject* bottom = Bar("Bottom", canvas, 0, 280);
+  GameObject* rows = UI::NewRect("Rows", bottom, {0, 0}, {720, 280});
+  RectTransform* rr = UI::Rect(rows);
+  rr->anchorMin = rr->anchorMax = {0.5f, 0.5f};
+  Label(rows, "Tx_Width", "가로", 24, {-300, 100}, {100, 40});
+  GameObject* w = UI::NewSlider("Slider_Width", rows, {-20, 100}, {400, 28}, 0,
                                 static_cast<float>(CameraSetting::Widths.size() - 1), 2);
   draw.widthSlider = w->GetComponent<Slider>();
   draw.widthSlider->wholeNumbers = true;
-  Label(bottom, "Tx_Height", "세로", 24, {-300, 35}, {100, 40});
-  GameObject* h = UI::NewSlider("Slider_Height", bottom, {-20, 35}, {420, 40}, 3, 60, 13);
+  Label(rows, "Tx_Height", "세로", 24, {-300, 40}, {100, 40});
+  GameObject* h = UI::NewSlider("Slider_Height", rows, {-20, 40}, {400, 28}, 3, 60, 13);
   draw.heightSlider = h->GetComponent<Slider>();
   draw.heightSlider->wholeNumbers = true;
-  draw.sizeLabel = Label(bottom, "Tx_Size", "", 26, {280, 60}, {140, 50});
-  Label(bottom, "Tx_Zoom", "줌", 24, {-300, -15}, {100, 40});
-  GameObject* z = UI::NewSlider("Slider_Zoom", bottom, {-20, -15}, {420, 40}, 3, 45, 12);
+  draw.sizeLabel = Label(rows, "Tx_Size", "", 26, {285, 70}, {130, 50});
+  Label(rows, "Tx_Zoom", "줌", 24, {-300, -20}, {100, 40});
+  GameObject* z = UI::NewSlider("Slider_Zoom", rows, {-20, -20}, {400, 28}, 3, 80, 12);
   draw.cam = z->GetComponent<Slider>();
-  GameObject* create = UI::NewButton("Bn_Create", bottom, "생성", {-220, -80}, {190, 64});
+  draw.bottomBar = UI::Rect(bottom);
+  bottom = rows;
+  GameObject* create = UI::NewButton("Bn_Create", bottom, "생성", {-220, -95}, {190, 64});
   create->GetComponent<Button>()->onClick.AddPersistentListener(&draw, &MazeDraw::Create);
-  GameObject* save = UI::NewButton("Bn_Save", bottom, "저장", {0, -80}, {190, 64});
+  GameObject* save = UI::NewButton("Bn_Save", bottom, "저장", {0, -95}, {190, 64});
   save->GetComponent<Button>()->onClick.AddPersistentListener(&draw, &MazeDraw::SaveMap);
-  GameObject* reset = UI::NewButton("Bn_Reset", bottom, "리셋", {220, -80}, {190, 64});
+  GameObject* reset = UI::NewButton("Bn_Reset", bottom, "리셋", {220, -95}, {190, 64});
   reset->GetComponent<Button>()->onClick.AddPersistentListener(&draw, &MazeDraw::Reset);
 
   GameObject* loading =

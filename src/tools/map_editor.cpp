@@ -14,6 +14,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "tools/find_maze_route.h"
 #include "tools/maze_manager.h"
 
@@ -35,6 +36,15 @@ void Clear() { Table().clear(); }
 }  // namespace ToolResources
 
 namespace {
+// What Reset hands to the controller of the reloaded scene: the size asked for and the
+// map number typed.
+struct CarriedOver {
+  bool set = false;
+  int width = 0, height = 0;
+  std::string number;
+};
+CarriedOver g_carried;
+
 // Child index of `child` under `parent`; -1 when it is not a child of it.
 int ChildIndex(const GameObject* parent, const GameObject* child) {
   if (parent == nullptr || child == nullptr || child->parent() != parent) return -1;
@@ -219,6 +229,11 @@ void MazeDraw::Show(const std::string& text) {
 
 void MazeDraw::Start() {
   instance = this;
+  if (g_carried.set) {
+    AskSize(g_carried.width, g_carried.height);
+    SetMapNumberText(g_carried.number);
+    g_carried = {};
+  }
   Show(_message[0]);
 }
 
@@ -236,29 +251,53 @@ void MazeDraw::Create() {
     Debug::LogWarning("MazeDraw: no maze generator on the main camera");
     return;
   }
-  const bool fresh = !gen->wallHolder;
-  if (fresh) {
-    _xSize = WidthAsked();
-    _ySize = HeightAsked();
+  if (gen->wallHolder) {
+    // One maze per scene (the generator would refuse too): Reset starts over.
+    Debug::LogWarning("MazeDraw: a maze is already there; Reset to make another");
+    Show(_createRefusedMessage);
+    return;
   }
+  _xSize = WidthAsked();
+  _ySize = HeightAsked();
   gen->xSize = _xSize;
   gen->ySize = _ySize;
   gen->Generate();
-  if (fresh && gen->wallHolder) {
-    // The board on the game's layout: odd sizes move half a cell (see the header).
-    const Vec3 shift(_xSize % 2 != 0 ? 0.5f : 0.0f, 0, _ySize % 2 != 0 ? 0.5f : 0.0f);
-    gen->wallHolder->transform().localPosition += shift;
-    if (gen->floorHolder) gen->floorHolder->transform().localPosition += shift;
-    // Look at the middle of the board from above, zoomed out to show all of it
-    // between the controls above and below.
-    Transform& ct = camera->transform();
-    ct.localPosition = {shift.x, ct.localPosition.y, shift.z};
-    const float aspect = std::max(0.1f, camera->aspect());
-    const float fit = std::max((_ySize + 1) / 2.0f / 0.58f, (_xSize + 1) / 2.0f / aspect);
-    camera->orthographicSize = fit;
-    if (cam) cam->SetValue(fit);
+  if (!gen->wallHolder) {
+    Show(_createFailedMessage);  // the generator said why in the log
+    return;
   }
+  // The board on the game's layout: odd sizes move half a cell (see the header).
+  const Vec3 shift(_xSize % 2 != 0 ? 0.5f : 0.0f, 0, _ySize % 2 != 0 ? 0.5f : 0.0f);
+  gen->wallHolder->transform().localPosition += shift;
+  if (gen->floorHolder) gen->floorHolder->transform().localPosition += shift;
+  FitCamera(*camera, shift);
   Show(_message[1]);
+}
+
+void MazeDraw::FitCamera(Camera& camera, Vec3 boardCentre) const {
+  // The free band between the bars, in screen pixels (the whole screen without them).
+  const Vec2 screen = camera.pixelSize();
+  float below = 0, above = 0;
+  Vec2 c[4];
+  if (bottomBar) {
+    bottomBar->GetWorldCorners(c);
+    below = std::clamp(c[1].y, 0.0f, screen.y);
+  }
+  if (topBar) {
+    topBar->GetWorldCorners(c);
+    above = std::clamp(screen.y - c[0].y, 0.0f, screen.y);
+  }
+  const float band = std::max(1.0f, screen.y - below - above);
+  // Half a cell of margin round the board; the size that fits it across and in the band.
+  const float aspect = std::max(0.1f, camera.aspect());
+  const float size = std::max((_ySize + 1) / 2.0f * screen.y / band, (_xSize + 1) / 2.0f / aspect);
+  camera.orthographicSize = size;
+  if (cam) cam->SetValue(size);
+  // The band's middle lies (below - above) / 2 pixels above the screen's: the camera
+  // goes that much below the board's centre.
+  const float unitsPerPixel = 2 * size / screen.y;
+  Transform& ct = camera.transform();
+  ct.localPosition = {boardCentre.x, ct.localPosition.y, boardCentre.z - (below - above) / 2 * unitsPerPixel};
 }
 
 void MazeDraw::DoneCreatPathFinder() { Show(_message[2]); }
@@ -364,7 +403,10 @@ Routine MazeDraw::SaveMapData() {
   Show(_message[3]);
 }
 
-void MazeDraw::Reset() { SceneManager::LoadScene(SceneManager::activeSceneName()); }
+void MazeDraw::Reset() {
+  g_carried = {true, WidthAsked(), HeightAsked(), MapNumberText()};
+  SceneManager::LoadScene(SceneManager::activeSceneName());
+}
 
 const MessageTable* MazeDraw::Messages() const {
   static const MessageTable t = MessageTable::Of<MazeDraw>(

@@ -35,7 +35,9 @@
 #include "platform/routine.h"
 
 class InputField;
+class RectTransform;
 class LineRenderer;
+class Camera;
 class MazeManager;
 class Slider;
 class Text;
@@ -141,6 +143,9 @@ class MazeDraw : public Behaviour<MazeDraw> {
   Ref<Slider> widthSlider;
   Ref<Slider> heightSlider;
   Ref<Text> sizeLabel;  // shows the size asked for
+  // The bars of controls above and below the board: Create fits the board between them.
+  Ref<RectTransform> topBar;
+  Ref<RectTransform> bottomBar;
   Ref<GameObject> _floorHolder;  // the tiles' parent, found at save time
   bool _onFloorCheckMove = false;  // the wall sweep runs
   std::array<std::string, 4> _message{
@@ -153,6 +158,10 @@ class MazeDraw : public Behaviour<MazeDraw> {
   std::string _badNumberMessage = "맵 번호는 숫자만 입력할 수 있습니다";  // digits only
   // Shown when the file could not be written.
   std::string _saveFailedMessage = "저장 실패";  // saving failed
+  // Shown when Create makes nothing: a maze is already there (Reset starts over), or
+  // the generator refused the size.
+  std::string _createRefusedMessage = "이미 미로가 있습니다 / 리셋 후 다시 생성";  // a maze exists / Reset, then Create
+  std::string _createFailedMessage = "미로를 만들 수 없습니다";                      // no maze could be made
 
   // The text shown now (also on _txMessage when there is one).
   const std::string& shownText() const { return shownText_; }
@@ -173,6 +182,8 @@ class MazeDraw : public Behaviour<MazeDraw> {
   void Create();
   void DoneCreatPathFinder();
   void SaveMap();
+  // Starts over: the scene reloads with no maze, keeping the size asked for and the
+  // map number typed.
   void Reset();
   const MessageTable* Messages() const override;
 
@@ -184,6 +195,9 @@ class MazeDraw : public Behaviour<MazeDraw> {
   void CheckMapStart();
   void FloorCheckMove();
   Routine SaveMapData();
+
+  // The camera over the board, fitted between the control bars.
+  void FitCamera(Camera& camera, Vec3 boardCentre) const;
 
   std::string shownText_;
   std::string typedNumber_;

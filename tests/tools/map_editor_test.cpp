@@ -4,6 +4,8 @@
 #include "platform/log.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_builder.h"
 #include "tools/editor_fixture.h"
 #include "tools/map_check.h"
 #include "tools/maze_demo.h"
@@ -288,16 +290,100 @@ TEST_F(ToolsEditor, ProbesWaitForTheSaveAndReportOneWallEach) {
   for (auto* probe : tile->GetComponentsInChildren<FloorWallTool>()) EXPECT_EQ(probe->_check, probe->_checkNum % 3 != 0);
 }
 
-TEST_F(ToolsEditor, ResetStartsOver) {
-  CreateAndSpawn(8, 6, 0);
+TEST_F(ToolsEditor, ResetStartsOverWithTheSizeAndNumberChosen) {
+  draw->SetMapNumberText("42");
+  CreateAndSpawn(14, 9, 0);
   MazeDraw* before = draw;
   before->Reset();
   engine.Step();
   engine.Step();
-  ASSERT_NE(MazeDraw::instance, nullptr);
-  EXPECT_NE(MazeDraw::instance, before);
+  draw = MazeDraw::instance;
+  ASSERT_NE(draw, nullptr);
+  EXPECT_NE(draw, before);
   EXPECT_EQ(FindObjectByName("FloorHolder"), nullptr);
-  EXPECT_EQ(MazeDraw::instance->shownText(), "맵 번호를 입력 / 맵 사이즈 설정 / 생성 버튼 클릭");
+  EXPECT_EQ(draw->shownText(), "맵 번호를 입력 / 맵 사이즈 설정 / 생성 버튼 클릭");
+  EXPECT_EQ(draw->WidthAsked(), 14);
+  EXPECT_EQ(draw->HeightAsked(), 9);
+  EXPECT_EQ(draw->MapNumberText(), "42");
+  EXPECT_EQ(draw->_mapNum->text(), "42");
+  // The next Create makes the maze of that size at once.
+  draw->Create();
+  EXPECT_EQ(Generator()->floorHolder->childCount(), 14 * 9);
+  // A scene loaded afresh (not by Reset) starts from the defaults again.
+  engine.LoadSceneNow(EditorScene::kName);
+  engine.Step();
+  EXPECT_EQ(MazeDraw::instance->MapNumberText(), "");
+}
+
+// One maze per scene: a second Create makes nothing and says so on screen.
+TEST_F(ToolsEditor, ASecondCreateIsRefusedOnScreen) {
+  CreateAndSpawn(8, 6, 0);
+  const int tiles = Generator()->floorHolder->childCount();
+  LogCapture log;
+  draw->Create();
+  EXPECT_EQ(draw->shownText(), "이미 미로가 있습니다 / 리셋 후 다시 생성");
+  EXPECT_EQ(draw->_txMessage->text, draw->shownText());
+  EXPECT_EQ(Generator()->floorHolder->childCount(), tiles);
+  EXPECT_TRUE(log.Contains("MazeDraw: a maze is already there; Reset to make another"));
+}
+
+// The author's controls at every window shape: no two overlap, each lies on the screen,
+// and the board Create makes lies between the two bars.
+TEST_F(ToolsEditor, ControlsNeverOverlapAndTheBoardFitsBetweenThem) {
+  struct R {
+    float x0, y0, x1, y1;
+    bool Meets(const R& o) const { return x0 < o.x1 - 0.5f && o.x0 < x1 - 0.5f && y0 < o.y1 - 0.5f && o.y0 < y1 - 0.5f; }
+  };
+  auto rectOf = [](GameObject* o) {
+    Vec2 c[4];
+    UI::Rect(o)->GetWorldCorners(c);
+    return R{c[0].x, c[0].y, c[2].x, c[2].y};
+  };
+  const char* controls[] = {"Tx_Message", "Tx_MapNum", "Input_MapNum", "Tx_Width",  "Slider_Width",
+                            "Tx_Height",  "Slider_Height", "Tx_Size", "Tx_Zoom", "Slider_Zoom",
+                            "Bn_Create",  "Bn_Save",    "Bn_Reset"};
+  const Vec2 sizes[] = {{540, 960}, {1280, 720}, {360, 1000}, {1024, 768}, {300, 300}, {3840, 600}, {400, 2000}, {64, 64}};
+  for (const Vec2 size : sizes) {
+    SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+    backend->SetScreenSize(size);
+    engine.LoadSceneNow(EditorScene::kName);
+    engine.Step();
+    draw = MazeDraw::instance;
+    std::vector<std::pair<std::string, R>> rects;
+    for (const char* name : controls) {
+      GameObject* o = FindObjectByName(name);
+      ASSERT_NE(o, nullptr) << name;
+      R r = rectOf(o);
+      if (auto* slider = o->GetComponent<Slider>()) {
+        // The knob at both ends of its travel.
+        for (float v : {slider->minValue, slider->maxValue}) {
+          slider->SetValueWithoutNotify(v);
+          const R k = rectOf(slider->handleRect->gameObject());
+          r = {std::min(r.x0, k.x0), std::min(r.y0, k.y0), std::max(r.x1, k.x1), std::max(r.y1, k.y1)};
+        }
+      }
+      EXPECT_GE(r.x0, -0.5f) << name;
+      EXPECT_GE(r.y0, -0.5f) << name;
+      EXPECT_LE(r.x1, size.x + 0.5f) << name;
+      EXPECT_LE(r.y1, size.y + 0.5f) << name;
+      rects.push_back({name, r});
+    }
+    for (size_t i = 0; i < rects.size(); ++i)
+      for (size_t j = i + 1; j < rects.size(); ++j)
+        EXPECT_FALSE(rects[i].second.Meets(rects[j].second)) << rects[i].first << " and " << rects[j].first;
+
+    draw->AskSize(30, 40);
+    draw->Create();
+    engine.Step();
+    const int n = Generator()->floorHolder->childCount();
+    const Vec2 a = Camera::main()->WorldToScreenPoint(Tile(0)->transform().position() - Vec3(0.5f, 0, 0.5f));
+    const Vec2 b = Camera::main()->WorldToScreenPoint(Tile(n - 1)->transform().position() + Vec3(0.5f, 0, 0.5f));
+    const R board{a.x, a.y, b.x, b.y};
+    EXPECT_GE(board.x0, -0.5f);
+    EXPECT_LE(board.x1, size.x + 0.5f);
+    EXPECT_FALSE(board.Meets(rectOf(FindObjectByName("Top"))));
+    EXPECT_FALSE(board.Meets(rectOf(FindObjectByName("Bottom"))));
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ Canvas::Canvas(const Canvas& o)
     : Behaviour<Canvas>(o),
       referenceResolution(o.referenceResolution),
       matchWidthOrHeight(o.matchWidthOrHeight),
+      expand(o.expand),
       sortingOrder(o.sortingOrder),
       sequence_(g_nextCanvas++) {}
 Canvas::~Canvas() { Unlist(); }
@@ -61,6 +62,7 @@ Vec2 Canvas::screenSize() const {
 float Canvas::scaleFactor() const {
   const Vec2 s = screenSize();
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || s.x <= 0 || s.y <= 0) return 1.0f;
+  if (expand) return std::min(s.x / referenceResolution.x, s.y / referenceResolution.y);
   const float m = Mathf::Clamp01(matchWidthOrHeight);
   const float lw = std::log(s.x / referenceResolution.x), lh = std::log(s.y / referenceResolution.y);
   return std::exp(lw + (lh - lw) * m);

@@ -16,6 +16,10 @@ class Canvas : public Behaviour<Canvas> {
 
   Vec2 referenceResolution{720, 1280};
   float matchWidthOrHeight = 0.5f;
+  // Instead of the match: the whole reference area stays in view, as large as the
+  // screen allows (scaleFactor = min(W / refW, H / refH)); the canvas is then at least
+  // the reference size, larger along the screen's longer side.
+  bool expand = false;
   int sortingOrder = 0;
 
   // Pixels per reference unit on the current screen.
