@@ -12,11 +12,12 @@
 // [SECTION] Sound
 //
 // Who calls in: the board starts the start sequence (ShowStartPoint) and hands over
-// its hint line (SetHintLine), as the scene builder connects them; the piece sends "CompleteGame"; the HUD's buttons call the public
-// operations; the back-key handler of the scene (when there is one) calls PauseGame
-// when the app regains focus and ReturnHome from a result screen, and reads
-// _gameState, layerResultClear and layerResultFail; the rewarded-hint button's reward
-// leads to HidePanelTips and ShowRewardResultUI.
+// its hint line (SetHintLine), as the scene builder connects them; the piece sends
+// "CompleteGame"; the HUD's buttons call the public operations; the back-key handler
+// of the scene (when there is one) calls PauseGame when the app regains focus and
+// ReturnHome from a result screen, and reads _gameState, layerResultClear and
+// layerResultFail; the rewarded-hint button's reward leads to HidePanelTips and
+// ShowRewardResultUI.
 #pragma once
 #include <array>
 #include <string>

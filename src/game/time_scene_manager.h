@@ -5,9 +5,9 @@
 // is quick.
 //
 // Who calls in: the board, when the map is ready (ShowPlayerGoal, as the scene builder
-// connects it), and the piece with "CompleteTimeGame"; the HUD's buttons; the scene's back-key handler (when there is
-// one) calls PauseTimeGame when the app regains focus and GoBackHome from the result
-// screen, and reads _gameState and timeResultComplte.
+// connects it), and the piece with "CompleteTimeGame"; the HUD's buttons; the scene's
+// back-key handler (when there is one) calls PauseTimeGame when the app regains focus
+// and GoBackHome from the result screen, and reads _gameState and timeResultComplte.
 #pragma once
 #include <memory>
 #include <string>
