@@ -4,6 +4,9 @@
 
 #include "game/scene_control.h"
 #include "platform/log.h"
+#include "platform/sdk/game_services.h"
+#include "services/gpgs_manager.h"
+#include "services/leaderboard_manager.h"
 #include "services/progress.h"
 
 using SceneControl::SetText;
@@ -154,10 +157,27 @@ void HomeSceneManager::PlaySoundById(int _num) {
   if (SceneControl::SoundOn()) SceneControl::PlayClip(soundSource.get(), soundClips, _num);
 }
 
-// The one place the leaderboard is reached. This build has no leaderboard service, so
-// the button says so instead.
+// The leaderboard and the achievements go through the game-services managers. With game
+// services off there is nothing to open, and a note says so for a moment.
 void HomeSceneManager::OnClickLeaderBoard() {
+  if (LeaderboardManager::Instance != nullptr && Social::Active() != nullptr) {
+    LeaderboardManager::Instance->showLeaderBoard();
+    return;
+  }
   Debug::Log("Leaderboard not available");
+  ShowServicesNote();
+}
+
+void HomeSceneManager::OnClickAchievement() {
+  if (GpgsManager::instance != nullptr && Social::Active() != nullptr) {
+    GpgsManager::instance->ShowGoogleAchevement();
+    return;
+  }
+  Debug::Log("Achievements not available");
+  ShowServicesNote();
+}
+
+void HomeSceneManager::ShowServicesNote() {
   if (noteRoutine_ != 0) StopCoroutine(noteRoutine_);
   noteRoutine_ = StartCoroutine(ShowNote(leaderboardNote));
 }

@@ -45,7 +45,7 @@ class HomeSceneManager : public Behaviour<HomeSceneManager> {
   Ref<Text> classicModeStarTxt;       // the classic star total
   Ref<Text> darkModeStarTxt;          // the dark star total
   Ref<Text> timeModeBestTxt;          // the best time-mode clear time
-  // Shown for a moment when the leaderboard cannot be opened.
+  // Shown for a moment when the leaderboard or the achievements cannot be opened.
   Ref<GameObject> leaderboardNote;
   float noteSeconds = 2.0f;
   // The game's store page, opened by the rate button.
@@ -81,7 +81,10 @@ class HomeSceneManager : public Behaviour<HomeSceneManager> {
 
   // Plays clip `_num` when sound is on ("Sfx" absent counts as on).
   void PlaySoundById(int _num);
+  // The leaderboard (LeaderboardManager::showLeaderBoard) and the achievements
+  // (GpgsManager::ShowGoogleAchevement); the note when game services are off.
   void OnClickLeaderBoard();
+  void OnClickAchievement();
   void RateMazeClick();
   void ExitMazeGame();
 
@@ -99,6 +102,7 @@ class HomeSceneManager : public Behaviour<HomeSceneManager> {
   Routine StartLoadLayer();
   Routine showLoadLayer(std::string _where);
   Routine ShowNote(Ref<GameObject> note);
+  void ShowServicesNote();
   void ShowModeTotals();
   static void ScrollTo(const Ref<ScrollRect>& view, int _num);
   int noteRoutine_ = 0;

@@ -164,21 +164,29 @@ void BuildHomeLayer(GameObject* main, HomeSceneManager* hsm, const Buttons& butt
   hsm->timeModeBestTxt = Label(badge->gameObject(), "Best", At({0, 0.5f}, {128, 0}, {128, 60}), "", 24,
                                Color::White(), true);
 
-  // The bottom row: leaderboard, rating, leaving.
-  RoundButton(main, "Bn_LeaderBoard", -200, "RANKS", Palette::Calm, buttons, Call(hsm, &HomeSceneManager::OnClickLeaderBoard),
+  // The bottom row: leaderboard, achievements, rating, leaving.
+  RoundButton(main, "Bn_LeaderBoard", -255, "RANKS", Palette::Calm, buttons, Call(hsm, &HomeSceneManager::OnClickLeaderBoard),
               [](GameObject* o) {
                 const float hs[3] = {34, 52, 24};
                 for (int i = 0; i < 3; ++i)
                   Panel(o, "Bar", At({0.5f, 0.5f}, {(i - 1) * 24.0f, hs[i] * 0.5f - 24}, {18, hs[i]}), Color::White(),
                         ShapeKind::Rect, false);
               });
-  RoundButton(main, "Bn_Rate", 0, "RATE", Palette::Gold, buttons, Call(hsm, &HomeSceneManager::RateMazeClick),
+  // Achievements: a medal, a star in a ring on a ribbon.
+  RoundButton(main, "Bn_Achievement", -85, "AWARDS", Palette::Accent, buttons,
+              Call(hsm, &HomeSceneManager::OnClickAchievement), [](GameObject* o) {
+                Panel(o, "Ribbon", Centre({0, 24}, {26, 30}), Color::White(), ShapeKind::Triangle, false);
+                Image* ring = Icon(o, "Ring", Centre({0, -6}, {56, 56}), ShapeKind::Ring, Color::White());
+                ring->thickness = 0.14f;
+                Icon(o, "Star", Centre({0, -6}, {32, 32}), ShapeKind::Star, Color::White());
+              });
+  RoundButton(main, "Bn_Rate", 85, "RATE", Palette::Gold, buttons, Call(hsm, &HomeSceneManager::RateMazeClick),
               [](GameObject* o) { Icon(o, "Star", Centre({0, 2}, {68, 68}), ShapeKind::Star, Color::White()); });
   // Leaving: a power mark, a ring broken at the top by a bar.
   auto openExit = [exitLayer] {
     if (exitLayer) exitLayer->SetActive(true);
   };
-  RoundButton(main, kShowExitButton, 200, "EXIT", Palette::Quiet, buttons, openExit, [](GameObject* o) {
+  RoundButton(main, kShowExitButton, 255, "EXIT", Palette::Quiet, buttons, openExit, [](GameObject* o) {
     Image* ring = Icon(o, "Ring", Centre({0, -4}, {60, 60}), ShapeKind::Ring, Color::White());
     ring->thickness = 0.17f;
     Panel(o, "Gap", Centre({0, 22}, {26, 30}), Palette::Quiet, ShapeKind::Rect, false);
@@ -324,7 +332,7 @@ GameObject* BuildNote(GameObject* canvas) {
   Image* note = Panel(canvas, "LeaderboardNote", At({0.5f, 0}, {0, 340}, {560, 90}), Color{0.05f, 0.06f, 0.08f, 0.92f},
                       ShapeKind::RoundedRect, false);
   note->cornerRadius = 0.5f;
-  Label(note->gameObject(), "Text", Fill(), "Leaderboard not available yet", 30, Palette::HudInk, true);
+  Label(note->gameObject(), "Text", Fill(), "Game services are off", 30, Palette::HudInk, true);
   note->gameObject()->SetActive(false);
   return note->gameObject();
 }

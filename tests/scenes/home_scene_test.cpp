@@ -12,6 +12,8 @@
 #include "platform/audio/audio_source.h"
 #include "platform/ui/canvas.h"
 #include "scenes/scene_fixture.h"
+#include "platform/local/local_game_services.h"
+#include "services/game_services_setup.h"
 #include "services/progress.h"
 
 using ReWriteScroller::GradeKongzhi;
@@ -278,6 +280,41 @@ TEST_F(HomeSceneTest, TheStartUpFadeUncoversTheScreenInHalfASecond) {
   EXPECT_NEAR(now(), 0.5, 0.04);
 }
 
+// With game services, RANKS reports the level last picked and opens the leaderboards, and
+// AWARDS the achievements, each signing in first when needed.
+TEST_F(HomeSceneTest, RanksAndAwardsOpenTheGameServicesScreens) {
+  LocalGameServicesConfig c;
+  c.cloudDir = dir / "cloud";
+  c.signInAs = "Alice";
+  auto services = LocalGameServices::Create(c);
+  DefineGameCatalogue(*services);
+  games::GameServices::SetCurrent(services.get());
+  Progress::Set(Progress::IsAutoLogin, 0);  // no sign-in at start: the buttons sign in
+  Progress::Set(Progress::SelectMaze, 12);
+  OpenHome();
+  GameObject* managers = InstallGameServiceManagers();
+  engine->RunFrames(2);
+  EXPECT_FALSE(services->IsAuthenticated());
+
+  TapNamed("Bn_LeaderBoard");
+  engine->RunFrames(2);
+  EXPECT_EQ(services->screen(), LocalServicesScreen::Leaderboards);
+  const auto ranking = services->Ranking("mazegame.leaderboard.max_level");
+  ASSERT_EQ(ranking.size(), 1u);
+  EXPECT_EQ(ranking[0].score, 12);
+  EXPECT_TRUE(ranking[0].own);
+  EXPECT_TRUE(Social::CloseScreen());
+  engine->RunFrames(1);
+
+  TapNamed("Bn_Achievement");
+  engine->RunFrames(2);
+  EXPECT_EQ(services->screen(), LocalServicesScreen::Achievements);
+  EXPECT_FALSE(Shown(home()->leaderboardNote));
+  Destroy(managers);
+  engine->RunFrames(1);
+  games::GameServices::SetCurrent(nullptr);
+}
+
 TEST_F(HomeSceneTest, TheButtonsThatLeadOutOfTheGame) {
   OpenHome();
   // Rating opens the store page.
@@ -285,11 +322,14 @@ TEST_F(HomeSceneTest, TheButtonsThatLeadOutOfTheGame) {
   ASSERT_EQ(backend().openedUrls.size(), 1u);
   EXPECT_NE(backend().openedUrls[0].find("slidemaze"), std::string::npos);
 
-  // The leaderboard is not in this build: a note says so for a moment.
+  // Without game services a note says so for a moment, for the leaderboard and the
+  // achievements alike.
   TapNamed("Bn_LeaderBoard");
   EXPECT_TRUE(Shown(home()->leaderboardNote));
   engine->RunFrames(130);
   EXPECT_FALSE(Shown(home()->leaderboardNote));
+  TapNamed("Bn_Achievement");
+  EXPECT_TRUE(Shown(home()->leaderboardNote));
   EXPECT_EQ(SceneManager::activeSceneName(), "HomeScene");
   // The options button waits for its popup.
   EXPECT_EQ(FindObjectByName("Bn_Option"), nullptr);
