@@ -37,5 +37,5 @@ if ! diff -rq data/MazeData "$out/all/MazeData"; then
   exit 1
 fi
 cmp data/GameTable.json "$out/all/GameTable.json"
-"$build/bin/maze-tools" validate data/MazeData | tail -1
+"$build/bin/maze-tools" validate --strict data/MazeData | tail -1
 echo "check-content: the shipped content equals a fresh run"

@@ -1,7 +1,8 @@
 // Feeds any text to the map reader and, when it reads, builds the board in a headless
 // scene, lets the load routine hand over and slides the piece around. Checks that a
 // read map writes back into a map that reads, that the fewest swipes the rules find
-// replay to the goal, and that every slide ends with a path.
+// replay to the goal, that the validator fails just the maps the game refuses or the
+// rules cannot clear, and that every slide ends with a path.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
+#include "tools/map_check.h"
 
 namespace {
 
@@ -62,8 +64,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LogCapture quiet;  // the reader's error lines are expected here
   const std::string text(reinterpret_cast<const char*>(data), size);
 
+  // The validator fails a map exactly when the game refuses it or the rules cannot
+  // clear it.
+  const MapCheck::Report report = MapCheck::Check(text, "fuzz");
   MapText::MazeMap map;
-  if (!MapText::Parse(text, map)) {
+  const bool reads = !MapText::Parse(text, map);
+  const Rules::Solution solution = reads ? Rules::Solve(Rules::Board::FromMap(map)) : Rules::Solution{};
+  Require(report.ok() == (reads && solution.solved));
+  Require(!report.ok() || report.fewestSwipes == static_cast<int>(solution.swipes.size()));
+
+  if (reads) {
     MapText::MazeMap again;
     const auto fault = MapText::Parse(MapText::Write(map), again);
     Require(!fault && again.cells.size() == map.cells.size() && again.hint.size() == map.hint.size());
@@ -73,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The rules: a solution replayed slide by slide rests where it says and enters the
     // goal on its last slide only.
     const Rules::Board rules = Rules::Board::FromMap(map);
-    const Rules::Solution sol = Rules::Solve(rules);
+    const Rules::Solution& sol = solution;
     Require(sol.swipes.size() == sol.rests.size());
     Require(!sol.solved || sol.rests.back() == rules.goal);
     int at = rules.start;

@@ -5,9 +5,11 @@
 //       and DIR/GameTable.json with the map editor's scene, run headless, from fixed
 //       seeds: the same bytes on every run. --part K/N makes every N-th map from the
 //       K-th (0-based), so that N runs side by side make the whole set.
-//   maze-tools validate DIR
-//       Checks every map (*.txt) in DIR: one line per map with its fewest swipes, then a
-//       summary line; exits 1 when any map fails.
+//   maze-tools validate [--strict] DIR
+//       Checks every map (*.txt) in DIR as the game reads it: one line per map with its
+//       fewest swipes and any warnings, then a summary line counting the maps ok, warned
+//       and failed; exits 1 when any map fails. A map fails when the game refuses it or
+//       cannot clear it; with --strict a warning fails it too.
 //   maze-tools curve DIR
 //       The fewest swipes of the stage maps in DIR, by steps of 50 levels.
 //   maze-tools plan
@@ -37,7 +39,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: maze-tools generate --out DIR [--only FILE,...] [--part K/N]\n"
-               "       maze-tools validate DIR\n"
+               "       maze-tools validate [--strict] DIR\n"
                "       maze-tools curve DIR\n"
                "       maze-tools plan\n");
   return 2;
@@ -121,11 +123,11 @@ int Generate(int argc, char** argv) {
   return 0;
 }
 
-int Validate(const std::string& dir) {
+int Validate(const std::string& dir, bool strict) {
   const auto found = MapFiles("validate", dir);
   if (!found) return 1;
   const auto& files = *found;
-  int failed = 0;
+  int ok = 0, warned = 0, failed = 0;
   for (const auto& f : files) {
     const auto text = Files::ReadAll(f.string());
     MapCheck::Report r;
@@ -135,10 +137,13 @@ int Validate(const std::string& dir) {
       r.name = f.filename().string();
       r.faults.push_back("cannot be read");
     }
-    if (!r.ok()) ++failed;
-    std::printf("%s\n", MapCheck::Line(r).c_str());
+    if (!r.ok(strict)) ++failed;
+    else if (!r.warnings.empty()) ++warned;
+    else ++ok;
+    std::printf("%s\n", MapCheck::Line(r, strict).c_str());
   }
-  std::printf("validate: %zu maps checked, %d failed\n", files.size(), failed);
+  std::printf("validate: %zu maps checked: %d ok, %d warned, %d failed%s\n", files.size(), ok, warned, failed,
+              strict ? " (strict: warnings fail)" : "");
   return failed == 0 && !files.empty() ? 0 : 1;
 }
 
@@ -198,7 +203,8 @@ int main(int argc, char** argv) {
   Debug::SetStderrLevel(LogLevel::Warning);
   const std::string cmd = argv[1];
   if (cmd == "generate") return Generate(argc, argv);
-  if (cmd == "validate" && argc == 3) return Validate(argv[2]);
+  if (cmd == "validate" && argc == 3) return Validate(argv[2], false);
+  if (cmd == "validate" && argc == 4 && std::strcmp(argv[2], "--strict") == 0) return Validate(argv[3], true);
   if (cmd == "curve" && argc == 3) return Curve(argv[2]);
   if (cmd == "plan" && argc == 2) return Plan();
   return Usage();

@@ -1,6 +1,8 @@
 #include "level/map_text.h"
 
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <unordered_map>
@@ -121,26 +123,145 @@ bool ReadPoint(std::string_view text, Vec2& out, MapFault* fault) {
 
 }  // namespace
 
-std::string FormatFloat(float v) {
-  if (std::isnan(v)) return "NaN";
-  if (std::isinf(v)) return v < 0 ? "-Infinity" : "Infinity";
-  if (v == 0.0f) return "0";
-  char buf[64];
+namespace {
+
+// A float in the map form into `buf` (32 bytes at least); returns the length. Whole and
+// half numbers below a million, which every map coordinate is, take a short road.
+size_t FormatFloatTo(float v, char* buf) {
+  const float twice = v * 2.0f;
+  if (twice > -2e6f && twice < 2e6f && static_cast<float>(static_cast<int>(twice)) == twice) {
+    int t = static_cast<int>(twice);
+    size_t n = 0;
+    if (t < 0) {
+      buf[n++] = '-';
+      t = -t;
+    }
+    char digits[8];
+    size_t d = 0;
+    int whole = t / 2;
+    do {
+      digits[d++] = static_cast<char>('0' + whole % 10);
+      whole /= 10;
+    } while (whole != 0);
+    while (d > 0) buf[n++] = digits[--d];
+    if (t % 2 != 0) {
+      buf[n++] = '.';
+      buf[n++] = '5';
+    }
+    return n;
+  }
+  if (std::isnan(v)) return static_cast<size_t>(std::snprintf(buf, 32, "NaN"));
+  if (std::isinf(v)) return static_cast<size_t>(std::snprintf(buf, 32, v < 0 ? "-Infinity" : "Infinity"));
+  char tmp[64];
   // Seven significant digits; the exponent after rounding decides the form.
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 6);
-  std::string sci(buf, r.ptr);
+  auto r = std::to_chars(tmp, tmp + sizeof tmp, v, std::chars_format::scientific, 6);
+  std::string sci(tmp, r.ptr);
   const size_t e = sci.find('e');
   const int exp = std::atoi(sci.c_str() + e + 1);
+  std::string out;
   if (exp < -5 || exp >= 7) {
     std::string mantissa = sci.substr(0, e);
     DropTrailingZeros(mantissa);
     const int mag = exp < 0 ? -exp : exp;
-    return mantissa + "E" + (exp < 0 ? "-" : "+") + (mag < 10 ? "0" : "") + std::to_string(mag);
+    out = mantissa + "E" + (exp < 0 ? "-" : "+") + (mag < 10 ? "0" : "") + std::to_string(mag);
+  } else {
+    r = std::to_chars(tmp, tmp + sizeof tmp, v, std::chars_format::fixed, 6 - exp);
+    out.assign(tmp, r.ptr);
+    DropTrailingZeros(out);
   }
-  r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6 - exp);
-  std::string fixed(buf, r.ptr);
-  DropTrailingZeros(fixed);
-  return fixed;
+  const size_t n = out.size() < 32 ? out.size() : 31;
+  std::memcpy(buf, out.data(), n);
+  return n;
+}
+
+size_t FormatIntTo(int v, char* buf) { return static_cast<size_t>(std::to_chars(buf, buf + 32, v).ptr - buf); }
+
+// The writer's form, piece by piece, into a sink with Sep(text), Int(v) and Float(v);
+// a piece that returns false stops the writing.
+template <class Sink>
+bool EmitCell(const CellRecord& c, Sink& out) {
+  if (!out.Int(c.id)) return false;
+  for (int w : c.wall)
+    if (!out.Char('_') || !out.Char(w == 1 ? '1' : '0')) return false;
+  return out.Char('_') && out.Float(c.x) && out.Char('_') && out.Float(c.z);
+}
+
+template <class Sink>
+bool Emit(const MazeMap& map, Sink& out) {
+  if (!out.Int(map.xSize) || !out.Char('_') || !out.Int(map.ySize) || !out.Sep(kSectionSep)) return false;
+  for (const CellRecord& c : map.cells)
+    if (!EmitCell(c, out) || !out.Sep(kRecordSep)) return false;
+  if (!out.Sep(kSectionSep)) return false;
+  for (const Vec2& p : map.hint)
+    if (!out.Float(p.x) || !out.Char('_') || !out.Float(p.y) || !out.Sep(kRecordSep)) return false;
+  return out.Sep(kSectionSep) && out.Float(map.hintOrigin.x) && out.Char('_') && out.Float(map.hintOrigin.y);
+}
+
+// Writes the pieces.
+struct TextSink {
+  std::string& s;
+  bool Char(char c) {
+    s.push_back(c);
+    return true;
+  }
+  bool Sep(std::string_view part) {
+    s.append(part);
+    return true;
+  }
+  bool Int(int v) {
+    char buf[32];
+    s.append(buf, FormatIntTo(v, buf));
+    return true;
+  }
+  bool Float(float v) {
+    char buf[32];
+    s.append(buf, FormatFloatTo(v, buf));
+    return true;
+  }
+};
+
+// Compares the pieces with a text, in place: most pieces are a few bytes, and the whole
+// and half numbers of a map are checked digit by digit without being written.
+struct MatchSink {
+  const char* at;
+  const char* end;
+  bool Char(char c) { return at < end && *at++ == c; }
+  bool Sep(std::string_view part) {
+    if (static_cast<size_t>(end - at) < part.size()) return false;
+    for (char c : part)
+      if (*at++ != c) return false;
+    return true;
+  }
+  bool Text(const char* buf, size_t n) { return Sep(std::string_view(buf, n)); }
+  // Plain decimal digits without a leading zero whose value is `want`.
+  bool Digits(long long want) {
+    const char* from = at;
+    long long v = 0;
+    while (at < end && *at >= '0' && *at <= '9' && at - from < 10) v = v * 10 + (*at++ - '0');
+    return at > from && !(*from == '0' && at - from > 1) && v == want;
+  }
+  bool Int(int v) {
+    if (v < 0 && !Char('-')) return false;
+    return Digits(v < 0 ? -static_cast<long long>(v) : v);
+  }
+  bool Float(float v) {
+    const float twice = v * 2.0f;
+    if (twice > -2e6f && twice < 2e6f && static_cast<float>(static_cast<int>(twice)) == twice) {
+      int t = static_cast<int>(twice);
+      if (t < 0 && !Char('-')) return false;
+      if (t < 0) t = -t;
+      return Digits(t / 2) && (t % 2 == 0 || (Char('.') && Char('5')));
+    }
+    char buf[32];
+    return Text(buf, FormatFloatTo(v, buf));
+  }
+};
+
+}  // namespace
+
+std::string FormatFloat(float v) {
+  char buf[32];
+  return std::string(buf, FormatFloatTo(v, buf));
 }
 
 std::string FormatInt(int v) {
@@ -170,26 +291,23 @@ bool ParseInt(std::string_view text, int& out) {
 }
 
 std::string WriteCell(const CellRecord& c) {
-  std::string s = FormatInt(c.id);
-  for (int w : c.wall) s.append(w == 1 ? "_1" : "_0");
-  s.append("_").append(FormatFloat(c.x)).append("_").append(FormatFloat(c.z));
+  std::string s;
+  TextSink out{s};
+  EmitCell(c, out);
   return s;
 }
 
 std::string Write(const MazeMap& map) {
-  std::string s = FormatInt(map.xSize) + "_" + FormatInt(map.ySize);
-  s += kSectionSep;
-  for (const CellRecord& c : map.cells) {
-    s += WriteCell(c);
-    s += kRecordSep;
-  }
-  s += kSectionSep;
-  for (const Vec2& p : map.hint) {
-    s.append(FormatFloat(p.x)).append("_").append(FormatFloat(p.y)).append(kRecordSep);
-  }
-  s += kSectionSep;
-  s.append(FormatFloat(map.hintOrigin.x)).append("_").append(FormatFloat(map.hintOrigin.y));
+  std::string s;
+  s.reserve(32 + map.cells.size() * 24 + map.hint.size() * 12);
+  TextSink out{s};
+  Emit(map, out);
   return s;
+}
+
+bool IsWritersForm(std::string_view text, const MazeMap& map) {
+  MatchSink match{text.data(), text.data() + text.size()};
+  return Emit(map, match) && match.at == match.end;
 }
 
 std::string MapFault::ToString() const {

@@ -70,6 +70,8 @@ struct MazeMap {
 std::string Write(const MazeMap& map);
 // The text of one cell record, e.g. "5_1_0_1_0_-1.5_0.5".
 std::string WriteCell(const CellRecord& cell);
+// Whether `text` is exactly Write(map), found without writing it.
+bool IsWritersForm(std::string_view text, const MazeMap& map);
 
 // [SECTION] Faults ------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <tuple>
 
+#include "level/board.h"
 #include "level/camera_setting.h"
 #include "platform/engine.h"
 #include "platform/files.h"
@@ -16,7 +17,6 @@
 #include "platform/render/camera.h"
 #include "platform/ui/event_system.h"
 #include "tools/editor_scene.h"
-#include "tools/map_check.h"
 #include "tools/map_editor.h"
 #include "tools/maze_manager.h"
 
@@ -119,18 +119,23 @@ std::vector<MapPlan> TimePlan() {
 
 namespace {
 
-MapCheck::Walls WallsOf(const MazeManager& gen) {
-  MapCheck::Walls w(gen.cells->size());
-  for (size_t k = 0; k < w.size(); ++k) {
+Rules::Board BoardOf(const MazeManager& gen) {
+  Rules::Board b;
+  b.xSize = gen.xSize;
+  b.ySize = gen.ySize;
+  b.walls.resize(gen.cells->size());
+  for (size_t k = 0; k < b.walls.size(); ++k) {
     const Cell& c = (*gen.cells)[k];
-    w[k] = {c.north ? 1 : 0, c.west ? 1 : 0, c.south ? 1 : 0, c.east ? 1 : 0};
+    b.walls[k] = {c.north ? 1 : 0, c.west ? 1 : 0, c.south ? 1 : 0, c.east ? 1 : 0};
   }
-  return w;
+  return b;
 }
 
 // Cells from `start` along the open sides (the route length to every cell, in cells).
-std::vector<int> CellDistances(const MapCheck::Walls& w, int xSize, int start) {
+std::vector<int> CellDistances(const Rules::Board& board, int start) {
+  const auto& w = board.walls;
   std::vector<int> dist(w.size(), -1);
+  const int xSize = board.xSize;
   const int step[4] = {xSize, 1, -xSize, -1};
   dist[start] = 0;
   std::deque<int> q{start};
@@ -153,7 +158,8 @@ struct Choice {
 // Start and goal on dead ends (a slide always stops there, so the goal is reached
 // whatever the piece's speed): a few random dead ends as starts, and for each the dead
 // end whose fewest swipes come nearest the target, the longer route breaking ties.
-Choice ChooseEnds(const MapCheck::Walls& w, int xSize, int target) {
+Choice ChooseEnds(const Rules::Board& board, int target) {
+  const auto& w = board.walls;
   std::vector<int> deadEnds;
   for (int k = 0; k < static_cast<int>(w.size()); ++k)
     if (w[k][0] + w[k][1] + w[k][2] + w[k][3] == 3) deadEnds.push_back(k);
@@ -165,8 +171,8 @@ Choice ChooseEnds(const MapCheck::Walls& w, int xSize, int target) {
     const int pick = Random::Range(0, static_cast<int>(pool.size()));
     const int start = pool[pick];
     pool.erase(pool.begin() + pick);
-    const std::vector<int> swipes = MapCheck::RestDistances(w, xSize, start);
-    const std::vector<int> cells = CellDistances(w, xSize, start);
+    const std::vector<int> swipes = Rules::RestDistances(board, start);
+    const std::vector<int> cells = CellDistances(board, start);
     for (int g : deadEnds) {
       if (g == start || swipes[g] < 0) continue;
       const Choice c{start, g, swipes[g], cells[g] + 1};
@@ -203,8 +209,7 @@ std::optional<MadeMap> MakeMap(const MapPlan& plan, const std::string& stagingDi
   draw->Create();
   auto* gen = camera->gameObject()->GetComponent<MazeManager>();
   if (gen == nullptr || !gen->floorHolder) return fail("no maze was made");
-  const MapCheck::Walls walls = WallsOf(*gen);
-  const Choice ends = ChooseEnds(walls, plan.xSize, plan.targetSwipes);
+  const Choice ends = ChooseEnds(BoardOf(*gen), plan.targetSwipes);
   if (ends.start < 0) return fail("no pair of dead ends");
   if (draw->_xSize != plan.xSize || draw->_ySize != plan.ySize) return fail("the size controls did not take the size");
 

@@ -25,6 +25,9 @@ TEST(MapNumber, FloatsAreWrittenWithSevenDigitsAndNoTrailingZeros) {
       {-14.5f, "-14.5"},      {1234567.0f, "1234567"}, {9999999.0f, "9999999"},
       {12345678.0f, "1.234568E+07"}, {0.00001f, "0.00001"}, {0.000001f, "1E-06"},
       {0.0001234567f, "0.0001234567"}, {0.01f, "0.01"},      {123.456789f, "123.4568"},
+      // Whole and half numbers near the end of their short road, on both sides of it.
+      {999999.5f, "999999.5"}, {-999999.5f, "-999999.5"}, {1000000.0f, "1000000"},
+      {1000000.5f, "1000000"}, {-1e7f, "-1E+07"},          {0.25f, "0.25"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(FormatFloat(value), text) << value;
 }
@@ -114,6 +117,31 @@ TEST(MapTextWriter, WritesTheFieldsInOrderWithFullWidthSeparators) {
   // The separators are three bytes each in UTF-8.
   EXPECT_EQ(S, "\xEF\xBC\x84");
   EXPECT_EQ(R, "\xEF\xBC\x85");
+}
+
+// The writer's form is found without writing the map: any other spelling of the same
+// numbers, flags or fields is told apart.
+TEST(MapTextWriter, TellsTheWritersFormWithoutWriting) {
+  Grid g(7, 3);
+  g.Route({0, 1, 2, 9, 16});
+  const MazeMap m = g.Map({0, 1, 2, 9, 16});
+  const std::string text = MapText::Write(m);
+  EXPECT_TRUE(MapText::IsWritersForm(text, m));
+  auto with = [&](std::string_view from, std::string_view to) {
+    std::string t = text;
+    t.replace(t.find(from), from.size(), to);
+    return t;
+  };
+  const std::string others[] = {
+      text + "0",  text + "\n",          text.substr(0, text.size() - 1), text + S,
+      with("7_3", "07_3"),  with("_-2.5_", "_-2.50_"), with("_-2.5_", "_-2.5e0_"), with("_0.5", "_.5"),
+      with("_1_", "_01_"),  with(S + "0_0" + R, S + "0_-0" + R),
+  };
+  for (const std::string& t : others) {
+    MazeMap read;
+    ASSERT_FALSE(MapText::Parse(t, read).has_value()) << t.substr(0, 40);
+    EXPECT_FALSE(MapText::IsWritersForm(t, read)) << t.substr(0, 40);
+  }
 }
 
 TEST(MapTextReader, ReadsWhatTheWriterWrote) {

@@ -9,6 +9,7 @@
 #include "play/tutorial_manager.h"
 #include "tools/content.h"
 #include "tools/editor_fixture.h"
+#include "level/board.h"
 #include "tools/map_check.h"
 
 namespace {
@@ -152,13 +153,11 @@ TEST(ToolsContent, TheBoardBuilderReadsSavedMapsWithStartAndGoalWhereDrawn) {
     EXPECT_EQ(world.board->currentFloor, made->start);
 
     const MapCheck::Report r = MapCheck::Check(made->text, plan.fileName);
-    ASSERT_TRUE(r.ok()) << MapCheck::Line(r);
+    ASSERT_TRUE(r.ok(true)) << MapCheck::Line(r, true);  // not even a warning
     EXPECT_EQ(r.fewestSwipes, made->swipes);
-    MapText::MazeMap map;
-    ASSERT_FALSE(MapText::Parse(made->text.substr(0, made->text.size() - 1), map).has_value());
-    MapCheck::Walls walls(map.cells.size());
-    for (const auto& rec : map.cells) walls[rec.id] = rec.wall;
-    const MapCheck::Solution sol = MapCheck::Solve(walls, c.x, r.start, r.goal);
+    const auto board = Rules::Board::FromText(made->text);
+    ASSERT_TRUE(board.has_value());
+    const Rules::Solution sol = Rules::Solve(*board);
     for (size_t i = 0; i < sol.swipes.size(); ++i) {
       world.board->FindPathDir(sol.swipes[i]);
       EXPECT_EQ(world.board->currentFloor, sol.rests[i]) << "swipe " << i;
@@ -176,7 +175,7 @@ TEST(ToolsContent, TheTutorialFollowsLevelOnesHintPathSlideBySlide) {
   const std::vector<int> steps = TutorialStepsFromMapText(text, &why);
   EXPECT_TRUE(why.empty()) << why;
   const MapCheck::Report r = MapCheck::Check(text, "Maze_1.txt");
-  ASSERT_TRUE(r.ok()) << MapCheck::Line(r);
+  ASSERT_TRUE(r.ok(true)) << MapCheck::Line(r, true);
   EXPECT_EQ(steps, r.swipes);
   EXPECT_LE(r.fewestSwipes, 4);
   for (const char* f : {"Maze_1.txt", "Maze_777.txt", "MazeTimeMode_30.txt"}) {

@@ -2,7 +2,7 @@
 
 #include "level/board_fixture.h"
 #include "tools/map_check.h"
-#include "tools/maze_fixture.h"
+#include "platform/log.h"
 
 namespace {
 
@@ -34,24 +34,31 @@ TEST(ToolsMapCheck, AGoodMapPassesWithItsFewestSwipes) {
   EXPECT_EQ(MapCheck::Line(r), "Maze_5.txt: ok 7x3, start 0 goal 14, route 9 cells, fewest swipes 3 (R U U)");
 }
 
-// One fault per case, each a way a map can be broken.
-TEST(ToolsMapCheck, FindsEveryKindOfFault) {
+// Maps the game reads and clears: each passes, with the warning the case names on the
+// map's line, and fails under --strict. The board builds every one of them.
+TEST(ToolsMapCheck, MapsTheGameReadsPassWithWarnings) {
   const std::vector<int> route = {0, 1, 2, 3, 10, 17, 16, 15, 14};
+  const std::string line = Sample().Text(route);
   struct Case {
     const char* name;
     std::string text;
-    const char* fault;
+    const char* warning;
   };
+  MapText::MazeMap shuffled = Sample().Map(route);
+  std::swap(shuffled.cells.front(), shuffled.cells.back());
+  std::string respelled = line;
+  respelled.replace(respelled.find("_-2.5_"), 6, "_-2.50_");
   Grid disagree = Sample();
   disagree.SetWall(5, 1, 1);  // 5 closed towards 6, 6 open towards 5
   Grid openBorder = Sample();
   openBorder.SetWall(20, 1, 0);
   MapText::MazeMap offLayout = Sample().Map(route);
   offLayout.cells[4].x += 1;
-  MapText::MazeMap offHint = Sample().Map(route);
-  offHint.hint.back().x += 0.25f;
   MapText::MazeMap jump = Sample().Map(route);
   jump.hint[2] = jump.hint[4];
+  MapText::MazeMap goalTwice = Sample().Map(route);
+  goalTwice.cells[7].x = goalTwice.cells[14].x;  // cell 7 moved onto the goal 14
+  goalTwice.cells[7].z = goalTwice.cells[14].z;
   // A ring with no junction: four corner cells closed off from the rest.
   Grid ring(8, 4);
   ring.Route({0, 1, 2, 3, 4, 5, 6, 7});
@@ -60,68 +67,88 @@ TEST(ToolsMapCheck, FindsEveryKindOfFault) {
   Grid overGoal(7, 3);
   overGoal.Route({0, 1, 2, 3, 4, 5, 6, 13, 12, 11, 10, 9, 8, 7, 14, 15, 16, 17, 18, 19, 20});
   const Case cases[] = {
+      {"byte-order mark", "\xEF\xBB\xBF" + File(line), "starts with a byte-order mark"},
+      {"CR LF", line + "\r\n", "ends its line with CR LF"},
+      {"no line break", line, "does not end with a line break"},
+      {"two lines", File(line) + "\n", "holds more than one line"},
+      {"shuffled records", File(MapText::Write(shuffled)), "its cell records are not in id order"},
+      {"not the writer's form", File(respelled), "is not in the writer's form"},
+      {"fifth section", File(line + "\xEF\xBC\x84" + "x"), "has more than four sections"},
+      {"goal in passing", File(overGoal.Text({0, 1, 2})), "the goal is reached only in passing"},
+      {"start is goal", File(Sample().Text({3})), "start and goal are the same cell"},
       {"neighbours disagree", File(disagree.Text(route)), "cells 5 and 6 disagree on their wall"},
       {"open border", File(openBorder.Text(route)), "cell 20 is open at the right edge"},
       {"off the layout", File(MapText::Write(offLayout)), "cell 4 stands at (2.5, -0.5) instead of (1.5, -0.5)"},
-      {"goal on no cell", File(MapText::Write(offHint)), "goal (-2.25, 1.5) is on no cell"},
-      {"start is goal", File(Sample().Text({3})), "start and goal are the same cell"},
+      {"goal on two cells", File(MapText::Write(goalTwice)), "goal (-2.5, 1.5) is on 2 cells; the game takes cell 14"},
       {"hint jumps", File(MapText::Write(jump)), "hint path jumps or goes through a wall from cell 1 to 10"},
       {"ring", File(ring.Text({0, 1, 2})), "cells 9 and on form a ring of 4 cells without a junction"},
-      {"goal slid over", File(overGoal.Text({0, 1, 2})), "the goal is only ever slid over, never stopped or turned on"},
-      {"no line break", Sample().Text(route), "does not end with a line break"},
-      {"byte-order mark", "\xEF\xBB\xBF" + File(Sample().Text(route)), "starts with a byte-order mark"},
-      {"two lines", File(Sample().Text(route)) + "\n", "holds more than one line"},
-      {"fifth section", File(Sample().Text(route) + "\xEF\xBC\x84" + "x"), "has more than four sections"},
-      {"not the writer's form", File(Sample().Text(route) + "0"), "is not in the writer's form"},
-      {"width without a camera row", File(Grid(9, 3).Text({0, 1})), "does not load: section 0"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     const MapCheck::Report r = MapCheck::Check(c.text, c.name);
-    EXPECT_FALSE(r.ok()) << c.name;
+    EXPECT_TRUE(r.ok()) << MapCheck::Line(r);
+    EXPECT_GT(r.fewestSwipes, 0);
+    bool found = false;
+    for (const auto& w : r.warnings) found = found || w.find(c.warning) != std::string::npos;
+    EXPECT_TRUE(found) << MapCheck::Line(r);
+    const std::string shown = MapCheck::Line(r);
+    EXPECT_EQ(shown.rfind(std::string(c.name) + ": warn ", 0), 0u) << shown;
+    EXPECT_NE(shown.find(std::string("warning: ") + c.warning), std::string::npos) << shown;
+    EXPECT_FALSE(r.ok(true));
+    EXPECT_EQ(MapCheck::Line(r, true).rfind(std::string(c.name) + ": FAIL: ", 0), 0u);
+
+    BoardWorld world;
+    EXPECT_TRUE(world.board->LoadMapText(c.text, 0)) << world.board->loadError;
+  }
+}
+
+// Maps the game refuses, or cannot clear: each fails with the fault the case names.
+TEST(ToolsMapCheck, MapsTheGameRefusesOrCannotClearFail) {
+  const std::vector<int> route = {0, 1, 2, 3, 10, 17, 16, 15, 14};
+  const std::string line = Sample().Text(route);
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* fault;
+    bool loads;  // the board builds it (and then cannot clear it)
+  };
+  std::string badNumber = line;
+  badNumber.replace(badNumber.find("_-2.5_"), 6, "_-2,5_");
+  MapText::MazeMap twice = Sample().Map(route);
+  twice.cells[5].id = 4;
+  MapText::MazeMap missing = Sample().Map(route);
+  missing.cells.pop_back();
+  MapText::MazeMap noHint = Sample().Map(route);
+  noHint.hint.clear();
+  MapText::MazeMap offHint = Sample().Map(route);
+  offHint.hint.back().x += 0.25f;
+  Grid apart(7, 3);  // the bottom row and the top row, never joined
+  apart.Route({0, 1, 2, 3, 4, 5, 6}).Route({14, 15, 16, 17, 18, 19, 20});
+  const Case cases[] = {
+      {"width without a camera row", File(Grid(9, 3).Text({0, 1})), "the game does not load it: section 0", false},
+      {"too few rows", File(Grid(7, 2).Text({0, 1})), "the game does not load it: section 0, field Y", false},
+      {"three sections", File(line.substr(0, line.rfind("\xEF\xBC\x84"))), "the game does not load it", false},
+      {"a number that does not parse", File(badNumber), "is not a number", false},
+      {"a cell twice", File(MapText::Write(twice)), "cell 4 is given twice", false},
+      {"a cell missing", File(MapText::Write(missing)), "cell 20 has no record", false},
+      {"no hint path", File(MapText::Write(noHint)), "no hint points", false},
+      {"goal on no cell", File(MapText::Write(offHint)), "goal (-2.25, 1.5) is on no cell", true},
+      {"goal out of reach", File(apart.Text({0, 1, 2, 3, 4, 5, 6, 13, 20})), "the goal cannot be reached", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const MapCheck::Report r = MapCheck::Check(c.text, c.name);
+    EXPECT_FALSE(r.ok());
     bool found = false;
     for (const auto& f : r.faults) found = found || f.find(c.fault) != std::string::npos;
-    EXPECT_TRUE(found) << c.name << ": " << MapCheck::Line(r);
+    EXPECT_TRUE(found) << MapCheck::Line(r);
     EXPECT_EQ(MapCheck::Line(r).rfind(std::string(c.name) + ": FAIL: ", 0), 0u);
-  }
-}
+    EXPECT_EQ(r.fewestSwipes, -1);
 
-// The validator's slide rule against the game's board: from every cell, every open
-// side, the same points in the same order, on generated mazes of odd and even widths.
-TEST(ToolsMapCheck, SlidesMatchTheGameBoardEverywhere) {
-  for (auto [x, y, seed] : {std::tuple{8, 6, 1}, std::tuple{7, 9, 2}, std::tuple{21, 12, 3}}) {
-    Grid g(x, y);
-    g.walls = GeneratedWalls(x, y, seed);
+    LogCapture quiet;
     BoardWorld world;
-    world.Build(g.Text({0, 1}));
-    for (int id = 0; id < x * y; ++id)
-      for (int d = 0; d < 4; ++d) {
-        if (g.walls[id][d]) continue;
-        world.board->currentFloor = id;
-        world.board->FindPathDir(d);
-        const MapCheck::Slide s = MapCheck::Trace(g.walls, x, id, d);
-        ASSERT_EQ(world.board->_pathPos.size(), s.points.size()) << id << " " << d;
-        for (size_t k = 0; k < s.points.size(); ++k) {
-          const Vec2 c = g.Centre(s.points[k]);
-          EXPECT_EQ(world.board->_pathPos[k].x, c.x);
-          EXPECT_EQ(world.board->_pathPos[k].z, c.y);
-        }
-        EXPECT_EQ(world.board->currentFloor, s.end());
-      }
+    EXPECT_EQ(world.board->LoadMapText(c.text, 0), c.loads) << world.board->loadError;
   }
-}
-
-TEST(ToolsMapCheck, BlockedSlidesAndRestDistances) {
-  const Grid g = Sample();
-  // A wall ahead: the start twice.
-  EXPECT_EQ(MapCheck::Trace(g.walls, 7, 0, 3).points, (std::vector<int>{0, 0}));
-  EXPECT_EQ(MapCheck::Trace(g.walls, 7, 0, 9).points, (std::vector<int>{0}));
-  // Round the corners 6 and 20 into the dead end 18: one point per corner.
-  EXPECT_EQ(MapCheck::Trace(g.walls, 7, 3, 1).points, (std::vector<int>{3, 6, 20, 18}));
-  const auto d = MapCheck::RestDistances(g.walls, 7, 0);
-  EXPECT_EQ(d[0], 0);
-  EXPECT_EQ(d[3], 1);
-  EXPECT_EQ(d[14], 3);
-  EXPECT_EQ(d[1], -1);  // a corridor cell: no slide stops there
 }
 
 }  // namespace

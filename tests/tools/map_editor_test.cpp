@@ -149,7 +149,7 @@ TEST_F(ToolsEditor, SavedMapsPassEveryCheckForOddAndEvenSizes) {
     ASSERT_TRUE(text.has_value());
 
     const MapCheck::Report r = MapCheck::Check(*text, "saved");
-    EXPECT_TRUE(r.ok()) << MapCheck::Line(r);
+    EXPECT_TRUE(r.ok(true)) << MapCheck::Line(r, true);
     EXPECT_EQ(r.start, c.start);
     EXPECT_EQ(r.goal, goal);
     MapText::MazeMap map;
