@@ -264,7 +264,8 @@ TEST_F(LocalServicesTest, ViewButtonsDriveThePanelAndTheScreens) {
   EXPECT_TRUE(view->achievements->activeSelf());
   EXPECT_EQ(view->achievementSummary->text, "1 of 2 unlocked");
   EXPECT_EQ(view->achievementList->childCount(), 2);
-  GameObject* close = view->achievements->FindChild("Sheet/Bn_Close");
+  EXPECT_EQ(view->cancelButton->gameObject()->name, LocalGameServicesView::kCloseButton);
+  GameObject* close = FindObjectByName(LocalGameServicesView::kCloseButton);  // the back key's way
   ASSERT_NE(close, nullptr);
   close->GetComponent<Button>()->Press();
   Frames(1);

@@ -518,7 +518,7 @@ Text* Label(GameObject* parent, const char* name, const std::string& text, float
 }
 
 Button* CloseButton(GameObject* sheet) {
-  GameObject* b = UI::NewButton("Bn_Close", sheet, "Close", {0, -540}, {300, 96}, kAccent, {1, 1, 1, 1});
+  GameObject* b = UI::NewButton(LocalGameServicesView::kCloseButton, sheet, "Close", {0, -540}, {300, 96}, kAccent, {1, 1, 1, 1});
   return b->GetComponent<Button>();
 }
 
@@ -546,7 +546,7 @@ void LocalGameServicesView::Awake() {
   nameField = field->GetComponent<InputField>();
   nameField->characterLimit = static_cast<int>(kMaxNameChars);
   signInError = Label(card, "Error", "", 26, kError, {0, -50}, {560, 50});
-  cancelButton = UI::NewButton("Bn_Cancel", card, "Cancel", {-140, -200}, {240, 92}, kGrey, kInk)
+  cancelButton = UI::NewButton(kCloseButton, card, "Cancel", {-140, -200}, {240, 92}, kGrey, kInk)
                      ->GetComponent<Button>();
   cancelButton->onClick.AddListener(this, [this] {
     if (auto s = services.lock()) s->CancelSignIn();

@@ -190,11 +190,12 @@ class Text;
 
 // The platform's object in the running engine (survives scene switches): delivers the
 // queued callbacks every frame and draws the sign-in panel and the two screens on a
-// canvas above the game's. Each screen has a close button named "Bn_Close", which the
-// back key presses.
+// canvas above the game's. The shown panel or screen has one button named kCloseButton
+// (the screens' "Close", the panel's "Cancel"): the back key presses it.
 class LocalGameServicesView : public Behaviour<LocalGameServicesView> {
  public:
   static constexpr int kSortingOrder = 950;  // over the rate prompt, under the ads' overlay
+  static constexpr const char* kCloseButton = "Bn_CloseServices";
   std::weak_ptr<LocalGameServices> services;
 
   void Awake() override;
@@ -205,13 +206,13 @@ class LocalGameServicesView : public Behaviour<LocalGameServicesView> {
   Ref<InputField> nameField;
   Ref<Text> signInError;
   Ref<Button> signInButton;      // "Bn_SignIn"
-  Ref<Button> cancelButton;      // "Bn_Cancel"
+  Ref<Button> cancelButton;      // kCloseButton of the panel
   Ref<GameObject> achievements;  // the achievements screen
   Ref<GameObject> achievementList;
   Ref<Text> achievementSummary;
   Ref<GameObject> leaderboards;  // the leaderboards screen
   Ref<GameObject> leaderboardList;
-  Ref<Button> closeAchievements;  // "Bn_Close" of each screen
+  Ref<Button> closeAchievements;  // kCloseButton of each screen
   Ref<Button> closeLeaderboards;
 
  private:
