@@ -69,6 +69,8 @@ class HomeSceneManager : public Behaviour<HomeSceneManager> {
   void LoadClassicLevelList();
   void LoadDarkLevelList();
   void UpdateStarCount();
+  // Fills the mode buttons' totals from the store (at start, and after a cloud load).
+  void ShowModeTotals();
   // Moves a list's content to show level `_num`: y = (_num / 5) × 140 − 450.
   void ScrollClassicModeY(int _num);
   void ScrollDarkModeY(int _num);
@@ -103,7 +105,6 @@ class HomeSceneManager : public Behaviour<HomeSceneManager> {
   Routine showLoadLayer(std::string _where);
   Routine ShowNote(Ref<GameObject> note);
   void ShowServicesNote();
-  void ShowModeTotals();
   static void ScrollTo(const Ref<ScrollRect>& view, int _num);
   int noteRoutine_ = 0;
 };

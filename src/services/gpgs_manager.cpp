@@ -259,6 +259,5 @@ void GpgsManager::Report(bool save, bool ok, std::string message) {
   CloudResult r{save, ok, std::move(message)};
   Debug::Log("Cloud save: " + r.message);
   lastCloudResult = r;
-  std::weak_ptr<bool> alive = alive_;
-  OnCloudResult.Invoke(r);  // a listener may end the manager; nothing here touches it after
+  OnCloudResult.Invoke(r);  // a listener may end the manager: nothing here touches it after
 }

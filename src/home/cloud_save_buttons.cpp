@@ -1,0 +1,68 @@
+#include "home/cloud_save_buttons.h"
+
+#include "home/game_manager.h"
+#include "home/home_scene_manager.h"
+#include "platform/sdk/game_services.h"
+#include "platform/ui/ui_builder.h"
+
+CloudSaveButtons::~CloudSaveButtons() {
+  // A scene switch in the middle of a transfer must not leave the circle turning.
+  if (busy_ && GameManager::instance != nullptr) GameManager::instance->endLoading();
+}
+
+void CloudSaveButtons::Start() {
+  if (Button* b = saveButton.get()) b->onClick.AddListener(this, [this] { OnClickSave(); });
+  if (Button* b = loadButton.get()) b->onClick.AddListener(this, [this] { OnClickLoad(); });
+}
+
+void CloudSaveButtons::OnClickSave() { Begin(true); }
+void CloudSaveButtons::OnClickLoad() { Begin(false); }
+
+void CloudSaveButtons::Begin(bool save) {
+  if (busy_) return;
+  GpgsManager* services = GpgsManager::instance;
+  if (services == nullptr || Social::Active() == nullptr) return Say("Game services are off");
+  busy_ = true;
+  save_ = save;
+  Say(save ? "Saving to the cloud..." : "Loading from the cloud...");
+  if (GameManager::instance != nullptr) GameManager::instance->startLoading();
+  if (saveButton) saveButton->interactable = false;
+  if (loadButton) loadButton->interactable = false;
+  result_ = services->OnCloudResult.Add([this](const GpgsManager::CloudResult& r) {
+    if (r.save == save_) Finish(r);
+  });
+  if (save)
+    services->TryGoogleSave();
+  else
+    services->TryGoogleLoad();
+}
+
+void CloudSaveButtons::Finish(const GpgsManager::CloudResult& r) {
+  busy_ = false;
+  result_.Disconnect();
+  if (GameManager::instance != nullptr) GameManager::instance->endLoading();
+  if (saveButton) saveButton->interactable = true;
+  if (loadButton) loadButton->interactable = true;
+  Say(r.message);
+  if (!r.save && r.ok && HomeSceneManager::instance != nullptr) HomeSceneManager::instance->ShowModeTotals();
+}
+
+void CloudSaveButtons::Say(const std::string& line) {
+  if (resultText) resultText->text = line;
+}
+
+CloudSaveButtons* BuildCloudSaveButtons(GameObject* parent, Vec2 position) {
+  GameObject* row = UI::NewRect("CloudSave", parent, position, {600, 190});
+  auto* c = row->AddComponent<CloudSaveButtons>();
+  const Color ink{0.15f, 0.1f, 0.05f, 1};
+  GameObject* save = UI::NewButton(CloudSaveButtons::kSaveButton, row, "Save to cloud", {-150, 45}, {280, 90},
+                                   Color{0.98f, 0.76f, 0.22f, 1}, ink);
+  GameObject* load = UI::NewButton(CloudSaveButtons::kLoadButton, row, "Load from cloud", {150, 45}, {280, 90},
+                                   Color{0.55f, 0.82f, 0.95f, 1}, ink);
+  for (GameObject* b : {save, load})
+    if (GameObject* t = b->FindChild("Text")) t->GetComponent<Text>()->fontSize = 28;
+  c->saveButton = save->GetComponent<Button>();
+  c->loadButton = load->GetComponent<Button>();
+  c->resultText = UI::NewText("Result", row, "", 24, Color{1, 1, 1, 0.85f}, {0, -50}, {600, 80})->GetComponent<Text>();
+  return c;
+}
