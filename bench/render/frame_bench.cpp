@@ -1,7 +1,9 @@
-// One drawn frame of the real stage scene on level 1000 (a 30 x 41 board) in software,
-// beside the cheapest way SDL has of drawing the same board: its tile and wall
-// rectangles, each once, through SDL_RenderFillRects, in the same run on the same kind
-// of surface.
+// One frame of the real stage scene on level 1000 (a 30 x 41 board) in software: drawn
+// with the board from its texture, drawn with the board too (where there are no render
+// targets, and what every frame cost before the texture), and still (equal to the frame
+// on the screen: built, compared, not painted). Beside them the cheapest way SDL has of
+// drawing the same board: its tile and wall rectangles, each once, through
+// SDL_RenderFillRects, in the same run on the same kind of surface.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -86,19 +88,28 @@ BoardRects CollectBoardRects(const DrawList& list) {
   return out;
 }
 
-void BM_Level1000DrawnFrame(benchmark::State& state) {
+enum class Frame {
+  Drawn,    // built and painted; the board comes from its texture
+  Full,     // built and painted with the board drawn too (no render targets)
+  Still,    // built, found equal to the frame on the screen, not painted
+};
+
+void Level1000Frame(benchmark::State& state, Frame kind) {
   Level1000 run;
   OffscreenRenderer off(kWidth, kHeight);
   if (!run.ok || !off.ok()) {
     state.SkipWithError("level 1000 does not start (no shipped maps?)");
     return;
   }
+  off.painter().SetBaseCache(kind != Frame::Full);
   DrawList list;
   for (auto _ : state) {
     BuildFrame(list, {kWidth, kHeight});
-    off.Paint(list);
+    if (kind == Frame::Still) off.painter().PaintIfChanged(list);
+    else off.Paint(list);
     benchmark::ClobberMemory();
   }
+  state.counters["painted"] = static_cast<double>(off.painter().framesPainted());
   state.counters["triangles"] = static_cast<double>(list.triangleCount());
   state.counters["board_rects"] = static_cast<double>(CollectBoardRects(list).count);
   if (const char* png = std::getenv("MAZE_BENCH_PNG"); png != nullptr && *png != '\0') {
@@ -106,7 +117,12 @@ void BM_Level1000DrawnFrame(benchmark::State& state) {
     if (!off.SavePNG(png, error)) state.SkipWithError(error.c_str());
   }
 }
+void BM_Level1000DrawnFrame(benchmark::State& state) { Level1000Frame(state, Frame::Drawn); }
+void BM_Level1000DrawnFrameBoardDrawnToo(benchmark::State& state) { Level1000Frame(state, Frame::Full); }
+void BM_Level1000StillFrame(benchmark::State& state) { Level1000Frame(state, Frame::Still); }
 BENCHMARK(BM_Level1000DrawnFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Level1000DrawnFrameBoardDrawnToo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Level1000StillFrame)->Unit(benchmark::kMillisecond);
 
 // The baseline: clear, then the board's distinct rectangles with SDL_RenderFillRects
 // (one call per colour run), onto the same kind of software surface.
