@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Share of one core the game's window takes under Xvfb (software drawing): in play with
-# no input, then on the pause panel (a static screen). Needs xvfb and xdotool
+# Share of one core the game's window takes under Xvfb: the home screen at rest, a level
+# in play with no input, then its pause panel (a still screen). SDL picks the renderer
+# (under Xvfb with Mesa: OpenGL drawn in software); SDL_RENDER_DRIVER=software picks
+# SDL's own software renderer. Needs xvfb and xdotool
 # (scripts/install-deps.sh) and a built game.
 #   bash bench/render/cpu_share.sh [path/to/mazegame] [level] [seconds]
 set -euo pipefail
@@ -30,9 +32,21 @@ share() {  # share of one core over SECONDS_EACH seconds, in per cent
   awk -v d="$((t1 - t0))" -v hz="$(getconf CLK_TCK)" -v s="$SECONDS_EACH" 'BEGIN { printf "%.1f", 100 * d / hz / s }'
 }
 
-"$GAME" --level "$LEVEL" --data-dir "$work/data" >"$work/game.log" 2>&1 &
-game=$!
-sleep 3  # the start sequence: board, piece, goal, ready banner
+start() {  # runs the game with the given flags; true when it is up
+  "$GAME" --services off --data-dir "$work/data" "$@" >"$work/game.log" 2>&1 &
+  game=$!
+  sleep 3  # the start sequence: board, piece, goal, ready banner
+  kill -0 "$game" 2>/dev/null
+}
+stop() { kill "$game" 2>/dev/null || true; wait "$game" 2>/dev/null || true; game=""; }
+
+if start --scene HomeScene; then
+  echo "home screen:       $(share) % of one core"
+else
+  echo "home screen:       (this build has none)"
+fi
+stop
+start --level "$LEVEL"
 echo "in play, no input: $(share) % of one core"
 wid=$(xdotool search --sync --onlyvisible --name Maze | head -1)
 xdotool mousemove --window "$wid" 48 45 click 1  # the pause button, top left

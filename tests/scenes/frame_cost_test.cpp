@@ -1,7 +1,8 @@
-// What a frame costs must not show: the playing scenes drawn with the board kept in a
-// texture look exactly as drawn in full, frame by frame through the load animation and
-// a slide; each wall is drawn once yet the board looks as when every cell drew its own;
-// and a headless run makes no sound clip.
+// What a frame costs must not show: the scenes drawn with the board kept in a texture
+// look exactly as drawn in full, frame by frame through the load animation and a slide;
+// each wall is drawn once yet the board looks as when every cell drew its own; still
+// screens (the pause panel, the home screen at rest) are not painted again; and a
+// headless run makes no sound clip.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,7 +12,8 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/render/renderers.h"
 #include "platform/sdl/offscreen.h"
-#include "scene_fixture.h"
+#include "platform/ui/frame.h"
+#include "scenes/scene_fixture.h"
 #include "scenes/scene_kit.h"
 
 namespace {
@@ -59,6 +61,19 @@ class FrameCost : public PlayingSceneTest {
     ExpectSamePicture(what + ", at the end");
   }
 
+  // Frames painted over `frames` frames by a painter that skips a frame equal to the
+  // one it painted last (as the window does).
+  int PaintsOver(int frames) {
+    const long long before = cached.painter().framesPainted();
+    DrawList list;
+    for (int i = 0; i < frames; ++i) {
+      engine->Step();
+      BuildFrame(list, {540, 960});
+      cached.painter().PaintIfChanged(list);
+    }
+    return static_cast<int>(cached.painter().framesPainted() - before);
+  }
+
   void SetUp() override {
     ASSERT_TRUE(cached.ok()) << cached.error();
     ASSERT_TRUE(full.ok()) << full.error();
@@ -85,10 +100,12 @@ TEST_F(FrameCost, StageSceneLooksTheSameWithTheBoardCachedInBothModes) {
     Swipe(piece()->transform().position().z < 0 ? 0 : 2);
     CompareWhile([this] { return PieceResting(); }, "sliding", 2);
     EXPECT_EQ(cached.painter().basesDrawn(), kept) << "the board did not change while the piece slid";
-    // The pause panel over it.
+    // The pause panel over it: once it has popped in, nothing is painted.
     Tap("Canvas/LayerMain/Bn_ShowExit");
-    engine->RunFrames(20);
+    engine->RunFrames(60);
     ExpectSamePicture("paused");
+    PaintsOver(1);
+    EXPECT_EQ(PaintsOver(60), 0) << "the pause panel is still";
   }
 }
 
@@ -98,6 +115,17 @@ TEST_F(FrameCost, TimeSceneLooksTheSameWithTheBoardCached) {
   CompareWhile([this] { return TimePlaying(); }, "loading");
   Swipe(1);
   CompareWhile([this] { return PieceResting(); }, "sliding", 2);
+}
+
+TEST_F(FrameCost, HomeScreenLooksTheSameAndAtRestIsNotPaintedAgain) {
+  ASSERT_TRUE(engine->LoadSceneNow("HomeScene"));
+  CompareWhile([this] { return engine->frameCount > 60; }, "opening", 20);
+  PaintsOver(1);
+  EXPECT_EQ(PaintsOver(30), 0) << "the home screen at rest is still";
+  // The classic list, its current level pulsing: painted every frame, looking the same.
+  Tap("Canvas/LayerHomeMain/Modes/Bn_ClassicMode");
+  CompareWhile([this, end = engine->frameCount + 40] { return engine->frameCount > end; }, "classic list", 10);
+  EXPECT_GT(PaintsOver(10), 5) << "the pulse moves";
 }
 
 TEST_F(FrameCost, EveryWallIsDrawnOnceAndTheBoardLooksAsWhenEveryCellDrewItsOwn) {
