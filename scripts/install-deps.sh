@@ -4,12 +4,13 @@
 set -euo pipefail
 PKGS=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libpng-dev
   libflatbuffers-dev flatbuffers-compiler
   nlohmann-json3-dev libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-dejavu-core
   xvfb xauth locales
+  hyperfine xdotool
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -1,6 +1,6 @@
 #include "platform/sdl/offscreen.h"
 
-#include <SDL_image.h>
+#include <png.h>
 
 #include <cstring>
 
@@ -41,11 +41,23 @@ bool SaveSurfacePNG(SDL_Surface* s, const std::string& path, std::string& error)
     error = "no frame to write";
     return false;
   }
-  if (IMG_SavePNG(s, path.c_str()) != 0) {
-    error = "cannot write \"" + path + "\": " + IMG_GetError();
+  // libpng's simple API takes rows of R, G, B, A bytes.
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  if (rgba == nullptr) {
+    error = std::string("cannot convert the frame: ") + SDL_GetError();
     return false;
   }
-  return true;
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(rgba->w);
+  image.height = static_cast<png_uint_32>(rgba->h);
+  image.format = PNG_FORMAT_RGBA;
+  const bool ok = png_image_write_to_file(&image, path.c_str(), 0, rgba->pixels, rgba->pitch, nullptr) != 0;
+  if (!ok) error = "cannot write \"" + path + "\": " + image.message;
+  png_image_free(&image);
+  SDL_FreeSurface(rgba);
+  return ok;
 }
 
 bool OffscreenRenderer::SavePNG(const std::string& path, std::string& error) const {
