@@ -22,6 +22,13 @@
 #include "game/hint_path_bot.h"
 #endif
 
+namespace {
+// The debug log in the data folder: at most this many bytes in it and as many in the
+// one before (kLogFileName + ".1").
+constexpr const char* kLogFileName = "mazegame.log";
+constexpr size_t kLogFileBytes = 1 << 20;
+}  // namespace
+
 int main(int argc, char** argv) {
   std::string error;
   bool help = false;
@@ -35,6 +42,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const AppOptions& opts = *parsed;
+  // The terminal shows errors; the whole debug log goes to the log file (and to the
+  // terminal with --verbose).
+  Debug::SetStderrLevel(opts.verbose ? LogLevel::Info : LogLevel::Error);
 
   // Where the player's files live: the flag, else MAZEGAME_DATA_DIR, else the user folder.
   std::string dataDir = opts.dataDir;
@@ -63,6 +73,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   PrefsStore::SetCurrent(store.get());
+  // Opened once the store holds the data folder, so that a second program on the same
+  // folder, which is refused there, never writes to this one's log.
+  const std::string logPath = Files::Combine(dataDir, kLogFileName);
+  if (std::string why; !Debug::OpenLogFile(logPath, kLogFileBytes, &why))
+    Debug::LogError("mazegame: no log file: cannot open " + Debug::Quote(logPath, 200) + " (" + why + ")");
   // A playing scene opened straight from the command line reads its level from the
   // store, just as it would when the home scene sends the player there.
   if (opts.level > 0) Progress::Set(Progress::SelectMaze, opts.level, store.get());

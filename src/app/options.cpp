@@ -62,7 +62,7 @@ std::string UsageText() {
          "                [--screenshot FILE.png] [--seed N] [--scene NAME] [--size WxH]\n"
          "                [--level N] [--mode classic|dark] [--time-maze N]\n"
          "                [--ads off|local|instant|offline] [--bot]\n"
-         "                [--services off|local|fail] [--cloud-dir DIR]\n"
+         "                [--services off|local|fail] [--cloud-dir DIR] [--verbose]\n"
          "       mazegame --data-dir DIR [--cloud-dir DIR] [--player NAME] --cloud save|load\n"
          "  --level, --mode   the level GameScene opens (1 to 1000) and its series;\n"
          "                    without --scene they open GameScene\n"
@@ -70,6 +70,8 @@ std::string UsageText() {
          "  --ads             no adverts, house adverts (the default), house adverts that\n"
          "                    fill at once, or house adverts that never fill\n"
          "  --bot             a bot plays every level it is shown along the hint path\n"
+         "  --verbose         the debug log on the terminal too (it always goes to\n"
+         "                    mazegame.log in the data folder; errors always show)\n"
          "  --services        no game services (every sign-in fails), our local ones (the\n"
          "                    default), or local ones where every sign-in fails\n"
          "  --cloud-dir       the cloud folder of accounts, scores and saves (default:\n"
@@ -106,6 +108,8 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
       o.headless = true;
     } else if (flag == "--bot") {
       o.bot = true;
+    } else if (flag == "--verbose") {
+      o.verbose = true;
     } else if (flag == "--data-dir") {
       if (!value(o.dataDir)) return std::nullopt;
     } else if (flag == "--resources") {

@@ -42,6 +42,7 @@ struct AppOptions {
   int timeMaze = -1;          // --time-maze N: "TimeModeMaze", 0 to 30 (-1: not given)
   AdsMode ads = AdsMode::Default;  // --ads off|local|instant|offline
   bool bot = false;           // --bot: the hint-path bot plays the playing scenes
+  bool verbose = false;       // --verbose: every log line on the terminal, not only errors
   ServicesMode services = ServicesMode::Local;  // --services off|local|fail
   std::string cloudDir;       // --cloud-dir DIR: the cloud folder of the game services
   std::string player;         // --player NAME: who the command-line transfer signs in as

@@ -1,47 +1,15 @@
 // The maze tools on names and folders they cannot use: one line, a non-zero exit.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "prefs/temp_dir.h"
+#include "app/program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ToolRun {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-// Runs maze-tools with `args` (each quoted for the shell).
-ToolRun Tools(const std::vector<std::string>& args, const TempDir& scratch) {
-  std::string cmd = "'" MAZE_TOOLS_BIN "'";
-  for (const auto& a : args) cmd += " '" + a + "'";
-  cmd += " >'" + (scratch / "out") + "' 2>'" + (scratch / "err") + "'";
-  ToolRun r;
-  const int raw = std::system(cmd.c_str());
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-  r.out = Slurp(scratch / "out");
-  r.err = Slurp(scratch / "err");
-  return r;
-}
-
-int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
 
 const std::string kMap = std::string(MAZE_DATA_DIR) + "/MazeData/Maze_1.txt";
 
@@ -75,12 +43,12 @@ TEST(ToolsCli, NamesAndFoldersTheToolsCannotUseAreRefused) {
       if (a.rfind("DIR", 0) == 0) a = dir.path() + a.substr(3);
       args.push_back(a);
     }
-    const ToolRun r = Tools(args, scratch);
+    const ProgramRun r = RunProgram(MAZE_TOOLS_BIN, args, scratch);
     EXPECT_EQ(r.status, c.status) << r.err;
     if (*c.err == '\0') {
       EXPECT_EQ(r.err, "");
     } else {
-      EXPECT_EQ(Lines(r.err), 1) << r.err;
+      EXPECT_EQ(LineCount(r.err), 1) << r.err;
       EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
       EXPECT_EQ(r.out, "") << "nothing counted once refused";
     }

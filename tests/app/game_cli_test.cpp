@@ -1,0 +1,41 @@
+// The game program as a player starts it from a terminal: what reaches the terminal,
+// what reaches the log file in the data folder.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+
+namespace {
+
+std::vector<std::string> Game(const TempDir& data, std::vector<std::string> more) {
+  std::vector<std::string> args = {"--headless", "--level", "1", "--frames", "300", "--data-dir", data.path()};
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+// The debug log goes to mazegame.log; the terminal gets errors only, unless --verbose.
+// Lines logged before the log file opened (the store's own, at start) are in it too.
+TEST(GameCli, DebugLinesGoToTheLogFileAndErrorsToTheTerminal) {
+  TempDir data, scratch;
+  WriteBytes(data / "prefs.db", "not a database at all");
+  const ProgramRun quiet = RunProgram(MAZEGAME_BIN, Game(data, {}), scratch);
+  EXPECT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(LineCount(quiet.err), 1) << quiet.err;
+  EXPECT_NE(quiet.err.find("error: PrefsStore: " + (data / "prefs.db") + " is unreadable"), std::string::npos)
+      << quiet.err;
+  const std::string log = FileText(data / "mazegame.log");
+  EXPECT_NE(log.find("error: PrefsStore: " + (data / "prefs.db") + " is unreadable"), std::string::npos) << log;
+  EXPECT_NE(log.find("HandleAdLoaded event received."), std::string::npos) << log;
+
+  const ProgramRun verbose = RunProgram(MAZEGAME_BIN, Game(data, {"--verbose"}), scratch);
+  EXPECT_EQ(verbose.status, 0) << verbose.err;
+  EXPECT_NE(verbose.err.find("HandleAdLoaded event received."), std::string::npos) << verbose.err;
+  // A second run appends to the same file.
+  const std::string after = FileText(data / "mazegame.log");
+  EXPECT_EQ(after.rfind(log, 0), 0u);
+  EXPECT_GT(after.size(), log.size());
+}
+
+}  // namespace
