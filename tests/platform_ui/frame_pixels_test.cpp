@@ -11,6 +11,7 @@
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/render/camera.h"
+#include "platform/render/shapes.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/sdl/sdl_fonts.h"
 #include "platform/ui/frame.h"
@@ -133,4 +134,45 @@ TEST(Offscreen, PngHoldsTheFrameAsDrawn) {
   EXPECT_FALSE(error.empty());
 }
 
+}  // namespace
+
+namespace {
+// The dark mask's overlay on a plain surface: away from the light, every pixel shows
+// the same darkness (no seam where the parts of the overlay meet), and the darkness
+// falls off evenly round the light, as much in the diagonals as along the axes.
+TEST(Offscreen, TheDarkMaskHasNoSeam) {
+  Engine engine(std::make_unique<HeadlessBackend>(Vec2{300, 260}));
+  OffscreenRenderer off(300, 260);
+  ASSERT_TRUE(off.ok()) << off.error();
+  const struct {
+    Vec2 centre;
+    float radius, feather;
+  } cases[] = {{{150, 130}, 40, 20}, {{101.3f, 77.7f}, 33.3f, 12.5f}, {{10, 250}, 60, 30}, {{150.5f, 130.5f}, 0, 8}};
+  const Color dark{0.0f, 0.0f, 0.02f, 0.94f};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.centre.x) + "," + std::to_string(c.centre.y));
+    DrawList list;
+    list.Reset({300, 260}, Color::White());
+    DrawHoleOverlay(list, {0, 0, 300, 260}, c.centre, c.radius, c.feather, dark);
+    off.Paint(list);
+    const RGBA8 far = off.Pixel(c.centre.x < 150 ? 299 : 0, c.centre.y < 130 ? 259 : 0);
+    int odd = 0;
+    for (int y = 0; y < 260; ++y)
+      for (int x = 0; x < 300; ++x) {
+        const float d = std::hypot(x + 0.5f - c.centre.x, y + 0.5f - c.centre.y);
+        if (d < c.radius + c.feather + 1.5f) continue;
+        const RGBA8 p = off.Pixel(x, y);
+        if (std::abs(p.r - far.r) + std::abs(p.g - far.g) + std::abs(p.b - far.b) > 3) {
+          if (odd < 5) ADD_FAILURE() << "pixel " << x << "," << y << " is " << int(p.r) << "," << int(p.g) << "," << int(p.b);
+          ++odd;
+        }
+      }
+    EXPECT_EQ(odd, 0);
+    // Half-way through the feather the darkness is the same along an axis and a diagonal.
+    const float mid = c.radius + c.feather / 2;
+    const int ax = static_cast<int>(c.centre.x + mid), ay = static_cast<int>(c.centre.y);
+    const int dx = static_cast<int>(c.centre.x + mid * 0.7071f), dy = static_cast<int>(c.centre.y + mid * 0.7071f);
+    if (ax < 300 && dy < 260 && c.feather >= 10) EXPECT_NEAR(off.Pixel(ax, ay).r, off.Pixel(dx, dy).r, 40);
+  }
+}
 }  // namespace

@@ -503,8 +503,11 @@ void DrawHoleOverlay(DrawList& out, const PixelRect& cover, Vec2 centre, float r
   feather = std::max(0.0f, feather);
   const RGBA8 c = ToRGBA8(color), clear = WithAlpha(c, 0);
   const float reach = radius + feather + 1.0f;
-  // The square around the hole; the cover outside it is four plain boxes.
-  const float sx0 = centre.x - reach, sy0 = centre.y - reach, sx1 = centre.x + reach, sy1 = centre.y + reach;
+  // The square around the hole, on whole pixels like the four plain boxes that cover the
+  // rest: the boxes and the square's triangles then meet on pixel edges, so no pixel row
+  // or column is darkened twice (or left out) along the seam between them.
+  const float sx0 = std::round(centre.x - reach), sy0 = std::round(centre.y - reach);
+  const float sx1 = std::round(centre.x + reach), sy1 = std::round(centre.y + reach);
   const float cx0 = cover.x, cy0 = cover.y, cx1 = cover.x + cover.w, cy1 = cover.y + cover.h;
   out.BeginMesh(source);
   FillBox(out, cx0, cy0, cx1, std::min(cy1, sy0), c);                                   // above
@@ -517,12 +520,20 @@ void DrawHoleOverlay(DrawList& out, const PixelRect& cover, Vec2 centre, float r
     std::vector<float> angles;
     const int segs = CircleSegments(radius + feather);
     for (int i = 0; i < segs; ++i) angles.push_back(2 * kPi * static_cast<float>(i) / static_cast<float>(segs));
-    for (float a : {kPi / 4, 3 * kPi / 4, 5 * kPi / 4, 7 * kPi / 4}) angles.push_back(a);  // the square's corners
+    for (Vec2 k : {Vec2{sx1, sy1}, Vec2{sx0, sy1}, Vec2{sx0, sy0}, Vec2{sx1, sy0}}) {  // the square's corners
+      float a = std::atan2(k.y - centre.y, k.x - centre.x);
+      angles.push_back(a < 0 ? a + 2 * kPi : a);
+    }
     std::sort(angles.begin(), angles.end());
     const int first = static_cast<int>(out.vertices.size());
     for (float a : angles) {
       const Vec2 d{std::cos(a), std::sin(a)};
-      const float t = reach / std::max(std::fabs(d.x), std::fabs(d.y));
+      // Out along the ray to the square's edge.
+      float t = 4 * reach;
+      if (d.x > 1e-6f) t = std::min(t, (sx1 - centre.x) / d.x);
+      if (d.x < -1e-6f) t = std::min(t, (sx0 - centre.x) / d.x);
+      if (d.y > 1e-6f) t = std::min(t, (sy1 - centre.y) / d.y);
+      if (d.y < -1e-6f) t = std::min(t, (sy0 - centre.y) / d.y);
       out.AddVertex(centre + d * radius, clear);
       out.AddVertex(centre + d * (radius + feather), c);
       out.AddVertex(centre + d * t, c);
