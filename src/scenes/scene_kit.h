@@ -44,15 +44,21 @@ namespace SceneKit {
 
 // [SECTION] Palette -------------------------------------------------------------------
 
+// The board's colours keep apart for players who tell colours apart poorly: in normal
+// vision and under simulated protanopia, deuteranopia and tritanopia, every board element
+// differs from the floor by at least 20 in CIE lightness L*, and the pairs that share a
+// shape or meet on the board (piece and goal, piece and trail, trail and hint line, walls
+// and either line) by at least 15. From dark to light: walls, goal and trail, piece and
+// hint line, floor. The scene frame tests check this on rendered frames.
 namespace Palette {
 inline constexpr Color Backdrop{0.11f, 0.12f, 0.15f, 1.0f};    // behind the board
 inline constexpr Color Floor{0.93f, 0.91f, 0.86f, 1.0f};       // floor tiles
-inline constexpr Color Wall{0.20f, 0.23f, 0.32f, 1.0f};        // walls and border
-inline constexpr Color Piece{0.95f, 0.42f, 0.24f, 1.0f};       // the player piece
-inline constexpr Color Arrow{0.95f, 0.42f, 0.24f, 0.55f};      // its direction arrows
-inline constexpr Color Goal{0.24f, 0.72f, 0.45f, 1.0f};        // the goal marker
-inline constexpr Color Trail{0.95f, 0.55f, 0.30f, 0.55f};      // the trail
-inline constexpr Color Hint{1.0f, 0.82f, 0.18f, 0.95f};        // the hint line
+inline constexpr Color Wall{0.12f, 0.13f, 0.19f, 1.0f};        // walls and border
+inline constexpr Color Piece{1.0f, 0.45f, 0.17f, 1.0f};       // the player piece
+inline constexpr Color Arrow{1.0f, 0.45f, 0.17f, 0.55f};      // its direction arrows
+inline constexpr Color Goal{0.11f, 0.36f, 0.23f, 1.0f};        // the goal marker
+inline constexpr Color Trail{0.35f, 0.27f, 0.52f, 1.0f};      // the trail (opaque: where it runs over itself it stays the same)
+inline constexpr Color Hint{0.25f, 0.55f, 1.0f, 0.95f};        // the hint line
 inline constexpr Color Dim{0.0f, 0.0f, 0.0f, 0.62f};           // behind popups
 inline constexpr Color PanelFace{0.98f, 0.97f, 0.94f, 1.0f};   // popup panels
 inline constexpr Color Ink{0.14f, 0.15f, 0.20f, 1.0f};         // text on panels

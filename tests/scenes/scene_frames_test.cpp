@@ -1,9 +1,13 @@
 // The playing scenes drawn in software at the sizes players meet, checked pixel by
-// pixel: the board's frame.
+// pixel: the board's frame, and the board's colours as players with a colour-vision
+// deficiency see them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
+#include <map>
 
 #include "level/maze_popup.h"
 #include "platform/render/camera.h"
@@ -65,6 +69,121 @@ TEST_F(SceneFrames, TheShippedBoardIsFramedByItsBorderCellsWalls) {
     }
     EXPECT_EQ(checked, 2 * (X + Y));
   }
+}
+
+// [SECTION] Colour vision ---------------------------------------------------------------
+
+// Simulated colour-vision deficiency (Machado, Oliveira and Fernandes 2009, severity 1),
+// applied to linear RGB, and the CIE lightness L* (0 black to 100 white) of the result.
+using Matrix = std::array<std::array<double, 3>, 3>;
+struct Vision {
+  const char* name;
+  Matrix m;
+};
+const Vision kVisions[] = {
+    {"normal", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}},
+    {"protanopia", {{{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}}},
+    {"deuteranopia", {{{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}}},
+    {"tritanopia", {{{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}}}},
+};
+double Linear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+double Lightness(RGBA8 px, const Matrix& m) {
+  const double lin[3] = {Linear(px.r / 255.0), Linear(px.g / 255.0), Linear(px.b / 255.0)};
+  double seen[3];
+  for (int i = 0; i < 3; ++i)
+    seen[i] = std::clamp(m[i][0] * lin[0] + m[i][1] * lin[1] + m[i][2] * lin[2], 0.0, 1.0);
+  const double y = 0.2126 * seen[0] + 0.7152 * seen[1] + 0.0722 * seen[2];
+  return y > 216.0 / 24389.0 ? 116 * std::cbrt(y) - 16 : y * 24389.0 / 27.0;
+}
+
+// The smallest lightness differences the board keeps, in every vision above: each
+// element from the floor, and the pairs that share a shape or meet on the board.
+constexpr double kFromFloor = 20;
+constexpr double kBetween = 15;
+
+class ColourFrames : public PlayingSceneTest {
+ protected:
+  // The junction map: the piece slides right to the dead end and back to the junction,
+  // leaving its trail on cells 3 to 6 and stopping where the hint turns up to the goal.
+  void PlayToTheJunction(int mode) {
+    WriteStageMap(2, JunctionMap());
+    store->SetInt("Hint", 3);
+    OpenStage(2, mode);
+    ASSERT_TRUE(RunUntil([this] { return StagePlaying(); }, 400));
+    for (int side : {1, 1, 3}) {
+      Swipe(side);
+      ASSERT_TRUE(RunUntil([this] { return PieceResting(); }));
+    }
+    ASSERT_EQ(board()->currentFloor, kJunctionCell);
+  }
+  // The mean colour of the 5 x 5 pixels round a board point.
+  RGBA8 Sample(const OffscreenRenderer& off, Vec3 world) const {
+    const Vec2 s = Camera::main()->WorldToScreenPoint(world);
+    const int cx = static_cast<int>(s.x), cy = static_cast<int>(off.height() - s.y);
+    int r = 0, g = 0, b = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) {
+        const RGBA8 p = off.Pixel(std::clamp(cx + dx, 0, off.width() - 1), std::clamp(cy + dy, 0, off.height() - 1));
+        r += p.r, g += p.g, b += p.b;
+      }
+    return {static_cast<uint8_t>(r / 25), static_cast<uint8_t>(g / 25), static_cast<uint8_t>(b / 25), 255};
+  }
+  Vec3 Cell(int id) const { return board()->_floors[static_cast<size_t>(id)]->transform().position(); }
+  // Every element against the floor and the listed pairs against each other.
+  void ExpectApart(const std::map<std::string, RGBA8>& seen, const std::vector<std::pair<std::string, std::string>>& pairs) {
+    for (const Vision& v : kVisions) {
+      SCOPED_TRACE(v.name);
+      std::map<std::string, double> l;
+      for (const auto& [name, px] : seen) l[name] = Lightness(px, v.m);
+      for (const auto& [name, value] : l)
+        if (name != "floor") EXPECT_GE(std::fabs(value - l["floor"]), kFromFloor) << name << " " << value;
+      for (const auto& [a, b] : pairs)
+        EXPECT_GE(std::fabs(l[a] - l[b]), kBetween) << a << " " << l[a] << " and " << b << " " << l[b];
+    }
+  }
+};
+
+TEST_F(ColourFrames, ClassicBoardElementsDifferInLightnessForEveryVision) {
+  PlayToTheJunction(0);
+  gsm()->ShowTipsHint();  // the hint line shows from the start to the goal
+  engine->RunFrames(2);
+  OffscreenRenderer off(540, 960);
+  ASSERT_TRUE(off.ok()) << off.error();
+  off.RenderFrame();
+  const Vec3 goal = gsm()->_goal->transform().position();
+  const std::map<std::string, RGBA8> seen = {
+      {"floor", Sample(off, Cell(13) + Vec3(0.25f, 0, 0.25f))},          // a cell nothing crosses
+      {"wall", Sample(off, Cell(0) + Vec3(0, 0, -0.5f))},                 // the bottom border
+      {"piece", Sample(off, gsm()->_player->transform().position())},
+      {"goal", Sample(off, Vec3(goal.x, 0, goal.z))},                     // its dot
+      {"trail", Sample(off, Cell(5))},                                    // the way to the dead end
+      {"hint", Sample(off, Cell(17))},                                    // the way up to the goal
+  };
+  // The line is whole along its run: no pixel row of floor shows through where two of
+  // its segments meet (one per cell).
+  const RGBA8 hint = seen.at("hint");
+  const Vec2 from = Camera::main()->WorldToScreenPoint(Cell(10)), to = Camera::main()->WorldToScreenPoint(Cell(24));
+  int open = 0;
+  for (int y = static_cast<int>(960 - from.y); y >= static_cast<int>(960 - to.y); --y)
+    open += Diff(off.Pixel(static_cast<int>(from.x), y), FromRGBA8(hint)) > 30;
+  EXPECT_EQ(open, 0);
+  ExpectApart(seen, {{"piece", "goal"}, {"piece", "trail"}, {"trail", "hint"}, {"wall", "trail"}, {"wall", "hint"}});
+}
+
+// In the dark only the light round the piece shows the board: the piece, its trail, the
+// floor and the walls there keep apart as in the classic board.
+TEST_F(ColourFrames, DarkBoardElementsInTheLightDifferInLightnessForEveryVision) {
+  PlayToTheJunction(1);
+  OffscreenRenderer off(540, 960);
+  ASSERT_TRUE(off.ok()) << off.error();
+  off.RenderFrame();
+  const std::map<std::string, RGBA8> seen = {
+      {"floor", Sample(off, Cell(10) + Vec3(0.2f, 0, 0))},  // above the junction, in the light
+      {"wall", Sample(off, Cell(3) + Vec3(0, 0, -0.5f))},
+      {"piece", Sample(off, gsm()->_player->transform().position())},
+      {"trail", Sample(off, Cell(4) + Vec3(0.3f, 0, 0))},  // clear of the arrow
+  };
+  ExpectApart(seen, {{"piece", "trail"}, {"wall", "trail"}});
 }
 
 }  // namespace

@@ -111,6 +111,19 @@ void StrokeInto(DrawList& out, const std::vector<StrokePoint>& input, bool round
   for (const auto& p : input)
     if (pts.empty() || (p.p - pts.back().p).magnitude() > 0.01f) pts.push_back(p);
     else pts.back().color = p.color;  // same place: the later colour wins
+  // A point inside a straight run, with the colour and width of both neighbours, adds
+  // nothing but a seam: software rasterisers may leave a pixel row open along the edge
+  // two segments share there. Such points are dropped.
+  for (size_t i = 1; i + 1 < pts.size();) {
+    const StrokePoint &a = pts[i - 1], &p = pts[i], &b = pts[i + 1];
+    const Vec2 u = p.p - a.p, v = b.p - p.p;
+    const bool straight = std::fabs(u.x * v.y - u.y * v.x) <= 1e-4f * u.magnitude() * v.magnitude() && Dot(u, v) > 0;
+    if (straight && p.color == a.color && p.color == b.color && p.width == a.width && p.width == b.width) {
+      pts.erase(pts.begin() + static_cast<long>(i));
+    } else {
+      ++i;
+    }
+  }
   const int n = static_cast<int>(pts.size());
   if (n == 0) return;
   const float f = std::max(feather, 0.0f);
