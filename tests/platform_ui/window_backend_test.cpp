@@ -29,13 +29,18 @@ void Push(Uint32 type, Uint8 windowEvent = 0) {
   SDL_PushEvent(&e);
 }
 
-TEST(WindowBackend, AppEventsReachTheEngineAndFramesAreDrawn) {
+// A silent window on the dummy video driver; null with `error` set when SDL has none.
+std::unique_ptr<SdlWindowBackend> DummyWindow(std::string& error) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   WindowOptions o;
   o.sound = false;
   o.vsync = false;
+  return SdlWindowBackend::Create(o, error);
+}
+
+TEST(WindowBackend, AppEventsReachTheEngineAndFramesAreDrawn) {
   std::string error;
-  auto backend = SdlWindowBackend::Create(o, error);
+  auto backend = DummyWindow(error);
   if (!backend) GTEST_SKIP() << error;
   SdlWindowBackend* window = backend.get();
   Engine engine(std::move(backend));
@@ -77,12 +82,8 @@ TEST(WindowBackend, AppEventsReachTheEngineAndFramesAreDrawn) {
 }
 
 TEST(WindowBackend, AStillScreenIsPaintedOnceUntilItChangesOrIsExposed) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  WindowOptions o;
-  o.sound = false;
-  o.vsync = false;
   std::string error;
-  auto backend = SdlWindowBackend::Create(o, error);
+  auto backend = DummyWindow(error);
   if (!backend) GTEST_SKIP() << error;
   SdlWindowBackend* window = backend.get();
   Engine engine(std::move(backend));
