@@ -276,6 +276,39 @@ TEST_F(RecyclingList, AFlingKeepsTheCellCountAndEndsOnTheRightItems) {
   EXPECT_GT(tail, at);
 }
 
+// Steps of 120 against rows of 140 (padding 20) land a cell's edge exactly on the
+// window's edge again and again; the chain must neither grow there nor leave a gap.
+TEST_F(RecyclingList, ScrollingThatLandsOnCellEdgesKeepsTheCellCount) {
+  Build(kFlows[0], 200);
+  list->defaultCellSize = 120;
+  list->contentPadding = {0, 0, 20, 20};
+  list->SetItems(200);
+  sr->movementType = ScrollRect::MovementType::Unrestricted;
+  engine.Step();
+  // At most five cells of pitch 140 can touch a window of 500.
+  const size_t cells = 5;
+  const float end = content->rect().height - 500;
+  float y = 0, step = 120;
+  for (int i = 0; i < 480; ++i) {  // to the tail, back to the head, and on again
+    y += step;
+    if (y > end || y < 0) {
+      step = -step;
+      y += 2 * step;
+    }
+    ScrollTo(y);
+    ASSERT_LE(list->cells.size(), cells) << "at " << y << " moving " << step;
+    // The window is covered: a cell reaches over its head edge and one over its tail.
+    bool head = false, tail = false;
+    for (const auto& c : list->cells) {
+      if (!c->gameObject()->activeSelf()) continue;
+      const auto [a, b] = Span(*c);
+      head = head || (a <= y + 20 && b >= y);
+      tail = tail || (a <= y + 500 && b + 20 >= y + 500);
+    }
+    ASSERT_TRUE(head && tail) << "a gap at " << y;
+  }
+}
+
 TEST_F(RecyclingList, TheDemoControllersListTwentyNamesAndTheirTable) {
   GameObject* canvas = UI::NewCanvas("Canvas");
   GameObject* cellTemplate = UI::NewImage("Cell", canvas, ShapeKind::Rect, Color::White(), {0, 0}, {200, 100});
@@ -306,3 +339,4 @@ TEST_F(RecyclingList, TheDemoControllersListTwentyNamesAndTheirTable) {
 }
 
 }  // namespace
+

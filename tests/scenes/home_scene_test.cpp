@@ -243,6 +243,27 @@ TEST_F(HomeSceneTest, PressingAnOpenLevelEntersItAndALockedOneDoesNothing) {
   }
 }
 
+TEST_F(HomeSceneTest, TheMouseWheelScrollsTheListARowAStep) {
+  OpenHome();
+  TapNamed("Bn_DarkMode");
+  engine->RunFrames(40);  // settled at the head
+  ASSERT_NEAR(ContentY(1), 0, 0.5f);
+  Vec2 corners[4];
+  Scroll(1)->gameObject()->GetComponent<RectTransform>()->GetWorldCorners(corners);
+  const Vec2 over = (corners[0] + corners[2]) * 0.5f;
+  const long long f = engine->frameCount + 1;
+  backend().AddMouse(f, over, false, false, false);
+  backend().AddWheel(f, -3);  // three steps down the list
+  engine->RunFrames(2);
+  EXPECT_NEAR(ContentY(1), 3 * 140, 0.5f);
+  EXPECT_EQ(Slot(1), nullptr);  // the first rows went on to the tail
+  EXPECT_NE(Slot(16), nullptr);
+  backend().AddWheel(engine->frameCount + 1, 2);
+  engine->RunFrames(2);
+  EXPECT_NEAR(ContentY(1), 140, 0.5f);
+  EXPECT_EQ(SceneManager::activeSceneName(), "HomeScene");
+}
+
 TEST_F(HomeSceneTest, ChoosingWritesTheKeysBeforeTheSceneSwitches) {
   OpenHome();
   home()->SelectDarkMode(7);

@@ -243,10 +243,14 @@ class BasicKongzhi : public Component {
     }
   }
 
-  // Creates cells at the tail until the active window is covered.
+  // Creates cells at the tail until the active window is covered: while the next cell
+  // would begin inside it. A cell that would begin exactly on the window's tail edge is
+  // not made, because the tail loop of ReuseCells counts such a cell as gone and moves
+  // it away: were both to hold at that edge, every scroll toward the head that lands on
+  // it would add a cell for good.
   void FillCells() {
     if (cells.empty() && !CreateCell(0)) return;
-    while (CellsTailEdge() + spacing <= ActiveTailEdge()) {
+    while (CellsTailEdge() + spacing < ActiveTailEdge()) {
       const float before = CellsTailEdge();
       if (!CreateCell(cells.back()->dataIndex + 1)) return;
       // A cell that takes no room would never cover the window.

@@ -14,6 +14,7 @@ void HeadlessBackend::AddKey(long long frame, Key key) {
   script_[frame + 1].keysUp.push_back(key);  // a press is released on the next frame
 }
 void HeadlessBackend::AddText(long long frame, std::string text) { script_[frame].text += text; }
+void HeadlessBackend::AddWheel(long long frame, float steps) { script_[frame].wheel += steps; }
 void HeadlessBackend::AddMouse(long long frame, Vec2 position, bool down, bool held, bool up) {
   Frame& f = script_[frame];
   f.hasMouse = true;
@@ -67,6 +68,7 @@ void HeadlessBackend::PollEvents(Engine& engine, InputFrame& in) {
   }
   for (Key k : f.keysUp) in.keyUp[static_cast<int>(k)] = true;
   in.textInput = f.text;
+  in.wheel = f.wheel;
   if (f.hasMouse) {
     mouse_ = f.mouse;
     in.mousePosition = f.mouse;

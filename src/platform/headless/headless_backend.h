@@ -3,7 +3,7 @@
 // `mazegame --headless` run the game through it; every run repeats exactly.
 //
 // Checklist of what it provides: fixed frame delta (1/60 s unless set), screen size,
-// scripted touches (several fingers, every phase), mouse, back key, typed text, focus
+// scripted touches (several fingers, every phase), mouse and its wheel, back key, typed text, focus
 // gained and lost, background and foreground, quit, and a hook called at Present (the
 // offscreen renderer plugs in there).
 #pragma once
@@ -34,6 +34,8 @@ class HeadlessBackend : public Backend {
   // A key press: down (and held) in `frame`, released in the frame after.
   void AddKey(long long frame, Key key);
   void AddText(long long frame, std::string text);
+  // Mouse-wheel steps in `frame`: positive rolls up (towards what lies above).
+  void AddWheel(long long frame, float steps);
   void AddMouse(long long frame, Vec2 position, bool down, bool held, bool up);
   void AddFocus(long long frame, bool hasFocus);
   void AddPause(long long frame, bool paused);
@@ -57,6 +59,7 @@ class HeadlessBackend : public Backend {
     std::vector<Key> keys;
     std::vector<Key> keysUp;
     std::string text;
+    float wheel = 0;
     bool hasMouse = false;
     Vec2 mouse;
     bool mouseDown = false, mouseHeld = false, mouseUp = false;
