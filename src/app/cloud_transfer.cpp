@@ -5,7 +5,6 @@
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/local/local_game_services.h"
-#include "platform/log.h"
 #include "services/game_services_setup.h"
 #include "services/gpgs_manager.h"
 
@@ -22,8 +21,6 @@ int RunCloudTransfer(const AppOptions& options) {
     return 2;
   }
   services->SetSignInAs(player);
-  // One line on stdout; the game's own debug lines stay out of it.
-  Debug::SetStderrLevel(LogLevel::Warning);
 
   Engine engine(std::make_unique<HeadlessBackend>());
   InstallGameServiceManagers();
@@ -32,6 +29,9 @@ int RunCloudTransfer(const AppOptions& options) {
     return 1;
   }
   GpgsManager* manager = GpgsManager::instance;
+  // Let the automatic sign-in finish first: a request made meanwhile would wait on the same
+  // sign-in and run once more for each answer.
+  engine.RunUntil([manager] { return manager->IsGoogleLogin(); }, 5);
   manager->lastCloudResult.reset();
   if (options.cloud == CloudAction::Save)
     manager->TryGoogleSave();
