@@ -22,31 +22,13 @@
 #include "platform/render/draw_list.h"
 #include "platform/ui/frame.h"
 #include "play/player_sliding.h"
+#include "common/scratch_store.h"
 #include "scenes/registry.h"
 
 namespace {
 
 // The largest shipped boards are 30 x 41; level 999 is one of them.
 constexpr int kLargestLevel = 999;
-
-// A scratch progress store for one benchmark.
-struct ScratchStore {
-  ScratchStore() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "game-bench-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) std::abort();
-    dir = tmpl;
-    store = PrefsStore::Open(dir + "/prefs.db");
-    PrefsStore::SetCurrent(store.get());
-  }
-  ~ScratchStore() {
-    PrefsStore::SetCurrent(nullptr);
-    store.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  std::string dir;
-  std::unique_ptr<PrefsStore> store;
-};
 
 struct GameRun {
   GameRun() : engine(std::make_unique<HeadlessBackend>()) {

@@ -14,29 +14,11 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "platform/prefs/prefs_store.h"
+#include "common/scratch_store.h"
 #include "scenes/registry.h"
 #include "services/progress.h"
 
 namespace {
-
-// A scratch progress store for one benchmark.
-struct ScratchStore {
-  ScratchStore() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "home-bench-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) std::abort();
-    dir = tmpl;
-    store = PrefsStore::Open(dir + "/prefs.db");
-    PrefsStore::SetCurrent(store.get());
-  }
-  ~ScratchStore() {
-    PrefsStore::SetCurrent(nullptr);
-    store.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  std::string dir;
-  std::unique_ptr<PrefsStore> store;
-};
 
 // The home scene on a phone screen for a player who has cleared levels 1 to 999, so that
 // the current level is 1000.

@@ -1,8 +1,7 @@
 #include "home/home_scene_manager.h"
 
-#include <cstdio>
-
 #include "game/scene_control.h"
+#include "game/stage_rules.h"
 #include "platform/log.h"
 #include "platform/sdk/game_services.h"
 #include "services/gpgs_manager.h"
@@ -55,10 +54,7 @@ void HomeSceneManager::ShowModeTotals() {
   if (timeModeBestTxt) {
     const float best = Progress::Get(Progress::TimeModeBest);
     if (best > 0) {
-      const int s = static_cast<int>(best);
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "BEST %d:%02d", s / 60, s % 60);
-      timeModeBestTxt->text = buf;
+      timeModeBestTxt->text = "BEST " + StageRules::FloatToTime(best);
     } else {
       timeModeBestTxt->text = "BEST --:--";
     }
@@ -96,22 +92,21 @@ void HomeSceneManager::ReturnHomeLayer() {
   SceneManager::LoadScene("HomeScene");
 }
 
-void HomeSceneManager::LoadClassicLevelList() {
-  const Walk w = StarWalk(Progress::kClassic);
-  classicStarCount = w.stars;
-  LastClassicId = w.current;
-  if (classicController) classicController->CreatItems(LastClassicId);
+// The star walk first: the rows read the current level while they are filled.
+void HomeSceneManager::LoadLevelList(int mode, int& starCount, int& lastId,
+                                     const Ref<ReWriteScroller::GradeKongzhi>& list, const Ref<ScrollRect>& view) {
+  const Walk w = StarWalk(mode);
+  starCount = w.stars;
+  lastId = w.current;
+  if (list) list->CreatItems(lastId);
   UpdateStarCount();
-  ScrollClassicModeY(LastClassicId);
+  ScrollTo(view, lastId);
 }
-
+void HomeSceneManager::LoadClassicLevelList() {
+  LoadLevelList(Progress::kClassic, classicStarCount, LastClassicId, classicController, classicModeScroll);
+}
 void HomeSceneManager::LoadDarkLevelList() {
-  const Walk w = StarWalk(Progress::kDark);
-  darkStarCount = w.stars;
-  LastDarkLevelId = w.current;
-  if (DarkModeController) DarkModeController->CreatItems(LastDarkLevelId);
-  UpdateStarCount();
-  ScrollDarkModeY(LastDarkLevelId);
+  LoadLevelList(Progress::kDark, darkStarCount, LastDarkLevelId, DarkModeController, darkModeSr);
 }
 
 void HomeSceneManager::UpdateStarCount() {

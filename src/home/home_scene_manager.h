@@ -106,5 +106,7 @@ class HomeSceneManager : public Behaviour<HomeSceneManager> {
   Routine ShowNote(Ref<GameObject> note);
   void ShowServicesNote();
   static void ScrollTo(const Ref<ScrollRect>& view, int _num);
+  void LoadLevelList(int mode, int& starCount, int& lastId, const Ref<ReWriteScroller::GradeKongzhi>& list,
+                     const Ref<ScrollRect>& view);
   int noteRoutine_ = 0;
 };

@@ -1,10 +1,10 @@
 // "HomeScene": where every game starts and returns.
 //
 // Objects: the controller HomeSceneManager with its sound source, and one canvas holding,
-// bottom to top, the backdrop, the home layer (title, the classic, dark and time mode
-// buttons with their totals, the leaderboard, rate and exit buttons), the classic and
-// dark level popups with their lists, the exit confirmation, the leaderboard note, the
-// hidden row templates and the loading overlay with its canvas fader.
+// bottom to top, the backdrop, the hidden row templates, the home layer (title, the
+// classic, dark and time mode buttons with their totals, the leaderboard, awards, rate
+// and exit buttons), the classic and dark level popups with their lists, the exit
+// confirmation, the services note and the loading overlay with its canvas fader.
 //
 // Names the back key relies on: "Bn_ShowExit" opens the exit confirmation,
 // "Bn_Continue" closes it, "Bn_Close_StageMode" and "Bn_Close_DarkMode" close the two
@@ -26,7 +26,6 @@
 #include "platform/ui/tween.h"
 #include "scenes/scene_kit.h"
 #include "services/maze_constant.h"
-#include "services/progress.h"
 
 using namespace SceneKit;
 using ReWriteScroller::GradeKongzhi;
