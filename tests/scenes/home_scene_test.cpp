@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "home/auto_canvas_alpha.h"
+#include "home/ReWriteScroller/example_list.h"
 #include "home/grade_kongzhi.h"
 #include "home/home_scene_manager.h"
 #include "platform/audio/audio_source.h"
@@ -431,4 +432,23 @@ TEST_F(HomeSceneTest, FromALevelHomeIntoTheListToLevel1000AndBackIntoALevel) {
   EXPECT_EQ(gsm()->mazeLevelId, 1);
 }
 
+}  // namespace
+
+namespace {
+TEST_F(HomeSceneTest, TheDemoSceneShowsBothDemoLists) {
+  OpenHome();
+  ASSERT_NE(home(), nullptr);
+  ASSERT_TRUE(engine->LoadSceneNow("Demo"));
+  engine->RunFrames(3);
+  EXPECT_EQ(home(), nullptr);  // the home controller went with its scene
+  auto* names = FindObjectOfType<ReWriteScroller::ExampleController>();
+  auto* strip = FindObjectOfType<ReWriteScroller::ExampleTableController>();
+  ASSERT_NE(names, nullptr);
+  ASSERT_NE(strip, nullptr);
+  ASSERT_FALSE(names->cells.empty());
+  EXPECT_EQ(names->cells.front()->gameObject()->FindChild("Label")->GetComponent<Text>()->text, "1");
+  EXPECT_LT(names->cells.size(), 20u);  // only what covers its window
+  EXPECT_EQ(strip->CellData().size(), 12u);
+  EXPECT_LT(strip->cells.size(), 12u);
+}
 }  // namespace
