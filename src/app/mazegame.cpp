@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/ui/input_script.h"
 #include "scenes/registry.h"
 #include "services/progress.h"
 #if MAZE_HAVE_ADS
@@ -45,6 +46,25 @@ int main(int argc, char** argv) {
   // The terminal shows errors; the whole debug log goes to the log file (and to the
   // terminal with --verbose).
   Debug::SetStderrLevel(opts.verbose ? LogLevel::Info : LogLevel::Error);
+
+  // A scripted input is read whole before anything runs: a line that does not parse
+  // stops the program here, before the first frame.
+  std::vector<InputEvent> script;
+  if (!opts.input.empty()) {
+    bool tooLarge = false;
+    const std::optional<std::string> text = Files::ReadAllAtMost(opts.input, 64u << 20, &tooLarge);
+    if (!text) {
+      std::fprintf(stderr, "mazegame: --input cannot read %s%s\n", Debug::Quote(opts.input).c_str(),
+                   tooLarge ? " (larger than 64 MiB)" : "");
+      return 2;
+    }
+    std::optional<std::vector<InputEvent>> events = InputScript::Parse(*text, error);
+    if (!events) {
+      std::fprintf(stderr, "mazegame: --input %s: %s\n", Debug::Quote(opts.input).c_str(), error.c_str());
+      return 2;
+    }
+    script = std::move(*events);
+  }
 
   // Where the player's files live: the flag, else MAZEGAME_DATA_DIR, else the user folder.
   std::string dataDir = opts.dataDir;
@@ -152,6 +172,16 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "mazegame: this build has no playing scenes for --bot\n");
       return 2;
 #endif
+    }
+    std::unique_ptr<InputScriptPlayer> player;
+    if (!opts.input.empty()) player = std::make_unique<InputScriptPlayer>(engine, std::move(script));
+    std::unique_ptr<InputRecorder> recorder;
+    if (!opts.record.empty()) {
+      recorder = InputRecorder::Open(engine, opts.record, error);
+      if (!recorder) {
+        std::fprintf(stderr, "mazegame: --record %s\n", error.c_str());
+        return 2;
+      }
     }
     engine.Run(opts.frames);
     if (!FinishRun(engine, opts, error)) {

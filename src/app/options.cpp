@@ -63,6 +63,7 @@ std::string UsageText() {
          "                [--level N] [--mode classic|dark] [--time-maze N]\n"
          "                [--ads off|local|instant|offline] [--bot]\n"
          "                [--services off|local|fail] [--cloud-dir DIR] [--verbose]\n"
+         "                [--input FILE] [--record FILE]\n"
          "       mazegame --data-dir DIR [--cloud-dir DIR] [--player NAME] --cloud save|load\n"
          "  --level, --mode   the level GameScene opens (1 to 1000) and its series;\n"
          "                    without --scene they open GameScene\n"
@@ -72,6 +73,11 @@ std::string UsageText() {
          "  --bot             a bot plays every level it is shown along the hint path\n"
          "  --verbose         the debug log on the terminal too (it always goes to\n"
          "                    mazegame.log in the data folder; errors always show)\n"
+         "  --input           plays a script of input, one event a line, FRAME ACTION ARGS:\n"
+         "                    tap NAME | tap X Y | swipe up|down|left|right | key NAME |\n"
+         "                    focus out|in | background | foreground | quit |\n"
+         "                    press|drag|release X Y (pixels from the top left)\n"
+         "  --record          writes the session's input as such a script (for --input)\n"
          "  --services        no game services (every sign-in fails), our local ones (the\n"
          "                    default), or local ones where every sign-in fails\n"
          "  --cloud-dir       the cloud folder of accounts, scores and saves (default:\n"
@@ -114,6 +120,10 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
       if (!value(o.dataDir)) return std::nullopt;
     } else if (flag == "--resources") {
       if (!value(o.resources)) return std::nullopt;
+    } else if (flag == "--input") {
+      if (!value(o.input)) return std::nullopt;
+    } else if (flag == "--record") {
+      if (!value(o.record)) return std::nullopt;
     } else if (flag == "--screenshot") {
       if (!value(o.screenshot)) return std::nullopt;
       if (o.screenshot.size() < 5 || o.screenshot.compare(o.screenshot.size() - 4, 4, ".png") != 0) {

@@ -43,6 +43,8 @@ struct AppOptions {
   AdsMode ads = AdsMode::Default;  // --ads off|local|instant|offline
   bool bot = false;           // --bot: the hint-path bot plays the playing scenes
   bool verbose = false;       // --verbose: every log line on the terminal, not only errors
+  std::string input;          // --input FILE: a frame-numbered input script played into the run
+  std::string record;         // --record FILE: the run's input written as such a script
   ServicesMode services = ServicesMode::Local;  // --services off|local|fail
   std::string cloudDir;       // --cloud-dir DIR: the cloud folder of the game services
   std::string player;         // --player NAME: who the command-line transfer signs in as

@@ -105,7 +105,14 @@ bool Engine::RunsNow(const Component* c) const {
 void Engine::Step() {
   ++frameCount;
   input = InputFrame{};
+  frameEvents_.clear();
+  gathering_ = true;
   backend_->PollEvents(*this, input);
+  for (size_t i = 0; i < inputHooks_.size(); ++i) {
+    InputHook hook = inputHooks_[i].second;  // a copy: the hook may remove itself
+    hook(*this, input, frameEvents_);
+  }
+  gathering_ = false;
 
   const double dt = backend_->FrameDelta();
   unscaledDeltaTime = static_cast<float>(dt);
@@ -422,7 +429,24 @@ void Engine::SwitchTo(std::unique_ptr<Scene> next) {
 
 // ---- Focus and commit hooks ------------------------------------------------------
 
+void Engine::RequestQuit() {
+  if (gathering_ && !quit_) frameEvents_.push_back(LifecycleEvent::Quit);
+  quit_ = true;
+}
+
+int Engine::AddInputHook(InputHook fn) {
+  inputHooks_.emplace_back(nextHookId_, std::move(fn));
+  return nextHookId_++;
+}
+
+void Engine::RemoveInputHook(int id) {
+  inputHooks_.erase(std::remove_if(inputHooks_.begin(), inputHooks_.end(),
+                                   [id](const auto& h) { return h.first == id; }),
+                    inputHooks_.end());
+}
+
 void Engine::SetFocus(bool hasFocus) {
+  if (gathering_) frameEvents_.push_back(hasFocus ? LifecycleEvent::FocusIn : LifecycleEvent::FocusOut);
   focus_ = hasFocus;
   const size_t n = components_.size();
   for (size_t i = 0; i < n && i < components_.size(); ++i) {
@@ -434,6 +458,7 @@ void Engine::SetFocus(bool hasFocus) {
 }
 
 void Engine::SetPaused(bool paused) {
+  if (gathering_) frameEvents_.push_back(paused ? LifecycleEvent::Background : LifecycleEvent::Foreground);
   appPaused_ = paused;
   const size_t n = components_.size();
   for (size_t i = 0; i < n && i < components_.size(); ++i) {

@@ -54,6 +54,9 @@ struct InputFrame {
   std::string textInput;  // UTF-8 typed this frame
 };
 
+// What the front end reported besides touches and keys, in the order it came.
+enum class LifecycleEvent { FocusIn, FocusOut, Background, Foreground, Quit };
+
 // [SECTION] Backend -----------------------------------------------------------------
 
 // A front end: the SDL window or the headless driver.
@@ -132,7 +135,7 @@ class Engine {
   // Steps until quit is requested (or `maxFrames` > 0 frames ran).
   void Run(int maxFrames = 0);
   bool quitRequested() const { return quit_; }
-  void RequestQuit() { quit_ = true; }
+  void RequestQuit();
 
   // Scenes.
   void RegisterScene(const std::string& name, SceneBuilder builder);
@@ -157,6 +160,14 @@ class Engine {
   void SetPaused(bool paused);
   bool hasFocus() const { return focus_; }
   bool appPaused() const { return appPaused_; }
+
+  // Hooks that read or change each frame's input right after the backend filled it
+  // (scripted input plays through one, recording reads through another), in the order
+  // they were added. `events`: the focus, background and quit changes reported so far
+  // in this frame, by the backend or by an earlier hook. Returns an id for RemoveInputHook.
+  using InputHook = std::function<void(Engine&, InputFrame&, const std::vector<LifecycleEvent>& events)>;
+  int AddInputHook(InputHook fn);
+  void RemoveInputHook(int id);
 
   // Hooks run at the end of every frame, at focus loss, at background and at quit
   // (the progress store commits there). Returns an id for RemoveCommitHook.
@@ -233,6 +244,10 @@ class Engine {
   std::vector<RoutineSlot> routines_;
   int nextRoutineId_ = 1;
   std::vector<std::pair<int, std::function<void()>>> commitHooks_;
+  std::vector<std::pair<int, InputHook>> inputHooks_;
+  // While the frame's input is gathered: the lifecycle changes reported meanwhile.
+  bool gathering_ = false;
+  std::vector<LifecycleEvent> frameEvents_;
   int nextHookId_ = 1;
 
   // Whether `c` runs in this frame (while paused only the surviving objects do).

@@ -1,0 +1,361 @@
+#include "platform/ui/input_script.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <utility>
+
+#include "platform/log.h"
+#include "platform/ui/rect_transform.h"
+
+namespace {
+
+constexpr std::array<std::pair<Key, const char*>, 14> kKeyNames = {{
+    {Key::Escape, "Escape"}, {Key::Back, "Back"}, {Key::Return, "Return"}, {Key::Backspace, "Backspace"},
+    {Key::Delete, "Delete"}, {Key::Tab, "Tab"},   {Key::Left, "Left"},     {Key::Right, "Right"},
+    {Key::Up, "Up"},         {Key::Down, "Down"}, {Key::W, "W"},           {Key::A, "A"},
+    {Key::S, "S"},           {Key::D, "D"},
+}};
+constexpr const char* kSides[4] = {"up", "right", "down", "left"};
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> out;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    size_t j = i;
+    while (j < line.size() && !std::isspace(static_cast<unsigned char>(line[j]))) ++j;
+    if (j > i) out.push_back(line.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+bool Number(std::string_view s, float& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+}
+
+// The pixel pair of `args` (two numbers of 0 or more); an error text when it is not one.
+std::string Pixels(const std::vector<std::string_view>& w, Vec2& out) {
+  if (w.size() != 4 || !Number(w[2], out.x) || !Number(w[3], out.y) || out.x < 0 || out.y < 0)
+    return std::string(w[1]) + " wants X Y, two pixel numbers of 0 or more from the top left";
+  return {};
+}
+
+std::string Shortest(float v) {
+  char buf[32];
+  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, ec == std::errc() ? p : buf);
+}
+
+// A screen point given from the top left, as touches report it (from the bottom left).
+Vec2 FromTop(Vec2 p) { return {p.x, static_cast<float>(Screen::height()) - p.y}; }
+Vec2 ToTop(Vec2 p) { return {p.x, static_cast<float>(Screen::height()) - p.y}; }
+
+// The centre of the shown object `name` in screen pixels (origin bottom-left).
+std::optional<Vec2> ShownCentre(const std::string& name) {
+  GameObject* o = FindObjectByName(name);
+  RectTransform* r = o != nullptr ? o->GetComponent<RectTransform>() : nullptr;
+  if (r == nullptr) return std::nullopt;
+  Vec2 c[4];
+  r->GetWorldCorners(c);
+  return Vec2{(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
+}
+
+}  // namespace
+
+// ---- Parsing and writing ----------------------------------------------------------------
+
+namespace InputScript {
+
+bool KeyFromName(std::string_view name, Key& out) {
+  for (const auto& [k, n] : kKeyNames)
+    if (SameLetters(name, n)) {
+      out = k;
+      return true;
+    }
+  return false;
+}
+
+const char* KeyName(Key k) {
+  for (const auto& [key, n] : kKeyNames)
+    if (key == k) return n;
+  return "?";
+}
+
+std::optional<std::vector<InputEvent>> Parse(std::string_view text, std::string& error) {
+  std::vector<InputEvent> events;
+  int lineNo = 0;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++lineNo;
+    const std::vector<std::string_view> w = Words(line);
+    if (w.empty() || w[0].front() == '#') {
+      if (end == text.size()) break;
+      continue;
+    }
+    auto fail = [&](const std::string& why) {
+      error = "line " + std::to_string(lineNo) + ": " + why;
+      return std::nullopt;
+    };
+    InputEvent e;
+    e.line = lineNo;
+    {
+      auto [p, ec] = std::from_chars(w[0].data(), w[0].data() + w[0].size(), e.frame);
+      if (ec != std::errc() || p != w[0].data() + w[0].size() || e.frame < 1)
+        return fail(Debug::Quote(w[0]) + " is not a frame number (a whole number from 1)");
+    }
+    if (w.size() < 2) return fail("an action must follow the frame number");
+    const std::string_view action = w[1];
+    std::string why;
+    if (action == "tap") {
+      if (w.size() < 3) return fail("tap wants an object name or X Y");
+      Vec2 at;
+      if (w.size() == 4 && Number(w[2], at.x) && Number(w[3], at.y)) {
+        if (at.x < 0 || at.y < 0) return fail("tap wants pixels of 0 or more from the top left");
+        e.action = InputEvent::Action::TapAt;
+        e.at = at;
+      } else if (w.size() == 3) {
+        e.action = InputEvent::Action::TapName;
+        e.name = std::string(w[2]);
+      } else {
+        return fail("tap wants one object name or X Y");
+      }
+    } else if (action == "swipe") {
+      int side = -1;
+      for (int i = 0; i < 4 && w.size() == 3; ++i)
+        if (w[2] == kSides[i]) side = i;
+      if (side < 0) return fail("swipe wants one of up, down, left, right");
+      e.action = InputEvent::Action::Swipe;
+      e.side = side;
+    } else if (action == "key") {
+      if (w.size() != 3 || !KeyFromName(w[2], e.key))
+        return fail((w.size() == 3 ? Debug::Quote(w[2]) + " is not a key we know" : std::string("key wants one key name")) +
+                    " (Escape, Back, Return, Backspace, Delete, Tab, Left, Right, Up, Down, W, A, S, D)");
+      e.action = InputEvent::Action::Key;
+    } else if (action == "focus") {
+      if (w.size() != 3 || (w[2] != "in" && w[2] != "out")) return fail("focus wants in or out");
+      e.action = InputEvent::Action::Focus;
+      e.on = w[2] == "in";
+    } else if (action == "background" || action == "foreground" || action == "quit") {
+      if (w.size() != 2) return fail(std::string(action) + " takes nothing after it");
+      e.action = action == "quit"         ? InputEvent::Action::Quit
+                 : action == "background" ? InputEvent::Action::Background
+                                          : InputEvent::Action::Foreground;
+    } else if (action == "press" || action == "drag" || action == "release") {
+      why = Pixels(w, e.at);
+      if (!why.empty()) return fail(why);
+      e.action = action == "press" ? InputEvent::Action::Press
+                 : action == "drag" ? InputEvent::Action::Drag
+                                    : InputEvent::Action::Release;
+    } else {
+      return fail("unknown action " + Debug::Quote(action) +
+                  " (tap, swipe, key, focus, background, foreground, quit, press, drag, release)");
+    }
+    events.push_back(std::move(e));
+    if (end == text.size()) break;
+  }
+  std::stable_sort(events.begin(), events.end(),
+                   [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+  return events;
+}
+
+std::string Format(const InputEvent& e) {
+  std::string s = std::to_string(e.frame) + " ";
+  auto xy = [&](const char* what) { return s + what + " " + Shortest(e.at.x) + " " + Shortest(e.at.y); };
+  switch (e.action) {
+    case InputEvent::Action::TapName: return s + "tap " + e.name;
+    case InputEvent::Action::TapAt: return xy("tap");
+    case InputEvent::Action::Swipe: return s + "swipe " + kSides[e.side & 3];
+    case InputEvent::Action::Key: return s + "key " + KeyName(e.key);
+    case InputEvent::Action::Focus: return s + (e.on ? "focus in" : "focus out");
+    case InputEvent::Action::Background: return s + "background";
+    case InputEvent::Action::Foreground: return s + "foreground";
+    case InputEvent::Action::Quit: return s + "quit";
+    case InputEvent::Action::Press: return xy("press");
+    case InputEvent::Action::Drag: return xy("drag");
+    case InputEvent::Action::Release: return xy("release");
+  }
+  return s;
+}
+
+}  // namespace InputScript
+
+// ---- Playing ------------------------------------------------------------------------------
+
+InputScriptPlayer::InputScriptPlayer(Engine& engine, std::vector<InputEvent> events)
+    : engine_(engine), events_(std::move(events)) {
+  hook_ = engine_.AddInputHook(
+      [this](Engine& e, InputFrame& in, const std::vector<LifecycleEvent>&) { OnInput(e, in); });
+}
+
+InputScriptPlayer::~InputScriptPlayer() { engine_.RemoveInputHook(hook_); }
+
+bool InputScriptPlayer::finished() const { return next_ >= events_.size() && touches_.empty() && keyUps_.empty(); }
+
+void InputScriptPlayer::AddTouch(Engine&, InputFrame& in, TouchPhase phase, Vec2 pixels) {
+  Touch t;
+  t.fingerId = 0;
+  t.phase = phase;
+  t.position = pixels;
+  t.deltaPosition = fingerDown_ && phase != TouchPhase::Began ? pixels - lastFinger_ : Vec2{};
+  fingerDown_ = phase == TouchPhase::Began || phase == TouchPhase::Moved || phase == TouchPhase::Stationary;
+  lastFinger_ = pixels;
+  in.touches.push_back(t);
+}
+
+void InputScriptPlayer::OnInput(Engine& engine, InputFrame& in) {
+  const long long now = engine.frameCount;
+  // What earlier taps, swipes and keys left for this frame.
+  for (auto it = keyUps_.begin(); it != keyUps_.end();) {
+    if (it->frame > now) {
+      ++it;
+      continue;
+    }
+    in.keyUp[static_cast<int>(it->key)] = true;
+    it = keyUps_.erase(it);
+  }
+  for (auto it = touches_.begin(); it != touches_.end();) {
+    if (it->frame > now) {
+      ++it;
+      continue;
+    }
+    AddTouch(engine, in, it->phase, it->pixels);
+    it = touches_.erase(it);
+  }
+  const Vec2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+  auto tapAt = [&](Vec2 pixels) {
+    AddTouch(engine, in, TouchPhase::Began, pixels);
+    touches_.push_back({now + 1, TouchPhase::Ended, pixels});
+  };
+  for (; next_ < events_.size() && events_[next_].frame <= now; ++next_) {
+    const InputEvent& e = events_[next_];
+    switch (e.action) {
+      case InputEvent::Action::TapName:
+        if (std::optional<Vec2> c = ShownCentre(e.name)) {
+          tapAt(*c);
+        } else {
+          Debug::Log("input line " + std::to_string(e.line) + ": no shown object named " + Debug::Quote(e.name) +
+                     "; tap skipped");
+        }
+        break;
+      case InputEvent::Action::TapAt: tapAt(FromTop(e.at)); break;
+      case InputEvent::Action::Swipe: {
+        const Vec2 dir[4] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+        const Vec2 from = screen * 0.5f;
+        const Vec2 to = from + Vec2{dir[e.side].x * screen.x, dir[e.side].y * screen.y} * 0.2f;
+        AddTouch(engine, in, TouchPhase::Began, from);
+        for (int i = 1; i <= 3; ++i) touches_.push_back({now + i, TouchPhase::Moved, from + (to - from) * (i / 3.0f)});
+        touches_.push_back({now + 4, TouchPhase::Ended, to});
+        break;
+      }
+      case InputEvent::Action::Key:
+        in.keyDown[static_cast<int>(e.key)] = true;
+        in.keyHeld[static_cast<int>(e.key)] = true;
+        keyUps_.push_back({now + 1, e.key});
+        break;
+      case InputEvent::Action::Focus: engine.SetFocus(e.on); break;
+      case InputEvent::Action::Background: engine.SetPaused(true); break;
+      case InputEvent::Action::Foreground: engine.SetPaused(false); break;
+      case InputEvent::Action::Quit: engine.RequestQuit(); break;
+      case InputEvent::Action::Press: AddTouch(engine, in, TouchPhase::Began, FromTop(e.at)); break;
+      case InputEvent::Action::Drag: AddTouch(engine, in, TouchPhase::Moved, FromTop(e.at)); break;
+      case InputEvent::Action::Release: AddTouch(engine, in, TouchPhase::Ended, FromTop(e.at)); break;
+    }
+  }
+}
+
+// ---- Recording ----------------------------------------------------------------------------
+
+std::unique_ptr<InputRecorder> InputRecorder::Open(Engine& engine, const std::string& path, std::string& error) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) {
+    error = "cannot write the input script " + Debug::Quote(path);
+    return nullptr;
+  }
+  return std::unique_ptr<InputRecorder>(new InputRecorder(engine, f));
+}
+
+InputRecorder::InputRecorder(Engine& engine, std::FILE* file) : engine_(engine), file_(file) {
+  const std::string head = "# input of a session at " + std::to_string(Screen::width()) + "x" +
+                           std::to_string(Screen::height()) + " pixels: FRAME ACTION ARGS\n";
+  std::fputs(head.c_str(), file_);
+  std::fflush(file_);
+  hook_ = engine_.AddInputHook([this](Engine& e, InputFrame& in, const std::vector<LifecycleEvent>& events) {
+    OnInput(e, in, events);
+  });
+}
+
+InputRecorder::~InputRecorder() {
+  engine_.RemoveInputHook(hook_);
+  std::fclose(file_);
+}
+
+void InputRecorder::Write(const InputEvent& e) {
+  const std::string line = InputScript::Format(e) + "\n";
+  std::fputs(line.c_str(), file_);
+  std::fflush(file_);
+}
+
+void InputRecorder::OnInput(Engine& engine, const InputFrame& in, const std::vector<LifecycleEvent>& events) {
+  InputEvent e;
+  e.frame = engine.frameCount;
+  auto pointer = [&](InputEvent::Action a, Vec2 pixels) {
+    e.action = a;
+    e.at = ToTop(pixels);
+    Write(e);
+  };
+  // The first finger; else the left mouse button, which the game takes as a finger.
+  if (!in.touches.empty()) {
+    const Touch& t = in.touches.front();
+    switch (t.phase) {
+      case TouchPhase::Began: pointer(InputEvent::Action::Press, t.position); break;
+      case TouchPhase::Moved: pointer(InputEvent::Action::Drag, t.position); break;
+      case TouchPhase::Ended:
+      case TouchPhase::Canceled: pointer(InputEvent::Action::Release, t.position); break;
+      case TouchPhase::Stationary: break;
+    }
+  } else if (in.mouseDown[0] && !mouseDown_) {
+    pointer(InputEvent::Action::Press, in.mousePosition);
+    mouseDown_ = true;
+    lastMouse_ = in.mousePosition;
+  } else if (mouseDown_ && (in.mouseUp[0] || !in.mouseHeld[0])) {
+    pointer(InputEvent::Action::Release, in.mousePosition);
+    mouseDown_ = false;
+  } else if (mouseDown_ && !(in.mousePosition == lastMouse_)) {
+    pointer(InputEvent::Action::Drag, in.mousePosition);
+    lastMouse_ = in.mousePosition;
+  }
+  for (const auto& [k, name] : kKeyNames) {
+    if (!in.keyDown[static_cast<int>(k)]) continue;
+    e.action = InputEvent::Action::Key;
+    e.key = k;
+    Write(e);
+  }
+  for (LifecycleEvent l : events) {
+    switch (l) {
+      case LifecycleEvent::FocusIn:
+      case LifecycleEvent::FocusOut:
+        e.action = InputEvent::Action::Focus;
+        e.on = l == LifecycleEvent::FocusIn;
+        break;
+      case LifecycleEvent::Background: e.action = InputEvent::Action::Background; break;
+      case LifecycleEvent::Foreground: e.action = InputEvent::Action::Foreground; break;
+      case LifecycleEvent::Quit: e.action = InputEvent::Action::Quit; break;
+    }
+    Write(e);
+  }
+}

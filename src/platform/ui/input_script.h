@@ -1,0 +1,105 @@
+// Scripted input: a frame-numbered script that plays into a run (headless or in a
+// window), and a recorder that writes one from a session for an exact replay.
+//
+// One event a line, `FRAME ACTION ARGS`; FRAME is the frame in which the event is seen
+// (the engine counts frames from 1). Blank lines and lines starting with # are skipped.
+//   tap NAME            press and release (next frame) on the centre of the shown
+//                       object of that name; skipped, with a log line, when none shows
+//   tap X Y             press and release at pixels from the top left
+//   swipe up|down|left|right
+//                       a finger drag of a fifth of the screen from its centre: down in
+//                       FRAME, moved over the next three frames, up in the one after
+//   key NAME            a key down in FRAME and up in the next: Escape, Back, Return,
+//                       Backspace, Delete, Tab, Left, Right, Up, Down, W, A, S, D
+//   focus out|in        the app loses or gains the focus
+//   background          the app goes to the background (paused), foreground: back
+//   quit                the app is asked to quit
+//   press X Y, drag X Y, release X Y
+//                       one finger's raw path, as the recorder writes it
+#pragma once
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine.h"
+
+struct InputEvent {
+  enum class Action { TapName, TapAt, Swipe, Key, Focus, Background, Foreground, Quit, Press, Drag, Release };
+  long long frame = 1;
+  Action action = Action::Quit;
+  std::string name;  // TapName: the object's name
+  Vec2 at;           // TapAt, Press, Drag, Release: pixels from the top left
+  int side = 0;      // Swipe: 0 up, 1 right, 2 down, 3 left
+  Key key = Key::Escape;
+  bool on = false;   // Focus: in
+  int line = 0;      // where it stood in the script
+};
+
+namespace InputScript {
+// The events of `text` in frame order (stable for one frame). On the first line that
+// does not parse: none, with `error` = "line N: what is wrong".
+std::optional<std::vector<InputEvent>> Parse(std::string_view text, std::string& error);
+// One event as a script line (without the line end).
+std::string Format(const InputEvent& e);
+// Key names as scripts spell them (any letter case is read).
+bool KeyFromName(std::string_view name, Key& out);
+const char* KeyName(Key k);
+}  // namespace InputScript
+
+// Plays a parsed script into an engine's frames (through an input hook) while it lives.
+class InputScriptPlayer {
+ public:
+  InputScriptPlayer(Engine& engine, std::vector<InputEvent> events);
+  ~InputScriptPlayer();
+  InputScriptPlayer(const InputScriptPlayer&) = delete;
+  InputScriptPlayer& operator=(const InputScriptPlayer&) = delete;
+
+  // Events still to come (taps and swipes count until their last frame).
+  bool finished() const;
+
+ private:
+  struct Pending {
+    long long frame;
+    TouchPhase phase;
+    Vec2 pixels;  // origin bottom-left
+  };
+  struct KeyUp {
+    long long frame;
+    Key key;
+  };
+  void OnInput(Engine& engine, InputFrame& in);
+  void AddTouch(Engine& engine, InputFrame& in, TouchPhase phase, Vec2 pixels);
+  Engine& engine_;
+  int hook_ = 0;
+  std::vector<InputEvent> events_;
+  size_t next_ = 0;
+  std::vector<Pending> touches_;
+  std::vector<KeyUp> keyUps_;
+  bool fingerDown_ = false;
+  Vec2 lastFinger_;
+};
+
+// Writes what a session's input was, frame by frame, as a script (touches of the first
+// finger or the left mouse button as press/drag/release, keys, focus, background, quit).
+// Each line is flushed as it is written, so a session that ends abruptly keeps its script.
+class InputRecorder {
+ public:
+  // False with `error` set when the file cannot be written.
+  static std::unique_ptr<InputRecorder> Open(Engine& engine, const std::string& path, std::string& error);
+  ~InputRecorder();
+  InputRecorder(const InputRecorder&) = delete;
+  InputRecorder& operator=(const InputRecorder&) = delete;
+
+ private:
+  InputRecorder(Engine& engine, std::FILE* file);
+  void OnInput(Engine& engine, const InputFrame& in, const std::vector<LifecycleEvent>& events);
+  void Write(const InputEvent& e);
+  Engine& engine_;
+  std::FILE* file_;
+  int hook_ = 0;
+  bool mouseDown_ = false;
+  Vec2 lastMouse_;
+};

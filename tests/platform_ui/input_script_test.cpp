@@ -1,0 +1,223 @@
+// Scripted input: the script's lines and their errors, playing a script into the frames
+// of a headless run, and a recorded session that replays to the same input.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/files.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/log.h"
+#include "platform/ui/input_script.h"
+#include "platform/ui/ui_builder.h"
+
+namespace {
+
+using A = InputEvent::Action;
+
+TEST(InputScriptParse, ReadsEveryActionInFrameOrder) {
+  const char* text =
+      "# a comment, then a blank line\n"
+      "\n"
+      "  20 tap Bn_ShowExit  \r\n"
+      "10 tap 12.5 300\n"
+      "30 swipe left\n"
+      "31 key escape\n"
+      "32 focus out\n"
+      "33 focus in\n"
+      "34 background\n"
+      "35 foreground\n"
+      "36 press 1 2\n"
+      "37 drag 3 4\n"
+      "38 release 5 6\n"
+      "40 quit";  // no line end at the last line
+  std::string error;
+  auto events = InputScript::Parse(text, error);
+  ASSERT_TRUE(events) << error;
+  ASSERT_EQ(events->size(), 12u);
+  const auto& e = *events;
+  EXPECT_EQ(e[0].frame, 10);
+  EXPECT_EQ(e[0].action, A::TapAt);
+  EXPECT_EQ(e[0].at, (Vec2{12.5f, 300}));
+  EXPECT_EQ(e[1].action, A::TapName);
+  EXPECT_EQ(e[1].name, "Bn_ShowExit");
+  EXPECT_EQ(e[1].line, 3);
+  EXPECT_EQ(e[2].side, 3);
+  EXPECT_EQ(e[3].key, Key::Escape);
+  EXPECT_FALSE(e[4].on);
+  EXPECT_TRUE(e[5].on);
+  EXPECT_EQ(e[6].action, A::Background);
+  EXPECT_EQ(e[7].action, A::Foreground);
+  EXPECT_EQ(e[10].at, (Vec2{5, 6}));
+  EXPECT_EQ(e[11].action, A::Quit);
+  // Every event written out reads back the same.
+  for (const InputEvent& ev : e) {
+    auto again = InputScript::Parse(InputScript::Format(ev), error);
+    ASSERT_TRUE(again) << InputScript::Format(ev) << ": " << error;
+    EXPECT_EQ(InputScript::Format((*again)[0]), InputScript::Format(ev));
+  }
+}
+
+TEST(InputScriptParse, NamesTheLineOfTheFirstFault) {
+  const struct {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"10 tap Bn_A\nten tap Bn_A", "line 2: \"ten\" is not a frame number"},
+      {"0 quit", "line 1: \"0\" is not a frame number"},
+      {"-4 quit", "is not a frame number"},
+      {"5", "line 1: an action must follow"},
+      {"5 jump", "line 1: unknown action \"jump\""},
+      {"5 tap", "tap wants an object name or X Y"},
+      {"5 tap a b c", "tap wants one object name or X Y"},
+      {"5 tap -1 20", "0 or more"},
+      {"\n\n5 swipe sideways", "line 3: swipe wants one of up, down, left, right"},
+      {"5 swipe", "swipe wants one of"},
+      {"5 key F13", "\"F13\" is not a key we know"},
+      {"5 focus maybe", "focus wants in or out"},
+      {"5 quit now", "quit takes nothing after it"},
+      {"5 press 1", "press wants X Y"},
+      {"5 drag 1 nan", "drag wants X Y"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(InputScript::Parse(c.text, error)) << c.text;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " -> " << error;
+  }
+}
+
+// A canvas with a shown button and a hidden one, on a 540 x 960 headless screen.
+void ButtonScene(int& clicks) {
+  GameObject* canvas = UI::NewCanvas("Canvas");
+  Button* button = UI::NewButton("Bn_Go", canvas, "Go", {0, -300}, {300, 100})->GetComponent<Button>();
+  button->onClick.AddListener([&clicks] { ++clicks; });
+  UI::NewButton("Bn_Hidden", canvas, "Hidden", {0, 300}, {300, 100})->SetActive(false);
+}
+
+// Keeps every frame's input as the game sees it (after the hooks added before).
+void Observe(Engine& engine, std::vector<std::pair<long long, InputFrame>>& frames) {
+  engine.AddInputHook([&frames](Engine& e, InputFrame& in, const std::vector<LifecycleEvent>&) {
+    frames.push_back({e.frameCount, in});
+  });
+}
+
+std::vector<InputEvent> ParseOrFail(const std::string& text) {
+  std::string error;
+  auto events = InputScript::Parse(text, error);
+  EXPECT_TRUE(events) << error;
+  return events ? *events : std::vector<InputEvent>{};
+}
+
+struct InputScriptPlayTest : ::testing::Test {
+  InputScriptPlayTest() : engine(std::make_unique<HeadlessBackend>()) { ButtonScene(clicks); }
+  std::unique_ptr<InputScriptPlayer> Play(const std::string& text) {
+    auto player = std::make_unique<InputScriptPlayer>(engine, ParseOrFail(text));
+    Observe(engine, frames);
+    return player;
+  }
+  const InputFrame& At(long long frame) const {
+    for (const auto& [f, in] : frames)
+      if (f == frame) return in;
+    static const InputFrame none;
+    return none;
+  }
+  Engine engine;
+  int clicks = 0;
+  std::vector<std::pair<long long, InputFrame>> frames;  // as the game saw them
+};
+
+TEST_F(InputScriptPlayTest, TapsByNameOrPlaceSkippingNamesNotShown) {
+  LogCapture log;
+  auto player = Play("3 tap Bn_Go\n6 tap Bn_Hidden\n9 tap 270 705\n12 tap 5 5\n");
+  engine.RunFrames(15);
+  EXPECT_EQ(clicks, 2);  // the button by name, and by its centre: 705 from the top
+  EXPECT_TRUE(log.Contains("input line 2: no shown object named \"Bn_Hidden\"; tap skipped"));
+  EXPECT_TRUE(player->finished());
+  ASSERT_EQ(At(3).touches.size(), 1u);
+  EXPECT_EQ(At(3).touches[0].phase, TouchPhase::Began);
+  EXPECT_EQ(At(4).touches[0].phase, TouchPhase::Ended);
+  EXPECT_TRUE(At(6).touches.empty());
+}
+
+TEST_F(InputScriptPlayTest, SwipesKeysAndTheAppsLifecycle) {
+  auto player = Play("2 swipe up\n10 swipe left\n20 key Escape\n22 focus out\n23 background\n24 foreground\n"
+                     "25 focus in\n30 quit\n");
+  engine.RunFrames(40);
+  // A fifth of the screen from its centre: 192 pixels up, 108 to the left.
+  ASSERT_EQ(At(2).touches.size(), 1u);
+  EXPECT_EQ(At(2).touches[0].position, (Vec2{270, 480}));
+  EXPECT_EQ(At(3).touches[0].phase, TouchPhase::Moved);
+  EXPECT_EQ(At(6).touches[0].phase, TouchPhase::Ended);
+  EXPECT_NEAR(At(6).touches[0].position.y, 672.0f, 1e-3f);
+  EXPECT_NEAR(At(14).touches[0].position.x, 162.0f, 1e-3f);
+  EXPECT_NEAR(At(4).touches[0].deltaPosition.y, 64.0f, 1e-3f);
+  EXPECT_TRUE(At(20).keyDown[static_cast<int>(Key::Escape)]);
+  EXPECT_TRUE(At(21).keyUp[static_cast<int>(Key::Escape)]);
+  EXPECT_FALSE(At(21).keyDown[static_cast<int>(Key::Escape)]);
+  EXPECT_TRUE(engine.quitRequested());
+  EXPECT_EQ(engine.frameCount, 30);  // the run stopped after the quit frame
+  EXPECT_TRUE(engine.hasFocus());
+  EXPECT_FALSE(engine.appPaused());
+}
+
+TEST(InputRecorder, ARecordedSessionReplaysToTheSameFrames) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "maze_input_record_test.txt";
+  std::vector<std::pair<long long, InputFrame>> recorded, replayed;
+  int clicks = 0;
+  {
+    Engine engine(std::make_unique<HeadlessBackend>());
+    ButtonScene(clicks);
+    Observe(engine, recorded);
+    auto& backend = static_cast<HeadlessBackend&>(engine.backend());
+    std::string error;
+    auto recorder = InputRecorder::Open(engine, file.string(), error);
+    ASSERT_NE(recorder, nullptr) << error;
+    backend.Swipe(3, {100, 200}, {100.5f, 333.25f}, 4);
+    backend.Click(12, {270, 255});
+    backend.AddKey(15, Key::Left);
+    backend.AddFocus(17, false);
+    backend.AddFocus(19, true);
+    backend.AddPause(20, true);
+    backend.AddPause(21, false);
+    engine.RunFrames(25);
+  }
+  EXPECT_EQ(clicks, 1);
+
+  // A second run from the written script alone.
+  const std::optional<std::string> text = Files::ReadAll(file.string());
+  std::filesystem::remove(file);
+  ASSERT_TRUE(text);
+  std::vector<std::pair<long long, LifecycleEvent>> lifecycle;
+  {
+    Engine replay(std::make_unique<HeadlessBackend>());
+    ButtonScene(clicks);
+    InputScriptPlayer player(replay, ParseOrFail(*text));
+    Observe(replay, replayed);
+    replay.AddInputHook([&](Engine& e, InputFrame&, const std::vector<LifecycleEvent>& ev) {
+      for (LifecycleEvent l : ev) lifecycle.push_back({e.frameCount, l});
+    });
+    replay.RunFrames(25);
+  }
+  EXPECT_EQ(clicks, 2);  // the click came back as a tap on the same button
+
+  ASSERT_EQ(replayed.size(), recorded.size());
+  for (size_t i = 0; i < recorded.size(); ++i) {
+    const InputFrame& a = recorded[i].second;
+    const InputFrame& b = replayed[i].second;
+    const long long f = recorded[i].first;
+    // A finger's path comes back exactly; the mouse button comes back as a finger.
+    const bool pressed = !a.touches.empty() || a.mouseDown[0] || a.mouseUp[0];
+    EXPECT_EQ(pressed, !b.touches.empty()) << "frame " << f;
+    if (!a.touches.empty() && !b.touches.empty()) {
+      EXPECT_EQ(a.touches[0].phase, b.touches[0].phase) << "frame " << f;
+      EXPECT_EQ(a.touches[0].position, b.touches[0].position) << "frame " << f;
+    }
+    EXPECT_EQ(a.keyDown[static_cast<int>(Key::Left)], b.keyDown[static_cast<int>(Key::Left)]) << "frame " << f;
+  }
+  const std::vector<std::pair<long long, LifecycleEvent>> expected = {{17, LifecycleEvent::FocusOut},
+                                                                      {19, LifecycleEvent::FocusIn},
+                                                                      {20, LifecycleEvent::Background},
+                                                                      {21, LifecycleEvent::Foreground}};
+  EXPECT_EQ(lifecycle, expected);
+}
+
+}  // namespace
