@@ -1,6 +1,7 @@
 // The back key and the focus rules of the two playing scenes, and full-screen adverts
 // that pause the game behind them, played headless through the real scenes.
 #include "home/back_key.h"
+#include "platform/ui/input_script.h"
 #include "scenes/scene_fixture.h"
 
 namespace {
@@ -33,6 +34,17 @@ class BackKeyTest : public PlayingSceneTest {
     OpenTime(4);
     ASSERT_TRUE(RunUntil([this] { return TimePlaying(); }, 400));
   }
+  // Plays `lines` as an input script whose frame numbers count from now, and runs the
+  // frames it spans.
+  void Script(const std::string& lines, int frames) {
+    std::string error;
+    auto events = InputScript::Parse(lines, error);
+    ASSERT_TRUE(events) << error;
+    for (InputEvent& e : *events) e.frame += engine->frameCount;
+    InputScriptPlayer player(*engine, std::move(*events));
+    engine->RunFrames(frames);
+    EXPECT_TRUE(player.finished());
+  }
   bool WentHome() {
     return RunUntil([] { return SceneManager::activeSceneName() == "HomeScene"; }, 120);
   }
@@ -61,6 +73,27 @@ TEST_F(BackKeyTest, StageBackOpensAndClosesThePauseMenuWhilePlaying) {
   Tap("Canvas/LayerMain/Bn_ShowExit");
   EXPECT_EQ(gsm()->_gameState, GS::Pause);
   Back();
+  EXPECT_EQ(gsm()->_gameState, GS::Play);
+}
+
+TEST_F(BackKeyTest, AScriptedPlayerPausesByButtonAndBackKeyAndReturnsPausedFromAnotherApp) {
+  PlayStage(2);
+  LogCapture log;
+  Script("1 tap Bn_ShowExit\n", 3);
+  EXPECT_EQ(gsm()->_gameState, GS::Pause);
+  Script("1 tap Bn_Hint\n"  // under the pause menu's dim layer: the press lands on the layer
+         "5 key Escape\n"
+         "10 tap Bn_Continue\n",  // the menu is gone: logged and skipped
+         12);
+  EXPECT_EQ(gsm()->_gameState, GS::Play);
+  EXPECT_FALSE(Shown(gsm()->layerPanelTip));
+  EXPECT_TRUE(log.Contains("no shown object named \"Bn_Continue\"; tap skipped"));
+  const float clock = gsm()->mazeGameTime;
+  Script("1 focus out\n2 background\n100 foreground\n101 focus in\n", 103);
+  EXPECT_EQ(gsm()->_gameState, GS::Pause);
+  EXPECT_NEAR(gsm()->mazeGameTime, clock, 0.05f);  // the time in the background did not count
+  EXPECT_TRUE(log.Contains("Not Focus"));
+  Script("1 key Escape\n", 3);
   EXPECT_EQ(gsm()->_gameState, GS::Play);
 }
 
