@@ -53,8 +53,9 @@ class BasicKongzhi : public Component {
 
   // Anchors the content at its head side and listens to the scroll view.
   void Awake() override {
-    rectTransform = gameObject()->GetComponent<RectTransform>();
-    scrollRect = gameObject()->GetComponent<ScrollRect>();
+    GameObject* self = Component::gameObject();
+    rectTransform = self->GetComponent<RectTransform>();
+    scrollRect = self->GetComponent<ScrollRect>();
     RectTransform* content = Content();
     if (content == nullptr) return;
     const bool vertical = scrollDirection == Direction::Vertical;

@@ -17,7 +17,10 @@ class BasicXibao : public Component {
   Ref<RectTransform> rectTransform;  // the cell's own rectangle
   int dataIndex = -1;                // index of the item shown; outside the items: hidden
 
-  void Awake() override { rectTransform = gameObject()->GetComponent<RectTransform>(); }
+  void Awake() override {
+    GameObject* self = Component::gameObject();
+    rectTransform = self->GetComponent<RectTransform>();
+  }
   // Draws one item.
   virtual void UpdateContent(const T& item) = 0;
 
@@ -55,7 +58,8 @@ class BasicXibao : public Component {
   // template is placed before it is shown).
   RectTransform* Rect() const {
     if (RectTransform* r = rectTransform.get()) return r;
-    return gameObject()->GetComponent<RectTransform>();
+    GameObject* self = Component::gameObject();
+    return self->GetComponent<RectTransform>();
   }
 
  private:
