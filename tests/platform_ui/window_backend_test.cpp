@@ -104,9 +104,11 @@ TEST(WindowBackend, AStillScreenIsPaintedOnceUntilItChangesOrIsExposed) {
     Push(SDL_WINDOWEVENT, lost);
     engine.RunFrames(3);
   }
-  Push(SDL_RENDER_TARGETS_RESET);
-  engine.RunFrames(3);
-  EXPECT_EQ(window->painter().framesPainted(), painted + 5) << "the picture was lost: drawn again, once each";
+  for (Uint32 lost : {SDL_RENDER_TARGETS_RESET, SDL_APP_DIDENTERFOREGROUND}) {
+    Push(lost);
+    engine.RunFrames(3);
+  }
+  EXPECT_EQ(window->painter().framesPainted(), painted + 6) << "the picture was lost: drawn again, once each";
 }
 
 }  // namespace

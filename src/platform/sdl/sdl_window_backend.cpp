@@ -72,7 +72,9 @@ void SdlWindowBackend::UpdateSizes() {
 // Events after which the window no longer shows the last frame, or the base texture
 // lost what it held.
 bool SdlWindowBackend::PictureLost(const SDL_Event& e) {
-  if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) return true;
+  // Back from the background, a phone may hand the app a new surface.
+  if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET || e.type == SDL_APP_DIDENTERFOREGROUND)
+    return true;
   if (e.type != SDL_WINDOWEVENT) return false;
   switch (e.window.event) {
     case SDL_WINDOWEVENT_SHOWN:

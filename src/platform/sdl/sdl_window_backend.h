@@ -5,8 +5,8 @@
 // Checklist: PollEvents (fingers, mouse as touch 0, keys, text, focus → SetFocus,
 // background/foreground → SetPaused, quit → RequestQuit), FrameDelta/RealTime from the
 // performance counter, Present (world + UI draw list through SdlPainter; a list equal
-// to the one on the screen is neither painted nor presented, until an expose, resize or
-// render reset loses the picture),
+// to the one on the screen is neither painted nor presented, until an expose, a resize,
+// a return from the background or a render reset loses the picture),
 // WaitForNextFrame (vsync where present, else SDL_Delay to the frame's deadline; never
 // a busy loop), ScreenSize (drawable pixels), OpenURL (SDL_OpenURL), screenshots.
 #pragma once
