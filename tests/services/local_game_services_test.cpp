@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/ui/controls.h"
+#include "platform/ui/ui_builder.h"
 #include "services/services_fixture.h"
 
 namespace {
@@ -281,4 +282,34 @@ TEST_F(LocalServicesTest, ViewButtonsDriveThePanelAndTheScreens) {
   EXPECT_FALSE(Social::CloseScreen());
 }
 
+}  // namespace
+
+namespace {
+// Every screen keeps its sheet, close button included, inside the window at any shape.
+TEST(LocalServicesLayout, SheetsStayInViewOnWideAndTallWindows) {
+  for (Vec2 size : {Vec2{540, 960}, Vec2{1280, 720}, Vec2{768, 1024}}) {
+    SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+    TempDir dir;
+    Engine engine(std::make_unique<HeadlessBackend>(size));
+    LocalGameServicesConfig c;
+    c.cloudDir = dir / "cloud";
+    c.signInAs = "Alice";
+    auto s = LocalGameServices::Create(c);
+    s->Authenticate({});
+    engine.RunFrames(2);
+    s->ShowLeaderboardUI();
+    engine.RunFrames(2);
+    GameObject* close = FindObjectByName(LocalGameServicesView::kCloseButton);
+    ASSERT_NE(close, nullptr);
+    GameObject* sheet = close->parent();
+    for (GameObject* o : {close, sheet}) {
+      Vec2 w[4];
+      UI::Rect(o)->GetWorldCorners(w);
+      EXPECT_GE(w[0].x, -0.5f) << o->name;
+      EXPECT_GE(w[0].y, -0.5f) << o->name;
+      EXPECT_LE(w[2].x, size.x + 0.5f) << o->name;
+      EXPECT_LE(w[2].y, size.y + 0.5f) << o->name;
+    }
+  }
+}
 }  // namespace

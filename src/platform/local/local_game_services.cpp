@@ -532,7 +532,9 @@ void ClearChildren(GameObject* parent) {
 void LocalGameServicesView::Awake() {
   GameObject* root = gameObject();
   if (root->GetComponent<RectTransform>() == nullptr) root->AddComponent<RectTransform>();
-  root->AddComponent<Canvas>()->sortingOrder = kSortingOrder;
+  auto* canvas = root->AddComponent<Canvas>();
+  canvas->sortingOrder = kSortingOrder;
+  canvas->expand = true;  // the whole sheet in view on any window shape
 
   // The sign-in panel.
   GameObject* p = Backdrop(root, "SignIn");
