@@ -9,7 +9,10 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <chrono>
 #include <filesystem>
@@ -121,6 +124,39 @@ void BM_Store_CommitNothingPending(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(store->Commit());
 }
 BENCHMARK(BM_Store_CommitNothingPending);
+
+// Every flush to disk the process asks for (SQLite's and the store's own), counted by
+// standing in for the C library's calls: what a fresh store costs at the first start.
+std::atomic<long> g_syncs{0};
+}  // namespace
+extern "C" int fsync(int fd) {
+  static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+  ++g_syncs;
+  return real(fd);
+}
+extern "C" int fdatasync(int fd) {
+  static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
+  ++g_syncs;
+  return real(fd);
+}
+namespace {
+
+// A first start: no store yet. Counts the flushes of one open, the close included.
+void BM_Store_OpenFresh(benchmark::State& state) {
+  ScratchDir dir;
+  int n = 0;
+  long syncs = 0;
+  for (auto _ : state) {
+    const std::string path = dir.File("fresh" + std::to_string(n++) + ".db");
+    const long before = g_syncs;
+    auto store = PrefsStore::Open(path);
+    if (!store) return state.SkipWithError("open failed");
+    store.reset();
+    syncs += g_syncs - before;
+  }
+  state.counters["syncs"] = benchmark::Counter(static_cast<double>(syncs), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_Store_OpenFresh)->Unit(benchmark::kMillisecond);
 
 // Opening loads and checks the whole store: the cost at start-up for a full game's keys.
 void BM_Store_Open4008Keys(benchmark::State& state) {

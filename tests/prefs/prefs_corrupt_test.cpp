@@ -78,6 +78,20 @@ std::string ForeignDatabaseBytes(const TempDir& dir) {
   return bytes;
 }
 
+// A database with our application id and format, made by hand: `sql` gives it its
+// tables (not the ones a store has).
+std::string OursByHeaderBytes(const TempDir& dir, const char* sql) {
+  const std::string path = dir / "ours.db";
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "PRAGMA application_id=1297764422; PRAGMA user_version=1;", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  std::string bytes = ReadBytes(path);
+  fs::remove(path);
+  return bytes;
+}
+
 // Files named "<store>.corrupt-..." in the folder that are not journal files.
 std::vector<std::string> AsideFiles(const std::string& dir, const std::string& store) {
   std::vector<std::string> found;
@@ -109,6 +123,14 @@ TEST(PrefsStoreCorrupt, UnreadableFileIsMovedAsideAndAFreshStoreStarts) {
        {}},
       {"store with a broken free-page list", BrokenFreeListBytes, {}},
       {"another program's database", [](const TempDir& d) { return ForeignDatabaseBytes(d); }, {}},
+      {"ours by its header, without the prefs table",
+       [](const TempDir& d) { return OursByHeaderBytes(d, "CREATE TABLE foo(x)"); }, {}},
+      {"ours by its header, the prefs table without its kind column",
+       [](const TempDir& d) {
+         return OursByHeaderBytes(d, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value) WITHOUT ROWID;"
+                                     "INSERT INTO prefs VALUES('Maze_1', 3)");
+       },
+       {}},
   };
   for (const CorruptCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,22 @@ namespace {
 using namespace std::string_literals;
 
 uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
+
+// The integer `key` holds on disk, read beside a live store (which a second store may
+// not open); none when the key is not there.
+std::optional<int64_t> OnDisk(const std::string& path, const std::string& key) {
+  sqlite3* db = nullptr;
+  std::optional<int64_t> value;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (sqlite3_step(st) == SQLITE_ROW) value = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return value;
+}
 
 // Every case writes to a fresh store, then its check runs twice: on the live store
 // (memory) and on a reopened one after Commit (what came back from disk).
@@ -187,17 +204,17 @@ TEST(PrefsStore, WritesReachTheDiskOnlyAtCommit) {
   EXPECT_EQ(store->PendingCount(), 2u);
   EXPECT_EQ(store->GetInt("Hint"), 5);  // served from memory before the commit
 
-  EXPECT_FALSE(PrefsStore::Open(path)->HasKey("Hint"));
+  EXPECT_FALSE(OnDisk(path, "Hint"));
   ASSERT_TRUE(store->Commit());
   EXPECT_EQ(store->PendingCount(), 0u);
-  EXPECT_EQ(PrefsStore::Open(path)->GetInt("Hint"), 5);
+  EXPECT_EQ(OnDisk(path, "Hint"), 5);
 
   // Writes dropped with the store never arrive, and closing says so.
   store->SetInt("Hint", 4);
   {
     LogCapture log;
     store.reset();
-    EXPECT_TRUE(log.Contains("1 uncommitted", LogLevel::Warning));
+    EXPECT_TRUE(log.Contains("1 uncommitted", LogLevel::Error));
   }
   EXPECT_EQ(PrefsStore::Open(path)->GetInt("Hint"), 5);
 }
@@ -266,17 +283,22 @@ TEST(PrefsStore, FailedCommitKeepsEverythingForTheRetry) {
   store->SetFloat("TimeModeBest", 12.5f);
   LogCapture log;
   EXPECT_FALSE(store->Commit());
-  EXPECT_TRUE(log.Contains("commit of 3 writes failed", LogLevel::Error));
+  EXPECT_TRUE(log.Contains("cannot save progress (commit of 3 writes failed", LogLevel::Error));
+  EXPECT_FALSE(store->saving());
   EXPECT_EQ(store->PendingCount(), 3u);
   EXPECT_EQ(store->GetInt("Maze_1"), 3);
   store->SetInt("Hint", 5);  // more writes pile on while it cannot commit
-  EXPECT_FALSE(store->Commit());
-  EXPECT_EQ(log.Count(LogLevel::Error), 2);
+  for (int retry = 0; retry < 5; ++retry) EXPECT_FALSE(store->Commit());
+  EXPECT_EQ(log.Count(LogLevel::Error), 1);  // said once, not at every retry
 
   ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(other);
   EXPECT_TRUE(store->Commit());
+  EXPECT_TRUE(store->saving());
   EXPECT_EQ(store->PendingCount(), 0u);
+  EXPECT_TRUE(log.Contains("saving works again; 4 writes kept in memory are saved", LogLevel::Warning));
+  EXPECT_EQ(log.Count(LogLevel::Error), 1);
+  store.reset();
 
   auto reopened = PrefsStore::Open(path);
   ASSERT_NE(reopened, nullptr);

@@ -1,6 +1,10 @@
 #include "platform/prefs/prefs_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cstring>
@@ -107,7 +111,84 @@ std::string MoveAside(const std::string& path, std::string& error) {
   return aside;
 }
 
-enum class Outcome { Ok, Corrupt, Failed };
+enum class Outcome { Ok, Fresh, Corrupt, Failed };
+
+// Holds the store's lock file ("<path>.lock") with an exclusive advisory lock for as
+// long as the store lives, so that a second program (or a second store in this one)
+// on the same file gets no store. The lock goes with the process, however it ends.
+// -1: another holds it (`busy` set), or the folder cannot hold the lock file (a
+// read-only folder, where nothing can be written anyway).
+int TakeLock(const std::string& path, bool& busy) {
+  busy = false;
+  const std::string lock = path + ".lock";
+  int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return -1;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    busy = errno == EWOULDBLOCK;
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Flushes a file or a folder to disk.
+bool SyncPath(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fdatasync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// A new, empty store made whole beside `path` and renamed onto it: one flush of the
+// file and one of the folder, where making it in place in WAL mode flushes about ten
+// times. A crash before the rename leaves `path` as it was (absent or empty, so fresh
+// again) and a stray "<path>.new", which the next creation replaces.
+bool CreateFresh(const std::string& path, std::string& why) {
+  const std::string tmp = path + ".new";
+  for (const char* s : {"", "-wal", "-shm", "-journal"}) std::remove((tmp + s).c_str());
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc == SQLITE_OK) {
+    // Nothing here needs flushing: the file counts only once it is renamed.
+    rc = sqlite3_exec(db,
+                      "PRAGMA synchronous=OFF;"
+                      "PRAGMA journal_mode=WAL;"
+                      "BEGIN IMMEDIATE;"
+                      "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
+                      " value NOT NULL) WITHOUT ROWID;"
+                      "PRAGMA application_id=1297764422;"
+                      "PRAGMA user_version=1;"
+                      "COMMIT;",
+                      nullptr, nullptr, nullptr);
+    static_assert(kApplicationId == 1297764422 && kFormatVersion == 1);
+  }
+  if (rc != SQLITE_OK) why = std::string("create: ") + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+  sqlite3_close_v2(db);  // the last connection: the log is folded into the file and removed
+  if (rc != SQLITE_OK) {
+    std::remove(tmp.c_str());
+    return false;
+  }
+  const std::string folder = fs::path(path).parent_path().string();
+  if (!SyncPath(tmp, O_RDONLY) || std::rename(tmp.c_str(), path.c_str()) != 0) {
+    why = "create: " + std::string(std::strerror(errno));
+    std::remove(tmp.c_str());
+    return false;
+  }
+  SyncPath(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY);
+  return true;
+}
+
+// The columns of our table, checked before the rows are read.
+std::string SchemaFault(const std::string& columns) {
+  if (columns.empty()) return "it has no prefs table";
+  const std::string list = "," + columns + ",";
+  for (const char* c : {"key", "kind", "value"})
+    if (list.find("," + std::string(c) + ",") == std::string::npos)
+      return std::string("its prefs table has no ") + c + " column";
+  return "";
+}
 
 // A prepared statement, finalised on scope exit.
 struct Stmt {
@@ -151,7 +232,8 @@ struct PrefsOpener {
   }
 
   // Reads (without writing anything to the file) whether it is one of our stores, and
-  // loads it; then sets the journal mode and creates the table if the file was new.
+  // loads it; then sets the journal mode and tests that it can be written. An empty
+  // database (a new file) is Fresh: the caller makes the store and opens it again.
   Outcome Run() {
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return Fail(rc, "open");
@@ -164,48 +246,34 @@ struct PrefsOpener {
     if (Outcome o = Query("PRAGMA user_version", &version); o != Outcome::Ok) return o;
     if (Outcome o = Query("SELECT count(*) FROM sqlite_master", &tables); o != Outcome::Ok) return o;
 
-    const bool fresh = appId == "0" && tables == "0";
-    if (!fresh) {
-      if (appId != std::to_string(kApplicationId)) {
-        why = "it is a database but not a preferences store";
-        return Outcome::Corrupt;
-      }
-      if (version != std::to_string(kFormatVersion)) {
-        why = "unknown store format " + version;
-        return Outcome::Corrupt;
-      }
-      std::string check;
-      if (Outcome o = Query("PRAGMA quick_check(1)", &check); o != Outcome::Ok) return o;
-      if (check != "ok") {
-        why = "integrity check: " + check;
-        return Outcome::Corrupt;
-      }
-      if (Outcome o = Load(); o != Outcome::Ok) return o;
+    if (appId == "0" && tables == "0") return Outcome::Fresh;
+    if (appId != std::to_string(kApplicationId)) {
+      why = "it is a database but not a preferences store";
+      return Outcome::Corrupt;
     }
+    if (version != std::to_string(kFormatVersion)) {
+      why = "unknown store format " + version;
+      return Outcome::Corrupt;
+    }
+    std::string check;
+    if (Outcome o = Query("PRAGMA quick_check(1)", &check); o != Outcome::Ok) return o;
+    if (check != "ok") {
+      why = "integrity check: " + check;
+      return Outcome::Corrupt;
+    }
+    // Ours by its header, but without the table or a column of it: as unreadable as
+    // any other damage.
+    std::string columns;
+    if (Outcome o = Query("SELECT group_concat(name) FROM pragma_table_info('prefs')", &columns); o != Outcome::Ok)
+      return o;
+    if (why = SchemaFault(columns); !why.empty()) return Outcome::Corrupt;
+    if (Outcome o = Load(); o != Outcome::Ok) return o;
 
     std::string mode;
     if (Outcome o = Query("PRAGMA journal_mode=WAL", &mode); o != Outcome::Ok) return o;
     if (mode != "wal")
       Debug::LogWarning("PrefsStore: " + path + ": write-ahead log unavailable, journal mode is " + mode);
     if (Outcome o = Query("PRAGMA synchronous=FULL"); o != Outcome::Ok) return o;
-
-    if (fresh) {
-      // Created in one transaction: a crash here leaves an empty file, which is fresh again.
-      rc = sqlite3_exec(db,
-                        "BEGIN IMMEDIATE;"
-                        "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
-                        " value NOT NULL) WITHOUT ROWID;"
-                        "PRAGMA application_id=1297764422;"
-                        "PRAGMA user_version=1;"
-                        "COMMIT;",
-                        nullptr, nullptr, nullptr);
-      static_assert(kApplicationId == 1297764422 && kFormatVersion == 1);
-      if (rc != SQLITE_OK) {
-        Outcome o = Fail(rc, "create");
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return o;
-      }
-    }
     return Outcome::Ok;
   }
 
@@ -249,9 +317,18 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& path) {
     Debug::LogError("PrefsStore: cannot create the folder " + folder + "; no preferences store");
     return nullptr;
   }
+  bool busy = false;
+  const int lock = TakeLock(path, busy);
+  if (busy) {
+    Debug::LogError("PrefsStore: " + path + " is in use by another program; only one may use it at a time");
+    return nullptr;
+  }
+  auto unlock = [lock] {
+    if (lock >= 0) ::close(lock);
+  };
 
-  std::string movedTo;
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  bool created = false, movedAside = false;
+  for (;;) {
     PrefsOpener op;
     op.path = path;
     Outcome outcome = Outcome::Ok;
@@ -266,36 +343,56 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& path) {
       if (op.skipped > 0)
         Debug::LogError("PrefsStore: " + path + ": ignored " + std::to_string(op.skipped) +
                         " malformed entries");
-      std::unique_ptr<PrefsStore> store(new PrefsStore(path, op.db));
+      std::unique_ptr<PrefsStore> store(new PrefsStore(path, op.db, lock));
       op.db = nullptr;
       store->entries_ = std::move(op.entries);
       if (store->put_ == nullptr) return nullptr;  // logged by the constructor
+      if (const std::string fault = store->WriteFault(); !fault.empty()) {
+        store->saving_ = false;
+        Debug::LogError("PrefsStore: " + path + " cannot be written (" + fault +
+                        "); progress is kept in memory until it can be saved");
+      }
       return store;
     }
-    if (outcome == Outcome::Failed || attempt > 0) {
+    sqlite3_close_v2(op.db);
+    op.db = nullptr;
+    if (outcome == Outcome::Fresh && !created) {
+      // Nothing in it (a new or empty file): journal files beside it describe nothing
+      // either, and must not be paired with the new store.
+      for (const char* s : kCompanionSuffixes) std::remove((path + s).c_str());
+      if (!CreateFresh(path, op.why)) outcome = Outcome::Failed;
+      created = true;
+      if (outcome != Outcome::Failed) continue;
+    }
+    if (outcome != Outcome::Corrupt || movedAside) {
+      if (outcome == Outcome::Fresh) op.why = "a new store reads as empty";
       Debug::LogError("PrefsStore: cannot open " + path + " (" + op.why + "); no preferences store");
+      unlock();
       return nullptr;
     }
 
-    // Corrupt: close it, keep the bytes under another name, start afresh.
-    sqlite3_close_v2(op.db);
-    op.db = nullptr;
+    // Corrupt: keep the bytes under another name, start afresh.
     std::string error;
-    movedTo = MoveAside(path, error);
+    const std::string movedTo = MoveAside(path, error);
     if (movedTo.empty()) {
       Debug::LogError("PrefsStore: " + path + " is unreadable (" + op.why + ") and " + error +
                       "; no preferences store");
+      unlock();
       return nullptr;
     }
+    movedAside = true;
     Debug::LogError("PrefsStore: " + path + " is unreadable (" + op.why + "); moved it to " + movedTo +
                     " and started a fresh store");
   }
-  return nullptr;
 }
 
 std::string PrefsStore::DefaultPath() { return Files::Combine(Files::persistentDataPath(), "prefs.db"); }
 
-PrefsStore::PrefsStore(std::string path, sqlite3* db) : path_(std::move(path)), db_(db) {
+PrefsStore::PrefsStore(std::string path, sqlite3* db, int lockFd) : path_(std::move(path)), db_(db), lockFd_(lockFd) {
+  Prepare();
+}
+
+bool PrefsStore::Prepare() {
   const struct {
     sqlite3_stmt** out;
     const char* sql;
@@ -308,20 +405,71 @@ PrefsStore::PrefsStore(std::string path, sqlite3* db) : path_(std::move(path)), 
   for (const auto& s : stmts) {
     if (sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.out, nullptr) != SQLITE_OK) {
       Debug::LogError("PrefsStore: " + path_ + ": cannot prepare \"" + s.sql + "\": " + sqlite3_errmsg(db_));
-      sqlite3_finalize(put_);
-      put_ = nullptr;
-      return;
+      Finalize();
+      return false;
     }
+  }
+  return true;
+}
+
+void PrefsStore::Finalize() {
+  for (sqlite3_stmt** s : {&begin_, &put_, &commit_, &rollback_}) {
+    sqlite3_finalize(*s);
+    *s = nullptr;
   }
 }
 
 PrefsStore::~PrefsStore() {
   if (!pending_.empty())
-    Debug::LogWarning("PrefsStore: " + path_ + ": closed with " + std::to_string(pending_.size()) +
-                      " uncommitted writes; they are lost");
+    Debug::LogError("PrefsStore: " + path_ + ": closed with " + std::to_string(pending_.size()) +
+                    " uncommitted writes; they are lost");
   if (g_current == this) g_current = nullptr;
-  for (sqlite3_stmt* s : {begin_, put_, commit_, rollback_}) sqlite3_finalize(s);
+  Finalize();
   sqlite3_close_v2(db_);
+  if (lockFd_ >= 0) ::close(lockFd_);  // after the database: the lock covers its last write
+}
+
+std::string PrefsStore::WriteFault() {
+  if (db_ == nullptr) return "no database";
+  if (sqlite3_db_readonly(db_, "main") == 1) return "the file is read-only";
+  // Takes the write lock (creating the log files as needed) and lets it go again.
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return sqlite3_errmsg(db_);
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return "";
+}
+
+std::string PrefsStore::Reconnect() {
+  if (lockFd_ < 0) {
+    bool busy = false;
+    lockFd_ = TakeLock(path_, busy);
+    if (busy) return "in use by another program";
+  }
+  if (db_ != nullptr && sqlite3_db_readonly(db_, "main") != 1) return WriteFault();
+  // A connection opened on a read-only file stays read-only: open it again.
+  Finalize();
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+  // SQLite makes the log files with the store file's mode: made while it was read-only,
+  // they stay read-only after it is writable again.
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) == 0 && ::access(path_.c_str(), W_OK) == 0)
+    for (const char* s : {"-wal", "-shm"})
+      if (Files::Exists(path_ + s) && ::access((path_ + s).c_str(), W_OK) != 0)
+        ::chmod((path_ + s).c_str(), st.st_mode & 0777);
+  const int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc != SQLITE_OK) return db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+  if (!Prepare()) return "cannot prepare its statements";
+  return WriteFault();
+}
+
+void PrefsStore::CannotSave(const std::string& why) {
+  if (!saving_) return;  // said when it began
+  saving_ = false;
+  Debug::LogError("PrefsStore: " + path_ + ": cannot save progress (" + why + "); " +
+                  std::to_string(pending_.size()) + " writes are kept in memory until it can");
 }
 
 const PrefsStore::Entry* PrefsStore::Find(const std::string& key) const {
@@ -366,8 +514,22 @@ void PrefsStore::Set(const std::string& key, Value v) {
 }
 
 bool PrefsStore::Commit() {
-  if (pending_.empty()) return true;
+  if (pending_.empty() && saving_) return true;
+  if (!saving_) {
+    // A retry: first what kept the store from writing, quietly (it was said once).
+    if (!Reconnect().empty()) return false;
+  }
+  const size_t writes = pending_.size();
+  if (writes > 0 && !Write()) return false;
+  if (!saving_) {
+    saving_ = true;
+    Debug::LogWarning("PrefsStore: " + path_ + ": saving works again; " + std::to_string(writes) +
+                      " writes kept in memory are saved");
+  }
+  return true;
+}
 
+bool PrefsStore::Write() {
   const char* failedAt = "begin";
   int rc = sqlite3_step(begin_);
   sqlite3_reset(begin_);
@@ -404,8 +566,7 @@ bool PrefsStore::Commit() {
       sqlite3_step(rollback_);
       sqlite3_reset(rollback_);
     }
-    Debug::LogError("PrefsStore: " + path_ + ": commit of " + std::to_string(pending_.size()) +
-                    " writes failed at " + failedAt + " (" + msg + "); kept for the next commit");
+    CannotSave("commit of " + std::to_string(pending_.size()) + " writes failed at " + failedAt + ": " + msg);
     return false;
   }
   for (auto* kv : pending_) kv->second.pending = false;
