@@ -6,6 +6,7 @@
 
 #include "app/backends.h"
 #include "app/options.h"
+#include "app/save_status.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -88,10 +89,7 @@ int main(int argc, char** argv) {
 
   // The store outlives the engine, so that the last callbacks can still write to it.
   std::unique_ptr<PrefsStore> store = PrefsStore::Open(PrefsStore::DefaultPath());
-  if (!store) {
-    std::fprintf(stderr, "mazegame: cannot open the progress store in \"%s\"\n", dataDir.c_str());
-    return 1;
-  }
+  if (!store) return 1;  // the store said why, in one line (another program using it, ...)
   PrefsStore::SetCurrent(store.get());
   // Opened once the store holds the data folder, so that a second program on the same
   // folder, which is refused there, never writes to this one's log.
@@ -139,7 +137,6 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     Engine engine(std::move(backend), seed);
-    engine.AddCommitHook([&store] { store->Commit(); });
     RegisterGameScenes(engine);
     // A level or a maze number without --scene opens the scene it belongs to.
     std::string first = opts.scene;
@@ -152,6 +149,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     engine.LoadSceneNow(first);
+    SaveStatus::Install(engine);  // commits the store at the engine's commit points
 #if MAZE_HAVE_ADS
     InstallGameServiceManagers();
 #endif

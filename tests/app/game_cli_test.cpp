@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
 #include "app/program.h"
+#include "platform/prefs/prefs_store.h"
 
 namespace {
 
@@ -36,6 +39,21 @@ TEST(GameCli, DebugLinesGoToTheLogFileAndErrorsToTheTerminal) {
   const std::string after = FileText(data / "mazegame.log");
   EXPECT_EQ(after.rfind(log, 0), 0u);
   EXPECT_GT(after.size(), log.size());
+}
+
+// One data folder, one game: a second program on it is refused in one line, and the
+// first one's store and log are left alone.
+TEST(GameCli, ASecondGameOnTheSameDataFolderIsRefused) {
+  TempDir data, scratch;
+  auto first = PrefsStore::Open(data / "prefs.db");  // the game already running there
+  ASSERT_NE(first, nullptr);
+  const ProgramRun second = RunProgram(MAZEGAME_BIN, Game(data, {}), scratch);
+  EXPECT_NE(second.status, 0);
+  EXPECT_EQ(LineCount(second.err), 1) << second.err;
+  EXPECT_NE(second.err.find(data / "prefs.db" + " is in use by another program"), std::string::npos) << second.err;
+  EXPECT_FALSE(std::filesystem::exists(data / "mazegame.log"));
+  first.reset();
+  EXPECT_EQ(RunProgram(MAZEGAME_BIN, Game(data, {}), scratch).status, 0);
 }
 
 }  // namespace
