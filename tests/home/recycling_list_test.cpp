@@ -35,6 +35,12 @@ class NumberList : public Behaviour<NumberList, BasicKongzhi<int>> {
     for (int i = 0; i < count; ++i) items.push_back(100 + i);
     SetCellData(std::move(items));
   }
+  // New items without starting over: the chain is renumbered from its head cell.
+  void RefreshItems(int count, int base) {
+    cellData.clear();
+    for (int i = 0; i < count; ++i) cellData.push_back(base + i);
+    ReloadData(false);
+  }
   using BasicKongzhi<int>::CellData;
 };
 
@@ -134,7 +140,7 @@ class RecyclingList : public ::testing::Test {
       const bool inRange = c->dataIndex >= 0 && c->dataIndex < static_cast<int>(list->CellData().size());
       EXPECT_EQ(c->gameObject()->activeSelf(), inRange) << "cell of item " << c->dataIndex;
       if (inRange) {
-        EXPECT_EQ(static_cast<const NumberCell&>(*c).shown, 100 + c->dataIndex);
+        EXPECT_EQ(static_cast<const NumberCell&>(*c).shown, list->CellData()[static_cast<size_t>(c->dataIndex)]);
       }
       prev = c.get();
     }
@@ -252,6 +258,28 @@ TEST_F(RecyclingList, NewItemsStartOverAtTheHeadWithNewCells) {
   EXPECT_EQ(Indices(), (std::vector<int>{0, 1, 2}));
   // The content holds the live cells only (the dead ones went with the reload).
   EXPECT_EQ(content->gameObject()->childCount(), 3);
+}
+
+TEST_F(RecyclingList, ARefreshInPlaceKeepsTheViewAndRedrawsTheChain) {
+  Build(kFlows[0], 10);
+  engine.Step();
+  ScrollTo(300);
+  ASSERT_EQ(Indices(), (std::vector<int>{1, 2, 3}));
+  const Ref<BasicXibao<int>> head = list->cells.front();
+  list->RefreshItems(3, 500);  // three items now, the view left where it is
+  EXPECT_FLOAT_EQ(content->rect().height, 3 * 200 + 2 * 20 + 20);
+  EXPECT_FLOAT_EQ(content->anchoredPosition.y, 300);
+  EXPECT_EQ(list->cells.front(), head);  // the same cells, renumbered from the head one
+  EXPECT_EQ(Indices(), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(Span(*CellAt(0)), (std::pair<float, float>{230, 430}));
+  EXPECT_EQ(CellAt(0)->shown, 501);
+  EXPECT_EQ(CellAt(1)->shown, 502);
+  EXPECT_FALSE(CellAt(2)->gameObject()->activeSelf());  // past the last item
+  ExpectChained();
+  // Back within the shorter content the list stays whole.
+  ScrollTo(0);
+  ExpectChained();
+  EXPECT_TRUE(CellAt(1)->gameObject()->activeSelf());
 }
 
 TEST_F(RecyclingList, AFlingKeepsTheCellCountAndEndsOnTheRightItems) {
