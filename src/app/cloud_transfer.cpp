@@ -5,6 +5,7 @@
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/local/local_game_services.h"
+#include "platform/log.h"
 #include "services/game_services_setup.h"
 #include "services/gpgs_manager.h"
 
@@ -17,7 +18,7 @@ int RunCloudTransfer(const AppOptions& options) {
   const std::string player = options.player.empty() ? services->SuggestedName() : options.player;
   std::string why;
   if (!LocalGameServices::ValidPlayerName(player, &why)) {
-    std::fprintf(stderr, "mazegame: --player \"%s\": %s\n", player.c_str(), why.c_str());
+    std::fprintf(stderr, "mazegame: --player %s: %s\n", Debug::Quote(player).c_str(), why.c_str());
     return 2;
   }
   services->SetSignInAs(player);

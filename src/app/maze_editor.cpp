@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--create") == 0 && i + 1 < argc) {
       if (!ParseSize(argv[++i], cw, ch)) {
-        std::fprintf(stderr, "maze-editor: --create wants WIDTHxHEIGHT, got \"%s\"\n", argv[i]);
+        std::fprintf(stderr, "maze-editor: --create wants WIDTHxHEIGHT, got %s\n", Debug::Quote(argv[i]).c_str());
         return 2;
       }
       create = true;
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
   const AppOptions& opts = *parsed;
   std::string dataDir = opts.dataDir.empty() ? Files::DefaultUserDataPath() : opts.dataDir;
   if (!Files::CreateDirectories(dataDir)) {
-    std::fprintf(stderr, "maze-editor: cannot create the data folder \"%s\"\n", dataDir.c_str());
+    std::fprintf(stderr, "maze-editor: cannot create the data folder %s\n", Debug::Quote(dataDir, 200).c_str());
     return 1;
   }
   Files::SetPersistentDataPath(dataDir);
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     EditorScene::Register(engine);
     const std::string first = opts.scene.empty() ? EditorScene::kName : opts.scene;
     if (!engine.HasScene(first)) {
-      std::fprintf(stderr, "maze-editor: no scene named \"%s\" (known: MapEditor, MazeDemo)\n", first.c_str());
+      std::fprintf(stderr, "maze-editor: no scene named %s (known: MapEditor, MazeDemo)\n", Debug::Quote(first).c_str());
       return 2;
     }
     engine.LoadSceneNow(first);
