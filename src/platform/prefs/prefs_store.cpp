@@ -444,8 +444,9 @@ std::string PrefsStore::Reconnect() {
     lockFd_ = TakeLock(path_, busy);
     if (busy) return "in use by another program";
   }
-  if (db_ != nullptr && sqlite3_db_readonly(db_, "main") != 1) return WriteFault();
-  // A connection opened on a read-only file stays read-only: open it again.
+  if (db_ != nullptr && begin_ != nullptr && sqlite3_db_readonly(db_, "main") == 0) return WriteFault();
+  // A connection opened on a read-only file stays read-only (and one that failed to
+  // open is no connection): open it again.
   Finalize();
   sqlite3_close_v2(db_);
   db_ = nullptr;
@@ -457,7 +458,12 @@ std::string PrefsStore::Reconnect() {
       if (Files::Exists(path_ + s) && ::access((path_ + s).c_str(), W_OK) != 0)
         ::chmod((path_ + s).c_str(), st.st_mode & 0777);
   const int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
-  if (rc != SQLITE_OK) return db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+  if (rc != SQLITE_OK) {
+    const std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    return why;
+  }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
