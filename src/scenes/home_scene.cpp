@@ -8,8 +8,7 @@
 //
 // Names the back key relies on: "Bn_ShowExit" opens the exit confirmation,
 // "Bn_Continue" closes it, "Bn_Close_StageMode" and "Bn_Close_DarkMode" close the two
-// popups. "Bn_Option" (top right) is the options popup's open button; it stays hidden
-// until that popup is part of the scene.
+// popups, "Bn_Option" (top right) opens the options popup and "Bn_Close_Option" closes it.
 #include "scenes/home_scene.h"
 
 #include <cmath>
@@ -17,8 +16,12 @@
 #include <memory>
 #include <string>
 
+#include "home/back_key.h"
+#include "home/cloud_save_buttons.h"
+#include "home/game_manager.h"
 #include "home/grade_kongzhi.h"
 #include "home/home_scene_manager.h"
+#include "home/option_manager.h"
 #include "home/ui_effects.h"
 #include "platform/audio/audio_source.h"
 #include "platform/ui/canvas.h"
@@ -192,7 +195,7 @@ void BuildHomeLayer(GameObject* main, HomeSceneManager* hsm, const Buttons& butt
     Panel(o, "Bar", Centre({0, 16}, {10, 40}), Color::White(), ShapeKind::RoundedRect, false)->cornerRadius = 0.5f;
   });
 
-  // The options button: a gear, top right. Hidden while the scene has no options popup.
+  // The options button: a gear, top right.
   Button* option = buttons.Make(main, "Bn_Option", At({1, 1}, {-70, -70}, {92, 92}), "", Color{1, 1, 1, 0.16f},
                                 nullptr, 34, ShapeKind::Circle);
   for (int i = 0; i < 4; ++i) {
@@ -202,7 +205,45 @@ void BuildHomeLayer(GameObject* main, HomeSceneManager* hsm, const Buttons& butt
   }
   Panel(option->gameObject(), "Wheel", Centre({0, 0}, {46, 46}), Palette::HudInk, ShapeKind::Circle, false);
   Panel(option->gameObject(), "Hub", Centre({0, 0}, {18, 18}), Palette::Backdrop, ShapeKind::Circle, false);
-  option->gameObject()->SetActive(false);
+}
+
+// [Options popup] ------------------------------------------------------------------------
+
+// The options popup: the sound switch, the store links where they lead anywhere (a phone),
+// the cloud save buttons and the close button "Bn_Close_Option". Hidden.
+GameObject* BuildOptionsPopup(GameObject* canvas, HomeSceneManager* hsm, const Buttons& buttons) {
+  GameObject* layer = DimLayer(canvas, "LayerOption");
+  const bool links = OptionManager::LinksAct();
+  const float height = links ? 760.0f : 640.0f;
+  Image* panel = Panel(layer, "Panel", Centre({0, 0}, {620, height}), Color{0.16f, 0.17f, 0.22f, 1},
+                       ShapeKind::RoundedRect);
+  panel->cornerRadius = 0.06f;
+  GameObject* p = panel->gameObject();
+  PopInAtEveryShowing(p, true);
+  OptionManager* options = layer->AddComponent<OptionManager>();
+  options->audioSourceSound = hsm->soundSource;
+  options->gameUrlAndroid = std::string(MazeConstant::appUrlAndroid);
+  options->pubUrlAndroid = std::string(MazeConstant::publisherUrlAndroid);
+
+  float y = height * 0.5f - 70;
+  Label(p, "Title", Centre({0, y}, {500, 80}), "OPTIONS", 52, Palette::HudInk, true);
+  y -= 120;
+  Label(p, "SoundCaption", Centre({-90, y}, {300, 70}), "SOUND", 38, Palette::HudInk, true, TextAlign::MiddleLeft);
+  Toggle* sound = SoundToggle(p, "Tg_Sound", Centre({170, y}, {100, 100}));
+  options->toggleSound = sound;
+  sound->onValueChanged.AddListener(options, [options](bool) { options->OnBtnSndChanged(); });
+  if (links) {
+    y -= 120;
+    ButtonRow(p, y,
+              {{"Bn_MoreGames", "MORE GAMES", Palette::Calm, Call(options, &OptionManager::GetMoreGame), 28},
+               {"Bn_RateGame", "RATE US", Palette::Gold, Call(options, &OptionManager::RateMeGame), 28}},
+              buttons);
+  }
+  y -= 165;
+  BuildCloudSaveButtons(p, {0, y});
+  buttons.Make(p, "Bn_Close_Option", Centre({0, -height * 0.5f + 75}, {300, 90}), "CLOSE", Palette::Quiet,
+               [layer] { layer->SetActive(false); });
+  return layer;
 }
 
 // [Level lists] ------------------------------------------------------------------------
@@ -339,6 +380,7 @@ GameObject* BuildNote(GameObject* canvas) {
 }  // namespace
 
 void BuildHomeScene(Scene&) {
+  EnsureGameManager();
   GameObject* controller = NewObject("HomeSceneManager");
   HomeSceneManager* hsm = controller->AddComponent<HomeSceneManager>();
   hsm->soundSource = controller->AddComponent<AudioSource>();
@@ -373,6 +415,20 @@ void BuildHomeScene(Scene&) {
       Call(hsm, &HomeSceneManager::ExitMazeGame));
   *exitLayer = exit;
   BuildHomeLayer(main, hsm, buttons, exit);
+  GameObject* options = BuildOptionsPopup(canvas, hsm, buttons);
   hsm->leaderboardNote = BuildNote(canvas);
   hsm->loadingLayer = LoadingOverlay(canvas, "LayerLoading");
+
+  // The back key: it presses the exit button, or closes what is open.
+  BackHomeManager* back = NewObject("BackHomeManager")->AddComponent<BackHomeManager>();
+  back->showExitBtn = ButtonNamed(main, kShowExitButton);
+  back->resumeGameBtn = ButtonNamed(exit.get(), kContinueButton);
+  back->showClassicBtn = ButtonNamed(main, "Bn_ClassicMode");
+  back->hideClassicBtn = ButtonNamed(classic.layer, "Bn_Close_StageMode");
+  back->showDarkBtn = ButtonNamed(main, "Bn_DarkMode");
+  back->closeDarkBtn = ButtonNamed(dark.layer, "Bn_Close_DarkMode");
+  Button* option = ButtonNamed(main, "Bn_Option");
+  option->onClick.AddListener(back, [options] { options->SetActive(true); });
+  option->onClick.AddPersistentListener(back, &BackHomeManager::ShowSettingPopup);
+  ButtonNamed(options, "Bn_Close_Option")->onClick.AddPersistentListener(back, &BackHomeManager::DefultKey);
 }

@@ -7,6 +7,7 @@
 #ifdef MAZE_PLAYING_SCENES
 #include "scenes/game_scene.h"
 #include "scenes/home_scene.h"
+#include "scenes/splash_scene.h"
 #include "scenes/time_scene.h"
 #endif
 
@@ -27,6 +28,7 @@ void RegisterGameScenes(Engine& engine) {
   Add(engine, "Demo", BuildDemoScene);
   Add(engine, "Gallery", BuildGalleryScene);
 #ifdef MAZE_PLAYING_SCENES
+  Add(engine, kSplashSceneName, BuildSplashScene);
   Add(engine, "HomeScene", BuildHomeScene);
   Add(engine, "GameScene", BuildGameScene);
   Add(engine, "TimeScene", BuildTimeScene);
@@ -34,7 +36,7 @@ void RegisterGameScenes(Engine& engine) {
 }
 
 std::string DefaultSceneName(const Engine& engine) {
-  for (const char* preferred : {"HomeScene", "GameScene", "Gallery", "Demo"})
+  for (const char* preferred : {"SplashScene", "HomeScene", "GameScene", "Gallery", "Demo"})
     if (engine.HasScene(preferred)) return preferred;
   return Names().empty() ? "" : Names().front();
 }

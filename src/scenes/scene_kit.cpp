@@ -117,20 +117,40 @@ Toggle* SoundToggle(GameObject* parent, const std::string& name, const Place& pl
   GameObject* o = face->gameObject();
   Toggle* t = o->AddComponent<Toggle>();
   t->targetGraphic = face;
-  // A speaker: a box and a cone.
+  // A speaker: a box and a cone opening to the right.
   const Vec2 s = place.size;
-  Panel(o, "SpeakerBox", Centre({-s.x * 0.12f, 0}, {s.x * 0.14f, s.y * 0.22f}), Palette::HudInk, ShapeKind::Rect,
-        false);
-  Image* cone = Panel(o, "SpeakerCone", Centre({-s.x * 0.02f, 0}, {s.x * 0.3f, s.y * 0.4f}), Palette::HudInk,
+  Panel(o, "SpeakerBox", Centre({-s.x * 0.24f, 0}, {s.x * 0.12f, s.y * 0.2f}), Palette::HudInk, ShapeKind::Rect, false);
+  Image* cone = Panel(o, "SpeakerCone", Centre({-s.x * 0.16f, 0}, {s.x * 0.44f, s.y * 0.22f}), Palette::HudInk,
                       ShapeKind::Triangle, false);
-  cone->gameObject()->transform().localAngle = 90;  // points left
-  // Beside the cone: a cross while off; while on, a tick over it.
-  Panel(o, "Off", Centre({s.x * 0.22f, 0}, {s.x * 0.2f, s.y * 0.2f}), Palette::Warning, ShapeKind::Cross, false);
-  Image* on = Panel(o, "On", Centre({s.x * 0.22f, 0}, {s.x * 0.3f, s.y * 0.3f}), Palette::Backdrop, ShapeKind::Circle,
-                    false);
-  Panel(on->gameObject(), "Tick", Fill(), Palette::Goal, ShapeKind::Check, false);
-  t->graphic = on->gameObject();
+  cone->gameObject()->transform().localAngle = 90;  // the point to the left, on the box
+  // While on: two sound waves, quarter arcs opening to the right of the cone.
+  GameObject* on = Node(o, "On", Fill());
+  for (const float r : {0.15f, 0.29f}) {
+    Image* wave = Panel(on, "Wave", Centre({-s.x * 0.07f, 0}, {s.x * r * 2, s.y * r * 2}), Palette::HudInk,
+                        ShapeKind::Ring, false);
+    wave->thickness = 0.055f / r;
+    wave->fillMethod = FillMethod::Radial360;
+    wave->fillAmount = 0.25f;                         // top to right, clockwise ...
+    wave->gameObject()->transform().localAngle = -45;  // ... turned to centre on the right
+  }
+  t->graphic = on;
+  // While off: the speaker struck through.
+  GameObject* off = Node(o, "Off", Fill());
+  Image* slash = Panel(off, "Slash", Centre({0, 0}, {s.x * 0.09f, s.y * 0.78f}), Palette::Warning,
+                       ShapeKind::RoundedRect, false);
+  slash->cornerRadius = 0.5f;
+  slash->gameObject()->transform().localAngle = 45;
+  o->AddComponent<ToggleOffMark>()->offMark = off;
   return t;
+}
+
+Button* ButtonNamed(GameObject* root, const std::string& name) {
+  Button* found = nullptr;
+  if (root != nullptr)
+    root->VisitSubtree(true, [&](GameObject& o) {
+      if (found == nullptr && o.name == name) found = o.GetComponent<Button>();
+    });
+  return found;
 }
 
 Button* ButtonAt(GameObject* root, const std::string& path) {
@@ -294,6 +314,11 @@ GameObject* LoadingOverlay(GameObject* canvas, const std::string& name) {
 }
 
 // [SECTION] Small components of the playing scenes --------------------------------------
+
+void ToggleOffMark::LateUpdate() {
+  const Toggle* t = gameObject()->GetComponent<Toggle>();
+  if (t != nullptr && offMark && offMark->activeSelf() == t->isOn()) offMark->SetActive(!t->isOn());
+}
 
 void HandSwipe::OnEnable() {
   elapsed = 0;

@@ -106,13 +106,17 @@ Button* MakeButton(GameObject* parent, const std::string& name, const Place& pla
 // The pause button: a round face with two bars.
 Button* PauseButton(GameObject* parent, const std::string& name, const Place& place, const Component* owner,
                     std::function<void()> onClick);
-// The sound switch: a round face with a speaker mark; the "on" mark shows while on.
+// The sound switch, the same in every scene: a round face with a speaker that sends out
+// two waves while sound is on and is struck through while it is off.
 Toggle* SoundToggle(GameObject* parent, const std::string& name, const Place& place);
 // A pop-in for something that appears (stars, banners): scale from small to full.
 void PopIn(GameObject* o, float seconds = 0.3f);
 // The button on the object at `path` under `root` ("LayerPause/Panel/Bn_Continue"); null
 // when there is none.
 Button* ButtonAt(GameObject* root, const std::string& path);
+// The button on the first object named `name` in `root`'s subtree, hidden ones too; null
+// when there is none.
+Button* ButtonNamed(GameObject* root, const std::string& name);
 // A full-screen layer dimming what lies behind, hidden, that takes every press.
 GameObject* DimLayer(GameObject* parent, const std::string& name);
 // A popup panel in the middle of a layer.
@@ -213,6 +217,14 @@ LoadErrorLayer LoadError(GameObject* canvas, const std::string& name, const std:
 GameObject* LoadingOverlay(GameObject* canvas, const std::string& name);
 
 // [SECTION] Small components of the playing scenes --------------------------------------
+
+// Shows `offMark` while the Toggle on the same object is off (the toggle itself shows
+// its `graphic` while on).
+class ToggleOffMark : public Behaviour<ToggleOffMark> {
+ public:
+  Ref<GameObject> offMark;
+  void LateUpdate() override;
+};
 
 // A tutorial hand: while shown it drags from its rest place `travel` units towards
 // `direction` over `seconds` of game time, again and again; each showing starts over.

@@ -1,7 +1,6 @@
 // The back key and the focus rules of the two playing scenes, and full-screen adverts
 // that pause the game behind them, played headless through the real scenes.
 #include "home/back_key.h"
-#include "platform/ui/input_script.h"
 #include "scenes/scene_fixture.h"
 
 namespace {
@@ -33,17 +32,6 @@ class BackKeyTest : public PlayingSceneTest {
   void PlayTime() {
     OpenTime(4);
     ASSERT_TRUE(RunUntil([this] { return TimePlaying(); }, 400));
-  }
-  // Plays `lines` as an input script whose frame numbers count from now, and runs the
-  // frames it spans.
-  void Script(const std::string& lines, int frames) {
-    std::string error;
-    auto events = InputScript::Parse(lines, error);
-    ASSERT_TRUE(events) << error;
-    for (InputEvent& e : *events) e.frame += engine->frameCount;
-    InputScriptPlayer player(*engine, std::move(*events));
-    engine->RunFrames(frames);
-    EXPECT_TRUE(player.finished());
   }
   bool WentHome() {
     return RunUntil([] { return SceneManager::activeSceneName() == "HomeScene"; }, 120);

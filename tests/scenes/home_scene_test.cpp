@@ -353,8 +353,11 @@ TEST_F(HomeSceneTest, TheButtonsThatLeadOutOfTheGame) {
   TapNamed("Bn_Achievement");
   EXPECT_TRUE(Shown(home()->leaderboardNote));
   EXPECT_EQ(SceneManager::activeSceneName(), "HomeScene");
-  // The options button waits for its popup.
-  EXPECT_EQ(FindObjectByName("Bn_Option"), nullptr);
+  // The options button opens its popup.
+  TapNamed("Bn_Option");
+  EXPECT_NE(FindObjectByName("LayerOption"), nullptr);
+  TapNamed("Bn_Close_Option");
+  EXPECT_EQ(FindObjectByName("LayerOption"), nullptr);
 
   // Leaving asks first; keep playing closes the question, quit ends the program.
   TapNamed("Bn_ShowExit");
@@ -399,8 +402,10 @@ TEST_F(HomeSceneTest, TheModeButtonsShowTheTotalsAndTheBestTime) {
 // level 1000 and back, and enters level 1.
 TEST_F(HomeSceneTest, FromALevelHomeIntoTheListToLevel1000AndBackIntoALevel) {
   WriteStageMap(1, JunctionMap());
+  // The game opens on the splash, which leads home.
   ASSERT_TRUE(engine->LoadSceneNow(DefaultSceneName(*engine)));
-  EXPECT_EQ(SceneManager::activeSceneName(), "HomeScene");
+  EXPECT_EQ(SceneManager::activeSceneName(), "SplashScene");
+  ASSERT_TRUE(RunUntil([] { return SceneManager::activeSceneName() == "HomeScene"; }, 120));
   engine->RunFrames(40);
   home()->SelectClassicMode(1);
   engine->Step();

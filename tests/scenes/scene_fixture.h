@@ -23,6 +23,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/sdk/rate_prompt.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/input_script.h"
 #include "play/player_sliding.h"
 #include "prefs/temp_dir.h"
 #include "scenes/registry.h"
@@ -104,6 +105,18 @@ class PlayingSceneTest : public ::testing::Test {
   void OpenTime(int maze) {
     store->SetInt("TimeModeMaze", maze);
     ASSERT_TRUE(engine->LoadSceneNow("TimeScene"));
+  }
+
+  // Plays `lines` as an input script (the game program's --input) whose frame numbers
+  // count from now, and runs the `frames` it spans.
+  void Script(const std::string& lines, int frames) {
+    std::string error;
+    auto events = InputScript::Parse(lines, error);
+    ASSERT_TRUE(events) << error;
+    for (InputEvent& e : *events) e.frame += engine->frameCount;
+    InputScriptPlayer player(*engine, std::move(*events));
+    engine->RunFrames(frames);
+    EXPECT_TRUE(player.finished());
   }
 
   bool RunUntil(const std::function<bool()>& pred, int maxFrames = 600) { return engine->RunUntil(pred, maxFrames); }
