@@ -273,6 +273,7 @@ void GameObject::PropagateActive(bool nowActive) {
       engine.StopRoutines(c);
     }
   }
+  CompactChildren();
   Snapshot<GameObject> kids(children_);
   for (GameObject* k : kids)
     if (k->alive() && k->activeSelf_) k->PropagateActive(nowActive);
@@ -297,28 +298,57 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
 }
 
 std::unique_ptr<GameObject> GameObject::Detach() {
-  std::vector<std::unique_ptr<GameObject>>* list = nullptr;
-  if (parent_ != nullptr) list = &parent_->children_;
-  else if (scene_ != nullptr) list = &scene_->roots_;
   std::unique_ptr<GameObject> self;
-  if (list != nullptr) {
-    auto it = std::find_if(list->begin(), list->end(), [this](const auto& p) { return p.get() == this; });
-    if (it != list->end()) {
+  if (parent_ != nullptr) {
+    auto& list = parent_->children_;
+    int slot = childSlot_;
+    if (slot < 0 || slot >= static_cast<int>(list.size()) || list[slot].get() != this) {
+      // Not where it was noted (cannot happen while every child comes in by AddChild).
+      auto it = std::find_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
+      slot = it == list.end() ? -1 : static_cast<int>(it - list.begin());
+    }
+    if (slot >= 0) {
+      self = std::move(list[slot]);
+      ++parent_->childHoles_;
+    }
+  } else if (scene_ != nullptr) {
+    auto& list = scene_->roots_;
+    auto it = std::find_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
+    if (it != list.end()) {
       self = std::move(*it);
-      list->erase(it);
+      list.erase(it);
     }
   }
   parent_ = nullptr;
+  childSlot_ = -1;
   return self;
 }
 
-void GameObject::Adopt(std::unique_ptr<GameObject> child) {
+void GameObject::AddChild(std::unique_ptr<GameObject> child) {
   child->parent_ = this;
+  child->childSlot_ = static_cast<int>(children_.size());
+  children_.push_back(std::move(child));
+}
+
+void GameObject::CompactChildren() const {
+  if (childHoles_ == 0) return;
+  size_t out = 0;
+  for (size_t i = 0; i < children_.size(); ++i) {
+    if (!children_[i]) continue;
+    children_[i]->childSlot_ = static_cast<int>(out);
+    if (out != i) children_[out] = std::move(children_[i]);
+    ++out;
+  }
+  children_.resize(out);
+  childHoles_ = 0;
+}
+
+void GameObject::Adopt(std::unique_ptr<GameObject> child) {
   if (child->scene_ != scene_) {
     Scene* s = scene_;
     child->VisitSubtree(true, [s](GameObject& o) { o.scene_ = s; });
   }
-  children_.push_back(std::move(child));
+  AddChild(std::move(child));
 }
 
 void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
@@ -356,6 +386,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
 }
 
 GameObject* GameObject::GetChild(int index) const {
+  CompactChildren();
   if (index < 0 || index >= static_cast<int>(children_.size())) return nullptr;
   return children_[index].get();
 }
@@ -366,6 +397,7 @@ GameObject* GameObject::FindChild(std::string_view path) const {
     const auto slash = path.find('/');
     const std::string_view part = path.substr(0, slash);
     const GameObject* next = nullptr;
+    cur->CompactChildren();
     for (const auto& c : cur->children_)
       if (c->name == part) {
         next = c.get();
@@ -380,7 +412,11 @@ GameObject* GameObject::FindChild(std::string_view path) const {
 }
 
 int GameObject::siblingIndex() const {
-  const auto& list = parent_ ? parent_->children_ : scene_->roots_;
+  if (parent_ != nullptr) {
+    parent_->CompactChildren();
+    return childSlot_;
+  }
+  const auto& list = scene_->roots_;
   for (size_t i = 0; i < list.size(); ++i)
     if (list[i].get() == this) return static_cast<int>(i);
   return -1;
@@ -400,6 +436,7 @@ void GameObject::VisitSubtree(bool includeInactive, const std::function<void(Gam
   if (!alive() || (!includeInactive && !activeSelf_)) return;
   auto* self = const_cast<GameObject*>(this);
   fn(*self);
+  CompactChildren();
   std::vector<GameObject*> kids;
   kids.reserve(children_.size());
   for (const auto& k : children_) kids.push_back(k.get());
@@ -462,12 +499,11 @@ GameObject* Instantiate(const GameObject& original, GameObject* parent, bool wor
     const GameObject* src = pairs[i].first;
     GameObject* dst = pairs[i].second;
     dst->activeSelf_ = src->activeSelf_;
+    src->CompactChildren();
     dst->children_.reserve(src->children_.size());
     for (const auto& child : src->children_) {
       if (!child->alive()) continue;
-      auto c = CopyTree(*child, ctx, pairs);
-      c->parent_ = dst;
-      dst->children_.push_back(std::move(c));
+      dst->AddChild(CopyTree(*child, ctx, pairs));
     }
   }
 
@@ -511,8 +547,7 @@ GameObject* Instantiate(const GameObject& original, GameObject* parent, bool wor
   scratch.busy = false;
   const Vec3 worldPos = original.transform_.position();
   if (parent != nullptr) {
-    root->parent_ = parent;
-    parent->children_.push_back(std::move(root));
+    parent->AddChild(std::move(root));
   } else {
     scene->roots_.push_back(std::move(root));
   }

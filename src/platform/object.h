@@ -369,7 +369,10 @@ class GameObject final : public Object {
   GameObject* parent() const { return parent_; }
   // worldPositionStays: keep the world position and scale (true) or the local values.
   void SetParent(GameObject* newParent, bool worldPositionStays = true);
-  int childCount() const { return static_cast<int>(children_.size()); }
+  int childCount() const {
+    CompactChildren();
+    return static_cast<int>(children_.size());
+  }
   GameObject* GetChild(int index) const;
   GameObject* FindChild(std::string_view path) const;  // see Transform::Find
   int siblingIndex() const;
@@ -391,6 +394,10 @@ class GameObject final : public Object {
   void AttachComponent(std::unique_ptr<Component> c);
   std::unique_ptr<GameObject> Detach();  // takes this object out of its parent or scene
   void Adopt(std::unique_ptr<GameObject> child);
+  // Appends a child to the list, noting its slot.
+  void AddChild(std::unique_ptr<GameObject> child);
+  // Closes the holes that detached children left in the list (see children_).
+  void CompactChildren() const;
   // Runs the callbacks of a change of active-in-hierarchy state over the subtree.
   void PropagateActive(bool nowActive);
 
@@ -400,7 +407,13 @@ class GameObject final : public Object {
   bool destroyPending_ = false;
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;
-  std::vector<std::unique_ptr<GameObject>> children_;
+  // The children in order. A child taken out leaves an empty slot behind (found by its
+  // childSlot_, without a search), so that taking out many children one after another
+  // costs each the same whatever the list's length; the slots are closed up, keeping
+  // the order, the next time the list is read.
+  mutable std::vector<std::unique_ptr<GameObject>> children_;
+  mutable int childHoles_ = 0;
+  int childSlot_ = -1;  // this object's slot in its parent's children_
   std::vector<std::unique_ptr<Component>> components_;
 };
 

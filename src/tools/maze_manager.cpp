@@ -48,6 +48,8 @@ void MazeManager::Generate() {
   backingUp = 0;
   visitedCells = 0;
   lastCell.clear();
+  historyNext_.clear();
+  examined_ = -1;
   wallHolder = NewObject("MazeManager");
   const float X = static_cast<float>(xSize), Y = static_cast<float>(ySize);
   initialPos = Vec3(wallLength / 2 - X / 2, wallLength / 2, wallLength - Y / 2);
@@ -116,6 +118,8 @@ void MazeManager::CreateMaze() {
         c[currentNeighbour].visited = true;
         visitedCells += 1;
         lastCell.push_back(currentCell);
+        historyNext_.push_back(static_cast<int>(historyNext_.size()));
+        examined_ = -1;  // the walk stands on a new cell, not on one of its history
         currentCell = currentNeighbour;
         backingUp = static_cast<int>(lastCell.size()) - 1;
       }
@@ -153,9 +157,28 @@ void MazeManager::GiveMeNieghbour() {
     currentNeighbour = neighbours[r];
     wallToBreak = connecting[r];
   } else if (backingUp >= 0 && backingUp < static_cast<int>(lastCell.size())) {
-    currentCell = lastCell[backingUp];
-    backingUp -= 1;
+    // A cell of the history with no unvisited neighbour keeps none: the walk backs up
+    // over such cells without stopping on them again, as it would one by one.
+    if (examined_ >= 0) historyNext_[static_cast<size_t>(examined_)] = examined_ - 1;
+    const int back = LiveHistory(backingUp);
+    if (back < 0) return;  // nothing left to back up to (cannot happen before the end)
+    currentCell = lastCell[static_cast<size_t>(back)];
+    examined_ = back;
+    backingUp = back - 1;
   }
+}
+
+int MazeManager::LiveHistory(int index) {
+  // historyNext_[k] is k while entry k may still have unvisited neighbours, else an
+  // earlier entry to go on from; the links are shortened on the way.
+  int live = index;
+  while (live >= 0 && historyNext_[static_cast<size_t>(live)] != live) live = historyNext_[static_cast<size_t>(live)];
+  for (int k = index; k >= 0 && historyNext_[static_cast<size_t>(k)] != k;) {
+    const int next = historyNext_[static_cast<size_t>(k)];
+    historyNext_[static_cast<size_t>(k)] = live;
+    k = next;
+  }
+  return live;
 }
 
 void MazeManager::BreakWall() {

@@ -74,5 +74,10 @@ class MazeManager : public Behaviour<MazeManager> {
   void BreakWall();
   void GenerateFloor();
 
+  // The first entry at or before `index` of the history that may still lead on.
+  int LiveHistory(int index);
+
   bool generated_ = false;
+  std::vector<int> historyNext_;  // by history entry: itself, or an earlier entry (see LiveHistory)
+  int examined_ = -1;             // the history entry the walk stands on, -1 for a new cell
 };

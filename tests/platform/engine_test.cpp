@@ -326,6 +326,40 @@ TEST_F(EngineTest, DestroyAtFrameEndOrAtOnce) {
   EXPECT_EQ(FindObjectByName("b"), nullptr);
 }
 
+// Children taken out one after another (destroyed, or moved to another parent) leave
+// the others in their order, with their indices, child count and copies right, whatever
+// is read or added in between.
+TEST_F(EngineTest, ChildrenKeepTheirOrderAsOthersAreTakenOut) {
+  GameObject* parent = NewObject("parent");
+  GameObject* other = NewObject("other");
+  std::vector<GameObject*> kids;
+  for (int i = 0; i < 8; ++i) kids.push_back(NewObject("k" + std::to_string(i), parent));
+  auto names = [&] {
+    std::string out;
+    for (int i = 0; i < parent->childCount(); ++i) {
+      EXPECT_EQ(parent->GetChild(i)->siblingIndex(), i);
+      out += parent->GetChild(i)->name + " ";
+    }
+    return out;
+  };
+  DestroyImmediate(kids[1]);
+  DestroyImmediate(kids[6]);
+  kids[3]->SetParent(other);  // two holes, then a third, with nothing read in between
+  EXPECT_EQ(names(), "k0 k2 k4 k5 k7 ");
+  DestroyImmediate(kids[0]);
+  NewObject("k8", parent);  // added behind a hole
+  EXPECT_EQ(parent->FindChild("k8")->siblingIndex(), 4);
+  DestroyImmediate(kids[7]);
+  GameObject* copy = Instantiate(*parent);
+  EXPECT_EQ(names(), "k2 k4 k5 k8 ");
+  std::string copied;
+  for (int i = 0; i < copy->childCount(); ++i) copied += copy->GetChild(i)->name + " ";
+  EXPECT_EQ(copied, "k2 k4 k5 k8 ");
+  kids[3]->SetParent(parent);
+  EXPECT_EQ(names(), "k2 k4 k5 k8 k3 ");
+  EXPECT_EQ(other->childCount(), 0);
+}
+
 // A template with children and references between its parts.
 class Cell : public Behaviour<Cell> {
  public:
