@@ -76,55 +76,67 @@ TEST(PrefsSaving, ADiskThatFillsKeepsTheWritesForWhenItCanSave) {
   EXPECT_EQ(reopened->GetString("save").size(), 300000u);
 }
 
-// A read-only store file in a writable folder: found out when it opens, not at the
-// first commit; read as usual; saved once the file can be written again.
-TEST(PrefsSaving, AReadOnlyFileOpensNotSavingAndSavesOnceWritable) {
-  TempDir dir;
-  const std::string path = dir / "prefs.db";
-  {
-    auto store = PrefsStore::Open(path);
-    ASSERT_NE(store, nullptr);
-    store->SetInt("Maze_1", 2);
-    ASSERT_TRUE(store->Commit());
-  }
-  fs::permissions(dir.path(), fs::perms::all);
-  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-  if (test_user::IsRoot()) {
-    const passwd* nobody = getpwnam("nobody");
-    if (nobody != nullptr) {
-      ASSERT_EQ(chown(dir.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-      for (const auto& e : fs::directory_iterator(dir.path()))
-        ASSERT_EQ(chown(e.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+// A read-only store file, or a store in a read-only folder: found out when it opens,
+// not at the first commit; read as usual; saved once it can be written again.
+TEST(PrefsSaving, AStoreThatCannotBeWrittenOpensNotSavingAndSavesOnceItCan) {
+  const struct {
+    const char* what;
+    bool folder;  // the folder is read-only, else the file
+    const char* why;
+  } cases[] = {
+      {"read-only file", false, "(the file is read-only)"},
+      {"read-only folder", true, "(its folder is read-only)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string path = dir / "prefs.db";
+    {
+      auto store = PrefsStore::Open(path);
+      ASSERT_NE(store, nullptr);
+      store->SetInt("Maze_1", 2);
+      ASSERT_TRUE(store->Commit());
     }
-  }
-  int status = -1;
-  const bool ran = AsPlainUser(
-      [&] {
-        {
-          LogCapture log;
-          auto store = PrefsStore::Open(path);
-          if (store == nullptr) return 2;
-          EXPECT_FALSE(store->saving());
-          EXPECT_EQ(log.Count(LogLevel::Error), 1);
-          EXPECT_TRUE(log.Contains(path + " cannot be written (the file is read-only)", LogLevel::Error));
-          EXPECT_EQ(store->GetInt("Maze_1"), 2);
-          store->SetInt("Maze_1", 3);
-          for (int retry = 0; retry < 20; ++retry) EXPECT_FALSE(store->Commit());
-          EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    if (test_user::IsRoot()) {
+      if (const passwd* nobody = getpwnam("nobody")) {
+        ASSERT_EQ(chown(dir.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        for (const auto& e : fs::directory_iterator(dir.path()))
+          ASSERT_EQ(chown(e.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+      }
+    }
+    const std::string locked = c.folder ? dir.path() : path;
+    ASSERT_EQ(chmod(dir.path().c_str(), c.folder ? 0555 : 0777), 0);
+    ASSERT_EQ(chmod(path.c_str(), c.folder ? 0644 : 0444), 0);
+    int status = -1;
+    const bool ran = AsPlainUser(
+        [&] {
+          {
+            LogCapture log;
+            auto store = PrefsStore::Open(path);
+            if (store == nullptr) return 2;
+            EXPECT_FALSE(store->saving());
+            EXPECT_EQ(log.Count(LogLevel::Error), 1);
+            EXPECT_TRUE(log.Contains(path + " cannot be written " + c.why, LogLevel::Error)) << log.lines()[0].text;
+            EXPECT_EQ(store->GetInt("Maze_1"), 2);
+            store->SetInt("Maze_1", 3);
+            for (int retry = 0; retry < 20; ++retry) EXPECT_FALSE(store->Commit());
+            EXPECT_EQ(log.Count(LogLevel::Error), 1);
 
-          EXPECT_EQ(chmod(path.c_str(), 0644), 0);
-          EXPECT_TRUE(store->Commit());
-          EXPECT_TRUE(store->saving());
-          EXPECT_TRUE(log.Contains("saving works again; 1 writes", LogLevel::Warning));
-          EXPECT_EQ(log.Count(LogLevel::Error), 1);
-        }
-        auto reopened = PrefsStore::Open(path);
-        EXPECT_TRUE(reopened && reopened->GetInt("Maze_1") == 3);
-        return ::testing::Test::HasFailure() ? 1 : 0;
-      },
-      status);
-  if (!ran) GTEST_SKIP() << "no user without root's power over file modes: the read-only file is not tried";
-  EXPECT_EQ(status, 0) << "the plain user's part failed (its output is above)";
+            EXPECT_EQ(chmod(locked.c_str(), c.folder ? 0755 : 0644), 0);
+            EXPECT_TRUE(store->Commit());
+            EXPECT_TRUE(store->saving());
+            EXPECT_TRUE(log.Contains("saving works again; 1 writes", LogLevel::Warning));
+            EXPECT_EQ(log.Count(LogLevel::Error), 1);
+          }
+          auto reopened = PrefsStore::Open(path);
+          EXPECT_TRUE(reopened && reopened->GetInt("Maze_1") == 3);
+          return ::testing::Test::HasFailure() ? 1 : 0;
+        },
+        status);
+    chmod(dir.path().c_str(), 0755);  // so that the scratch folder can go
+    if (!ran) GTEST_SKIP() << "no user without root's power over file modes: the read-only store is not tried";
+    EXPECT_EQ(status, 0) << "the plain user's part failed (its output is above)";
+  }
 }
 
 // A new store is made whole and renamed into place; what a crash during that leaves

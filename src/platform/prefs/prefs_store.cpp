@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cctype>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -180,6 +181,38 @@ bool CreateFresh(const std::string& path, std::string& why) {
   return true;
 }
 
+std::string FolderOf(const std::string& path) {
+  const std::string folder = fs::path(path).parent_path().string();
+  return folder.empty() ? "." : folder;
+}
+
+// A store file with content in a folder that cannot be written, and no log beside it
+// holding commits not yet folded into the file.
+bool InFrozenFolder(const std::string& path) {
+  std::error_code ec;
+  if (::access(FolderOf(path).c_str(), W_OK) == 0 || !fs::is_regular_file(path, ec) || fs::file_size(path, ec) == 0)
+    return false;
+  const std::string wal = path + "-wal";
+  return !fs::exists(wal, ec) || fs::file_size(wal, ec) == 0;
+}
+
+// The store as an SQLite URI that reads the file as it is, taking no locks and making
+// no files: "file:/path/prefs.db?immutable=1", the path's special characters escaped.
+std::string ImmutableUri(const std::string& path) {
+  std::string uri = "file:";
+  for (const unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      static const char kHex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    }
+  }
+  return uri + "?immutable=1";
+}
+
 // The columns of our table, checked before the rows are read.
 std::string SchemaFault(const std::string& columns) {
   if (columns.empty()) return "it has no prefs table";
@@ -235,7 +268,11 @@ struct PrefsOpener {
   // loads it; then sets the journal mode and tests that it can be written. An empty
   // database (a new file) is Fresh: the caller makes the store and opens it again.
   Outcome Run() {
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // In a folder that cannot be written SQLite cannot make the log files it reads a
+    // store through; a store with no log to fold in is then read as it lies on disk.
+    const bool frozen = InFrozenFolder(path);
+    int rc = frozen ? sqlite3_open_v2(ImmutableUri(path).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                    : sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return Fail(rc, "open");
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
@@ -269,6 +306,7 @@ struct PrefsOpener {
     if (why = SchemaFault(columns); !why.empty()) return Outcome::Corrupt;
     if (Outcome o = Load(); o != Outcome::Ok) return o;
 
+    if (frozen) return Outcome::Ok;  // read-only: nothing to set up for writing
     std::string mode;
     if (Outcome o = Query("PRAGMA journal_mode=WAL", &mode); o != Outcome::Ok) return o;
     if (mode != "wal")
@@ -431,7 +469,8 @@ PrefsStore::~PrefsStore() {
 
 std::string PrefsStore::WriteFault() {
   if (db_ == nullptr) return "no database";
-  if (sqlite3_db_readonly(db_, "main") == 1) return "the file is read-only";
+  if (sqlite3_db_readonly(db_, "main") == 1)
+    return ::access(FolderOf(path_).c_str(), W_OK) != 0 ? "its folder is read-only" : "the file is read-only";
   // Takes the write lock (creating the log files as needed) and lets it go again.
   if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return sqlite3_errmsg(db_);
   sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -445,6 +484,7 @@ std::string PrefsStore::Reconnect() {
     if (busy) return "in use by another program";
   }
   if (db_ != nullptr && begin_ != nullptr && sqlite3_db_readonly(db_, "main") == 0) return WriteFault();
+  if (::access(FolderOf(path_).c_str(), W_OK) != 0) return "its folder is read-only";  // keep what reads
   // A connection opened on a read-only file stays read-only (and one that failed to
   // open is no connection): open it again.
   Finalize();
