@@ -174,12 +174,13 @@ TEST_F(BackKeyTest, TimeSceneBackPausesResumesAndGoesHomeFromTheResult) {
 
   tsm()->CompleteTimeGame();
   engine->Step();
-  if (!Shown(tsm()->timeResultComplte->GetChild(1))) {
-    Back();  // before the result's buttons show: nothing
-    EXPECT_EQ(SceneManager::activeSceneName(), "TimeScene");
-  }
-  ASSERT_TRUE(RunUntil([this] { return Shown(tsm()->timeResultComplte->GetChild(1)); }, 300));
-  if (ads->screen().fullScreen != LocalAdsScreen::FullScreen::None) ASSERT_TRUE(CloseAdvert());
+  // The result shows its buttons at once, under the interstitial of every clear: the back
+  // key reaches the game only once the advert is closed.
+  ASSERT_TRUE(Shown(tsm()->timeResultComplte->GetChild(1)));
+  ASSERT_EQ(ads->screen().fullScreen, LocalAdsScreen::FullScreen::Interstitial);
+  Back();
+  EXPECT_EQ(SceneManager::activeSceneName(), "TimeScene");
+  ASSERT_TRUE(CloseAdvert());
   Back();
   EXPECT_TRUE(WentHome());
 }
