@@ -39,8 +39,8 @@ namespace {
 
 using GSM = GameSceneManager;
 
-void BuildHud(GameObject* canvas, GameSceneManager* gsm, const Buttons& buttons) {
-  GameObject* hud = Node(canvas, "LayerMain", Fill());
+GameObject* BuildHud(GameObject* canvas, GameSceneManager* gsm, const Buttons& buttons) {
+  GameObject* hud = Node(canvas, "LayerMain", GameColumn());
   gsm->layerMain = hud;
 
   const TopRow top = HudTopRow(hud, buttons, Call(gsm, &GSM::PauseGame), Call(gsm, &GSM::ChangeBtnSound));
@@ -84,6 +84,7 @@ void BuildHud(GameObject* canvas, GameSceneManager* gsm, const Buttons& buttons)
   Image* badge = Panel(hint->gameObject(), "Badge", At({1, 1}, {-8, -8}, {44, 44}), Palette::Accent,
                        ShapeKind::Circle, false);
   gsm->hintNumText = Label(badge->gameObject(), "HintNum", Fill(), "0", 24, Color::White(), true);
+  return hud;
 }
 
 void BuildPause(GameObject* canvas, GameSceneManager* gsm, const Buttons& buttons) {
@@ -240,7 +241,7 @@ void BuildGameScene(Scene&) {
   // Every button of the scene clicks with clip 0 of the controller.
   const Buttons buttons{gsm, nullptr, &AddSoundScript<BtnGameSound>};
   GameObject* canvas = MakeCanvas("Canvas", 0);
-  BuildHud(canvas, gsm, buttons);
+  world.view->hud = BuildHud(canvas, gsm, buttons)->GetComponent<RectTransform>();
   BuildTutorial(canvas, tutorial);
   gsm->layerReady = ReadyBanner(canvas, "LayerReady");
   BuildPause(canvas, gsm, buttons);

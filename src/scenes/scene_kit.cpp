@@ -11,6 +11,8 @@
 #include "level/maze_popup.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/camera.h"
+#include "platform/sdk/ads.h"
+#include "services/progress.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/tween.h"
@@ -40,12 +42,21 @@ Place Fill(float left, float bottom, float right, float top) {
   return p;
 }
 
+Place GameColumn() {
+  Place p;
+  p.anchorMin = {0.5f, 0};
+  p.anchorMax = {0.5f, 1};
+  p.size = {720, 0};
+  return p;
+}
+
 GameObject* MakeCanvas(const std::string& name, int sortingOrder) {
   GameObject* o = NewObject(name);
   o->AddComponent<RectTransform>();
   Canvas* c = o->AddComponent<Canvas>();
   c->referenceResolution = {720, 1280};
   c->matchWidthOrHeight = 0.5f;
+  c->expand = true;
   c->sortingOrder = sortingOrder;
   return o;
 }
@@ -394,10 +405,65 @@ void BoardView::Draw(DrawList& out, const WorldView& view) const {
   out.EndMesh();
 }
 
+float CameraSync::BannerHeight() const {
+  if (!reserveBanner || Progress::Get(Progress::NoAds)) return 0;
+  ads::AdvertisingSdk* sdk = ads::AdvertisingSdk::current();
+  if (sdk == nullptr) return 0;
+  return static_cast<float>(std::max(0, sdk->AnchoredAdaptiveBannerSizePortrait(ads::AdSize::FullWidth).height));
+}
+
+PixelRect CameraSync::FreeBand() const {
+  const Camera* drawing = gameObject()->GetComponent<Camera>();
+  const Vec2 screen = drawing != nullptr ? drawing->pixelSize() : Vec2{};
+  float top = screen.y;
+  if (const RectTransform* layer = hud.get()) {
+    Vec2 c[4];
+    for (int i = 0; i < layer->gameObject()->childCount(); ++i)
+      if (const auto* rt = layer->gameObject()->GetChild(i)->GetComponent<RectTransform>()) {
+        rt->GetWorldCorners(c);
+        top = std::min(top, std::min(c[0].y, c[2].y));
+      }
+  }
+  const float bottom = std::min(BannerHeight(), top);
+  return {0, bottom, screen.x, std::max(0.0f, top - bottom)};
+}
+
 void CameraSync::LateUpdate() {
   const LevelCamera* fitted = gameObject()->GetComponent<LevelCamera>();
   Camera* drawing = gameObject()->GetComponent<Camera>();
-  if (fitted != nullptr && drawing != nullptr) drawing->orthographicSize = fitted->orthographicSize;
+  if (fitted == nullptr || drawing == nullptr) return;
+  drawing->orthographicSize = fitted->orthographicSize;
+  drawing->viewOffset = {0, 0};
+  const LoadMaze* b = board.get();
+  if (b == nullptr || b->_floors.empty()) return;
+  // The board's extent on the board plane, walls included, from the cells' map places
+  // (the load animation moves their rows, not them).
+  float x0 = 1e9f, z0 = 1e9f, x1 = -1e9f, z1 = -1e9f;
+  for (const auto& cell : b->_floors) {
+    if (!cell) continue;
+    const Vec3 p = cell->transform().localPosition;
+    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), z0 = std::min(z0, p.z), z1 = std::max(z1, p.z);
+  }
+  if (x0 > x1) return;
+  const float edge = 0.5f + 0.06f;
+  x0 -= edge, z0 -= edge, x1 += edge, z1 += edge;
+  // Where the camera rule puts it, in pixels.
+  const Vec2 screen = drawing->pixelSize();
+  const PixelRect band = FreeBand();
+  if (screen.y <= 0 || band.w <= 0 || band.h <= 0) return;
+  const Vec2 a = drawing->WorldToScreenPoint({x0, 0, z0}), d = drawing->WorldToScreenPoint({x1, 0, z1});
+  const float m = marginPixels;
+  if (a.x >= band.x && d.x <= band.x + band.w && a.y >= band.y + m && d.y <= band.y + band.h - m) return;
+  // Into the band: the rule's zoom if the board fits there, else just small enough.
+  const float rulePpu = drawing->pixelsPerUnit();
+  const float ppu = std::min({rulePpu, (band.w - 2 * m) / (x1 - x0), (band.h - 2 * m) / (z1 - z0)});
+  if (ppu <= 0) return;
+  drawing->orthographicSize = screen.y / (2 * ppu);
+  const Vec2 boardCentre{(x0 + x1) / 2, (z0 + z1) / 2};
+  const Vec2 bandCentre{band.x + band.w / 2, band.y + band.h / 2};
+  const Vec2 centre = boardCentre - (bandCentre - screen * 0.5f) / ppu;
+  const Vec3 at = transform().position();
+  drawing->viewOffset = centre - Vec2{at.x, at.z};
 }
 
 // [SECTION] The playing world ---------------------------------------------------------
@@ -428,7 +494,7 @@ PlayWorld BuildPlayWorld() {
   Camera* cam = w.camera->AddComponent<Camera>();
   cam->backgroundColor = Palette::Backdrop;
   LevelCamera* fitted = w.camera->AddComponent<LevelCamera>();
-  w.camera->AddComponent<CameraSync>();
+  w.view = w.camera->AddComponent<CameraSync>();
 
   // The floor template: a cell with nothing to draw (BoardView draws the board) and no
   // wall pieces to show, so each cell is one object with one component. Without wall
@@ -510,6 +576,7 @@ PlayWorld BuildPlayWorld() {
   view->board = w.board;
   view->staticDraw = true;  // drawn once a level, kept in a texture
   w.piece->FollowBoard(*w.board);
+  w.view->board = w.board;
   return w;
 }
 

@@ -32,6 +32,7 @@
 #include "platform/ui/graphic.h"
 
 class Canvas;
+class RectTransform;
 class CanvasGroup;
 class LineRendererData;
 class LineRenderer;
@@ -87,8 +88,13 @@ Place At(Vec2 anchor, Vec2 pos, Vec2 size);
 inline Place Centre(Vec2 pos, Vec2 size) { return At({0.5f, 0.5f}, pos, size); }
 // The whole parent less insets (left, bottom, right, top).
 Place Fill(float left = 0, float bottom = 0, float right = 0, float top = 0);
+// The portrait game area: the canvas's full height, 720 units wide, in the middle. On a
+// screen wider than 9:16 (a tablet, a desktop window) the HUD stays in it.
+Place GameColumn();
 
-// A screen-covering canvas with the game's reference resolution.
+// A screen-covering canvas with the game's reference resolution, all of which stays in
+// view at every screen shape (Canvas::expand): the canvas grows past 720 x 1280 along
+// the screen's longer side, so a layout made for 720 x 1280 is never cut or squeezed.
 GameObject* MakeCanvas(const std::string& name, int sortingOrder);
 // An empty UI object.
 GameObject* Node(GameObject* parent, const std::string& name, const Place& place);
@@ -264,16 +270,34 @@ class BoardView : public Behaviour<BoardView, Renderer> {
   void Draw(DrawList& out, const WorldView& view) const override;
 };
 
-// Keeps the drawing camera's size with the one the board fits (both on one object).
+// The drawing camera of a playing scene (on the object of the camera the board fits).
+// It shows the board as the board's camera rule frames it (size and place of that
+// camera), unless the board would then reach under the HUD or the banner: then it fits
+// the board into the band between the HUD's lowest edge and the banner's top, keeping
+// the rule's zoom when the board fits there and only moving it into the band, else
+// zooming out until it fits with a small margin, centred in the band.
 class CameraSync : public Behaviour<CameraSync> {
  public:
+  Ref<LoadMaze> board;
+  Ref<RectTransform> hud;  // the HUD layer: the board stays below all of its children
+  // Keep the bottom strip free for the banner while the game shows adverts.
+  bool reserveBanner = true;
+  float marginPixels = 6;
+
   void LateUpdate() override;
+  // The band the board may use, in screen pixels (origin bottom-left): x 0..width,
+  // y from the banner's top to the HUD's lowest edge.
+  PixelRect FreeBand() const;
+  // The banner's height in pixels now (0 without adverts).
+  float BannerHeight() const;
 };
 
 // [SECTION] The playing world ---------------------------------------------------------
 
+class CameraSync;
 struct PlayWorld {
   GameObject* camera = nullptr;
+  CameraSync* view = nullptr;  // the drawing camera's fit; the scene gives it its HUD
   LoadMaze* board = nullptr;
   LineRendererData* hintLine = nullptr;
   GameObject* player = nullptr;  // child 0 body, child 1 arrows

@@ -27,8 +27,8 @@ namespace {
 
 using TSM = TimeSceneManager;
 
-void BuildHud(GameObject* canvas, TimeSceneManager* tsm, const Buttons& buttons) {
-  GameObject* hud = Node(canvas, "TimeLayerMain", Fill());
+GameObject* BuildHud(GameObject* canvas, TimeSceneManager* tsm, const Buttons& buttons) {
+  GameObject* hud = Node(canvas, "TimeLayerMain", GameColumn());
   tsm->timeLayerMain = hud;
 
   const TopRow top = HudTopRow(hud, buttons, Call(tsm, &TSM::PauseTimeGame), Call(tsm, &TSM::OnSoundChanged));
@@ -41,6 +41,7 @@ void BuildHud(GameObject* canvas, TimeSceneManager* tsm, const Buttons& buttons)
         TextAlign::MiddleRight);
   tsm->timeBestTimeText = Label(hud, "BestTime", At({0.5f, 1}, {80, -122}, {140, 36}), "0:00", 26, Palette::HudInk,
                                 false, TextAlign::MiddleLeft);
+  return hud;
 }
 
 void BuildPause(GameObject* canvas, TimeSceneManager* tsm, const Buttons& buttons) {
@@ -102,7 +103,7 @@ void BuildTimeScene(Scene&) {
   // Every button of the scene clicks with clip 0 of the controller.
   const Buttons buttons{tsm, nullptr, &AddSoundScript<BtnTimeSound>};
   GameObject* canvas = MakeCanvas("Canvas", 0);
-  BuildHud(canvas, tsm, buttons);
+  world.view->hud = BuildHud(canvas, tsm, buttons)->GetComponent<RectTransform>();
   tsm->timeLayerReady = ReadyBanner(canvas, "TimeLayerReady");
   BuildPause(canvas, tsm, buttons);
   BuildResult(canvas, tsm, buttons);

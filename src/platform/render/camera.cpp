@@ -11,7 +11,10 @@ std::vector<Camera*>& Cameras() {
 
 Camera::Camera() = default;
 Camera::Camera(const Camera& o)
-    : Behaviour<Camera>(o), orthographicSize(o.orthographicSize), backgroundColor(o.backgroundColor) {}
+    : Behaviour<Camera>(o),
+      orthographicSize(o.orthographicSize),
+      backgroundColor(o.backgroundColor),
+      viewOffset(o.viewOffset) {}
 Camera::~Camera() { Unlist(); }
 
 void Camera::OnEnable() {
@@ -56,7 +59,7 @@ float Camera::pixelsPerUnit() const {
 
 Vec2 Camera::viewCentre() const {
   const Vec3 p = transform().position();
-  return {p.x, p.z};
+  return Vec2{p.x, p.z} + viewOffset;
 }
 
 Vec2 Camera::WorldToScreenPoint(Vec3 w) const {

@@ -15,6 +15,9 @@ class Camera : public Behaviour<Camera> {
   float orthographicSize = 5.0f;
   // What the screen is cleared to before the world is drawn.
   Color backgroundColor{0.11f, 0.12f, 0.15f, 1.0f};
+  // The view looks this far (world x, z) beside the camera object's place: a scene may
+  // move what it shows without moving the object others read the position of.
+  Vec2 viewOffset{0, 0};
 
   // The camera the world is drawn with: the first enabled camera on an object tagged
   // "MainCamera", else the first enabled camera; null when there is none.
@@ -24,7 +27,7 @@ class Camera : public Behaviour<Camera> {
   Vec2 pixelSize() const;
   float aspect() const;          // width / height
   float pixelsPerUnit() const;   // screen height / (2 × orthographicSize)
-  // The centre of the view on the board plane: the camera object's x and z.
+  // The centre of the view on the board plane: the camera object's x and z, plus viewOffset.
   Vec2 viewCentre() const;
 
   // A board point in screen pixels (origin bottom-left, as touches are).

@@ -1,0 +1,119 @@
+// The playing scenes laid out at every screen shape a player may bring, from a tablet
+// held upright (3:4) to a tall phone (9:21), and wide desktop windows: the HUD, the
+// board and the banner never overlap, and each lies whole on the screen.
+#include <algorithm>
+
+#include "platform/local/local_ads.h"
+#include "platform/render/camera.h"
+#include "platform/ui/rect_transform.h"
+#include "scenes/scene_fixture.h"
+
+namespace {
+
+struct Box {
+  float x0, y0, x1, y1;  // screen pixels, origin bottom-left
+  bool Meets(const Box& o) const { return x0 < o.x1 - 0.5f && o.x0 < x1 - 0.5f && y0 < o.y1 - 0.5f && o.y0 < y1 - 0.5f; }
+  bool Inside(Vec2 screen) const { return x0 >= -0.5f && y0 >= -0.5f && x1 <= screen.x + 0.5f && y1 <= screen.y + 0.5f; }
+};
+std::ostream& operator<<(std::ostream& os, const Box& b) {
+  return os << "[" << b.x0 << "," << b.y0 << " .. " << b.x1 << "," << b.y1 << "]";
+}
+
+class LayoutTest : public PlayingSceneTest {
+ protected:
+  // The shipped maps: the first and last of each set span the board shapes.
+  LayoutTest() { Resources::SetRoot(oldRoot_); }
+  // The board as the drawing camera shows it, walls included.
+  Box BoardBox() const {
+    float x0 = 1e9f, z0 = 1e9f, x1 = -1e9f, z1 = -1e9f;
+    for (const auto& cell : board()->_floors) {
+      const Vec3 p = cell->transform().position();
+      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), z0 = std::min(z0, p.z), z1 = std::max(z1, p.z);
+    }
+    const Vec2 a = Camera::main()->WorldToScreenPoint({x0 - 0.56f, 0, z0 - 0.56f});
+    const Vec2 b = Camera::main()->WorldToScreenPoint({x1 + 0.56f, 0, z1 + 0.56f});
+    return {a.x, a.y, b.x, b.y};
+  }
+  // Every piece of the HUD (the children of its layer), shown or not yet.
+  std::vector<std::pair<std::string, Box>> HudBoxes(const std::string& layer) const {
+    std::vector<std::pair<std::string, Box>> out;
+    GameObject* hud = FindShown("Canvas/" + layer);
+    if (hud == nullptr) return out;
+    for (int i = 0; i < hud->childCount(); ++i) {
+      GameObject* c = hud->GetChild(i);
+      Vec2 w[4];
+      c->GetComponent<RectTransform>()->GetWorldCorners(w);
+      out.push_back({c->name, {w[0].x, w[0].y, w[2].x, w[2].y}});
+    }
+    return out;
+  }
+  void ExpectApart(const std::string& hudLayer) {
+    const Vec2 screen = backend().ScreenSize();
+    const Box boardBox = BoardBox();
+    EXPECT_TRUE(boardBox.Inside(screen)) << "board " << boardBox;
+    ASSERT_TRUE(ads->screen().bannerShown);
+    const auto& r = ads->screen().bannerRect;
+    const Box banner{r.x, r.y, r.x + r.width, r.y + r.height};
+    EXPECT_FALSE(boardBox.Meets(banner)) << "board " << boardBox << " banner " << banner;
+    const auto hud = HudBoxes(hudLayer);
+    ASSERT_GE(hud.size(), 5u);
+    for (const auto& [name, box] : hud) {
+      EXPECT_TRUE(box.Inside(screen)) << name << " " << box;
+      EXPECT_FALSE(box.Meets(boardBox)) << name << " " << box << " board " << boardBox;
+      EXPECT_FALSE(box.Meets(banner)) << name << " " << box << " banner " << banner;
+    }
+  }
+};
+
+const Vec2 kScreens[] = {
+    {768, 1024},   // 3:4, a tablet held upright
+    {600, 800},    // 3:4, small
+    {640, 960},    // 2:3
+    {800, 1280},   // 10:16
+    {540, 960},    // 9:16
+    {1080, 1920},  // 9:16, large
+    {720, 1560},   // 9:19.5
+    {540, 1260},   // 9:21
+    {1280, 720},   // a desktop window
+    {1920, 1080},
+    {1024, 768},
+};
+
+TEST_F(LayoutTest, StageSceneHudBoardAndBannerNeverOverlap) {
+  for (const Vec2 screen : kScreens) {
+    for (int level : {1, 1000}) {
+      SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)) + " level " +
+                   std::to_string(level));
+      backend().SetScreenSize(screen);
+      OpenStage(level);
+      ASSERT_TRUE(RunUntil([this] { return StagePlaying() && ads->screen().bannerShown; }, 400));
+      ExpectApart("LayerMain");
+    }
+  }
+}
+
+TEST_F(LayoutTest, TimeSceneHudBoardAndBannerNeverOverlap) {
+  for (const Vec2 screen : kScreens) {
+    for (int maze : {0, 30}) {
+      SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)) + " maze " +
+                   std::to_string(maze));
+      backend().SetScreenSize(screen);
+      OpenTime(maze);
+      ASSERT_TRUE(RunUntil([this] { return TimePlaying() && ads->screen().bannerShown; }, 400));
+      ExpectApart("TimeLayerMain");
+    }
+  }
+}
+
+// Where the board fits under the camera rule it is shown as the rule frames it.
+TEST_F(LayoutTest, TheCameraRuleStandsWhereTheBoardFits) {
+  backend().SetScreenSize({540, 960});
+  store->SetInt("NoAds", 0);
+  OpenStage(1);
+  ASSERT_TRUE(RunUntil([this] { return StagePlaying(); }, 400));
+  const Camera* cam = Camera::main();
+  EXPECT_EQ(cam->viewOffset, Vec2(0, 0));
+  EXPECT_FLOAT_EQ(cam->orthographicSize, board()->_camera->orthographicSize);
+}
+
+}  // namespace
