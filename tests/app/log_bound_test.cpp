@@ -2,6 +2,8 @@
 // shipped mazes, maze after maze, each start logging the advert manager's lines.
 #include <sys/stat.h>
 
+#include <cstdio>
+
 #include "game/hint_path_bot.h"
 #include "level/load_map_data.h"
 #include "scenes/scene_fixture.h"
@@ -40,6 +42,7 @@ TEST_F(LongRunTest, TheLogFileStaysInItsBoundOverALongTimeModeRun) {
   }
   EXPECT_FALSE(player->stuck);
   EXPECT_GE(player->cleared, 20);
+  std::printf("[ long run ] %d mazes cleared, %zu lines logged\n", player->cleared, log.lines().size());
 
   size_t logged = 0;
   for (const LogLine& l : log.lines()) logged += l.text.size() + 21;  // time stamp, line break
