@@ -96,11 +96,6 @@ int main(int argc, char** argv) {
   const std::string logPath = Files::Combine(dataDir, kLogFileName);
   if (std::string why; !Debug::OpenLogFile(logPath, kLogFileBytes, &why))
     Debug::LogError("mazegame: no log file: cannot open " + Debug::Quote(logPath, 200) + " (" + why + ")");
-  // A playing scene opened straight from the command line reads its level from the
-  // store, just as it would when the home scene sends the player there.
-  if (opts.level > 0) Progress::Set(Progress::SelectMaze, opts.level, store.get());
-  if (opts.mode >= 0) Progress::Set(Progress::ModeType, opts.mode, store.get());
-  if (opts.timeMaze >= 0) Progress::Set(Progress::TimeModeMaze, opts.timeMaze, store.get());
 
 #if MAZE_HAVE_ADS
   if (!ConfigureAds(AdsModeName(opts.ads), error)) {
@@ -148,6 +143,11 @@ int main(int argc, char** argv) {
                    KnownSceneNames(engine).c_str());
       return 2;
     }
+    // A playing scene opened straight from the command line reads its level from the
+    // store, just as it would when the home scene sends the player there.
+    if (opts.level > 0) Progress::Set(Progress::SelectMaze, opts.level, store.get());
+    if (opts.mode >= 0) Progress::Set(Progress::ModeType, opts.mode, store.get());
+    if (opts.timeMaze >= 0) Progress::Set(Progress::TimeModeMaze, opts.timeMaze, store.get());
     engine.LoadSceneNow(first);
     SaveStatus::Install(engine);  // commits the store at the engine's commit points
 #if MAZE_HAVE_ADS
