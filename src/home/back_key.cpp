@@ -2,6 +2,7 @@
 
 #include "game/game_scene_manager.h"
 #include "game/time_scene_manager.h"
+#include "platform/local/local_game_services.h"
 #include "platform/log.h"
 #include "platform/ui/controls.h"
 
@@ -16,6 +17,12 @@ bool PressBackTarget(const std::string& target) {
 }
 
 bool BackKeyReleased() { return Input::GetKeyUp(Key::Escape) || Input::GetKeyUp(Key::Back); }
+
+bool PressOverlayClose() {
+  GameObject* o = FindObjectByName(LocalGameServicesView::kCloseButton);
+  if (o == nullptr || !o->persistent()) return false;
+  return PressBackTarget(LocalGameServicesView::kCloseButton);
+}
 
 namespace {
 // Binds `setter` of `self` to the clicks of `button` (dropped with `self`).
@@ -49,7 +56,7 @@ void BackHomeManager::Start() {
 }
 
 void BackHomeManager::Update() {
-  if (BackKeyReleased()) BackKeyChange();
+  if (BackKeyReleased() && !PressOverlayClose()) BackKeyChange();
 }
 
 // [SECTION] BackGameManager -----------------------------------------------------------
@@ -67,7 +74,7 @@ void BackGameManager::Start() {
 
 void BackGameManager::Update() {
   GameSceneManager* g = GameSceneManager::instance;
-  if (g == nullptr || !BackKeyReleased()) return;
+  if (g == nullptr || !BackKeyReleased() || PressOverlayClose()) return;
   using GS = GameSceneManager::GameState;
   switch (g->_gameState) {
     case GS::Ready: return;
@@ -104,7 +111,7 @@ void BackTimeModeManager::Start() {
 void BackTimeModeManager::Update() {
   TimeSceneManager* t = TimeSceneManager::instance;
   using TS = TimeSceneManager::GameState;
-  if (t == nullptr || t->_gameState == TS::Ready || !BackKeyReleased()) return;
+  if (t == nullptr || !BackKeyReleased() || PressOverlayClose() || t->_gameState == TS::Ready) return;
   if (t->_gameState == TS::Play || t->_gameState == TS::Pause) {
     BackKeyChange();
   } else if (SecondChildShown(t->timeResultComplte)) {

@@ -30,6 +30,9 @@ inline constexpr const char* kBackContinue = "Bn_Continue";  // closes it
 bool PressBackTarget(const std::string& target);
 // The back key was released in this frame.
 bool BackKeyReleased();
+// A game-services panel or screen shown over the game (sign-in, achievements,
+// leaderboards) takes the back key first: presses its close button. False when none shows.
+bool PressOverlayClose();
 
 // [SECTION] BackHomeManager -----------------------------------------------------------
 

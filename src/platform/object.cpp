@@ -344,9 +344,14 @@ void GameObject::CompactChildren() const {
 }
 
 void GameObject::Adopt(std::unique_ptr<GameObject> child) {
-  if (child->scene_ != scene_) {
+  // A child takes its parent's scene, and survives scene switches when the parent does.
+  if (child->scene_ != scene_ || child->persistent_ != persistent_) {
     Scene* s = scene_;
-    child->VisitSubtree(true, [s](GameObject& o) { o.scene_ = s; });
+    const bool keep = persistent_;
+    child->VisitSubtree(true, [s, keep](GameObject& o) {
+      o.scene_ = s;
+      o.persistent_ = keep;
+    });
   }
   AddChild(std::move(child));
 }
@@ -543,7 +548,11 @@ GameObject* Instantiate(const GameObject& original, GameObject* parent, bool wor
   // 4. Place it and bring it to life (callbacks may copy templates themselves).
   Scene* scene = parent ? parent->scene_ : engine.targetScene();
   GameObject* out = root.get();
-  for (auto& [src, dst] : pairs) dst->scene_ = scene;
+  const bool keep = parent != nullptr && parent->persistent_;
+  for (auto& [src, dst] : pairs) {
+    dst->scene_ = scene;
+    dst->persistent_ = keep;
+  }
   scratch.busy = false;
   const Vec3 worldPos = original.transform_.position();
   if (parent != nullptr) {

@@ -620,3 +620,23 @@ TEST_F(EngineTest, APausedAppGivesTheSceneNoFramesAndNoGameTime) {
   EXPECT_NEAR(engine.time - time, 12.0 / 60.0, 1e-6);
 }
 }  // namespace
+
+namespace {
+// Objects put under a surviving object, made there or copied there, survive with it (and
+// so still run while the app is paused).
+TEST_F(EngineTest, ChildrenOfASurvivingObjectSurviveToo) {
+  GameObject* keep = NewObject("keep");
+  DontDestroyOnLoad(keep);
+  GameObject* made = NewObject("made", keep);
+  GameObject* tmpl = NewObject("template");
+  NewObject("part", tmpl);
+  GameObject* copy = Instantiate(*tmpl, keep);
+  for (GameObject* o : {made, copy, copy->GetChild(0)}) {
+    EXPECT_TRUE(o->persistent()) << o->name;
+    EXPECT_EQ(o->scene(), engine.persistentScene()) << o->name;
+  }
+  EXPECT_FALSE(tmpl->persistent());
+  made->SetParent(tmpl);
+  EXPECT_FALSE(made->persistent());
+}
+}  // namespace

@@ -197,7 +197,13 @@ TEST_F(BackKeyTest, AFullScreenAdvertFreezesTheGameBehindItAndItReturnsPaused) {
   EXPECT_EQ(gsm()->mazeGameTime, clock);
   EXPECT_EQ(now(), time);
   EXPECT_EQ(gsm()->_gameState, GS::Play);
-  ASSERT_TRUE(CloseAdvert());
+  // The player taps the advert's close control: the overlay still takes taps while the
+  // game behind it is paused.
+  const LocalAdsScreen::Rect close = ads->screen().closeRect;
+  ASSERT_FALSE(close.empty());
+  backend().Tap(engine->frameCount + 1, {close.x + close.width / 2, close.y + close.height / 2});
+  engine->RunFrames(3);
+  EXPECT_EQ(ads->screen().fullScreen, LocalAdsScreen::FullScreen::None);
   EXPECT_EQ(gsm()->_gameState, GS::Pause);
   EXPECT_TRUE(Shown(gsm()->layerPause));
   EXPECT_EQ(gsm()->mazeGameTime, clock);

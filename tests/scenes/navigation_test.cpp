@@ -4,6 +4,7 @@
 #include "home/home_scene_manager.h"
 #include "home/option_manager.h"
 #include "platform/audio/audio_source.h"
+#include "platform/local/local_game_services.h"
 #include "scenes/scene_fixture.h"
 #include "scenes/splash_scene.h"
 #include "services/progress.h"
@@ -110,6 +111,26 @@ TEST_F(NavigationTest, TheSoundSwitchWritesSfxAtOnceAndSilencesBothPlayingScenes
   Script("1 tap Bn_ShowExit\n", 3);
   ASSERT_EQ(audio.Count("click"), 1);
   EXPECT_EQ(audio.plays()[0].volume, 1.0f);
+}
+
+// A game-services panel over the home screen takes the back key first.
+TEST_F(NavigationTest, TheBackKeyCancelsASignInPanelBeforeAnythingElse) {
+  LocalGameServicesConfig c;
+  c.cloudDir = dir / "cloud";
+  auto services = LocalGameServices::Create(c);
+  games::GameServices::SetCurrent(services.get());
+  OpenHome();
+  std::optional<bool> signedIn;
+  services->Authenticate([&](bool ok) { signedIn = ok; });
+  engine->RunFrames(2);
+  ASSERT_TRUE(ShownNamed(LocalGameServicesView::kCloseButton));
+  Script("1 key Escape\n", 4);
+  EXPECT_FALSE(ShownNamed(LocalGameServicesView::kCloseButton));
+  EXPECT_EQ(signedIn, false);
+  EXPECT_FALSE(ShownNamed("LayerExit"));
+  Script("1 key Escape\n", 3);
+  EXPECT_TRUE(ShownNamed("LayerExit"));
+  games::GameServices::SetCurrent(nullptr);
 }
 
 // The options manager on its own: it writes "Sfx" when the store has none, and shows and
