@@ -426,22 +426,34 @@ void LocalGameServices::OpenSavedGame(const std::string& name, games::SavedGameC
     r.message = "\"" + name + "\" cannot name a saved game";
   } else {
     r.status = games::SavedGameStatus::Success;
-    r.game.isNew = !Files::Exists(Files::Combine(Files::Combine(PlayerDir(playerId_), "saves"), name + ".json"));
+    r.game.isNew = !Files::Exists(SavePath(name));
   }
   if (onOpened) Queue([onOpened, r] { onOpened(r); });
 }
 
-void LocalGameServices::ReadSavedGame(const games::SavedGame& game, games::SavedGameCallback onRead) {
-  games::SavedGameResult r;
+std::string LocalGameServices::SavePath(const std::string& name) const {
+  return Files::Combine(Files::Combine(PlayerDir(playerId_), "saves"), name + ".json");
+}
+
+bool LocalGameServices::Usable(const games::SavedGame& game, games::SavedGameResult& r) const {
   r.game = game;
   if (!IsAuthenticated() || game.playerId != playerId_) {
     r.status = games::SavedGameStatus::NotSignedIn;
     r.message = "Not signed in as the player of this saved game";
-  } else if (!ValidSavedGameName(game.name)) {
+    return false;
+  }
+  if (!ValidSavedGameName(game.name)) {
     r.status = games::SavedGameStatus::BadName;
     r.message = "\"" + game.name + "\" cannot name a saved game";
-  } else {
-    const std::string path = Files::Combine(Files::Combine(PlayerDir(playerId_), "saves"), game.name + ".json");
+    return false;
+  }
+  return true;
+}
+
+void LocalGameServices::ReadSavedGame(const games::SavedGame& game, games::SavedGameCallback onRead) {
+  games::SavedGameResult r;
+  if (Usable(game, r)) {
+    const std::string path = SavePath(game.name);
     bool tooLarge = false;
     auto text = Files::ReadAllAtMost(path, config_.maxSavedGameBytes, &tooLarge);
     if (text) {
@@ -465,29 +477,22 @@ void LocalGameServices::ReadSavedGame(const games::SavedGame& game, games::Saved
 void LocalGameServices::WriteSavedGame(const games::SavedGame& game, std::string data,
                                        games::SavedGameCallback onWritten) {
   games::SavedGameResult r;
-  r.game = game;
-  if (!IsAuthenticated() || game.playerId != playerId_) {
-    r.status = games::SavedGameStatus::NotSignedIn;
-    r.message = "Not signed in as the player of this saved game";
-  } else if (!ValidSavedGameName(game.name)) {
-    r.status = games::SavedGameStatus::BadName;
-    r.message = "\"" + game.name + "\" cannot name a saved game";
+  const std::string dir = Files::Combine(PlayerDir(playerId_), "saves");
+  std::string why;
+  if (!Usable(game, r)) {
+    // not signed in as its player, or a bad name: r says which
   } else if (data.size() > config_.maxSavedGameBytes) {
     r.status = games::SavedGameStatus::TooLarge;
     r.message = "The data is larger than the platform keeps";
+  } else if (!Files::CreateDirectories(dir)) {
+    r.status = games::SavedGameStatus::Failed;
+    r.message = "The cloud folder " + config_.cloudDir + " cannot be used";
+  } else if (!Files::WriteAllTextDurable(SavePath(game.name), data, &why)) {
+    r.status = games::SavedGameStatus::Failed;
+    r.message = "The cloud folder cannot be written (" + why + ")";
   } else {
-    const std::string dir = Files::Combine(PlayerDir(playerId_), "saves");
-    std::string why;
-    if (!Files::CreateDirectories(dir)) {
-      r.status = games::SavedGameStatus::Failed;
-      r.message = "The cloud folder " + config_.cloudDir + " cannot be used";
-    } else if (!Files::WriteAllTextDurable(Files::Combine(dir, game.name + ".json"), data, &why)) {
-      r.status = games::SavedGameStatus::Failed;
-      r.message = "The cloud folder cannot be written (" + why + ")";
-    } else {
-      r.status = games::SavedGameStatus::Success;
-      r.game.isNew = false;
-    }
+    r.status = games::SavedGameStatus::Success;
+    r.game.isNew = false;
   }
   if (onWritten) Queue([onWritten, r] { onWritten(r); });
 }

@@ -162,6 +162,10 @@ class LocalGameServices : public games::GameServices, public std::enable_shared_
   bool SignInAs(const std::string& name, std::string* why);
   void Remember(const std::string& name, bool signedIn);
   std::string PlayerDir(const std::string& id) const;
+  // The file of the signed-in player's saved game `name`.
+  std::string SavePath(const std::string& name) const;
+  // True when `game` can be read or written now; else fills `r` with why not.
+  bool Usable(const games::SavedGame& game, games::SavedGameResult& r) const;
   int64_t Now() const;
   void Changed() { ++revision_; }
 
