@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
+#include "platform/physics/physics.h"
 #include "platform/random.h"
 #include "tools/content.h"
 #include "tools/find_maze_route.h"
@@ -61,6 +62,31 @@ BENCHMARK(BM_GenerateOnEngineObjects)
     ->Args({60, 82})
     ->Args({60, 164})
     ->Unit(benchmark::kMillisecond);
+
+// One contact step in the editor's situation: the wall pieces of a 30 x 41 maze stand
+// still while one trigger probe moves through them.
+void BM_PhysicsStepAmongStillWalls(benchmark::State& state) {
+  Engine engine(std::make_unique<HeadlessBackend>());
+  GameObject* holder = NewObject("MazeManager");
+  for (int z = 0; z <= 41; ++z)
+    for (int x = 0; x <= 30; ++x) {
+      GameObject* w = NewObject("Wall", holder);
+      w->transform().localPosition = {static_cast<float>(x) - 15.0f, 0.5f, static_cast<float>(z) - 20.0f};
+      w->AddComponent<BoxCollider>()->size = {0.1f, 1, 1};
+    }
+  GameObject* probe = NewObject("probe");
+  auto* trigger = probe->AddComponent<BoxCollider>();
+  trigger->isTrigger = true;
+  trigger->size = {0.2f, 0.2f, 0.2f};
+  int step = 0;
+  for (auto _ : state) {
+    probe->transform().localPosition = {static_cast<float>(step % 30) - 15.0f, 0.5f, 0.0f};
+    Physics::Simulate();
+    ++step;
+  }
+  state.counters["colliders"] = Physics::colliderCount();
+}
+BENCHMARK(BM_PhysicsStepAmongStillWalls)->Unit(benchmark::kMicrosecond);
 
 void BM_FindWayCorner2Corner(benchmark::State& state) {
   Engine engine(std::make_unique<HeadlessBackend>());

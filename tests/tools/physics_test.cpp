@@ -78,6 +78,43 @@ TEST_F(PhysicsQueries, OnlyTriggerAgainstSolidMakesAContact) {
   EXPECT_EQ(Physics::contactCount(), 0);
 }
 
+// A solid that stood still for a while is not worked out again each step, yet any
+// change to what its bounds rest on is seen in the next step: its own pose, a parent's,
+// a new parent, its box.
+TEST_F(PhysicsQueries, ARestingSolidIsSeenAgainWhenAnythingUnderItsBoundsChanges) {
+  struct Case {
+    const char* what;
+    void (*change)(GameObject* wall, GameObject* holder, GameObject* elsewhere, BoxCollider* box);
+  };
+  const Case cases[] = {
+      {"its own position", [](GameObject* w, GameObject*, GameObject*, BoxCollider*) { w->transform().localPosition.x = -2.5f; }},
+      {"its parent's position", [](GameObject*, GameObject* h, GameObject*, BoxCollider*) { h->transform().localPosition.x = -2.5f; }},
+      {"its parent's scale", [](GameObject*, GameObject* h, GameObject*, BoxCollider*) { h->transform().localScale = {-1, 1, 1}; }},
+      {"its parent's turn", [](GameObject*, GameObject* h, GameObject*, BoxCollider*) { h->transform().localAngle = 180; }},
+      {"a new parent", [](GameObject* w, GameObject*, GameObject* e, BoxCollider*) { w->SetParent(e, false); }},
+      {"its box's size", [](GameObject*, GameObject*, GameObject*, BoxCollider* b) { b->size.x = 20; }},
+      {"its box's centre", [](GameObject*, GameObject*, GameObject*, BoxCollider* b) { b->center.x = -5; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Box("probe", {0, 0, 0}, {0.2f, 0.2f, 0.2f}, true);
+    GameObject* holder = NewObject("holder");
+    holder->transform().localPosition = {2.5f, 0, 0};
+    GameObject* elsewhere = NewObject("elsewhere");
+    elsewhere->transform().localPosition = {-2.5f, 0, 0};
+    BoxCollider* wall = Box("wall", {2.5f, 0, 0}, {1, 1, 1}, false);  // at x = 5 under the holder
+    wall->gameObject()->SetParent(holder, false);
+    for (int k = 0; k < 3; ++k) PhysicsStep();  // at rest, apart
+    EXPECT_TRUE(events.empty());
+    c.change(wall->gameObject(), holder, elsewhere, wall);
+    PhysicsStep();
+    EXPECT_EQ(events.size(), 4u);  // Enter and Stay on both sides
+    if (!events.empty()) EXPECT_EQ(events[0], "probe:Enter:wall");
+    for (const char* name : {"probe", "holder", "elsewhere"}) DestroyImmediate(FindObjectByName(name));
+    PhysicsStep();
+  }
+}
+
 TEST_F(PhysicsQueries, QuarterTurnedBoxesHaveExactBounds) {
   BoxCollider* w = Box("w", {2.5f, 0.5f, -1}, {0.1f, 1, 1}, false, false);
   w->transform().localAngle = 90;

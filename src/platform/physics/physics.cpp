@@ -1,6 +1,7 @@
 #include "platform/physics/physics.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -16,6 +17,18 @@ struct PhysicsWorld {
     std::vector<BoxCollider*> next;        // scratch: the overlaps of this step
     bool moved = false;                    // bounds changed in this step
     bool requery = false;                  // overlaps looked up again in this step
+    // What the bounds were computed from: the collider's box and the local pose of its
+    // object and of each parent up to the root. While all of it reads the same, the
+    // bounds stand (the walls of a maze never move, and are not worked out again).
+    struct Link {
+      const GameObject* object = nullptr;
+      Vec3 position, scale;
+      float angle = 0;
+    };
+    static constexpr int kPoseDepth = 6;
+    std::array<Link, kPoseDepth> pose{};
+    int poseDepth = -1;  // -1: not noted (a chain deeper than kPoseDepth is always recomputed)
+    Vec3 boxCenter, boxSize;
   };
   std::vector<Entry> entries;  // by slot
   std::vector<uint32_t> stamp;  // per slot: the query that saw it last
@@ -214,6 +227,36 @@ struct PhysicsWorld {
     Send(solid, trigger, ev);
   }
 
+  static void NotePose(Entry& e) {
+    const BoxCollider& c = *e.collider;
+    e.boxCenter = c.center;
+    e.boxSize = c.size;
+    int depth = 0;
+    for (const GameObject* o = c.gameObject(); o != nullptr; o = o->parent()) {
+      if (depth == Entry::kPoseDepth) {
+        e.poseDepth = -1;
+        return;
+      }
+      const Transform& t = o->transform();
+      e.pose[static_cast<size_t>(depth++)] = {o, t.localPosition, t.localScale, t.localAngle};
+    }
+    e.poseDepth = depth;
+  }
+
+  static bool SamePose(const Entry& e) {
+    if (e.poseDepth < 0) return false;
+    const BoxCollider& c = *e.collider;
+    if (!(c.center == e.boxCenter) || !(c.size == e.boxSize)) return false;
+    const GameObject* o = c.gameObject();
+    for (int i = 0; i < e.poseDepth; ++i, o = o->parent()) {
+      const Entry::Link& l = e.pose[static_cast<size_t>(i)];
+      if (o != l.object) return false;
+      const Transform& t = o->transform();
+      if (!(t.localPosition == l.position) || !(t.localScale == l.scale) || t.localAngle != l.angle) return false;
+    }
+    return o == nullptr;  // and the chain ends where it ended
+  }
+
   void Step() {
     ++stepNumber;
     // 1. Where everything stands now. A trigger that stood still among solids that
@@ -221,7 +264,12 @@ struct PhysicsWorld {
     bool solidsChanged = gridDirty;
     for (Entry& e : entries) {
       if (e.collider == nullptr) continue;
+      if (e.known && SamePose(e)) {
+        e.moved = false;
+        continue;
+      }
       const Bounds b = e.collider->bounds();
+      NotePose(e);
       e.moved = !e.known || !(b == e.bounds);
       if (e.moved) {
         if (!e.collider->isTrigger) solidsChanged = true;
