@@ -1,10 +1,12 @@
 // maze-tools: makes and checks the maze content the game ships.
 //
-//   maze-tools generate --out DIR [--only FILE,...] [--part K/N]
+//   maze-tools generate --out DIR [--only FILE,...] [--part K/N] [--jobs N]
 //       Makes DIR/MazeData/Maze_1.txt ... Maze_1000.txt, MazeTimeMode_0.txt ... _30.txt
 //       and DIR/GameTable.json with the map editor's scene, run headless, from fixed
-//       seeds: the same bytes on every run. --part K/N makes every N-th map from the
-//       K-th (0-based), so that N runs side by side make the whole set.
+//       seeds: the same bytes on every run, however many processes make them. The maps
+//       are shared out over N processes, one per core unless --jobs says otherwise.
+//       --part K/N makes every N-th map from the K-th (0-based) in this process alone,
+//       so that N runs elsewhere make the whole set.
 //   maze-tools validate [--strict] DIR
 //       Checks every map (*.txt) in DIR as the game reads it: one line per map with its
 //       fewest swipes and any warnings, then a summary line counting the maps ok, warned
@@ -29,6 +31,7 @@
 
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/workers.h"
 #include "tools/content.h"
 #include "tools/map_check.h"
 
@@ -38,7 +41,7 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: maze-tools generate --out DIR [--only FILE,...] [--part K/N]\n"
+               "usage: maze-tools generate --out DIR [--only FILE,...] [--part K/N] [--jobs N]\n"
                "       maze-tools validate [--strict] DIR\n"
                "       maze-tools curve DIR\n"
                "       maze-tools plan\n");
@@ -87,39 +90,61 @@ int LevelOfMapName(const std::string& stem) {
 int Generate(int argc, char** argv) {
   std::string out;
   std::set<std::string> only;
-  int part = 0, parts = 1;
+  int part = 0, parts = 1, jobs = 0;
+  bool partGiven = false;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) out = argv[++i];
     else if (std::strcmp(argv[i], "--part") == 0 && i + 1 < argc) {
       if (std::sscanf(argv[++i], "%d/%d", &part, &parts) != 2 || parts < 1 || part < 0 || part >= parts)
         return Usage();
-    }
-    else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+      partGiven = true;
+    } else if (std::strcmp(argv[i], "--jobs") == 0 && i + 1 < argc) {
+      if (std::sscanf(argv[++i], "%d", &jobs) != 1 || jobs < 1) return Usage();
+    } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
       std::stringstream ss(argv[++i]);
       for (std::string f; std::getline(ss, f, ',');) only.insert(f);
     } else return Usage();
   }
   if (out.empty()) return Usage();
+  // Every core by default; a given part is made in this process alone.
+  if (jobs == 0) jobs = partGiven ? 1 : Workers::CoreCount();
   const auto t0 = std::chrono::steady_clock::now();
-  int made = 0, seen = 0;
-  std::string error;
-  const bool ok = Content::GenerateAll(
-      out,
-      [&](const Content::MapPlan& p) {
-        const bool mine = seen++ % parts == part;
-        return mine && (only.empty() || only.count(p.fileName) > 0);
-      },
-      [&](const Content::MapPlan& p, const Content::MadeMap& m) {
-        ++made;
-        if (made % 100 == 0) std::fprintf(stderr, "%d maps made (%s)\n", made, p.fileName.c_str());
-      },
-      &error);
-  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  if (!ok) {
-    std::fprintf(stderr, "generate: %s\n", error.c_str());
+
+  // The maps of this run, in plan order; worker k makes every jobs-th of them from the
+  // k-th. Each map comes from its own seed in a fresh engine, so the bytes do not
+  // depend on who makes it.
+  std::vector<std::string> mine;
+  int seen = 0;
+  for (const auto& plans : {Content::StagePlan(), Content::TimePlan()})
+    for (const Content::MapPlan& p : plans)
+      if (seen++ % parts == part && (only.empty() || only.count(p.fileName) > 0)) mine.push_back(p.fileName);
+  if (!Files::CreateDirectories(Files::Combine(out, "MazeData"))) {
+    std::fprintf(stderr, "generate: cannot make %s\n", Files::Combine(out, "MazeData").c_str());
     return 1;
   }
-  std::printf("generated %d maps and GameTable.json into %s in %.1f s\n", made, out.c_str(), s);
+  const int workers = std::max(1, std::min(jobs, static_cast<int>(mine.size())));
+  const int rc = Workers::Run(workers, [&](int k) {
+    std::set<std::string> share;
+    for (size_t i = static_cast<size_t>(k); i < mine.size(); i += static_cast<size_t>(workers)) share.insert(mine[i]);
+    int made = 0;
+    std::string error;
+    const bool ok = Content::GenerateAll(
+        out, [&](const Content::MapPlan& p) { return share.count(p.fileName) > 0; },
+        [&](const Content::MapPlan& p, const Content::MadeMap&) {
+          if (++made % 100 == 0) std::fprintf(stderr, "%d maps made (%s)\n", made, p.fileName.c_str());
+        },
+        &error, workers == 1 ? ".staging" : ".staging-" + std::to_string(k), false);
+    if (!ok) std::fprintf(stderr, "generate: %s\n", error.c_str());
+    return ok ? 0 : 1;
+  });
+  std::string error;
+  if (rc != 0 || !Content::WriteGameTable(out, &error)) {
+    if (!error.empty()) std::fprintf(stderr, "generate: %s\n", error.c_str());
+    return 1;
+  }
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::printf("generated %zu maps and GameTable.json into %s in %.1f s (%d process%s)\n", mine.size(), out.c_str(),
+              s, workers, workers == 1 ? "" : "es");
   return 0;
 }
 

@@ -286,14 +286,21 @@ std::string GameTableJson() {
          rows(DarkReward, 4) + "\n  ]\n}\n";
 }
 
+bool WriteGameTable(const std::string& outDir, std::string* error) {
+  if (Files::WriteAllText(Files::Combine(outDir, "GameTable.json"), GameTableJson())) return true;
+  if (error) *error = "cannot write GameTable.json";
+  return false;
+}
+
 bool GenerateAll(const std::string& outDir, const std::function<bool(const MapPlan&)>& only,
-                 const std::function<void(const MapPlan&, const MadeMap&)>& progress, std::string* error) {
+                 const std::function<void(const MapPlan&, const MadeMap&)>& progress, std::string* error,
+                 const std::string& stagingName, bool writeTable) {
   const std::string mapDir = Files::Combine(outDir, "MazeData");
   if (!Files::CreateDirectories(mapDir)) {
     if (error) *error = "cannot make " + mapDir;
     return false;
   }
-  const std::string staging = Files::Combine(outDir, ".staging");
+  const std::string staging = Files::Combine(outDir, stagingName);
   std::vector<MapPlan> plans = StagePlan();
   for (const MapPlan& p : TimePlan()) plans.push_back(p);
   bool ok = true;
@@ -313,10 +320,7 @@ bool GenerateAll(const std::string& outDir, const std::function<bool(const MapPl
   }
   std::error_code ec;
   std::filesystem::remove_all(staging, ec);
-  if (ok && !Files::WriteAllText(Files::Combine(outDir, "GameTable.json"), GameTableJson())) {
-    if (error) *error = "cannot write GameTable.json";
-    ok = false;
-  }
+  if (ok && writeTable) ok = WriteGameTable(outDir, error);
   return ok;
 }
 

@@ -64,9 +64,14 @@ bool DarkReward(int level);
 std::string GameTableJson();
 
 // Makes everything into `outDir` (outDir/MazeData/*.txt and outDir/GameTable.json).
-// `only` limits the maps to those whose file name it accepts (the table is always
-// written). Reports each map through `progress`. False when a map could not be made.
+// `only` limits the maps to those whose file name it accepts (the table is written
+// unless `writeTable` is false). Reports each map through `progress`. The editor saves
+// into the folder `staging` under outDir (one per process when several make maps into
+// one outDir side by side). False when a map could not be made.
 bool GenerateAll(const std::string& outDir, const std::function<bool(const MapPlan&)>& only,
-                 const std::function<void(const MapPlan&, const MadeMap&)>& progress, std::string* error);
+                 const std::function<void(const MapPlan&, const MadeMap&)>& progress, std::string* error,
+                 const std::string& staging = ".staging", bool writeTable = true);
+// Writes outDir/GameTable.json.
+bool WriteGameTable(const std::string& outDir, std::string* error);
 
 }  // namespace Content
