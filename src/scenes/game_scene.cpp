@@ -116,6 +116,7 @@ void BuildClear(GameObject* canvas, GameSceneManager* gsm, const Buttons& button
       Label(panel, "ClearTime", At({0.5f, 0}, {0, 70}, {500, 56}), "Clear Time    0:00", 36, Palette::Ink);
 
   GameObject* row = Node(layer, "Buttons", Centre({0, -300}, {580, 110}));
+  row->AddComponent<CentredRow>()->gap = 20;  // the last level has no NEXT
   buttons.Make(row, "Bn_Home", Centre({-200, 0}, {170, 96}), "HOME", Palette::Calm, Call(gsm, &GSM::ReturnHome), 30);
   buttons.Make(row, "Bn_Replay", Centre({-10, 0}, {180, 96}), "REPLAY", Palette::Quiet, Call(gsm, &GSM::RestartGame),
                30);
@@ -182,7 +183,7 @@ void BuildRewardResult(GameObject* canvas, GameSceneManager* gsm, const Buttons&
 // direction of the swipe that step expects. The steps come from the level-1 map.
 void BuildTutorial(GameObject* canvas, TutorialManager* tutorial) {
   GameObject* layer = Node(canvas, "LayerTutorial", Fill());
-  Panel(layer, "Strip", At({0.5f, 0}, {0, 330}, {2000, 80}), Color{0, 0, 0, 0.45f}, ShapeKind::Rect, false);
+  Panel(layer, "Strip", Strip(0, 330, 80), Color{0, 0, 0, 0.45f}, ShapeKind::Rect, false);
   Label(layer, "Text", At({0.5f, 0}, {0, 330}, {680, 70}), "Swipe the way the hand shows", 32, Palette::HudInk, true);
   layer->SetActive(false);
   tutorial->tuorialLayer = layer;
@@ -254,6 +255,9 @@ void BuildGameScene(Scene&) {
   gsm->layerLoadError = error.layer;
   gsm->loadErrorText = error.text;
   gsm->layerLoading = LoadingOverlay(canvas, "LayerLoading");
+  tutorial->tuorialLayer->AddComponent<CoveredByPanels>()->panels = {
+      gsm->layerPause,        gsm->layerResultClear,  gsm->layerResultFail, gsm->layerPanelTip,
+      gsm->layerRewardResult, gsm->layerLoadError,    gsm->layerLoading};
 
   // The back key: the pause menu is the exit confirmation; an open pause menu, no-hints
   // panel or reward result is closed by it through its own close button.

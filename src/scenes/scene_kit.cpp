@@ -251,9 +251,18 @@ TopRow HudTopRow(GameObject* hud, const Buttons& buttons, std::function<void()> 
   return row;
 }
 
+Place Strip(float anchorY, float y, float height) {
+  Place p;
+  p.anchorMin = {0, anchorY};
+  p.anchorMax = {1, anchorY};
+  p.pos = {0, y};
+  p.size = {0, height};
+  return p;
+}
+
 GameObject* ReadyBanner(GameObject* canvas, const std::string& name) {
   GameObject* ready = Node(canvas, name, Fill());
-  Panel(ready, "Strip", Centre({0, 60}, {2000, 190}), Color{0, 0, 0, 0.55f}, ShapeKind::Rect, false);
+  Panel(ready, "Strip", Strip(0.5f, 60, 190), Color{0, 0, 0, 0.55f}, ShapeKind::Rect, false);
   GameObject* word = Label(ready, "Ready", Centre({0, 60}, {600, 150}), "READY", 96, Palette::Gold, true)->gameObject();
   PopIn(word, 0.35f);
   ready->SetActive(false);
@@ -345,6 +354,34 @@ void HandSwipe::Update() {
   const float k = t < 0.75f ? t / 0.75f : 1.0f;
   const float eased = 1.0f - (1.0f - k) * (1.0f - k);
   rt->anchoredPosition = rest + direction * (travel * eased);
+}
+
+void CentredRow::Arrange() {
+  GameObject* row = gameObject();
+  float total = 0;
+  int shown = 0;
+  for (int i = 0; i < row->childCount(); ++i) {
+    GameObject* c = row->GetChild(i);
+    if (!c->activeSelf()) continue;
+    if (const RectTransform* rt = c->GetComponent<RectTransform>()) total += rt->sizeDelta.x, ++shown;
+  }
+  if (shown == 0) return;
+  float x = -(total + gap * static_cast<float>(shown - 1)) / 2;
+  for (int i = 0; i < row->childCount(); ++i) {
+    GameObject* c = row->GetChild(i);
+    RectTransform* rt = c->activeSelf() ? c->GetComponent<RectTransform>() : nullptr;
+    if (rt == nullptr) continue;
+    rt->anchoredPosition.x = x + rt->sizeDelta.x / 2;
+    x += rt->sizeDelta.x + gap;
+  }
+}
+
+void CoveredByPanels::LateUpdate() {
+  bool covered = false;
+  for (const auto& p : panels) covered = covered || (p && p->activeInHierarchy());
+  CanvasGroup* group = gameObject()->GetComponent<CanvasGroup>();
+  if (group == nullptr) group = gameObject()->AddComponent<CanvasGroup>();
+  group->alpha = covered ? 0.0f : 1.0f;
 }
 
 void HintLineView::LateUpdate() {

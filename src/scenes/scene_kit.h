@@ -190,6 +190,10 @@ struct TopRow {
 TopRow HudTopRow(GameObject* hud, const Buttons& buttons, std::function<void()> onPause,
                  std::function<void()> onSound);
 
+// A strip across the whole width of the parent, `height` tall, centred `y` above the
+// parent's edge or middle at `anchorY` (0 bottom, 0.5 middle, 1 top).
+Place Strip(float anchorY, float y, float height);
+
 // The ready banner: a dark strip across the middle with "READY" popping in. Hidden.
 GameObject* ReadyBanner(GameObject* canvas, const std::string& name);
 
@@ -223,6 +227,25 @@ LoadErrorLayer LoadError(GameObject* canvas, const std::string& name, const std:
 GameObject* LoadingOverlay(GameObject* canvas, const std::string& name);
 
 // [SECTION] Small components of the playing scenes --------------------------------------
+
+// Lays the shown children of its object side by side, centred on it, `gap` units apart
+// (each keeps its width): a row with a button hidden stays centred.
+class CentredRow : public Behaviour<CentredRow> {
+ public:
+  float gap = 20;
+  void OnEnable() override { Arrange(); }
+  void LateUpdate() override { Arrange(); }
+  void Arrange();
+};
+
+// Fades its object out (through a CanvasGroup on it) while any of `panels` is shown: a
+// caption of the play field, such as the tutorial's, never shows through a panel or the
+// dimmed screen round it.
+class CoveredByPanels : public Behaviour<CoveredByPanels> {
+ public:
+  std::vector<Ref<GameObject>> panels;
+  void LateUpdate() override;
+};
 
 // Shows `offMark` while the Toggle on the same object is off (the toggle itself shows
 // its `graphic` while on).

@@ -7,6 +7,8 @@
 #include "level/line_renderer_data.h"
 #include "level/table_reader.h"
 #include "platform/audio/audio_source.h"
+#include "platform/ui/frame.h"
+#include "scenes/scene_kit.h"
 #include "platform/render/renderers.h"
 #include "play/line_render_alpha.h"
 #include "play/tutorial_manager.h"
@@ -417,6 +419,57 @@ TEST_F(GameSceneTest, LastLevelHidesNextAndStillUnlocksTheKeyAfterIt) {
   engine->Step();
   EXPECT_EQ(gsm()->mazeLevelId, 1000);
   EXPECT_EQ(store->GetInt("SelectMaze", 0), 1000);
+}
+
+// The clear panel's buttons sit centred under it, with NEXT and without it (last level).
+TEST_F(GameSceneTest, ClearButtonsAreCentredWithOrWithoutNext) {
+  for (int level : {7, 1000}) {
+    SCOPED_TRACE(level);
+    Play(level);
+    ClearWithTimeLeft(70);
+    GameObject* row = gsm()->layerResultClear->GetChild(1);
+    if (ads->screen().fullScreen != LocalAdsScreen::FullScreen::None) ASSERT_TRUE(CloseAdvert());
+    ASSERT_TRUE(RunUntil([&] { return row->activeSelf(); }, 200));
+    engine->Step();
+    auto extent = [](GameObject* o) {
+      Vec2 c[4];
+      o->GetComponent<RectTransform>()->GetWorldCorners(c);
+      return std::pair<float, float>{c[0].x, c[2].x};
+    };
+    const auto panel = extent(gsm()->layerResultClear->GetChild(0));
+    std::vector<std::pair<float, float>> shown;
+    for (int i = 0; i < row->childCount(); ++i)
+      if (row->GetChild(i)->activeSelf()) shown.push_back(extent(row->GetChild(i)));
+    ASSERT_EQ(shown.size(), level == 1000 ? 2u : 3u);
+    // The buttons, end to end, are centred under the panel.
+    EXPECT_NEAR(shown.front().first + shown.back().second, panel.first + panel.second, 1.0f);
+    for (size_t i = 1; i < shown.size(); ++i) EXPECT_LT(shown[i - 1].second, shown[i].first);
+  }
+}
+
+// The tutorial's caption and hands are not drawn while a panel is up (they would show
+// through the dimmed screen and between the panel's buttons), and come back after.
+TEST_F(GameSceneTest, TheTutorialCaptionNeverShowsThroughAPanel) {
+  Play(1);
+  auto captionDrawn = [this] {
+    engine->Step();
+    DrawList list;
+    list.Reset(backend().ScreenSize(), Color::Black());
+    DrawUi(list, backend().ScreenSize());
+    for (const TextItem& t : list.texts)
+      if (t.text == "Swipe the way the hand shows" && t.color.a > 0) return true;
+    return false;
+  };
+  EXPECT_TRUE(captionDrawn());
+  gsm()->PauseGame();
+  EXPECT_FALSE(captionDrawn());
+  gsm()->HideGamePause();
+  EXPECT_TRUE(captionDrawn());
+  ClearWithTimeLeft(70);
+  EXPECT_FALSE(captionDrawn());
+  ASSERT_TRUE(RunUntil([this] { return gsm()->layerResultClear->GetChild(1)->activeSelf(); }, 200));
+  EXPECT_FALSE(captionDrawn());
+  EXPECT_TRUE(TutorialManager::instance->tuorialLayer->activeInHierarchy());  // still shown, only covered
 }
 
 TEST_F(GameSceneTest, FishRewardsFollowTheStageTableOfTheMode) {
