@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "level/board.h"
 #include "level/board_templates.h"
 #include "level/level_camera.h"
 #include "level/line_renderer_data.h"
@@ -166,5 +167,26 @@ void BM_TraceInAGeneratedMaze(benchmark::State& state) {
   state.SetItemsProcessed(slides);
 }
 BENCHMARK(BM_TraceInAGeneratedMaze);
+
+// The rules alone, on the largest shipped map: one slide through the serpentine, and
+// the fewest swipes of a generated maze of that size.
+void BM_RulesTraceAcrossTheBoard(benchmark::State& state) {
+  const auto board = Rules::Board::FromText(Serpentine().Text(0, kX * kY - 1));
+  Rules::Slide slide;
+  for (auto _ : state) {
+    Rules::Trace(*board, 0, 1, slide);
+    benchmark::DoNotOptimize(slide.rest);
+  }
+  state.counters["cells"] = static_cast<double>(slide.cells.size());
+}
+BENCHMARK(BM_RulesTraceAcrossTheBoard)->Unit(benchmark::kMicrosecond);
+
+void BM_RulesSolveAGeneratedMaze(benchmark::State& state) {
+  const auto board = Rules::Board::FromText(RandomTree(3).Text(0, kX * kY - 1));
+  size_t swipes = 0;
+  for (auto _ : state) swipes = Rules::Solve(*board).swipes.size();
+  state.counters["swipes"] = static_cast<double>(swipes);
+}
+BENCHMARK(BM_RulesSolveAGeneratedMaze)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
