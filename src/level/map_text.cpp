@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "level/camera_setting.h"
+#include "platform/compat.h"
 
 namespace MapText {
 
@@ -154,7 +155,7 @@ size_t FormatFloatTo(float v, char* buf) {
   if (std::isinf(v)) return static_cast<size_t>(std::snprintf(buf, 32, v < 0 ? "-Infinity" : "Infinity"));
   char tmp[64];
   // Seven significant digits; the exponent after rounding decides the form.
-  auto r = std::to_chars(tmp, tmp + sizeof tmp, v, std::chars_format::scientific, 6);
+  auto r = Compat::ToChars(tmp, tmp + sizeof tmp, v, std::chars_format::scientific, 6);
   std::string sci(tmp, r.ptr);
   const size_t e = sci.find('e');
   const int exp = std::atoi(sci.c_str() + e + 1);
@@ -165,7 +166,7 @@ size_t FormatFloatTo(float v, char* buf) {
     const int mag = exp < 0 ? -exp : exp;
     out = mantissa + "E" + (exp < 0 ? "-" : "+") + (mag < 10 ? "0" : "") + std::to_string(mag);
   } else {
-    r = std::to_chars(tmp, tmp + sizeof tmp, v, std::chars_format::fixed, 6 - exp);
+    r = Compat::ToChars(tmp, tmp + sizeof tmp, v, std::chars_format::fixed, 6 - exp);
     out.assign(tmp, r.ptr);
     DropTrailingZeros(out);
   }
@@ -274,7 +275,7 @@ bool ParseFloat(std::string_view text, float& out) {
   text = Trim(text);
   if (text.empty()) return false;
   float v = 0;
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
+  const auto r = Compat::FromChars(text.data(), text.data() + text.size(), v);
   if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v)) return false;
   out = v;
   return true;

@@ -12,7 +12,7 @@
 // A Routine is a move-only handle; the coroutine frame dies with it. Started with
 // Component::StartCoroutine, it belongs to that component and ends with it.
 #pragma once
-#include <coroutine>
+#include "platform/compat.h"
 #include <exception>
 #include <functional>
 #include <utility>
@@ -34,19 +34,19 @@ class Routine {
     double until = 0;
     long long frameSet = 0;  // frame in which the wait began
     std::function<bool()> predicate;
-    std::coroutine_handle<promise_type> child;  // nested routine being awaited
+    Compat::coroutine_handle<promise_type> child;  // nested routine being awaited
     bool done = false;
 
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept {
+    Routine get_return_object() { return Routine(Compat::coroutine_handle<promise_type>::from_promise(*this)); }
+    Compat::suspend_always initial_suspend() noexcept { return {}; }
+    Compat::suspend_always final_suspend() noexcept {
       done = true;
       return {};
     }
     void return_void() {}
     void unhandled_exception() { std::terminate(); }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = Compat::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : h_(h) {}

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/compat.h"
 #include "platform/log.h"
 #include "services/maze_constant.h"
 #include "services/progress.h"
@@ -24,7 +25,7 @@ std::string DoubleToText(double v) {
   if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
   if (v == 0) return std::signbit(v) ? "-0" : "0";
   char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+  const auto r = Compat::ToChars(buf, buf + sizeof buf, v, std::chars_format::scientific);
   std::string s(buf, r.ptr);  // shortest exact digits: [-]d[.ddd]e(+|-)XX
   std::string sign;
   if (s[0] == '-') {

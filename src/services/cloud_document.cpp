@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "level/table_reader.h"
+#include "platform/compat.h"
 #include "services/progress.h"
 
 namespace CloudSave {
@@ -118,7 +119,7 @@ std::string Document::Text() const {
 
 std::string FloatText(float v) {
   char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  auto [end, ec] = Compat::ToChars(buf, buf + sizeof buf, v);
   return ec == std::errc() ? std::string(buf, end) : std::string("0");
 }
 
@@ -138,7 +139,7 @@ std::optional<float> ParseFloat(std::string_view text) {
   if (s.empty()) return std::nullopt;
   if (s.find('.') == std::string::npos && std::count(s.begin(), s.end(), ',') == 1) std::replace(s.begin(), s.end(), ',', '.');
   float v = 0;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  auto [p, ec] = Compat::FromChars(s.data(), s.data() + s.size(), v);
   if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
   return v;
 }

@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "board_fixture.h"
+#include "platform/compat.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -271,6 +273,39 @@ TEST(MapTextReader, ReportsTheFirstFaultWithSectionRecordAndField) {
     ASSERT_TRUE(fault.has_value()) << c.what;
     EXPECT_EQ(fault->ToString(), c.fault) << c.what;
   }
+}
+
+// The browser build reads and writes map numbers with our own text forms (its C++
+// library has none for floating point): every shipped map must read to the same bits
+// and write back to the same bytes with them as with the library's.
+TEST(MapNumber, EveryShippedMapReadsAndWritesTheSameWithOurOwnNumberText) {
+  const std::string dir = Files::Combine(Resources::root(), "MazeData");
+  const std::vector<std::string> names = Files::ListDirectory(dir);
+  ASSERT_GE(names.size(), 1031u) << dir;
+  auto readWrite = [](const std::string& text, bool own, MazeMap& m) {
+    Compat::OwnFloatChars() = own;
+    const auto fault = MapText::Parse(text, m);
+    std::string out = fault ? "fault: " + fault->ToString() : MapText::Write(m);
+    Compat::OwnFloatChars() = Compat::kOwnFloatChars;
+    return out;
+  };
+  int checked = 0;
+  for (const std::string& name : names) {
+    const auto text = Files::ReadAll(Files::Combine(dir, name));
+    ASSERT_TRUE(text.has_value()) << name;
+    MazeMap lib, own;
+    const std::string libText = readWrite(*text, false, lib);
+    const std::string ownText = readWrite(*text, true, own);
+    ASSERT_EQ(ownText, libText) << name;
+    ASSERT_EQ(libText + "\n", *text) << name;
+    ASSERT_EQ(own.cells.size(), lib.cells.size()) << name;
+    for (size_t i = 0; i < lib.cells.size(); ++i) {
+      ASSERT_EQ(Compat::BitCast<uint32_t>(own.cells[i].x), Compat::BitCast<uint32_t>(lib.cells[i].x)) << name;
+      ASSERT_EQ(Compat::BitCast<uint32_t>(own.cells[i].z), Compat::BitCast<uint32_t>(lib.cells[i].z)) << name;
+    }
+    ++checked;
+  }
+  EXPECT_EQ(checked, static_cast<int>(names.size()));
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cctype>
 #include <cstring>
 #include <ctime>
@@ -15,6 +14,7 @@
 #include <limits>
 #include <system_error>
 
+#include "platform/compat.h"
 #include "platform/files.h"
 #include "platform/log.h"
 
@@ -55,7 +55,7 @@ bool IsCorruption(int rc) {
 bool SameStored(const auto& a, const auto& b) {
   if (a.index() != b.index()) return false;
   if (const float* fa = std::get_if<float>(&a))
-    return std::bit_cast<uint32_t>(*fa) == std::bit_cast<uint32_t>(std::get<float>(b));
+    return Compat::BitCast<uint32_t>(*fa) == Compat::BitCast<uint32_t>(std::get<float>(b));
   return a == b;
 }
 
@@ -334,7 +334,7 @@ struct PrefsOpener {
           n <= std::numeric_limits<int32_t>::max()) {
         e.value = static_cast<int32_t>(n);
       } else if (kind == 1 && type == SQLITE_INTEGER && n >= 0 && n <= 0xFFFFFFFFll) {
-        e.value = std::bit_cast<float>(static_cast<uint32_t>(n));
+        e.value = Compat::BitCast<float>(static_cast<uint32_t>(n));
       } else if (kind == 2 && type == SQLITE_TEXT) {
         const unsigned char* t = sqlite3_column_text(st.s, 2);
         e.value = std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(st.s, 2)));
@@ -589,7 +589,7 @@ bool PrefsStore::Write() {
       if (const int32_t* i = std::get_if<int32_t>(&value)) {
         sqlite3_bind_int64(put_, 3, *i);
       } else if (const float* f = std::get_if<float>(&value)) {
-        sqlite3_bind_int64(put_, 3, std::bit_cast<uint32_t>(*f));
+        sqlite3_bind_int64(put_, 3, Compat::BitCast<uint32_t>(*f));
       } else {
         const std::string& s = std::get<std::string>(value);
         sqlite3_bind_text(put_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);

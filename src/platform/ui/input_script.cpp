@@ -7,6 +7,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/compat.h"
 #include "platform/log.h"
 #include "platform/ui/rect_transform.h"
 
@@ -40,7 +41,7 @@ std::vector<std::string_view> Words(std::string_view line) {
 }
 
 bool Number(std::string_view s, float& out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  auto [p, ec] = Compat::FromChars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 
@@ -53,7 +54,7 @@ std::string Pixels(const std::vector<std::string_view>& w, Vec2& out) {
 
 std::string Shortest(float v) {
   char buf[32];
-  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  auto [p, ec] = Compat::ToChars(buf, buf + sizeof buf, v);
   return std::string(buf, ec == std::errc() ? p : buf);
 }
 
