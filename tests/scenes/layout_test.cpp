@@ -105,6 +105,31 @@ TEST_F(LayoutTest, TimeSceneHudBoardAndBannerNeverOverlap) {
   }
 }
 
+// The home scene at the same screen shapes: each of its parts lies whole on the screen
+// and no two of its buttons overlap.
+TEST_F(LayoutTest, HomeSceneControlsStayOnScreenAndApart) {
+  for (const Vec2 screen : kScreens) {
+    SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
+    backend().SetScreenSize(screen);
+    ASSERT_TRUE(engine->LoadSceneNow("HomeScene"));
+    engine->RunFrames(5);
+    const auto boxes = HudBoxes("LayerHomeMain");
+    ASSERT_GE(boxes.size(), 3u);
+    std::vector<std::pair<std::string, Box>> shown;
+    GameObject* main = FindShown("Canvas/LayerHomeMain");
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      GameObject* part = main->GetChild(static_cast<int>(i));
+      if (!part->activeSelf()) continue;
+      EXPECT_TRUE(boxes[i].second.Inside(screen)) << boxes[i].first << " " << boxes[i].second;
+      if (part->GetComponent<Selectable>() != nullptr) shown.push_back(boxes[i]);
+    }
+    EXPECT_GE(shown.size(), 3u);
+    for (size_t i = 0; i < shown.size(); ++i)
+      for (size_t j = i + 1; j < shown.size(); ++j)
+        EXPECT_FALSE(shown[i].second.Meets(shown[j].second)) << shown[i].first << " and " << shown[j].first;
+  }
+}
+
 // Where the board fits under the camera rule it is shown as the rule frames it.
 TEST_F(LayoutTest, TheCameraRuleStandsWhereTheBoardFits) {
   backend().SetScreenSize({540, 960});

@@ -12,6 +12,7 @@
 #include "level/maze_popup.h"
 #include "platform/render/camera.h"
 #include "platform/sdl/offscreen.h"
+#include "platform/sdl/sdl_fonts.h"
 #include "scenes/scene_fixture.h"
 #include "scenes/scene_kit.h"
 
@@ -68,6 +69,80 @@ TEST_F(SceneFrames, TheShippedBoardIsFramedByItsBorderCellsWalls) {
       }
     }
     EXPECT_EQ(checked, 2 * (X + Y));
+  }
+}
+
+// [SECTION] Texts
+
+// Every text drawn in a frame fits its box: each of its lines is no wider than the box,
+// and its lines are no taller together than the box (nothing cut, nothing wrapped that
+// was laid out as one line).
+void ExpectTextsFit(const DrawList& list, const std::string& where) {
+  for (const TextItem& t : list.texts) {
+    if (t.text.empty()) continue;
+    TTF_Font* font = FontLibrary::Get().Font(std::clamp(static_cast<int>(std::lround(t.pixelSize)), 1, 512), t.bold);
+    ASSERT_NE(font, nullptr);
+    int lines = 0;
+    size_t from = 0;
+    while (from <= t.text.size()) {
+      const size_t nl = t.text.find('\n', from);
+      const std::string line = t.text.substr(from, nl == std::string::npos ? std::string::npos : nl - from);
+      int w = 0, h = 0;
+      TTF_SizeUTF8(font, line.c_str(), &w, &h);
+      EXPECT_LE(w, t.rect.w + 1) << where << ": \"" << line << "\" is " << w << " px in a box of " << t.rect.w;
+      ++lines;
+      if (nl == std::string::npos) break;
+      from = nl + 1;
+    }
+    // Glyph boxes carry the font's leading: the ink of the lines needs about 0.8 of it.
+    const float tall = static_cast<float>(lines * TTF_FontLineSkip(font)) * 0.8f;
+    EXPECT_LE(tall, t.rect.h + 1) << where << ": \"" << t.text << "\" needs " << tall << " px of " << t.rect.h;
+  }
+}
+
+class TextFrames : public PlayingSceneTest {
+ protected:
+  TextFrames() { Resources::SetRoot(oldRoot_); }
+  void Check(const std::string& where) {
+    engine->RunFrames(2);
+    OffscreenRenderer off(static_cast<int>(backend().ScreenSize().x), static_cast<int>(backend().ScreenSize().y));
+    ASSERT_TRUE(off.ok()) << off.error();
+    off.RenderFrame();
+    ExpectTextsFit(off.lastList(), where);
+  }
+  HeadlessBackend& backend() const { return static_cast<HeadlessBackend&>(engine->backend()); }
+};
+
+TEST_F(TextFrames, NoTextOfThePlayingScenesIsCut) {
+  if (!FontLibrary::Get().available()) GTEST_SKIP() << "no font on this machine";
+  for (const Vec2 screen : {Vec2{540, 960}, Vec2{600, 800}, Vec2{1280, 720}}) {
+    const std::string size = std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y));
+    backend().SetScreenSize(screen);
+    store->SetInt("Hint", 0);
+    OpenStage(1000);
+    ASSERT_TRUE(RunUntil([this] { return StagePlaying(); }, 400));
+    gsm()->mazeGameTime = 10;  // the warning shows
+    Check(size + " stage HUD");
+    gsm()->PauseGame();
+    Check(size + " pause");
+    gsm()->HideGamePause();
+    gsm()->ShowTipsHint();  // no hints: the panel
+    Check(size + " no hints");
+    gsm()->HidePanelTips();
+    gsm()->ShowRewardResultUI();
+    Check(size + " reward");
+    gsm()->HideRewardResultUI();
+    gsm()->CompleteGame();
+    if (ads->screen().fullScreen != LocalAdsScreen::FullScreen::None) ASSERT_TRUE(CloseAdvert());
+    ASSERT_TRUE(RunUntil([this] { return gsm()->layerResultClear->GetChild(1)->activeSelf(); }, 400));
+    Check(size + " clear");
+
+    OpenTime(30);
+    ASSERT_TRUE(RunUntil([this] { return TimePlaying(); }, 400));
+    Check(size + " time HUD");
+    tsm()->CompleteTimeGame();
+    if (ads->screen().fullScreen != LocalAdsScreen::FullScreen::None) ASSERT_TRUE(CloseAdvert());
+    Check(size + " time clear");
   }
 }
 
