@@ -76,7 +76,7 @@ std::string UsageText() {
          "  --input           plays a script of input, one event a line, FRAME ACTION ARGS:\n"
          "                    tap NAME | tap X Y | swipe up|down|left|right | key NAME |\n"
          "                    focus out|in | background | foreground | quit |\n"
-         "                    press|drag|release X Y (pixels from the top left)\n"
+         "                    wheel N | press|drag|release X Y (pixels from the top left)\n"
          "  --record          writes the session's input as such a script (for --input)\n"
          "  --services        no game services (every sign-in fails), our local ones (the\n"
          "                    default), or local ones where every sign-in fails\n"

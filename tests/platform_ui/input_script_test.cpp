@@ -29,11 +29,12 @@ TEST(InputScriptParse, ReadsEveryActionInFrameOrder) {
       "36 press 1 2\n"
       "37 drag 3 4\n"
       "38 release 5 6\n"
+      "39 wheel -1.5\n"
       "40 quit";  // no line end at the last line
   std::string error;
   auto events = InputScript::Parse(text, error);
   ASSERT_TRUE(events) << error;
-  ASSERT_EQ(events->size(), 12u);
+  ASSERT_EQ(events->size(), 13u);
   const auto& e = *events;
   EXPECT_EQ(e[0].frame, 10);
   EXPECT_EQ(e[0].action, A::TapAt);
@@ -48,7 +49,8 @@ TEST(InputScriptParse, ReadsEveryActionInFrameOrder) {
   EXPECT_EQ(e[6].action, A::Background);
   EXPECT_EQ(e[7].action, A::Foreground);
   EXPECT_EQ(e[10].at, (Vec2{5, 6}));
-  EXPECT_EQ(e[11].action, A::Quit);
+  EXPECT_EQ(e[11].wheel, -1.5f);
+  EXPECT_EQ(e[12].action, A::Quit);
   // Every event written out reads back the same.
   for (const InputEvent& ev : e) {
     auto again = InputScript::Parse(InputScript::Format(ev), error);
@@ -77,6 +79,8 @@ TEST(InputScriptParse, NamesTheLineOfTheFirstFault) {
       {"5 quit now", "quit takes nothing after it"},
       {"5 press 1", "press wants X Y"},
       {"5 drag 1 nan", "drag wants X Y"},
+      {"5 wheel 0", "wheel wants a number of notches other than 0"},
+      {"5 wheel", "wheel wants"},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -174,6 +178,7 @@ TEST(InputRecorder, ARecordedSessionReplaysToTheSameFrames) {
     backend.Swipe(3, {100, 200}, {100.5f, 333.25f}, 4);
     backend.Click(12, {270, 255});
     backend.AddKey(15, Key::Left);
+    backend.AddWheel(16, 2.0f);
     backend.AddFocus(17, false);
     backend.AddFocus(19, true);
     backend.AddPause(20, true);
@@ -212,6 +217,7 @@ TEST(InputRecorder, ARecordedSessionReplaysToTheSameFrames) {
       EXPECT_EQ(a.touches[0].position, b.touches[0].position) << "frame " << f;
     }
     EXPECT_EQ(a.keyDown[static_cast<int>(Key::Left)], b.keyDown[static_cast<int>(Key::Left)]) << "frame " << f;
+    EXPECT_EQ(a.wheel, b.wheel) << "frame " << f;
   }
   const std::vector<std::pair<long long, LifecycleEvent>> expected = {{17, LifecycleEvent::FocusOut},
                                                                       {19, LifecycleEvent::FocusIn},

@@ -156,6 +156,10 @@ std::optional<std::vector<InputEvent>> Parse(std::string_view text, std::string&
       e.action = action == "quit"         ? InputEvent::Action::Quit
                  : action == "background" ? InputEvent::Action::Background
                                           : InputEvent::Action::Foreground;
+    } else if (action == "wheel") {
+      if (w.size() != 3 || !Number(w[2], e.wheel) || e.wheel == 0)
+        return fail("wheel wants a number of notches other than 0");
+      e.action = InputEvent::Action::Wheel;
     } else if (action == "press" || action == "drag" || action == "release") {
       why = Pixels(w, e.at);
       if (!why.empty()) return fail(why);
@@ -164,7 +168,7 @@ std::optional<std::vector<InputEvent>> Parse(std::string_view text, std::string&
                                     : InputEvent::Action::Release;
     } else {
       return fail("unknown action " + Debug::Quote(action) +
-                  " (tap, swipe, key, focus, background, foreground, quit, press, drag, release)");
+                  " (tap, swipe, key, focus, background, foreground, quit, press, drag, release, wheel)");
     }
     events.push_back(std::move(e));
     if (end == text.size()) break;
@@ -189,6 +193,7 @@ std::string Format(const InputEvent& e) {
     case InputEvent::Action::Press: return xy("press");
     case InputEvent::Action::Drag: return xy("drag");
     case InputEvent::Action::Release: return xy("release");
+    case InputEvent::Action::Wheel: return s + "wheel " + Shortest(e.wheel);
   }
   return s;
 }
@@ -275,6 +280,7 @@ void InputScriptPlayer::OnInput(Engine& engine, InputFrame& in) {
       case InputEvent::Action::Press: AddTouch(engine, in, TouchPhase::Began, FromTop(e.at)); break;
       case InputEvent::Action::Drag: AddTouch(engine, in, TouchPhase::Moved, FromTop(e.at)); break;
       case InputEvent::Action::Release: AddTouch(engine, in, TouchPhase::Ended, FromTop(e.at)); break;
+      case InputEvent::Action::Wheel: in.wheel += e.wheel; break;
     }
   }
 }
@@ -339,6 +345,11 @@ void InputRecorder::OnInput(Engine& engine, const InputFrame& in, const std::vec
   } else if (mouseDown_ && !(in.mousePosition == lastMouse_)) {
     pointer(InputEvent::Action::Drag, in.mousePosition);
     lastMouse_ = in.mousePosition;
+  }
+  if (in.wheel != 0) {
+    e.action = InputEvent::Action::Wheel;
+    e.wheel = in.wheel;
+    Write(e);
   }
   for (const auto& [k, name] : kKeyNames) {
     if (!in.keyDown[static_cast<int>(k)]) continue;

@@ -16,6 +16,7 @@
 //   quit                the app is asked to quit
 //   press X Y, drag X Y, release X Y
 //                       one finger's raw path, as the recorder writes it
+//   wheel N             the mouse wheel turned N notches (positive: away from the player)
 #pragma once
 #include <cstdio>
 #include <memory>
@@ -27,7 +28,7 @@
 #include "platform/engine.h"
 
 struct InputEvent {
-  enum class Action { TapName, TapAt, Swipe, Key, Focus, Background, Foreground, Quit, Press, Drag, Release };
+  enum class Action { TapName, TapAt, Swipe, Key, Focus, Background, Foreground, Quit, Press, Drag, Release, Wheel };
   long long frame = 1;
   Action action = Action::Quit;
   std::string name;  // TapName: the object's name
@@ -35,6 +36,7 @@ struct InputEvent {
   int side = 0;      // Swipe: 0 up, 1 right, 2 down, 3 left
   Key key = Key::Escape;
   bool on = false;   // Focus: in
+  float wheel = 0;   // Wheel: notches, positive away from the player (scrolls up)
   int line = 0;      // where it stood in the script
 };
 
@@ -83,7 +85,8 @@ class InputScriptPlayer {
 };
 
 // Writes what a session's input was, frame by frame, as a script (touches of the first
-// finger or the left mouse button as press/drag/release, keys, focus, background, quit).
+// finger or the left mouse button as press/drag/release, the wheel, keys, focus,
+// background, quit).
 // Each line is flushed as it is written, so a session that ends abruptly keeps its script.
 class InputRecorder {
  public:
