@@ -180,6 +180,19 @@ TEST_F(InputTest, BackKeysTextAndAppEvents) {
   EXPECT_TRUE(f.keyDown[static_cast<int>(Key::Backspace)]);
   EXPECT_FALSE(f.keyDown[static_cast<int>(Key::Return)]);
 
+  // The direction keys of play, arrows and W/A/S/D: one press however long held.
+  const std::pair<SDL_Keycode, Key> directions[] = {{SDLK_UP, Key::Up},   {SDLK_RIGHT, Key::Right}, {SDLK_DOWN, Key::Down},
+                                                    {SDLK_LEFT, Key::Left}, {SDLK_w, Key::W},       {SDLK_d, Key::D},
+                                                    {SDLK_s, Key::S},     {SDLK_a, Key::A}};
+  for (const auto& [code, key] : directions) {
+    f = Frame({KeyEvent(SDL_KEYDOWN, code)});
+    EXPECT_TRUE(f.keyDown[static_cast<int>(key)]) << code;
+    f = Frame({KeyEvent(SDL_KEYDOWN, code, true)});
+    EXPECT_FALSE(f.keyDown[static_cast<int>(key)]) << code;
+    EXPECT_TRUE(f.keyHeld[static_cast<int>(key)]) << code;
+    Frame({KeyEvent(SDL_KEYUP, code)});
+  }
+
   SDL_Event t1 = Simple(SDL_TEXTINPUT), t2 = Simple(SDL_TEXTINPUT);
   std::strcpy(t1.text.text, "1");
   std::strcpy(t2.text.text, "맵");

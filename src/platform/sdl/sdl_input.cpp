@@ -46,15 +46,16 @@ int SdlInputTranslator::KeyIndex(SDL_Keycode k, bool repeat, bool& backKey) {
     case SDLK_KP_ENTER: return repeat ? -1 : static_cast<int>(Key::Return);
     case SDLK_BACKSPACE: return static_cast<int>(Key::Backspace);  // repeats delete on
     case SDLK_DELETE: return static_cast<int>(Key::Delete);
-    case SDLK_LEFT: return static_cast<int>(Key::Left);
-    case SDLK_RIGHT: return static_cast<int>(Key::Right);
-    case SDLK_UP: return static_cast<int>(Key::Up);
-    case SDLK_DOWN: return static_cast<int>(Key::Down);
+    // A direction key is one swipe however long it is held: no repeats.
+    case SDLK_LEFT: return repeat ? -1 : static_cast<int>(Key::Left);
+    case SDLK_RIGHT: return repeat ? -1 : static_cast<int>(Key::Right);
+    case SDLK_UP: return repeat ? -1 : static_cast<int>(Key::Up);
+    case SDLK_DOWN: return repeat ? -1 : static_cast<int>(Key::Down);
     case SDLK_TAB: return repeat ? -1 : static_cast<int>(Key::Tab);
-    case SDLK_w: return static_cast<int>(Key::W);
-    case SDLK_a: return static_cast<int>(Key::A);
-    case SDLK_s: return static_cast<int>(Key::S);
-    case SDLK_d: return static_cast<int>(Key::D);
+    case SDLK_w: return repeat ? -1 : static_cast<int>(Key::W);
+    case SDLK_a: return repeat ? -1 : static_cast<int>(Key::A);
+    case SDLK_s: return repeat ? -1 : static_cast<int>(Key::S);
+    case SDLK_d: return repeat ? -1 : static_cast<int>(Key::D);
     default: return -1;
   }
 }
