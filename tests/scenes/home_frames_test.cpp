@@ -9,15 +9,11 @@
 
 #include "home/home_scene_manager.h"
 #include "platform/sdl/offscreen.h"
+#include "common/pixel_diff.h"
 #include "scenes/scene_fixture.h"
 #include "services/progress.h"
 
 namespace {
-
-int Diff(RGBA8 a, Color b) {
-  const RGBA8 c = ToRGBA8(b);
-  return std::max({std::abs(a.r - c.r), std::abs(a.g - c.g), std::abs(a.b - c.b)});
-}
 
 class HomeFrames : public PlayingSceneTest {
  protected:
@@ -84,9 +80,9 @@ TEST_F(HomeFrames, TheListsShowTheirTintsOnEveryPhoneSize) {
       Render(off, "classic_" + tag);
       BtnMazeSlot* cur = FindObjectByName("Bn_Maze_" + std::to_string(current))->GetComponent<BtnMazeSlot>();
       auto [ox, oy] = FacePoint(current, s.h);
-      EXPECT_LE(Diff(off.Pixel(ox, oy), cur->_bnColors[1]), 40) << "open face at " << ox << "," << oy;
+      EXPECT_LE(PixelDiff(off.Pixel(ox, oy), cur->_bnColors[1]), 40) << "open face at " << ox << "," << oy;
       auto [lx, ly] = FacePoint(current + 4, s.h);  // the same column, a row further on: locked
-      EXPECT_LE(Diff(off.Pixel(lx, ly), cur->_bnColors[0]), 40) << "locked face at " << lx << "," << ly;
+      EXPECT_LE(PixelDiff(off.Pixel(lx, ly), cur->_bnColors[0]), 40) << "locked face at " << lx << "," << ly;
       // The fifth button of the row lies wholly on the screen.
       Vec2 w[4];
       FindObjectByName("Bn_Maze_" + std::to_string(((current - 1) / 5) * 5 + 5))

@@ -79,28 +79,30 @@ const Vec2 kScreens[] = {
     {1024, 768},
 };
 
-TEST_F(LayoutTest, StageSceneHudBoardAndBannerNeverOverlap) {
+// Both playing scenes, each on its first and last maps (they span the board shapes).
+TEST_F(LayoutTest, PlayingScenesHudBoardAndBannerNeverOverlap) {
+  const struct {
+    const char* scene;
+    int map;
+    const char* hud;
+  } cases[] = {{"GameScene", 1, "LayerMain"},
+               {"GameScene", 1000, "LayerMain"},
+               {"TimeScene", 0, "TimeLayerMain"},
+               {"TimeScene", 30, "TimeLayerMain"}};
   for (const Vec2 screen : kScreens) {
-    for (int level : {1, 1000}) {
-      SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)) + " level " +
-                   std::to_string(level));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)) + " " + c.scene + " " +
+                   std::to_string(c.map));
       backend().SetScreenSize(screen);
-      OpenStage(level);
-      ASSERT_TRUE(RunUntil([this] { return StagePlaying() && ads->screen().bannerShown; }, 400));
-      ExpectApart("LayerMain");
-    }
-  }
-}
-
-TEST_F(LayoutTest, TimeSceneHudBoardAndBannerNeverOverlap) {
-  for (const Vec2 screen : kScreens) {
-    for (int maze : {0, 30}) {
-      SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)) + " maze " +
-                   std::to_string(maze));
-      backend().SetScreenSize(screen);
-      OpenTime(maze);
-      ASSERT_TRUE(RunUntil([this] { return TimePlaying() && ads->screen().bannerShown; }, 400));
-      ExpectApart("TimeLayerMain");
+      const bool stage = std::string(c.scene) == "GameScene";
+      if (stage) {
+        OpenStage(c.map);
+      } else {
+        OpenTime(c.map);
+      }
+      ASSERT_TRUE(
+          RunUntil([&] { return (stage ? StagePlaying() : TimePlaying()) && ads->screen().bannerShown; }, 400));
+      ExpectApart(c.hud);
     }
   }
 }

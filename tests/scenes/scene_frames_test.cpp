@@ -13,15 +13,11 @@
 #include "platform/render/camera.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/sdl/sdl_fonts.h"
+#include "common/pixel_diff.h"
 #include "scenes/scene_fixture.h"
 #include "scenes/scene_kit.h"
 
 namespace {
-
-int Diff(RGBA8 a, Color b) {
-  const RGBA8 c = ToRGBA8(b);
-  return std::max({std::abs(a.r - c.r), std::abs(a.g - c.g), std::abs(a.b - c.b)});
-}
 
 class SceneFrames : public PlayingSceneTest {
  protected:
@@ -63,7 +59,7 @@ TEST_F(SceneFrames, TheShippedBoardIsFramedByItsBorderCellsWalls) {
       for (const auto& side : sides) {
         if (!side.border) continue;
         const auto [x, y] = PixelOf(p + side.edge);
-        EXPECT_LE(Diff(off.Pixel(std::clamp(x, 0, 539), std::clamp(y, 0, 959)), SceneKit::Palette::Wall), 40)
+        EXPECT_LE(PixelDiff(off.Pixel(std::clamp(x, 0, 539), std::clamp(y, 0, 959)), SceneKit::Palette::Wall), 40)
             << "cell " << id << " at " << x << "," << y;
         ++checked;
       }
@@ -240,7 +236,7 @@ TEST_F(ColourFrames, ClassicBoardElementsDifferInLightnessForEveryVision) {
   const Vec2 from = Camera::main()->WorldToScreenPoint(Cell(10)), to = Camera::main()->WorldToScreenPoint(Cell(24));
   int open = 0;
   for (int y = static_cast<int>(960 - from.y); y >= static_cast<int>(960 - to.y); --y)
-    open += Diff(off.Pixel(static_cast<int>(from.x), y), FromRGBA8(hint)) > 30;
+    open += PixelDiff(off.Pixel(static_cast<int>(from.x), y), FromRGBA8(hint)) > 30;
   EXPECT_EQ(open, 0);
   ExpectApart(seen, {{"piece", "goal"}, {"piece", "trail"}, {"trail", "hint"}, {"wall", "trail"}, {"wall", "hint"}});
 }

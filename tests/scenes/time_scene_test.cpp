@@ -13,10 +13,21 @@ class TimeSceneTest : public PlayingSceneTest {
   TimeSceneTest() {
     for (int maze : {0, 1, 2, 3, 29, 30}) WriteTimeMap(maze, JunctionMap());
   }
+  // A stand-in home scene that counts how often it is built.
+  const int& StubHome() {
+    engine->RegisterScene("HomeScene", [this](Scene&) {
+      ++homeBuilds_;
+      NewObject("Home");
+    });
+    return homeBuilds_;
+  }
   void Play(int maze) {
     OpenTime(maze);
     ASSERT_TRUE(RunUntil([this] { return TimePlaying(); }, 400)) << "maze " << maze << " never started";
   }
+
+ private:
+  int homeBuilds_ = 0;
 };
 
 TEST_F(TimeSceneTest, ClockStartsASecondAfterTheBoardAndCountsUp) {
@@ -146,11 +157,7 @@ TEST_F(TimeSceneTest, PauseHoldsTheClockAndSwipes) {
 }
 
 TEST_F(TimeSceneTest, HomeUsesTheHomeSceneLoadedInTheBackground) {
-  int built = 0;
-  engine->RegisterScene("HomeScene", [&built](Scene&) {
-    ++built;
-    NewObject("Home");
-  });
+  const int& built = StubHome();
   Play(1);
   EXPECT_EQ(built, 1);  // built while the maze was being played, held back
   EXPECT_EQ(SceneManager::activeSceneName(), "TimeScene");
@@ -162,11 +169,7 @@ TEST_F(TimeSceneTest, HomeUsesTheHomeSceneLoadedInTheBackground) {
 }
 
 TEST_F(TimeSceneTest, EachVisitHoldsOneHomeSceneAndGoesHomeWithIt) {
-  int built = 0;
-  engine->RegisterScene("HomeScene", [&built](Scene&) {
-    ++built;
-    NewObject("Home");
-  });
+  const int& built = StubHome();
   Play(0);
   for (int i = 0; i < 3; ++i) {
     tsm()->RestartTimeGame();
@@ -183,11 +186,7 @@ TEST_F(TimeSceneTest, EachVisitHoldsOneHomeSceneAndGoesHomeWithIt) {
 // Home asked for before the background load is ready: the switch waits for the load and
 // happens as soon as it reports 0.9, with the one copy it built.
 TEST_F(TimeSceneTest, HomeBeforeTheBackgroundLoadIsReadyGoesAsSoonAsItIs) {
-  int built = 0;
-  engine->RegisterScene("HomeScene", [&built](Scene&) {
-    ++built;
-    NewObject("Home");
-  });
+  const int& built = StubHome();
   OpenTime(1);
   engine->Step();  // the controller starts and asks for the home scene; built next frame
   ASSERT_EQ(built, 0);
