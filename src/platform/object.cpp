@@ -64,7 +64,13 @@ constexpr size_t kBlocksPerChunk = 256;
 struct FreeBlock {
   FreeBlock* next;
 };
-FreeBlock* g_free[kClasses] = {};  // trivially destructible: valid until the very end
+// Trivially destructible: valid until the very end.
+FreeBlock* g_free[kClasses] = {};
+// The unused tail of each class's newest chunk. Blocks are cut from it one at a time,
+// so a chunk's pages are touched only as its blocks are first used (a start that makes
+// a few objects of a class does not fault in the whole chunk).
+char* g_next[kClasses] = {};
+char* g_end[kClasses] = {};
 
 size_t ClassOf(size_t bytes) { return (bytes + kGrain - 1) / kGrain - 1; }
 }  // namespace
@@ -72,17 +78,17 @@ size_t ClassOf(size_t bytes) { return (bytes + kGrain - 1) / kGrain - 1; }
 void* Allocate(size_t bytes) {
   if (!kPooled || bytes == 0 || bytes > kGrain * kClasses) return ::operator new(bytes);
   const size_t c = ClassOf(bytes);
-  if (g_free[c] == nullptr) {
-    const size_t size = (c + 1) * kGrain;
-    auto* chunk = static_cast<char*>(::operator new(size * kBlocksPerChunk));
-    for (size_t i = 0; i < kBlocksPerChunk; ++i) {
-      auto* b = reinterpret_cast<FreeBlock*>(chunk + i * size);
-      b->next = g_free[c];
-      g_free[c] = b;
-    }
+  if (FreeBlock* b = g_free[c]; b != nullptr) {
+    g_free[c] = b->next;
+    return b;
   }
-  FreeBlock* b = g_free[c];
-  g_free[c] = b->next;
+  const size_t size = (c + 1) * kGrain;
+  if (g_next[c] == g_end[c]) {
+    g_next[c] = static_cast<char*>(::operator new(size * kBlocksPerChunk));
+    g_end[c] = g_next[c] + size * kBlocksPerChunk;
+  }
+  void* b = g_next[c];
+  g_next[c] += size;
   return b;
 }
 
