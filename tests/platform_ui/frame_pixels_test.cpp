@@ -1,6 +1,7 @@
 // Frames drawn in software with the window's painter, checked pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +10,10 @@
 #include <SDL_image.h>
 
 #include "platform/engine.h"
+#include "platform/files.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/render/camera.h"
+#include "platform/render/font_faces.h"
 #include "platform/render/shapes.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/sdl/sdl_fonts.h"
@@ -103,6 +106,38 @@ TEST(Fonts, TheGameFontHasHangul) {
   if (f.path().find("NotoSansCJK") == std::string::npos) GTEST_SKIP() << "Noto Sans CJK is not installed";
   EXPECT_TRUE(f.HasGlyph(0xB9F5));  // 맵
   EXPECT_TRUE(f.HasGlyph('A'));
+  // The collection's Korean face, regular and bold.
+  for (bool bold : {false, true}) {
+    const char* family = TTF_FontFaceFamilyName(f.Font(32, bold));
+    ASSERT_NE(family, nullptr);
+    EXPECT_NE(std::string(family).find("KR"), std::string::npos) << family;
+  }
+}
+
+TEST(Fonts, FaceNamesReadFromTheFileAreTheLoadersOwn) {
+  FontLibrary::Get();  // starts SDL_ttf
+  int checked = 0;
+  for (const char* path : {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+                           "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
+                           "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
+    if (!Files::Exists(path)) continue;
+    const auto faces = FontFaces::ReadFile(path);
+    ASSERT_TRUE(faces) << path;
+    TTF_Font* first = TTF_OpenFontIndex(path, 16, 0);
+    ASSERT_NE(first, nullptr) << path;
+    EXPECT_EQ(faces->size(), std::min<size_t>(TTF_FontFaces(first), FontFaces::kMaxFaces)) << path;
+    TTF_CloseFont(first);
+    for (size_t i = 0; i < faces->size(); ++i) {
+      TTF_Font* face = TTF_OpenFontIndex(path, 16, static_cast<long>(i));
+      ASSERT_NE(face, nullptr) << path << " face " << i;
+      const std::string family = TTF_FontFaceFamilyName(face);
+      const auto& names = (*faces)[i].families;
+      EXPECT_NE(std::find(names.begin(), names.end(), family), names.end()) << path << " face " << i << ": " << family;
+      TTF_CloseFont(face);
+    }
+    ++checked;
+  }
+  if (checked == 0) GTEST_SKIP() << "none of the fonts is installed";
 }
 
 TEST(Offscreen, PngHoldsTheFrameAsDrawn) {

@@ -5,6 +5,7 @@
 
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/render/font_faces.h"
 
 namespace {
 const std::vector<std::string>& RegularCandidates() {
@@ -27,6 +28,13 @@ const std::vector<std::string>& BoldCandidates() {
   return list;
 }
 constexpr int kOpenSize = 32;
+// What the family name of the Korean face of a collection holds.
+constexpr const char* kKorean = "KR";
+
+bool FamilyHas(TTF_Font* f, const char* part) {
+  const char* family = TTF_FontFaceFamilyName(f);
+  return family != nullptr && std::string(family).find(part) != std::string::npos;
+}
 }  // namespace
 
 FontLibrary& FontLibrary::Get() {
@@ -75,15 +83,24 @@ FontLibrary::~FontLibrary() {
 TTF_Font* FontLibrary::Open(const std::string& path, bool& found) {
   found = Files::Exists(path);
   if (!found) return nullptr;
+  // A collection holds several faces; the Korean one draws Hangul in its own style.
+  // Loading a face of a large collection takes milliseconds, so the file's name tables
+  // say which face that is and only that one is loaded. When they cannot be read, or
+  // the face loaded does not call itself Korean after all, every face is tried in turn.
+  if (const auto faces = FontFaces::ReadFile(path)) {
+    const int korean = FontFaces::FirstFaceNamed(*faces, kKorean);
+    if (korean < 0) return TTF_OpenFontIndex(path.c_str(), kOpenSize, 0);
+    TTF_Font* f = TTF_OpenFontIndex(path.c_str(), kOpenSize, korean);
+    if (f != nullptr && FamilyHas(f, kKorean)) return f;
+    if (f != nullptr) TTF_CloseFont(f);
+  }
   TTF_Font* first = TTF_OpenFontIndex(path.c_str(), kOpenSize, 0);
   if (first == nullptr) return nullptr;
-  // A collection holds several faces; the Korean one draws Hangul in its own style.
   const long faces = TTF_FontFaces(first);
-  for (long i = 0; i < faces && i < 16; ++i) {
+  for (long i = 0; i < faces && i < long(FontFaces::kMaxFaces); ++i) {
     TTF_Font* f = i == 0 ? first : TTF_OpenFontIndex(path.c_str(), kOpenSize, i);
     if (f == nullptr) continue;
-    const char* family = TTF_FontFaceFamilyName(f);
-    if (family != nullptr && std::string(family).find("KR") != std::string::npos) {
+    if (FamilyHas(f, kKorean)) {
       if (f != first) TTF_CloseFont(first);
       return f;
     }
