@@ -82,6 +82,9 @@ struct Slide {
   // The path the piece travels: from, every corner, rest (from twice when blocked).
   std::vector<int> Points() const;
 
+
+ private:
+  friend void Trace(const Board& board, int from, int side, Slide& out);
   // Per-cell marks of the ring guard, kept between traces into the same Slide so that a
   // search tracing thousands of slides allocates nothing after the first.
   std::vector<uint32_t> seen_;
