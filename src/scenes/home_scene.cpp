@@ -106,18 +106,20 @@ Button* ModeButton(GameObject* parent, const std::string& name, float y, const s
   l->wrap = false;
   return b;
 }
-// The right side of a mode button: a star and the mode's star total.
+// The right side of a mode button: an icon on its left and a figure beside it.
+const Place kBadgeText = At({0, 0.5f}, {145, 0}, {156, 60});
+// A star and the mode's star total.
 Image* Badge(Button* b, Color face) {
-  Image* disc = Panel(b->gameObject(), "Badge", At({1, 0.5f}, {-120, 0}, {200, 96}), Darker(face), ShapeKind::RoundedRect,
+  // Wide enough for the largest figures on one line: "3000 / 3000" and "BEST 59:59".
+  Image* disc = Panel(b->gameObject(), "Badge", At({1, 0.5f}, {-130, 0}, {230, 96}), Darker(face), ShapeKind::RoundedRect,
                       false);
   disc->cornerRadius = 0.5f;
   return disc;
 }
 Text* StarTotal(Button* b, Color face) {
   Image* disc = Badge(b, face);
-  Icon(disc->gameObject(), "Star", At({0, 0.5f}, {42, 0}, {56, 56}), ShapeKind::Star, Palette::Gold);
-  return Label(disc->gameObject(), "Stars", At({0, 0.5f}, {128, 0}, {120, 60}), "0 / 3000", 26, Color::White(), true,
-               TextAlign::MiddleCenter);
+  Icon(disc->gameObject(), "Star", At({0, 0.5f}, {38, 0}, {52, 52}), ShapeKind::Star, Palette::Gold);
+  return Label(disc->gameObject(), "Stars", kBadgeText, "0 / 3000", 26, Color::White(), true, TextAlign::MiddleCenter);
 }
 // A clock: a ring, two hands and a pin.
 void Clock(GameObject* parent, const Place& place) {
@@ -162,9 +164,8 @@ void BuildHomeLayer(GameObject* main, HomeSceneManager* hsm, const Buttons& butt
   Button* time = ModeButton(modes, "Bn_TimeMode", -175, "TIME", "Race the clock", Palette::Calm, buttons,
                             Call(hsm, &HomeSceneManager::SeletctTimeMode));
   Image* badge = Badge(time, Palette::Calm);
-  Clock(badge->gameObject(), At({0, 0.5f}, {42, 0}, {50, 50}));
-  hsm->timeModeBestTxt = Label(badge->gameObject(), "Best", At({0, 0.5f}, {128, 0}, {128, 60}), "", 24,
-                               Color::White(), true);
+  Clock(badge->gameObject(), At({0, 0.5f}, {38, 0}, {50, 50}));
+  hsm->timeModeBestTxt = Label(badge->gameObject(), "Best", kBadgeText, "", 24, Color::White(), true);
 
   // The bottom row: leaderboard, achievements, rating, leaving.
   RoundButton(main, "Bn_LeaderBoard", -255, "RANKS", Palette::Calm, buttons, Call(hsm, &HomeSceneManager::OnClickLeaderBoard),
@@ -268,7 +269,7 @@ GameObject* RowTemplate(GameObject* parent, const std::string& name, MazeModeTyp
     o->AddComponent<BtnHomeSound>();  // each copy hooks its own button when it starts
     b->onClick.AddPersistentListener(slot, &BtnMazeSlot::EnterMaze);
 
-    Text* num = Label(o, "Num", Centre({0, 14}, {100, 60}), "1", 44, Palette::Ink, true);
+    Text* num = Label(o, "Num", Centre({0, 14}, {104, 60}), "1", 40, Palette::Ink, true);  // "1000" fits
     slot->levelNumTxt = num;
     // Holes for the three stars ride on the number, so a locked level shows neither.
     for (int s = 0; s < 3; ++s)
@@ -333,10 +334,10 @@ LevelPopup BuildLevelPopup(GameObject* canvas, HomeSceneManager* hsm, const Butt
   Image* badge = Panel(head->gameObject(), "Badge", At({0.5f, 0.5f}, {90, 0}, {210, 80}), Darker(face),
                        ShapeKind::RoundedRect, false);
   badge->cornerRadius = 0.5f;
-  Icon(badge->gameObject(), "Star", At({0, 0.5f}, {38, 0}, {50, 50}), ShapeKind::Star, Palette::Gold);
-  p.stars = Label(badge->gameObject(), "StarNum", At({0, 0.5f}, {95, 2}, {90, 56}), "0", 34, Color::White(), true,
+  Icon(badge->gameObject(), "Star", At({0, 0.5f}, {32, 0}, {44, 44}), ShapeKind::Star, Palette::Gold);
+  p.stars = Label(badge->gameObject(), "StarNum", At({0, 0.5f}, {99, 2}, {82, 56}), "0", 34, Color::White(), true,
                   TextAlign::MiddleRight);
-  Label(badge->gameObject(), "OutOf", At({0, 0.5f}, {180, 0}, {76, 40}), "/ 3000", 22, Color{1, 1, 1, 0.75f}, false,
+  Label(badge->gameObject(), "OutOf", At({0, 0.5f}, {181, 0}, {70, 40}), "/ 3000", 22, Color{1, 1, 1, 0.75f}, false,
         TextAlign::MiddleLeft);
   Button* close = buttons.Make(head->gameObject(), closeName, At({1, 0.5f}, {-64, 0}, {84, 84}), "", Darker(face),
                                Call(hsm, &HomeSceneManager::ReturnHomeLayer), 34, ShapeKind::Circle);

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "home/home_scene_manager.h"
 #include "platform/sdl/offscreen.h"
 #include "common/pixel_diff.h"
+#include "platform/sdl/sdl_fonts.h"
 #include "scenes/scene_fixture.h"
 #include "services/progress.h"
 
@@ -98,6 +100,57 @@ TEST_F(HomeFrames, TheListsShowTheirTintsOnEveryPhoneSize) {
       engine->RunFrames(40);
       Render(off, "dark_" + tag);
     }
+  }
+}
+
+// A finished player: every level of both series at three stars and the slowest best
+// time the clock shows in two digits. Every one-line text of the home screen and of
+// both lists must then still fit its box, or it wraps onto a second line and spills.
+TEST_F(HomeFrames, OneLineTextsFitTheirBoxesAtTheLargestFigures) {
+  TTF_Font* probe = FontLibrary::Get().Font(20, false);
+  if (probe == nullptr) GTEST_SKIP() << "no font to measure with";
+  for (int n = Progress::kFirstLevel; n <= Progress::kLastLevel; ++n) {
+    Progress::SetLevel(Progress::kClassic, n, 3);
+    Progress::SetLevel(Progress::kDark, n, 3);
+  }
+  Progress::Set(Progress::TimeModeBest, 59 * 60 + 59.5f);
+  Progress::Set(Progress::Install, 1);  // not a first start, which would lock them all again
+  struct Size {
+    int w, h;
+  };
+  for (const Size s : {Size{720, 1280}, Size{1280, 720}}) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    backend().SetScreenSize({static_cast<float>(s.w), static_cast<float>(s.h)});
+    OffscreenRenderer off(s.w, s.h);
+    ASSERT_TRUE(off.ok()) << off.error();
+    std::vector<std::string> seen;
+    auto check = [&](const char* where) {
+      off.RenderFrame();
+      for (const TextItem& t : off.lastList().texts) {
+        if (t.text.find('\n') != std::string::npos) continue;  // laid out on lines of its own
+        TTF_Font* font = FontLibrary::Get().Font(std::clamp(static_cast<int>(std::lround(t.pixelSize)), 1, 512), t.bold);
+        ASSERT_NE(font, nullptr);
+        int w = 0, h = 0;
+        ASSERT_EQ(TTF_SizeUTF8(font, t.text.c_str(), &w, &h), 0);
+        EXPECT_LE(w, std::ceil(t.rect.w)) << where << ": \"" << t.text << "\" is " << w << " px in a box "
+                                          << t.rect.w << " px wide";
+        seen.push_back(t.text);
+      }
+    };
+    ASSERT_TRUE(engine->LoadSceneNow("HomeScene"));
+    engine->RunFrames(40);
+    check("home");
+    home()->ShowClassicLevelPopup();
+    engine->RunFrames(40);
+    check("classic list");
+    ASSERT_TRUE(engine->LoadSceneNow("HomeScene"));
+    engine->RunFrames(40);
+    home()->ShowDarkLevelPopup();
+    engine->RunFrames(40);
+    check("dark list");
+    // The figures under test were drawn.
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "3000 / 3000"), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "BEST 59:59"), seen.end());
   }
 }
 
