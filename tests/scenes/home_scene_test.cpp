@@ -87,6 +87,11 @@ TEST_F(HomeSceneTest, AFirstStartSetsUpEveryLevelTheHintsAndTheTimeMode) {
   EXPECT_EQ(store->PendingCount(), 2004u);
   engine->Step();
   EXPECT_EQ(store->PendingCount(), 0u);
+  // Once the scene runs, nothing on the home screen writes the sound switch (the options
+  // popup does so only when it is opened) nor picks a level.
+  engine->RunFrames(40);
+  for (auto key : {Progress::Sfx.name, Progress::SelectMaze.name, Progress::ModeType.name})
+    EXPECT_FALSE(store->HasKey(std::string(key))) << key;
 }
 
 TEST_F(HomeSceneTest, ALaterStartWritesNothing) {
