@@ -474,16 +474,20 @@ void CameraSync::LateUpdate() {
   const LoadMaze* b = board.get();
   if (b == nullptr || b->_floors.empty()) return;
   // The board's extent on the board plane, walls included, from the cells' map places
-  // (the load animation moves their rows, not them).
-  float x0 = 1e9f, z0 = 1e9f, x1 = -1e9f, z1 = -1e9f;
-  for (const auto& cell : b->_floors) {
-    if (!cell) continue;
-    const Vec3 p = cell->transform().localPosition;
-    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), z0 = std::min(z0, p.z), z1 = std::max(z1, p.z);
+  // (the load animation moves their rows, not them); the cells never move after the
+  // board is built, so it is found once.
+  if (extentOf_ != b->_floors.size()) {
+    float x0 = 1e9f, z0 = 1e9f, x1 = -1e9f, z1 = -1e9f;
+    for (const auto& cell : b->_floors) {
+      if (!cell) return;  // still being built
+      const Vec3 p = cell->transform().localPosition;
+      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), z0 = std::min(z0, p.z), z1 = std::max(z1, p.z);
+    }
+    const float edge = 0.5f + 0.06f;
+    extent_ = {x0 - edge, z0 - edge, x1 + edge, z1 + edge};
+    extentOf_ = b->_floors.size();
   }
-  if (x0 > x1) return;
-  const float edge = 0.5f + 0.06f;
-  x0 -= edge, z0 -= edge, x1 += edge, z1 += edge;
+  const float x0 = extent_[0], z0 = extent_[1], x1 = extent_[2], z1 = extent_[3];
   // Where the camera rule puts it, in pixels.
   const Vec2 screen = drawing->pixelSize();
   const PixelRect band = FreeBand();

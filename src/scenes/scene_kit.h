@@ -20,6 +20,7 @@
 //       buttons);
 //   gsm->layerLoading = LoadingOverlay(canvas, "LayerLoading");
 #pragma once
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -313,6 +314,10 @@ class CameraSync : public Behaviour<CameraSync> {
   PixelRect FreeBand() const;
   // The banner's height in pixels now (0 without adverts).
   float BannerHeight() const;
+
+ private:
+  size_t extentOf_ = 0;                // cells the board extent was found for
+  std::array<float, 4> extent_{};      // x0, z0, x1, z1 on the board plane
 };
 
 // [SECTION] The playing world ---------------------------------------------------------
