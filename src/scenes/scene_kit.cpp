@@ -490,7 +490,13 @@ void CameraSync::LateUpdate() {
   const float x0 = extent_[0], z0 = extent_[1], x1 = extent_[2], z1 = extent_[3];
   // Where the camera rule puts it, in pixels.
   const Vec2 screen = drawing->pixelSize();
-  const PixelRect band = FreeBand();
+  // The HUD stands still and the banner keeps its height: the band changes only with
+  // the screen.
+  if (screen != bandFor_) {
+    band_ = FreeBand();
+    bandFor_ = screen;
+  }
+  const PixelRect band = band_;
   if (screen.y <= 0 || band.w <= 0 || band.h <= 0) return;
   const Vec2 a = drawing->WorldToScreenPoint({x0, 0, z0}), d = drawing->WorldToScreenPoint({x1, 0, z1});
   const float m = marginPixels;

@@ -316,6 +316,8 @@ class CameraSync : public Behaviour<CameraSync> {
   float BannerHeight() const;
 
  private:
+  Vec2 bandFor_{-1, -1};               // the screen the band was found for
+  PixelRect band_;
   size_t extentOf_ = 0;                // cells the board extent was found for
   std::array<float, 4> extent_{};      // x0, z0, x1, z1 on the board plane
 };
