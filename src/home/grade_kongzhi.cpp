@@ -22,7 +22,7 @@ void GradeXibao::UpdateContent(const GradeXibaoData& item) {
       LastId = slot->modeType == MazeModeType::StageMode ? home->LastClassicId : home->LastDarkLevelId;
     if (Tween* t = ani[i].get()) {
       if (slot->levelId == LastId) t->DOPlayForward();
-      else t->DOPause();
+      else t->DORewind();  // a reused button must not keep another level's pulse
     }
   }
 }

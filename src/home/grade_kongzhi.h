@@ -24,7 +24,8 @@ class GradeXibao : public Behaviour<GradeXibao, BasicXibao<GradeXibaoData>> {
   int LastId = 1;                            // current level of the mode last looked at
 
   // Fills the five buttons from the row's levels; the current level's highlight plays,
-  // every other one stops where it stands.
+  // every other one is stopped at its rest size (a reused button may have been the
+  // current level's, caught mid-pulse).
   void UpdateContent(const GradeXibaoData& item) override;
 };
 

@@ -182,6 +182,37 @@ TEST_F(HomeSceneTest, TheStarWalkFindsTheTotalAndTheCurrentLevelOfBothModes) {
     }
 }
 
+// A row's buttons are reused for other levels as the list scrolls. The current level's
+// button is caught mid-pulse when its row goes; the level it shows next must not stay
+// enlarged, and the current level pulses again when it comes back into view.
+TEST_F(HomeSceneTest, AReusedButtonDropsTheCurrentLevelsPulse) {
+  for (const ModeCase& m : kModes) {
+    SCOPED_TRACE(m.name);
+    Progressed(m.mode, {3, 3, 0});
+    Progressed(1 - m.mode, {0});
+    OpenHome();
+    if (m.mode == 0) home()->ShowClassicLevelPopup();
+    else home()->ShowDarkLevelPopup();
+    engine->RunFrames(30);  // the list settles at its head, level 3 pulsing
+    engine->RunFrames(7);   // part way into a pulse
+    ASSERT_NE(Pulse(3), nullptr);
+    ASSERT_GT(Slot(3)->transform().localScale.x, 1.01f);
+    if (m.mode == 0) home()->ScrollClassicModeY(600);
+    else home()->ScrollDarkModeY(600);
+    engine->RunFrames(60);
+    ASSERT_EQ(Slot(3), nullptr) << "its row was reused";
+    for (BtnMazeSlot* s : FindObjectsOfType<BtnMazeSlot>()) {
+      if (!s->gameObject()->activeInHierarchy()) continue;
+      EXPECT_FLOAT_EQ(s->transform().localScale.x, 1) << s->gameObject()->name;
+    }
+    if (m.mode == 0) home()->ScrollClassicModeY(3);
+    else home()->ScrollDarkModeY(3);
+    engine->RunFrames(60);
+    ASSERT_NE(Pulse(3), nullptr);
+    EXPECT_TRUE(Pulse(3)->isPlaying());
+  }
+}
+
 TEST_F(HomeSceneTest, RowsHoldFiveLevelsEachAndTheirButtonsTakeTheirNames) {
   Progressed(Progress::kClassic, {3, 2, 0});
   OpenHome();
