@@ -16,7 +16,7 @@ bool PressBackTarget(const std::string& target) {
   return true;
 }
 
-bool BackKeyReleased() { return Input::GetKeyUp(Key::Escape) || Input::GetKeyUp(Key::Back); }
+bool BackKeyReleased() { return Input::GetBackKeyUp(); }
 
 bool PressOverlayClose() {
   GameObject* o = FindObjectByName(LocalGameServicesView::kCloseButton);

@@ -541,6 +541,7 @@ Touch GetTouch(int index) {
 bool GetKeyDown(Key k) { return In().keyDown[static_cast<int>(k)]; }
 bool GetKey(Key k) { return In().keyHeld[static_cast<int>(k)]; }
 bool GetKeyUp(Key k) { return In().keyUp[static_cast<int>(k)]; }
+bool GetBackKeyUp() { return GetKeyUp(Key::Escape) || GetKeyUp(Key::Back); }
 Vec2 mousePosition() { return In().mousePosition; }
 bool GetMouseButtonDown(int b) { return b >= 0 && b < 3 && In().mouseDown[b]; }
 bool GetMouseButton(int b) { return b >= 0 && b < 3 && In().mouseHeld[b]; }

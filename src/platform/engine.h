@@ -297,6 +297,8 @@ Touch GetTouch(int index);
 bool GetKeyDown(Key k);
 bool GetKey(Key k);
 bool GetKeyUp(Key k);  // released in this frame
+// The back key (Escape on a desktop, a phone's back button) released in this frame.
+bool GetBackKeyUp();
 Vec2 mousePosition();
 bool GetMouseButtonDown(int button);
 bool GetMouseButton(int button);

@@ -1,6 +1,9 @@
 // The back key and the focus rules of the two playing scenes, and full-screen adverts
 // that pause the game behind them, played headless through the real scenes.
+#include <optional>
+
 #include "home/back_key.h"
+#include "platform/local/local_game_services.h"
 #include "scenes/scene_fixture.h"
 
 namespace {
@@ -230,6 +233,61 @@ TEST_F(BackKeyTest, AFullScreenAdvertFreezesTheGameBehindItAndItReturnsPaused) {
   ASSERT_TRUE(CloseAdvert());
   EXPECT_EQ(tsm()->_gameState, TS::Pause);
   EXPECT_EQ(tsm()->userGameTime, counted);
+}
+
+// The game services' sign-in panel takes the focus as a phone's sign-in screen does:
+// behind it the level's start sequence and clock stand still, and closing it gives the
+// focus back, so a level in play returns paused.
+TEST_F(BackKeyTest, TheSignInPanelFreezesTheGameBehindItAndItReturnsPaused) {
+  LocalGameServicesConfig c;
+  c.cloudDir = dir / "cloud";
+  auto services = LocalGameServices::Create(c);
+  games::GameServices::SetCurrent(services.get());
+  std::optional<bool> signedIn;
+  auto signIn = [&] {
+    signedIn.reset();
+    services->Authenticate([&](bool ok) { signedIn = ok; });
+    engine->RunFrames(2);
+    ASSERT_EQ(services->screen(), LocalServicesScreen::SignIn);
+  };
+
+  // Over the start sequence (a first run opening a level): the level waits with its budget.
+  OpenStage(2);
+  signIn();
+  engine->RunFrames(600);
+  EXPECT_EQ(gsm()->_gameState, GS::Ready);
+  Script("1 tap Bn_CloseServices\n", 3);
+  EXPECT_EQ(signedIn, false);
+  ASSERT_TRUE(RunUntil([this] { return StagePlaying(); }, 400));
+  EXPECT_NEAR(gsm()->mazeGameTime, 80.0f, 0.1f);
+
+  // Over a level in play: the clock stands; signing in closes the panel and the game
+  // comes back paused.
+  engine->RunFrames(30);
+  signIn();
+  const float clock = gsm()->mazeGameTime;
+  const double time = now();
+  engine->RunFrames(300);
+  EXPECT_EQ(gsm()->mazeGameTime, clock);
+  EXPECT_EQ(now(), time);
+  ASSERT_TRUE(services->SubmitSignIn("Ann"));
+  engine->RunFrames(3);
+  EXPECT_EQ(signedIn, true);
+  EXPECT_FALSE(engine->appPaused());
+  EXPECT_EQ(gsm()->_gameState, GS::Pause);
+  EXPECT_EQ(gsm()->mazeGameTime, clock);
+
+  // Services that go while their panel is up never leave the app paused.
+  games::GameServices::SetCurrent(nullptr);
+  services.reset();
+  auto again = LocalGameServices::Create(c);
+  games::GameServices::SetCurrent(again.get());
+  again->Authenticate(nullptr);
+  engine->RunFrames(2);
+  ASSERT_TRUE(engine->appPaused());
+  games::GameServices::SetCurrent(nullptr);
+  again.reset();
+  EXPECT_FALSE(engine->appPaused());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine.h"
+#include "platform/local/app_focus.h"
 #include "platform/ui/ui_builder.h"
 
 // ---- The three ad kinds --------------------------------------------------------------
@@ -317,15 +318,7 @@ bool LocalAdvertisingSdk::CloseFullScreen() {
 void LocalAdvertisingSdk::HoldApp(bool hold) {
   if (hold == holdingApp_ || (hold && !pauseOnBackground_)) return;
   holdingApp_ = hold;
-  Engine* e = Engine::current();
-  if (e == nullptr) return;
-  if (hold) {
-    e->SetFocus(false);
-    e->SetPaused(true);
-  } else {
-    e->SetPaused(false);
-    e->SetFocus(true);
-  }
+  HoldAppForScreen(hold);
 }
 
 bool LocalAdvertisingSdk::TapBanner() {

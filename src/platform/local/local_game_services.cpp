@@ -9,6 +9,7 @@
 
 #include "platform/engine.h"
 #include "platform/files.h"
+#include "platform/local/app_focus.h"
 #include "platform/log.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/ui_builder.h"
@@ -100,6 +101,7 @@ LocalGameServices::LocalGameServices(LocalGameServicesConfig config) : config_(s
 }
 
 LocalGameServices::~LocalGameServices() {
+  if (holdingApp_) HoldAppForScreen(false);  // an app is never left paused by services that are gone
   if (device_) device_->Commit();
   if (GameObject* o = view_ ? view_->gameObject() : nullptr) Destroy(o);
 }
@@ -192,9 +194,16 @@ void LocalGameServices::Authenticate(games::SignInCallback onResult) {
     return;
   }
   signInError_.clear();
-  screen_ = LocalServicesScreen::SignIn;
-  Changed();
+  ShowSignInPanel(true);
   EnsureView();
+}
+
+void LocalGameServices::ShowSignInPanel(bool show) {
+  screen_ = show ? LocalServicesScreen::SignIn : LocalServicesScreen::None;
+  Changed();
+  if (show == holdingApp_) return;
+  holdingApp_ = show;
+  HoldAppForScreen(show);
 }
 
 std::string LocalGameServices::SuggestedName() const {
@@ -210,17 +219,15 @@ bool LocalGameServices::SubmitSignIn(const std::string& name) {
     Changed();
     return false;
   }
-  screen_ = LocalServicesScreen::None;
   signInError_.clear();
-  Changed();
+  ShowSignInPanel(false);
   Queue([this] { FinishSignIn(true); });
   return true;
 }
 
 void LocalGameServices::CancelSignIn() {
   if (screen_ != LocalServicesScreen::SignIn) return;
-  screen_ = LocalServicesScreen::None;
-  Changed();
+  ShowSignInPanel(false);
   Queue([this] { FinishSignIn(false); });
 }
 
@@ -596,6 +603,9 @@ void LocalGameServicesView::Awake() {
 void LocalGameServicesView::Update() {
   auto s = services.lock();
   if (!s) return;
+  // The game behind the sign-in panel is paused, so its back-key handlers do not run:
+  // the panel answers the back key itself, as a phone's sign-in screen does.
+  if (s->holdingApp_ && Input::GetBackKeyUp()) s->CancelSignIn();
   s->Tick();
   Sync(*s);
 }

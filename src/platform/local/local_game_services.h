@@ -157,6 +157,9 @@ class LocalGameServices : public games::GameServices, public std::enable_shared_
 
   void Queue(std::function<void()> fire);
   void EnsureView();
+  // Shows or takes down the sign-in panel; while it is up the app is paused behind it,
+  // as behind a phone's sign-in screen.
+  void ShowSignInPanel(bool show);
   void FinishSignIn(bool ok);
   // Finds the account of `name` in the cloud folder or makes it; false with `why` set.
   bool SignInAs(const std::string& name, std::string* why);
@@ -178,6 +181,7 @@ class LocalGameServices : public games::GameServices, public std::enable_shared_
   std::vector<games::SignInCallback> signInWaiters_;
   bool signingIn_ = false;
   LocalServicesScreen screen_ = LocalServicesScreen::None;
+  bool holdingApp_ = false;  // the app is paused for the sign-in panel
   std::string signInError_;
   std::vector<LocalAchievementInfo> achievements_;
   std::vector<LocalLeaderboardInfo> boards_;
