@@ -459,14 +459,27 @@ void Engine::SetFocus(bool hasFocus) {
 
 void Engine::SetPaused(bool paused) {
   if (gathering_) frameEvents_.push_back(paused ? LifecycleEvent::Background : LifecycleEvent::Foreground);
-  appPaused_ = paused;
-  const size_t n = components_.size();
-  for (size_t i = 0; i < n && i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if ((callbackMasks_[i] & Component::kPause) == 0) continue;
-    if (c != nullptr && c->awoken_ && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+  backgrounded_ = paused;
+  ApplyPaused(paused);
+}
+
+void Engine::HoldForScreen(bool hold) {
+  screenHolds_ = hold ? screenHolds_ + 1 : std::max(0, screenHolds_ - 1);
+  ApplyPaused(hold);
+}
+
+void Engine::ApplyPaused(bool commit) {
+  const bool paused = backgrounded_ || screenHolds_ > 0;
+  if (paused != appPaused_) {
+    appPaused_ = paused;
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n && i < components_.size(); ++i) {
+      Component* c = components_[i];
+      if ((callbackMasks_[i] & Component::kPause) == 0) continue;
+      if (c != nullptr && c->awoken_ && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+    }
   }
-  if (paused) RunCommitHooks();
+  if (commit) RunCommitHooks();
 }
 
 int Engine::AddCommitHook(std::function<void()> fn) {

@@ -158,6 +158,10 @@ class Engine {
   // asked for before still happens, as a load under way completes on a phone).
   void SetFocus(bool hasFocus);
   void SetPaused(bool paused);
+  // An SDK screen over the game (a full-screen advert, a sign-in screen) holds the app
+  // paused while it is up, whatever the backend reports meanwhile (back from another app,
+  // the screen is still on top); holds nest, and each one taken is given back once.
+  void HoldForScreen(bool hold);
   bool hasFocus() const { return focus_; }
   bool appPaused() const { return appPaused_; }
 
@@ -252,10 +256,15 @@ class Engine {
 
   // Whether `c` runs in this frame (while paused only the surviving objects do).
   bool RunsNow(const Component* c) const;
+  // Pauses or resumes the app as the background state and the screen holds say; runs
+  // the commit hooks when `commit`.
+  void ApplyPaused(bool commit);
 
   double physicsAccumulator_ = 0;
   bool focus_ = true;
-  bool appPaused_ = false;
+  bool appPaused_ = false;    // backgrounded_ or held for a screen
+  bool backgrounded_ = false;  // as the backend (or an input script) reports
+  int screenHolds_ = 0;
   bool quit_ = false;
   bool componentsDirty_ = false;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -618,6 +619,32 @@ TEST_F(EngineTest, APausedAppGivesTheSceneNoFramesAndNoGameTime) {
   EXPECT_EQ(scene->updates, sceneUpdates + 12);
   EXPECT_GT(ticker->ticks, ticks);
   EXPECT_NEAR(engine.time - time, 12.0 / 60.0, 1e-6);
+}
+
+// Screens held over the game keep it paused until each is given back, whatever the
+// backend reports meanwhile; the background alone pauses it too.
+TEST_F(EngineTest, ScreenHoldsNestAndOutlastAReturnFromTheBackground) {
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool paused;
+  } steps[] = {
+      {"advert up", [&] { engine.HoldForScreen(true); }, true},
+      {"sign-in up", [&] { engine.HoldForScreen(true); }, true},
+      {"to background", [&] { engine.SetPaused(true); }, true},
+      {"back from it", [&] { engine.SetPaused(false); }, true},
+      {"advert closed", [&] { engine.HoldForScreen(false); }, true},
+      {"sign-in closed", [&] { engine.HoldForScreen(false); }, false},
+      {"one give-back too many", [&] { engine.HoldForScreen(false); }, false},
+      {"to background", [&] { engine.SetPaused(true); }, true},
+      {"a screen over it", [&] { engine.HoldForScreen(true); }, true},
+      {"back from it", [&] { engine.SetPaused(false); }, true},
+      {"screen closed", [&] { engine.HoldForScreen(false); }, false},
+  };
+  for (const Step& s : steps) {
+    s.act();
+    EXPECT_EQ(engine.appPaused(), s.paused) << s.what;
+  }
 }
 }  // namespace
 

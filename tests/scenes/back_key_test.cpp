@@ -270,6 +270,12 @@ TEST_F(BackKeyTest, TheSignInPanelFreezesTheGameBehindItAndItReturnsPaused) {
   engine->RunFrames(300);
   EXPECT_EQ(gsm()->mazeGameTime, clock);
   EXPECT_EQ(now(), time);
+  // Another app and back while the panel is up: the panel still holds the game.
+  backend().AddPause(engine->frameCount + 1, true);
+  backend().AddPause(engine->frameCount + 2, false);
+  engine->RunFrames(120);
+  EXPECT_TRUE(engine->appPaused());
+  EXPECT_EQ(gsm()->mazeGameTime, clock);
   ASSERT_TRUE(services->SubmitSignIn("Ann"));
   engine->RunFrames(3);
   EXPECT_EQ(signedIn, true);

@@ -12,9 +12,9 @@ inline void HoldAppForScreen(bool hold) {
   if (e == nullptr) return;
   if (hold) {
     e->SetFocus(false);
-    e->SetPaused(true);
+    e->HoldForScreen(true);
   } else {
-    e->SetPaused(false);
+    e->HoldForScreen(false);
     e->SetFocus(true);
   }
 }
