@@ -264,6 +264,26 @@ struct PrefsOpener {
     return Outcome::Ok;
   }
 
+  // The application id, the format version, the number of schema entries and our
+  // table's column names (comma-separated, "" without the table).
+  Outcome Header(std::string& appId, std::string& version, std::string& tables, std::string& columns) {
+    static constexpr const char* kSql =
+        "SELECT (SELECT * FROM pragma_application_id), (SELECT * FROM pragma_user_version),"
+        " (SELECT count(*) FROM sqlite_master),"
+        " (SELECT group_concat(name) FROM pragma_table_info('prefs'))";
+    Stmt st;
+    int rc = sqlite3_prepare_v2(db, kSql, -1, &st.s, nullptr);
+    if (rc != SQLITE_OK) return Fail(rc, "read header");
+    rc = sqlite3_step(st.s);
+    if (rc != SQLITE_ROW) return Fail(rc, "read header");
+    std::string* out[] = {&appId, &version, &tables, &columns};
+    for (int i = 0; i < 4; ++i) {
+      const unsigned char* t = sqlite3_column_text(st.s, i);
+      *out[i] = t ? reinterpret_cast<const char*>(t) : "";
+    }
+    return Outcome::Ok;
+  }
+
   // Reads (without writing anything to the file) whether it is one of our stores, and
   // loads it; then sets the journal mode and tests that it can be written. An empty
   // database (a new file) is Fresh: the caller makes the store and opens it again.
@@ -277,11 +297,10 @@ struct PrefsOpener {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
-    // The first statement reads the header: "file is not a database" shows here.
-    std::string appId, version, tables;
-    if (Outcome o = Query("PRAGMA application_id", &appId); o != Outcome::Ok) return o;
-    if (Outcome o = Query("PRAGMA user_version", &version); o != Outcome::Ok) return o;
-    if (Outcome o = Query("SELECT count(*) FROM sqlite_master", &tables); o != Outcome::Ok) return o;
+    // What the file is, in one statement (each statement prepared reads the schema
+    // again): the first one reads the header, so "file is not a database" shows here.
+    std::string appId, version, tables, columns;
+    if (Outcome o = Header(appId, version, tables, columns); o != Outcome::Ok) return o;
 
     if (appId == "0" && tables == "0") return Outcome::Fresh;
     if (appId != std::to_string(kApplicationId)) {
@@ -300,9 +319,6 @@ struct PrefsOpener {
     }
     // Ours by its header, but without the table or a column of it: as unreadable as
     // any other damage.
-    std::string columns;
-    if (Outcome o = Query("SELECT group_concat(name) FROM pragma_table_info('prefs')", &columns); o != Outcome::Ok)
-      return o;
     if (why = SchemaFault(columns); !why.empty()) return Outcome::Corrupt;
     if (Outcome o = Load(); o != Outcome::Ok) return o;
 
@@ -471,9 +487,15 @@ std::string PrefsStore::WriteFault() {
   if (db_ == nullptr) return "no database";
   if (sqlite3_db_readonly(db_, "main") == 1)
     return ::access(FolderOf(path_).c_str(), W_OK) != 0 ? "its folder is read-only" : "the file is read-only";
-  // Takes the write lock (creating the log files as needed) and lets it go again.
-  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return sqlite3_errmsg(db_);
-  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  // Takes the write lock (creating the log files as needed) and lets it go again,
+  // through the statements a commit uses (prepared already).
+  if (begin_ == nullptr || rollback_ == nullptr) return "cannot prepare its statements";
+  const int rc = sqlite3_step(begin_);
+  const std::string why = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_);
+  sqlite3_reset(begin_);
+  if (rc != SQLITE_DONE) return why;
+  sqlite3_step(rollback_);
+  sqlite3_reset(rollback_);
   return "";
 }
 
