@@ -211,3 +211,59 @@ TEST(Offscreen, TheDarkMaskHasNoSeam) {
   }
 }
 }  // namespace
+
+namespace {
+// Translucent filled shapes (a fading title, a tinted button) blend each pixel of their
+// inside once: no lighter dots where the shape's triangles meet.
+TEST(Offscreen, TranslucentShapesHaveNoSeams) {
+  Engine engine(std::make_unique<HeadlessBackend>(Vec2{420, 200}));
+  OffscreenRenderer off(420, 200);
+  ASSERT_TRUE(off.ok()) << off.error();
+  const struct {
+    ShapeKind kind;
+    Vec2 centre, size;
+    float corner;
+  } cases[] = {{ShapeKind::RoundedRect, {210, 40}, {360, 50}, 0.5f},
+               {ShapeKind::RoundedRect, {150.3f, 130.6f}, {240.7f, 77.3f}, 0.25f},
+               {ShapeKind::Circle, {310, 140}, {44, 44}, 0},
+               {ShapeKind::Circle, {370.5f, 140.2f}, {70, 60}, 0}};
+  const Color bg{0.11f, 0.12f, 0.15f, 1};
+  for (float alpha : {0.2f, 0.45f, 0.8f}) {
+    DrawList list;
+    list.Reset({420, 200}, bg);
+    for (const auto& c : cases) {
+      ShapeStyle style;
+      style.cornerRadius = c.corner;
+      // The unit box to pixels: size and place, y down.
+      const Affine2 m = Affine2::Translate(c.centre.x, c.centre.y) * Affine2::Scale(c.size.x, -c.size.y);
+      DrawShape(list, c.kind, m, Color{0.93f, 0.91f, 0.86f, alpha}, style);
+    }
+    off.Paint(list);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(c.kind)) + " at alpha " + std::to_string(alpha));
+      const RGBA8 mid = off.Pixel(static_cast<int>(c.centre.x), static_cast<int>(c.centre.y));
+      int odd = 0;
+      // Every pixel well inside the shape: the inner box of the rounded rectangle, the
+      // inner ellipse of the circle.
+      for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 420; ++x) {
+          const float dx = x + 0.5f - c.centre.x, dy = y + 0.5f - c.centre.y;
+          const float u = dx / (c.size.x * 0.5f - 3), v = dy / (c.size.y * 0.5f - 3);
+          const float r = c.corner * std::min(c.size.x, c.size.y);
+          const bool inside = c.kind == ShapeKind::Circle
+                                  ? u * u + v * v < 1
+                                  : std::fabs(dx) < c.size.x * 0.5f - r - 1 && std::fabs(dy) < c.size.y * 0.5f - 3;
+          if (!inside) continue;
+          const RGBA8 p = off.Pixel(x, y);
+          if (std::abs(p.r - mid.r) + std::abs(p.g - mid.g) + std::abs(p.b - mid.b) > 3) {
+            if (odd < 5)
+              ADD_FAILURE() << "pixel " << x << "," << y << " is " << int(p.r) << "," << int(p.g) << "," << int(p.b)
+                            << ", the middle " << int(mid.r) << "," << int(mid.g) << "," << int(mid.b);
+            ++odd;
+          }
+        }
+      EXPECT_EQ(odd, 0);
+    }
+  }
+}
+}  // namespace

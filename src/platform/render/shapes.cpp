@@ -29,7 +29,15 @@ int CircleSegments(float radiusPx) {
 // Appends a closed polygon (pixels) as a fan, with a soft edge of `feather` pixels
 // when asked. A convex polygon is fanned from its first point; a star-shaped one from
 // `centre`.
-void FillPolygon(DrawList& out, const std::vector<Vec2>& pts, bool convex, Vec2 centre, RGBA8 c, float feather) {
+void FillPolygon(DrawList& out, const std::vector<Vec2>& input, bool convex, Vec2 centre, RGBA8 c, float feather) {
+  // A point repeated (where the arcs of a pill's ends meet, a corner of zero radius)
+  // has no edge direction: its soft edge would be mitred across the whole shape and
+  // lay a line of extra colour over the inside. Such repeats are dropped.
+  std::vector<Vec2> pts;
+  pts.reserve(input.size());
+  for (const Vec2& p : input)
+    if (pts.empty() || (p - pts.back()).magnitude() > 1e-3f) pts.push_back(p);
+  while (pts.size() > 1 && (pts.front() - pts.back()).magnitude() <= 1e-3f) pts.pop_back();
   const int n = static_cast<int>(pts.size());
   if (n < 3 || c.a == 0) return;
   if (feather <= 0) {
