@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sys/stat.h>
 
 #include "platform/ui/controls.h"
 #include "platform/ui/ui_builder.h"
@@ -134,6 +135,31 @@ TEST_F(LocalServicesTest, AchievementsUnlockOnceAndKeepTheirTime) {
   EXPECT_EQ(rows[0].unlockedAt, 1766534400);
   EXPECT_FALSE(rows[1].unlocked);
   EXPECT_DOUBLE_EQ(rows[1].progress, 40);
+
+  // A report that changes nothing writes nothing (every write is flushed to disk, and a
+  // stage clear repeats the reports of every achievement it reaches); it still succeeds.
+  const std::string dir = cloud() + "/players/" + s->PlayerId();
+  s->ReportScore(45000, "time", {});
+  Frames(1);
+  auto inode = [](const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  const auto achievements = inode(dir + "/achievements.json"), scores = inode(dir + "/scores.json");
+  ASSERT_NE(achievements, 0u);
+  ASSERT_NE(scores, 0u);
+  s->ReportProgress("a10", 100, [&](bool ok) { r = ok; });
+  s->ReportProgress("a20", 30, {});
+  s->ReportScore(50000, "time", {});
+  Frames(1);
+  EXPECT_EQ(r, true);
+  EXPECT_EQ(inode(dir + "/achievements.json"), achievements);
+  EXPECT_EQ(inode(dir + "/scores.json"), scores);
+  s->ReportProgress("a20", 60, {});
+  s->ReportScore(44000, "time", {});
+  EXPECT_NE(inode(dir + "/achievements.json"), achievements);
+  EXPECT_NE(inode(dir + "/scores.json"), scores);
+  EXPECT_DOUBLE_EQ(s->Achievements()[1].progress, 60);
 }
 
 // Each board keeps each player's best in its own direction; the ranking spans every

@@ -300,10 +300,14 @@ void LocalGameServices::ReportProgress(const std::string& achievementId, double 
   json all = ReadRecord(path).value_or(json::object());
   json& a = all[achievementId];
   if (!a.is_object()) a = json::object();
-  const double before = a.contains("progress") && a["progress"].is_number() ? a["progress"].get<double>() : 0.0;
+  const bool had = a.contains("progress") && a["progress"].is_number();
+  const double before = had ? a["progress"].get<double>() : 0.0;
   const double now = std::clamp(std::max(before, progress), 0.0, 100.0);
+  const bool unlocks = now >= 100.0 && !(a.contains("unlocked") && a["unlocked"].is_number_integer());
+  // A report that changes nothing is not written again (every write is flushed to disk).
+  if (had && now == before && !unlocks) return done(true);
   a["progress"] = now;
-  if (now >= 100.0 && !(a.contains("unlocked") && a["unlocked"].is_number_integer())) a["unlocked"] = Now();
+  if (unlocks) a["unlocked"] = Now();
   std::string why;
   const bool ok = WriteRecord(path, all, &why);
   if (!ok) Debug::LogWarning("Game services: achievement not kept: " + why);
@@ -320,12 +324,13 @@ void LocalGameServices::ReportScore(int64_t score, const std::string& leaderboar
   if (!IsAuthenticated() || board == boards_.end()) return done(false);
   const std::string path = Files::Combine(PlayerDir(playerId_), "scores.json");
   json rec = ReadRecord(path).value_or(json::object());
-  rec["name"] = playerName_;
   json& scores = rec["scores"];
   if (!scores.is_object()) scores = json::object();
   json& best = scores[leaderboardId];
   const bool better = !best.is_number_integer() ||
                       (board->lowerIsBetter ? score < best.get<int64_t>() : score > best.get<int64_t>());
+  if (!better && rec["name"] == playerName_) return done(true);  // nothing to write again
+  rec["name"] = playerName_;
   if (better) best = score;
   std::string why;
   const bool ok = WriteRecord(path, rec, &why);
