@@ -213,16 +213,6 @@ std::string ImmutableUri(const std::string& path) {
   return uri + "?immutable=1";
 }
 
-// The columns of our table, checked before the rows are read.
-std::string SchemaFault(const std::string& columns) {
-  if (columns.empty()) return "it has no prefs table";
-  const std::string list = "," + columns + ",";
-  for (const char* c : {"key", "kind", "value"})
-    if (list.find("," + std::string(c) + ",") == std::string::npos)
-      return std::string("its prefs table has no ") + c + " column";
-  return "";
-}
-
 // A prepared statement, finalised on scope exit.
 struct Stmt {
   sqlite3_stmt* s = nullptr;
@@ -264,26 +254,6 @@ struct PrefsOpener {
     return Outcome::Ok;
   }
 
-  // The application id, the format version, the number of schema entries and our
-  // table's column names (comma-separated, "" without the table).
-  Outcome Header(std::string& appId, std::string& version, std::string& tables, std::string& columns) {
-    static constexpr const char* kSql =
-        "SELECT (SELECT * FROM pragma_application_id), (SELECT * FROM pragma_user_version),"
-        " (SELECT count(*) FROM sqlite_master),"
-        " (SELECT group_concat(name) FROM pragma_table_info('prefs'))";
-    Stmt st;
-    int rc = sqlite3_prepare_v2(db, kSql, -1, &st.s, nullptr);
-    if (rc != SQLITE_OK) return Fail(rc, "read header");
-    rc = sqlite3_step(st.s);
-    if (rc != SQLITE_ROW) return Fail(rc, "read header");
-    std::string* out[] = {&appId, &version, &tables, &columns};
-    for (int i = 0; i < 4; ++i) {
-      const unsigned char* t = sqlite3_column_text(st.s, i);
-      *out[i] = t ? reinterpret_cast<const char*>(t) : "";
-    }
-    return Outcome::Ok;
-  }
-
   // Reads (without writing anything to the file) whether it is one of our stores, and
   // loads it; then sets the journal mode and tests that it can be written. An empty
   // database (a new file) is Fresh: the caller makes the store and opens it again.
@@ -297,12 +267,16 @@ struct PrefsOpener {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
-    // What the file is, in one statement (each statement prepared reads the schema
-    // again): the first one reads the header, so "file is not a database" shows here.
-    std::string appId, version, tables, columns;
-    if (Outcome o = Header(appId, version, tables, columns); o != Outcome::Ok) return o;
-
-    if (appId == "0" && tables == "0") return Outcome::Fresh;
+    // The first statement reads the header: "file is not a database" shows here.
+    std::string appId, version;
+    if (Outcome o = Query("PRAGMA application_id", &appId); o != Outcome::Ok) return o;
+    if (Outcome o = Query("PRAGMA user_version", &version); o != Outcome::Ok) return o;
+    if (appId == "0") {
+      // No id: a new, empty database, or another program's.
+      std::string tables;
+      if (Outcome o = Query("SELECT count(*) FROM sqlite_master", &tables); o != Outcome::Ok) return o;
+      if (tables == "0") return Outcome::Fresh;
+    }
     if (appId != std::to_string(kApplicationId)) {
       why = "it is a database but not a preferences store";
       return Outcome::Corrupt;
@@ -317,9 +291,6 @@ struct PrefsOpener {
       why = "integrity check: " + check;
       return Outcome::Corrupt;
     }
-    // Ours by its header, but without the table or a column of it: as unreadable as
-    // any other damage.
-    if (why = SchemaFault(columns); !why.empty()) return Outcome::Corrupt;
     if (Outcome o = Load(); o != Outcome::Ok) return o;
 
     if (frozen) return Outcome::Ok;  // read-only: nothing to set up for writing
@@ -334,6 +305,12 @@ struct PrefsOpener {
   Outcome Load() {
     Stmt st;
     int rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &st.s, nullptr);
+    // Ours by its header, but without the table or a column of it ("no such table",
+    // "no such column"): as unreadable as any other damage.
+    if ((rc & 0xff) == SQLITE_ERROR) {
+      why = std::string("its prefs table does not fit: ") + sqlite3_errmsg(db);
+      return Outcome::Corrupt;
+    }
     if (rc != SQLITE_OK) return Fail(rc, "load");
     while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
       if (sqlite3_column_type(st.s, 0) != SQLITE_TEXT) {
