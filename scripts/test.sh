@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the test suite under AddressSanitizer and UndefinedBehaviorSanitizer and runs
-# it, remakes the shipped content and compares it, then gives every fuzz target a
-# short run. Does all set-up on a fresh Debian 12.
+# it, remakes the shipped content and compares it, gives every fuzz target a short run,
+# then plays the browser build in headless Chromium. Does all set-up on a fresh Debian 12.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -13,3 +13,6 @@ ctest --preset test -j "$jobs"
 bash scripts/check-content.sh
 # A short run of every fuzz target.
 bash scripts/run-fuzz-smoke.sh
+# The browser build, played in headless Chromium: level 1 to its clear, then a reload
+# that must find the progress kept (its libraries are built once into a cache).
+bash scripts/web-test.sh

@@ -23,6 +23,17 @@
 #if MAZE_PLAYING_SCENES
 #include "game/hint_path_bot.h"
 #endif
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+
+#include "platform/sdl/web_page.h"
+
+// The level value of level `n` of mode `mode` (0 classic, 1 dark) as the store holds it,
+// for the page's own checks (the browser test reads the progress through it).
+extern "C" EMSCRIPTEN_KEEPALIVE int mazegame_level_value(int mode, int n) {
+  return Progress::GetLevel(mode, n, PrefsStore::current());
+}
+#endif
 
 namespace {
 // The debug log in the data folder: at most this many bytes in it and as many in the
@@ -93,7 +104,13 @@ int main(int argc, char** argv) {
   PrefsStore::SetCurrent(store.get());
   // Opened once the store holds the data folder, so that a second program on the same
   // folder, which is refused there, never writes to this one's log.
+#if defined(__EMSCRIPTEN__)
+  // In the page the log stays in memory (the browser's console shows it too): the data
+  // folder is copied to the browser's storage whenever it changes.
+  const std::string logPath = Files::Combine("/tmp", kLogFileName);
+#else
   const std::string logPath = Files::Combine(dataDir, kLogFileName);
+#endif
   if (std::string why; !Debug::OpenLogFile(logPath, kLogFileBytes, &why))
     Debug::LogError("mazegame: no log file: cannot open " + Debug::Quote(logPath, 200) + " (" + why + ")");
 
@@ -149,7 +166,18 @@ int main(int argc, char** argv) {
     if (opts.mode >= 0) Progress::Set(Progress::ModeType, opts.mode, store.get());
     if (opts.timeMaze >= 0) Progress::Set(Progress::TimeModeMaze, opts.timeMaze, store.get());
     engine.LoadSceneNow(first);
+#if defined(__EMSCRIPTEN__)
+    // What a commit wrote goes on to the browser's storage at once: the hooks on either
+    // side of the commit see whether it had writes and took them.
+    bool writesBefore = false;
+    engine.AddCommitHook([&] { writesBefore = store->PendingCount() > 0; });
+    SaveStatus::Install(engine);
+    engine.AddCommitHook([&] {
+      if (writesBefore && store->PendingCount() == 0) WebPage::SyncStorage();
+    });
+#else
     SaveStatus::Install(engine);  // commits the store at the engine's commit points
+#endif
 #if MAZE_HAVE_ADS
     InstallGameServiceManagers();
 #endif
@@ -181,6 +209,9 @@ int main(int argc, char** argv) {
         return 2;
       }
     }
+#if defined(__EMSCRIPTEN__)
+    if (opts.frames <= 0) WebPage::RunFrameLoop(engine);  // the browser calls each frame from here on
+#endif
     engine.Run(opts.frames);
     if (!FinishRun(engine, opts, error)) {
       std::fprintf(stderr, "%s\n", error.c_str());

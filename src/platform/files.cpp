@@ -141,7 +141,13 @@ bool CreateFileDurable(const std::string& path, const std::string& text, std::st
   const std::string tmp = WriteTemporary(path, text, why);
   if (tmp.empty()) return false;
   // A hard link fails when the name exists, which a rename would not.
-  const bool ok = ::link(tmp.c_str(), path.c_str()) == 0;
+  bool ok = ::link(tmp.c_str(), path.c_str()) == 0;
+  if (!ok && (errno == EMLINK || errno == EPERM || errno == ENOSYS || errno == EOPNOTSUPP)) {
+    // A file system without hard links (the browser's, FAT): a look, then the rename.
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0) errno = EEXIST;
+    else ok = ::rename(tmp.c_str(), path.c_str()) == 0;
+  }
   if (!ok && why) *why = errno == EEXIST ? std::string("the file exists") : Errno("cannot create the file");
   ::unlink(tmp.c_str());
   if (ok) SyncFolderOf(path);

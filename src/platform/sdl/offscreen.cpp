@@ -1,6 +1,8 @@
 #include "platform/sdl/offscreen.h"
 
+#if !defined(__EMSCRIPTEN__)
 #include <png.h>
+#endif
 
 #include <cstring>
 
@@ -41,6 +43,10 @@ bool SaveSurfacePNG(SDL_Surface* s, const std::string& path, std::string& error)
     error = "no frame to write";
     return false;
   }
+#if defined(__EMSCRIPTEN__)
+  error = "cannot write \"" + path + "\": the browser build has no PNG writer";
+  return false;
+#else
   // libpng's simple API takes rows of R, G, B, A bytes.
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
   if (rgba == nullptr) {
@@ -58,6 +64,7 @@ bool SaveSurfacePNG(SDL_Surface* s, const std::string& path, std::string& error)
   png_image_free(&image);
   SDL_FreeSurface(rgba);
   return ok;
+#endif
 }
 
 bool OffscreenRenderer::SavePNG(const std::string& path, std::string& error) const {

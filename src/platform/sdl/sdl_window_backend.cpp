@@ -135,6 +135,9 @@ void SdlWindowBackend::Present(Engine&) {
 }
 
 void SdlWindowBackend::WaitForNextFrame(int targetFrameRate) {
+#if defined(__EMSCRIPTEN__)
+  return;  // the browser's animation callback paces the frames (platform/sdl/web_page.h)
+#endif
   const Uint64 now = SDL_GetPerformanceCounter();
   if (targetFrameRate <= 0) targetFrameRate = 60;  // "the platform's default": never an unpaced loop
   const Uint64 period = static_cast<Uint64>(freq_ / targetFrameRate);

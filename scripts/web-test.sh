@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The browser test: builds the page (scripts/web.sh --build-only), serves it on a free
+# port of 127.0.0.1 and plays it in headless Chromium at a phone's size with touch
+# (tests/web/page_test.mjs, driven by puppeteer-core from the npm registry, which uses
+# Debian's Chromium and downloads no browser). Run by scripts/test.sh.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export MAZE_WEB_CACHE="$(realpath -m "${MAZE_WEB_CACHE:-build/web-cache}")"
+page="$(bash scripts/web.sh --build-only | tail -1)"
+
+missing=()
+for p in chromium npm; do
+  command -v "$p" >/dev/null || missing+=("$p")
+done
+if [ ${#missing[@]} -ne 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  echo "installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+NODE_DIR="$MAZE_WEB_CACHE/node"
+PUPPETEER=24.43.1
+if [ ! -f "$NODE_DIR/node_modules/puppeteer-core/package.json" ] ||
+   ! grep -q "\"version\": \"$PUPPETEER\"" "$NODE_DIR/node_modules/puppeteer-core/package.json"; then
+  mkdir -p "$NODE_DIR"
+  (cd "$NODE_DIR" && npm install --no-audit --no-fund --silent "puppeteer-core@$PUPPETEER")
+fi
+# The test runs beside its modules.
+cp tests/web/page_test.mjs "$NODE_DIR/"
+
+log="$(mktemp)"
+MAZE_WEB_QUIET=1 python3 scripts/web_serve.py "$page" 0 >"$log" 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null; rm -f "$log"' EXIT
+for _ in $(seq 50); do
+  grep -q '^http' "$log" && break
+  sleep 0.1
+done
+url="$(grep -m1 '^http' "$log")" || { echo "web test: the server did not start"; cat "$log"; exit 1; }
+timeout 300 node "$NODE_DIR/page_test.mjs" "$url" "$(command -v chromium)"

@@ -1,0 +1,101 @@
+#include "platform/sdl/web_page.h"
+
+#include <SDL.h>
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/engine.h"
+
+namespace {
+
+struct FrameLoop {
+  Engine* engine = nullptr;
+  double last = 0;  // when the last game frame ran (ms)
+  long long frames = 0;
+  double costSum = 0, costMax = 0;
+  double lastCopy = 0;  // when the storage was last copied by the loop (ms)
+};
+// Files of the data folder written outside the progress store (the services' sign-in,
+// the local cloud saves) reach the browser's storage within this time.
+constexpr double kCopyEveryMs = 3000;
+FrameLoop g_loop;
+
+void Publish(double firstFrameAt) {
+  EM_ASM(
+      {
+        var s = Module.mazeStats || (Module.mazeStats = {});
+        if ($0 >= 0) s.firstFrameMs = $0;
+        s.frames = $1;
+        s.meanFrameMs = $2;
+        s.maxFrameMs = $3;
+      },
+      firstFrameAt, static_cast<double>(g_loop.frames), g_loop.costSum / std::max<long long>(1, g_loop.frames),
+      g_loop.costMax);
+}
+
+void Frame(void*) {
+  Engine& engine = *g_loop.engine;
+  const double now = emscripten_get_now();
+  const double period = 1000.0 / std::max(1, engine.targetFrameRate);
+  // The callback comes with every refresh of the screen; a game frame is due once a
+  // period has passed (with room for the callback's own jitter).
+  if (g_loop.frames > 0 && now - g_loop.last < period - 2.0) return;
+  g_loop.last = (g_loop.frames > 0 && now - g_loop.last < 2 * period) ? g_loop.last + period : now;
+  engine.Step();
+  const double cost = emscripten_get_now() - now;
+  ++g_loop.frames;
+  g_loop.costSum += cost;
+  g_loop.costMax = std::max(g_loop.costMax, cost);
+  if (g_loop.frames == 1 || g_loop.frames % 30 == 0) Publish(g_loop.frames == 1 ? emscripten_get_now() : -1);
+  if (now - g_loop.lastCopy >= kCopyEveryMs) {
+    g_loop.lastCopy = now;
+    WebPage::SyncStorage();
+  }
+  if (engine.quitRequested()) {
+    emscripten_cancel_main_loop();
+    engine.RunCommitHooks();
+    WebPage::SyncStorage();
+    EM_ASM({ Module.mazeQuit(); });
+  }
+}
+
+}  // namespace
+
+namespace WebPage {
+
+void SyncStorage() {
+  EM_ASM({ Module.mazeSync(); });
+}
+
+void RunFrameLoop(Engine& engine) {
+  g_loop.engine = &engine;
+  emscripten_set_main_loop_arg(&Frame, nullptr, 0, 1);
+  std::abort();  // not reached: the call above does not return
+}
+
+}  // namespace WebPage
+
+// Called by the page (web_page.js).
+extern "C" {
+
+// The browser's back gesture: the back key, pressed and released.
+EMSCRIPTEN_KEEPALIVE void mazegame_back() {
+  for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = SDLK_AC_BACK;
+    e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+    SDL_PushEvent(&e);
+  }
+}
+
+// The page is hidden or left: what the frame wrote goes to the store and the storage
+// now (no further frame may come).
+EMSCRIPTEN_KEEPALIVE void mazegame_page_hidden() {
+  if (Engine* engine = Engine::current()) engine->RunCommitHooks();
+  WebPage::SyncStorage();
+}
+}

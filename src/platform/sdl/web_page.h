@@ -1,0 +1,31 @@
+// The browser page around the game (the WebAssembly build, scripts/web.sh).
+//
+// The page (web_page.js, run before main) mounts the browser's persistent storage
+// (emscripten's IndexedDB file system) on kDataDir and loads it before main() starts,
+// so the progress store opens there as it would on disk. From then on:
+//   - SyncStorage copies the folder back to IndexedDB; the app calls it after each
+//     commit that wrote something, and the page when it is hidden or left;
+//   - the browser's back gesture or button comes to the game as the back key;
+//   - sound starts with the first touch, click or key (browsers allow no sooner);
+//   - RunFrameLoop hands the frame loop to the browser's animation callback, paced to
+//     the engine's frame-rate target (a 120 Hz screen gets 60 game frames).
+// The page's own figures (Module.mazeStats): the time from page load to the first
+// frame, the frame count and the mean and worst frame cost in milliseconds.
+#pragma once
+
+class Engine;
+
+namespace WebPage {
+
+inline constexpr const char* kDataDir = "/data";
+
+// Copies the data folder to IndexedDB. One copy runs at a time; a call during one
+// makes one more run after it, so that the last write is always copied.
+void SyncStorage();
+
+// Runs the engine's frames from the browser's animation callback and never returns
+// (main's locals stay alive: the stack is not unwound). On quit it commits, copies the
+// storage and leaves the page.
+[[noreturn]] void RunFrameLoop(Engine& engine);
+
+}  // namespace WebPage

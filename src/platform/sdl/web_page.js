@@ -1,0 +1,92 @@
+// The page side of platform/sdl/web_page.h: storage, back gesture, sound unlock, quit.
+// Runs inside the emscripten program's scope (--pre-js), before main().
+
+// The player's folder: IndexedDB, loaded before main() runs.
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function () {
+  FS.mkdir('/data');
+  FS.mount(IDBFS, {}, '/data');
+  addRunDependency('mazegame-storage');
+  FS.syncfs(true, function (err) {
+    if (err) console.warn('storage: the saved progress cannot be read: ' + err);
+    removeRunDependency('mazegame-storage');
+  });
+});
+
+// Copies the folder back; one copy at a time, and one more when asked during one.
+Module.mazeStorage = { busy: false, again: false, copies: 0, failures: 0 };
+Module.mazeSync = function () {
+  var s = Module.mazeStorage;
+  if (s.busy) {
+    s.again = true;
+    return;
+  }
+  s.busy = true;
+  FS.syncfs(false, function (err) {
+    s.busy = false;
+    s.copies++;
+    if (err) {
+      s.failures++;
+      console.warn('storage: the progress could not be saved: ' + err);
+    }
+    if (s.again) {
+      s.again = false;
+      Module.mazeSync();
+    }
+  });
+};
+
+(function () {
+  var closed = false;
+  var leaving = false;  // the page is being left (the game then quits by itself)
+  addEventListener('beforeunload', function () {
+    leaving = true;
+  });
+  function running() {
+    return !closed && typeof runtimeInitialized !== 'undefined' && runtimeInitialized;
+  }
+
+  // Hidden or left: commit and copy now; the tab may never come back.
+  function hidden() {
+    if (running()) Module._mazegame_page_hidden();
+  }
+  addEventListener('pagehide', function () {
+    leaving = true;
+    hidden();
+  });
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden') hidden();
+  });
+
+  // The back gesture: one history entry of our own to step back from, put back each
+  // time, so that the gesture stays in the page and reaches the game as the back key.
+  history.replaceState({ maze: 'page' }, '');
+  history.pushState({ maze: 'game' }, '');
+  addEventListener('popstate', function () {
+    if (closed) return;
+    history.pushState({ maze: 'game' }, '');
+    if (running()) Module._mazegame_back();
+  });
+
+  // Browsers start sound only from a player's gesture.
+  function unlockSound() {
+    var ctx = Module.SDL2 && Module.SDL2.audioContext;
+    if (ctx && ctx.state === 'suspended') ctx.resume();
+  }
+  ['touchend', 'mouseup', 'keydown'].forEach(function (type) {
+    addEventListener(type, unlockSound, { capture: true, passive: true });
+  });
+
+  // The game quit (the player confirmed leaving): leave the page as an app would close.
+  // A quit because the page is being left already goes where the browser goes.
+  Module.mazeQuit = function () {
+    closed = true;
+    if (leaving) return;
+    var note = document.getElementById('status');
+    if (note) {
+      note.textContent = 'The game is closed. Reload the page to play again.';
+      note.style.display = 'flex';
+    }
+    if (history.length > 2) history.go(-2);
+  };
+})();
