@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the game, its tools and its tests build with.
+# `--web` adds what the browser build needs (scripts/web.sh), `--web-test` also what
+# its browser test runs with (scripts/web-test.sh).
 # Idempotent: when everything is present it does nothing and prints nothing.
 set -euo pipefail
 PKGS=(
@@ -12,10 +14,19 @@ PKGS=(
   xvfb xauth locales
   hyperfine xdotool
 )
+case "${1:-}" in
+  --web | --web-test) PKGS+=(emscripten node-acorn tcl python3) ;;
+esac
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+if [ "${1:-}" = "--web-test" ]; then
+  # Any npm will do (a node.js from elsewhere brings its own, and Debian's would clash).
+  for p in chromium npm; do
+    command -v "$p" >/dev/null || missing+=("$p")
+  done
+fi
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 if [ ${#missing[@]} -ne 0 ]; then

@@ -8,18 +8,7 @@ cd "$(dirname "$0")/.."
 export MAZE_WEB_CACHE="$(realpath -m "${MAZE_WEB_CACHE:-build/web-cache}")"
 page="$(bash scripts/web.sh --build-only | tail -1)"
 
-missing=()
-for p in chromium npm; do
-  command -v "$p" >/dev/null || missing+=("$p")
-done
-if [ ${#missing[@]} -ne 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  echo "installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+bash scripts/install-deps.sh --web-test
 NODE_DIR="$MAZE_WEB_CACHE/node"
 PUPPETEER=24.43.1
 if [ ! -f "$NODE_DIR/node_modules/puppeteer-core/package.json" ] ||
