@@ -105,13 +105,13 @@ async function main() {
   // First visit: the home screen, whose first-run setup opens level 1 and locks the rest.
   const loadMs = await openPage(page, url);
   const firstVisitBytes = bytes;
-  await until(page, 'the first-run setup', () => Module._mazegame_level_value(0, 2) === -1, 30000);
+  // The first start asks for a sign-in to the local game services, and the game waits
+  // behind the panel: take it, then the first-run setup runs.
+  await sleep(1500);
   if ((await colours(page)) < 8) fail('the canvas looks blank');
-  // The first start asks for a sign-in to the local game services: take it.
-  await sleep(1000);
   await shot(page, '1-home');
   await tap(cdp, PHONE.width * 0.69, PHONE.height * 0.6);
-  await sleep(700);
+  await until(page, 'the first-run setup', () => Module._mazegame_level_value(0, 2) === -1, 30000);
   await shot(page, '1-home-signed-in');
   await until(page, 'the set-up copied to the browser storage',
               () => !Module.mazeStorage.busy && Module.mazeStorage.copies > 0, 10000);
