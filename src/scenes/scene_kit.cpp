@@ -152,6 +152,11 @@ Toggle* SoundToggle(GameObject* parent, const std::string& name, const Place& pl
   slash->cornerRadius = 0.5f;
   slash->gameObject()->transform().localAngle = 45;
   o->AddComponent<ToggleOffMark>()->offMark = off;
+  // Drawn from the stored setting at once: a scene can be shown before it starts (held
+  // under a sign-in panel), and its controller only reads the setting when it starts.
+  const bool soundOn = Progress::Get(Progress::Sfx);
+  t->SetIsOnWithoutNotify(soundOn);
+  off->SetActive(!soundOn);
   return t;
 }
 

@@ -113,6 +113,23 @@ TEST_F(NavigationTest, TheSoundSwitchWritesSfxAtOnceAndSilencesBothPlayingScenes
   EXPECT_EQ(audio.plays()[0].volume, 1.0f);
 }
 
+// A scene can be drawn before it starts (held under a sign-in panel at a first start):
+// its sound switch shows the stored setting from the moment it is built.
+TEST_F(NavigationTest, TheSoundSwitchShowsTheStoredSettingBeforeTheSceneStarts) {
+  for (const bool on : {true, false}) {
+    store->SetString("Sfx", on ? "True" : "False");
+    for (const char* scene : {"GameScene", "TimeScene"}) {
+      SCOPED_TRACE(std::string(scene) + (on ? ", sound on" : ", sound off"));
+      ASSERT_TRUE(engine->LoadSceneNow(scene));  // built; no frame has run
+      GameObject* sw = FindObjectByName("Tg_Sound");
+      ASSERT_NE(sw, nullptr);
+      EXPECT_EQ(sw->GetComponent<Toggle>()->isOn(), on);
+      EXPECT_EQ(sw->FindChild("On")->activeSelf(), on);
+      EXPECT_EQ(sw->FindChild("Off")->activeSelf(), !on);
+    }
+  }
+}
+
 // A game-services panel over the home screen takes the back key first.
 TEST_F(NavigationTest, TheBackKeyCancelsASignInPanelBeforeAnythingElse) {
   LocalGameServicesConfig c;
