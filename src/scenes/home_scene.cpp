@@ -196,8 +196,8 @@ void BuildHomeLayer(GameObject* main, HomeSceneManager* hsm, const Buttons& butt
     Panel(o, "Bar", Centre({0, 16}, {10, 40}), Color::White(), ShapeKind::RoundedRect, false)->cornerRadius = 0.5f;
   });
 
-  // The options button: a gear, top right.
-  Button* option = buttons.Make(main, "Bn_Option", At({1, 1}, {-70, -70}, {92, 92}), "", Color{1, 1, 1, 0.16f},
+  // The options button: a gear at the top right of the 720-wide column (not of a wide window).
+  Button* option = buttons.Make(main, "Bn_Option", At({0.5f, 1}, {290, -70}, {92, 92}), "", Color{1, 1, 1, 0.16f},
                                 nullptr, 34, ShapeKind::Circle);
   for (int i = 0; i < 4; ++i) {
     Image* tooth = Panel(option->gameObject(), "Tooth", Centre({0, 0}, {14, 62}), Palette::HudInk, ShapeKind::Rect,

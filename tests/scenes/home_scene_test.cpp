@@ -213,6 +213,24 @@ TEST_F(HomeSceneTest, AReusedButtonDropsTheCurrentLevelsPulse) {
   }
 }
 
+// The options gear keeps to the top-right corner of the home column, in a phone's
+// portrait screen and in a landscape window alike.
+TEST_F(HomeSceneTest, TheOptionsGearSitsAtTheColumnsCorner) {
+  Progressed(Progress::kClassic, {0});
+  for (const Vec2 size : {Vec2{720, 1280}, Vec2{1280, 720}, Vec2{1080, 2340}}) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)));
+    backend().SetScreenSize(size);
+    OpenHome();
+    Vec2 gear[4], mode[4];
+    FindObjectByName("Bn_Option")->GetComponent<RectTransform>()->GetWorldCorners(gear);
+    FindObjectByName("Bn_ClassicMode")->GetComponent<RectTransform>()->GetWorldCorners(mode);
+    const float column = (mode[2].x - mode[0].x) / 580.0f;  // pixels per reference unit
+    // Right of the mode buttons' middle, no further out than the 720-wide column's edge.
+    EXPECT_GT(gear[0].x, (mode[0].x + mode[2].x) * 0.5f);
+    EXPECT_LE(gear[2].x, (mode[0].x + mode[2].x) * 0.5f + 360 * column + 1);
+  }
+}
+
 TEST_F(HomeSceneTest, RowsHoldFiveLevelsEachAndTheirButtonsTakeTheirNames) {
   Progressed(Progress::kClassic, {3, 2, 0});
   OpenHome();
