@@ -13,6 +13,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/input_script.h"
 #include "scenes/registry.h"
+#include "scenes/splash_scene.h"
 #include "services/progress.h"
 #if MAZE_HAVE_ADS
 #include "app/cloud_transfer.h"
@@ -179,7 +180,7 @@ int main(int argc, char** argv) {
     SaveStatus::Install(engine);  // commits the store at the engine's commit points
 #endif
 #if MAZE_HAVE_ADS
-    InstallGameServiceManagers();
+    InstallGameServiceManagers(kSplashSceneName);
 #endif
     if (opts.bot) {
 #if MAZE_PLAYING_SCENES

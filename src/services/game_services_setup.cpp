@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "platform/files.h"
 #include "platform/local/local_game_services.h"
+#include "platform/engine.h"
 #include "platform/object.h"
 #include "services/gpgs_ids.h"
 #include "services/gpgs_manager.h"
@@ -28,21 +30,38 @@ void DefineGameCatalogue(LocalGameServices& s) {
 }
 
 namespace {
-// Adds GpgsManager once the leaderboard manager's start has set the platform up.
+// Adds GpgsManager once the leaderboard manager's start has set the platform up. Its
+// automatic sign-in panel holds the whole app still, so a run that starts on `waitPast`
+// (the splash) asks only once the next scene has shown itself: that scene has run for
+// `settleSeconds` of real time, past the home screen's fade-in.
 class GpgsManagerAfterSetup : public Behaviour<GpgsManagerAfterSetup> {
  public:
+  std::string waitPast;
+  float settleSeconds = 0.6f;
+
   void Start() override {
+    if (waitPast.empty() || SceneManager::activeSceneName() != waitPast) AddManager();
+  }
+  void Update() override {
+    if (SceneManager::activeSceneName() == waitPast) return;
+    settled_ += Time::unscaledDeltaTime();
+    if (settled_ >= settleSeconds) AddManager();
+  }
+
+ private:
+  float settled_ = 0;
+  void AddManager() {
     if (gameObject()->GetComponent<GpgsManager>() == nullptr) gameObject()->AddComponent<GpgsManager>();
     Destroy(this);
   }
 };
 }  // namespace
 
-GameObject* InstallGameServiceManagers() {
+GameObject* InstallGameServiceManagers(const std::string& waitPastScene) {
   GameObject* o = NewObject("GameServices");
   DontDestroyOnLoad(o);
   o->AddComponent<LeaderboardManager>();
-  o->AddComponent<GpgsManagerAfterSetup>();
+  o->AddComponent<GpgsManagerAfterSetup>()->waitPast = waitPastScene;
   return o;
 }
 

@@ -31,4 +31,7 @@ void ShutdownGameServices();
 // The two managers of the run, on one object that survives scene switches (call once a
 // scene runs): LeaderboardManager first, whose start sets up and activates the platform,
 // then GpgsManager, made once that has happened, so that its automatic sign-in reaches it.
-GameObject* InstallGameServiceManagers();
+// A run that starts on `waitPastScene` (the splash) makes GpgsManager only once the next
+// scene has shown itself, so the sign-in panel, which holds the app still, comes up over
+// the home screen rather than over a splash that cannot play.
+GameObject* InstallGameServiceManagers(const std::string& waitPastScene = "");

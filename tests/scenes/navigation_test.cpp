@@ -7,6 +7,7 @@
 #include "platform/local/local_game_services.h"
 #include "scenes/scene_fixture.h"
 #include "scenes/splash_scene.h"
+#include "services/game_services_setup.h"
 #include "services/progress.h"
 
 namespace {
@@ -147,6 +148,48 @@ TEST_F(NavigationTest, TheBackKeyCancelsASignInPanelBeforeAnythingElse) {
   EXPECT_FALSE(ShownNamed("LayerExit"));
   Script("1 key Escape\n", 3);
   EXPECT_TRUE(ShownNamed("LayerExit"));
+  games::GameServices::SetCurrent(nullptr);
+}
+
+// A first start asks for the automatic sign-in only once the home screen has shown
+// itself: the panel holds the app still, so over the splash it would stand over black.
+// A run opened straight into a level asks at once, and the level waits behind it.
+TEST_F(NavigationTest, TheFirstStartSignInPanelComesUpOverTheShownHomeScreen) {
+  LocalGameServicesConfig c;
+  c.cloudDir = dir / "cloud";
+  auto services = LocalGameServices::Create(c);
+  games::GameServices::SetCurrent(services.get());
+  auto panelUp = [&] { return services->screen() == LocalServicesScreen::SignIn; };
+
+  ASSERT_TRUE(engine->LoadSceneNow(kSplashSceneName));
+  GameObject* managers = InstallGameServiceManagers(kSplashSceneName);
+  ASSERT_TRUE(RunUntil([] { return SceneManager::activeSceneName() == "HomeScene"; }, 120));
+  EXPECT_FALSE(panelUp());  // the splash played through with no panel over it
+  ASSERT_TRUE(RunUntil(panelUp, 120));
+  engine->RunFrames(2);
+  ASSERT_TRUE(ShownNamed(LocalGameServicesView::kCloseButton));
+  ASSERT_NE(HomeSceneManager::instance, nullptr);
+  EXPECT_FALSE(HomeSceneManager::instance->loadingLayer->activeSelf());  // faded in
+  EXPECT_TRUE(engine->appPaused());
+  Script("1 tap Bn_CloseServices\n", 3);
+  EXPECT_FALSE(engine->appPaused());
+  Destroy(managers);
+  engine->RunFrames(1);
+
+  // Opened straight into a level: the panel is up in its first frames. (Cancelling the
+  // panel above turned the automatic sign-in off; a fresh start has it on.)
+  Progress::Set(Progress::IsAutoLogin, 1);
+  Progress::Set(Progress::SelectMaze, 2);
+  ASSERT_TRUE(engine->LoadSceneNow("GameScene"));
+  managers = InstallGameServiceManagers(kSplashSceneName);
+  engine->RunFrames(3);
+  EXPECT_TRUE(panelUp());
+  EXPECT_TRUE(ShownNamed(LocalGameServicesView::kCloseButton));
+  EXPECT_EQ(gsm()->_gameState, GS::Ready);  // the level waits in its start sequence
+  Script("1 tap Bn_CloseServices\n", 3);
+  EXPECT_FALSE(panelUp());
+  Destroy(managers);
+  engine->RunFrames(1);
   games::GameServices::SetCurrent(nullptr);
 }
 

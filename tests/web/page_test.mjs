@@ -105,9 +105,10 @@ async function main() {
   // First visit: the home screen, whose first-run setup opens level 1 and locks the rest.
   const loadMs = await openPage(page, url);
   const firstVisitBytes = bytes;
-  // The first start asks for a sign-in to the local game services, and the game waits
-  // behind the panel: take it, then the first-run setup runs.
-  await sleep(1500);
+  // The first start plays the splash, shows the home screen and then asks for a sign-in
+  // to the local game services over it; the game waits behind the panel: take it, then
+  // the first-run setup runs.
+  await sleep(3000);
   if ((await colours(page)) < 8) fail('the canvas looks blank');
   await shot(page, '1-home');
   await tap(cdp, PHONE.width * 0.69, PHONE.height * 0.6);
