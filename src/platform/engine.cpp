@@ -555,6 +555,12 @@ bool GetKeyDown(Key k) { return In().keyDown[static_cast<int>(k)]; }
 bool GetKey(Key k) { return In().keyHeld[static_cast<int>(k)]; }
 bool GetKeyUp(Key k) { return In().keyUp[static_cast<int>(k)]; }
 bool GetBackKeyUp() { return GetKeyUp(Key::Escape) || GetKeyUp(Key::Back); }
+bool TakeBackKey() {
+  if (!g_engine || !GetBackKeyUp()) return false;
+  g_engine->input.keyUp[static_cast<int>(Key::Escape)] = false;
+  g_engine->input.keyUp[static_cast<int>(Key::Back)] = false;
+  return true;
+}
 Vec2 mousePosition() { return In().mousePosition; }
 bool GetMouseButtonDown(int b) { return b >= 0 && b < 3 && In().mouseDown[b]; }
 bool GetMouseButton(int b) { return b >= 0 && b < 3 && In().mouseHeld[b]; }

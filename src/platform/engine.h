@@ -308,6 +308,11 @@ bool GetKey(Key k);
 bool GetKeyUp(Key k);  // released in this frame
 // The back key (Escape on a desktop, a phone's back button) released in this frame.
 bool GetBackKeyUp();
+// A screen of the platform's own over the game (a full-screen advert, the sign-in panel)
+// answers the back key itself, as it does on a phone: true when the back key was released
+// in this frame, and from then on nobody sees it released in this frame (the game behind
+// the screen never answers the same press).
+bool TakeBackKey();
 Vec2 mousePosition();
 bool GetMouseButtonDown(int button);
 bool GetMouseButton(int button);

@@ -235,6 +235,74 @@ TEST_F(BackKeyTest, AFullScreenAdvertFreezesTheGameBehindItAndItReturnsPaused) {
   EXPECT_EQ(tsm()->userGameTime, counted);
 }
 
+// On a full-screen advert the back key is the advert's: before its close control shows
+// it does nothing (and the game behind never hears it); once the control shows it closes
+// the advert exactly as a tap on the control does, and the game comes back paused with its
+// pause menu up (the same press does not also close that menu).
+TEST_F(BackKeyTest, TheBackKeyClosesAFullScreenAdvertOnlyOnceItsCloseShows) {
+  PlayStage(2);
+  engine->RunFrames(30);
+  ASSERT_TRUE(AdMobManager::instance->ShowInterstitialAd());
+  engine->RunFrames(2);
+  const float clock = gsm()->mazeGameTime;
+  ASSERT_FALSE(ads->screen().closeShown);
+  Back();
+  EXPECT_EQ(ads->screen().fullScreen, LocalAdsScreen::FullScreen::Interstitial);
+  engine->RunFrames(60);
+  ASSERT_TRUE(ads->screen().closeShown);
+  Back();
+  EXPECT_EQ(ads->screen().fullScreen, LocalAdsScreen::FullScreen::None);
+  EXPECT_FALSE(engine->appPaused());
+  EXPECT_EQ(gsm()->_gameState, GS::Pause);
+  EXPECT_TRUE(Shown(gsm()->layerPause));
+  EXPECT_EQ(gsm()->mazeGameTime, clock);
+  Back();  // the back key is the game's again
+  EXPECT_FALSE(Shown(gsm()->layerPause));
+  EXPECT_EQ(gsm()->_gameState, GS::Play);
+}
+
+// The rewarded video from the no-hints panel, closed by a tap on its control or by the
+// back key, early or once the reward is earned: both ways end alike, and only a video
+// watched to the end leads to the reward result.
+TEST_F(BackKeyTest, TheBackKeyEndsARewardedVideoAsATapOnItsCloseDoes) {
+  struct Outcome {
+    bool rewardResult, panelTip;
+    GS state;
+    int hints;
+    bool operator==(const Outcome&) const = default;
+  };
+  auto watch = [this](bool toTheEnd, bool byBackKey) {
+    store->SetInt("Hint", 0);
+    PlayStage(2);
+    EXPECT_TRUE(RunUntil([] { return AdMobManager::instance->CheckRewardState(); }, 30));
+    Tap("Canvas/LayerMain/Bn_Hint");
+    Tap("Canvas/LayerPanelTip/Panel/Bn_RewardVideo");
+    EXPECT_EQ(ads->screen().fullScreen, LocalAdsScreen::FullScreen::RewardedVideo);
+    if (toTheEnd) {
+      EXPECT_TRUE(RunUntil([this] { return ads->screen().rewardEarned; }, 60 * 8));
+    }
+    engine->RunFrames(2);
+    if (byBackKey) {
+      Back();
+    } else {
+      const LocalAdsScreen::Rect c = ads->screen().closeRect;
+      backend().Tap(engine->frameCount + 1, {c.x + c.width / 2, c.y + c.height / 2});
+      engine->RunFrames(3);
+    }
+    EXPECT_EQ(ads->screen().fullScreen, LocalAdsScreen::FullScreen::None);
+    engine->RunFrames(5);
+    return Outcome{Shown(gsm()->layerRewardResult), Shown(gsm()->layerPanelTip), gsm()->_gameState,
+                   store->GetInt("Hint", 0)};
+  };
+  for (bool toTheEnd : {false, true}) {
+    SCOPED_TRACE(toTheEnd ? "watched to the end" : "closed early");
+    const Outcome tapped = watch(toTheEnd, false);
+    const Outcome backed = watch(toTheEnd, true);
+    EXPECT_EQ(tapped, backed);
+    EXPECT_EQ(backed.rewardResult, toTheEnd);
+  }
+}
+
 // The game services' sign-in panel takes the focus as a phone's sign-in screen does:
 // behind it the level's start sequence and clock stand still, and closing it gives the
 // focus back, so a level in play returns paused.
@@ -260,6 +328,18 @@ TEST_F(BackKeyTest, TheSignInPanelFreezesTheGameBehindItAndItReturnsPaused) {
   EXPECT_EQ(signedIn, false);
   ASSERT_TRUE(RunUntil([this] { return StagePlaying(); }, 400));
   EXPECT_NEAR(gsm()->mazeGameTime, 80.0f, 0.1f);
+
+  // The back key cancels the panel over a level in play; the same press does not also
+  // close the pause menu the game comes back with.
+  engine->RunFrames(30);
+  signIn();
+  Back();
+  EXPECT_EQ(signedIn, false);
+  EXPECT_FALSE(engine->appPaused());
+  EXPECT_EQ(gsm()->_gameState, GS::Pause);
+  EXPECT_TRUE(Shown(gsm()->layerPause));
+  Back();
+  ASSERT_EQ(gsm()->_gameState, GS::Play);
 
   // Over a level in play: the clock stands; signing in closes the panel and the game
   // comes back paused.

@@ -434,7 +434,7 @@ void LocalAdsOverlay::Awake() {
   barImage->fillMethod = FillMethod::Horizontal;
   barImage->raycastTarget = false;
   progress = barImage;
-  GameObject* c = UI::NewImage("Close", f, ShapeKind::Circle, {1, 1, 1, 0.9f}, {0, 0}, {80, 80});
+  GameObject* c = UI::NewImage(kCloseButton, f, ShapeKind::Circle, {1, 1, 1, 0.9f}, {0, 0}, {80, 80});
   c->AddComponent<Button>()->onClick.AddListener(this, [this] {
     if (auto s = sdk.lock()) s->CloseFullScreen();
   });
@@ -454,6 +454,12 @@ float LocalAdsOverlay::scale() const {
 void LocalAdsOverlay::Update() {
   auto s = sdk.lock();
   if (!s) return;
+  // The game behind a full-screen ad never hears the back key. The close control is
+  // pressed as a tap would, only while it is drawn.
+  if (s->screen().fullScreen != LocalAdsScreen::FullScreen::None && Input::TakeBackKey() && close &&
+      close->activeSelf()) {
+    if (Button* b = close->GetComponent<Button>()) b->onClick.Invoke();
+  }
   s->Tick(Time::unscaledDeltaTime());
   Sync(s->screen(), s->config().videoSeconds);
 }

@@ -146,10 +146,13 @@ class Text;
 // The SDK's own object in the running engine: drives the SDK every frame and draws what
 // it shows on a canvas above the game's (a banner strip; a full-screen panel that takes
 // every press, with the countdown and the close control). Made by the SDK when it first
-// needs the frame loop, marked to survive scene switches.
+// needs the frame loop, marked to survive scene switches. While a full-screen ad is up the
+// back key is its own: it does nothing until the close control (kCloseButton) shows, and
+// then presses it.
 class LocalAdsOverlay : public Behaviour<LocalAdsOverlay> {
  public:
   static constexpr int kSortingOrder = 1000;
+  static constexpr const char* kCloseButton = "Bn_CloseAd";
   std::weak_ptr<LocalAdvertisingSdk> sdk;
 
   void Awake() override;

@@ -610,7 +610,7 @@ void LocalGameServicesView::Update() {
   if (!s) return;
   // The game behind the sign-in panel is paused, so its back-key handlers do not run:
   // the panel answers the back key itself, as a phone's sign-in screen does.
-  if (s->holdingApp_ && Input::GetBackKeyUp()) s->CancelSignIn();
+  if (s->holdingApp_ && Input::TakeBackKey()) s->CancelSignIn();
   s->Tick();
   Sync(*s);
 }
