@@ -34,11 +34,16 @@ class LocalServicesTest : public ServicesFixture {
 
 // The panel asks for a name; the answer arrives in the frame loop, never inside the call.
 // The same name is the same player on every device that shares the cloud folder, and a
-// device that signed in before signs in again without the panel.
+// device that signed in before signs in again without the panel. The device's own store
+// is opened at its first sign-in, not when the services are made.
 TEST_F(LocalServicesTest, OneNameIsOnePlayerAcrossDevices) {
   auto a = Device("a");
+  struct stat st {};
+  const std::string aStore = dir / "a-services.db";
+  EXPECT_NE(stat(aStore.c_str(), &st), 0) << "opened before it was needed";
   std::optional<bool> result;
   a->Authenticate([&](bool ok) { result = ok; });
+  EXPECT_EQ(stat(aStore.c_str(), &st), 0);
   EXPECT_EQ(a->screen(), Screen::SignIn);
   EXPECT_EQ(a->SuggestedName(), "player");
   ASSERT_TRUE(a->SubmitSignIn("  Alice "));

@@ -93,11 +93,17 @@ std::shared_ptr<LocalGameServices> LocalGameServices::Create(LocalGameServicesCo
   return std::shared_ptr<LocalGameServices>(new LocalGameServices(std::move(config)));
 }
 
-LocalGameServices::LocalGameServices(LocalGameServicesConfig config) : config_(std::move(config)) {
-  if (!config_.deviceStorePath.empty()) {
+LocalGameServices::LocalGameServices(LocalGameServicesConfig config) : config_(std::move(config)) {}
+
+PrefsStore* LocalGameServices::Device() const {
+  // Opened at the first sign-in rather than at start: a start whose first frames ask
+  // nothing of the services does not pay for a second store.
+  if (!deviceOpened_ && !config_.deviceStorePath.empty()) {
+    deviceOpened_ = true;
     device_ = PrefsStore::Open(config_.deviceStorePath);
     if (!device_) Debug::LogError("Game services: this device's sign-in store cannot be opened; nothing is remembered");
   }
+  return device_.get();
 }
 
 LocalGameServices::~LocalGameServices() {
@@ -182,8 +188,8 @@ void LocalGameServices::Authenticate(games::SignInCallback onResult) {
     return;
   }
   std::string silent = config_.signInAs;
-  if (silent.empty() && device_ && device_->GetInt(kSignedInKey, 0) == 1)
-    silent = device_->GetString(kLastPlayerKey, "");
+  if (PrefsStore* device = Device(); silent.empty() && device && device->GetInt(kSignedInKey, 0) == 1)
+    silent = device->GetString(kLastPlayerKey, "");
   if (!silent.empty()) {
     Queue([this, silent] {
       std::string why;
@@ -207,7 +213,8 @@ void LocalGameServices::ShowSignInPanel(bool show) {
 }
 
 std::string LocalGameServices::SuggestedName() const {
-  const std::string last = device_ ? device_->GetString(kLastPlayerKey, "") : std::string();
+  const PrefsStore* device = Device();
+  const std::string last = device ? device->GetString(kLastPlayerKey, "") : std::string();
   return ValidPlayerName(last) ? Trim(last) : std::string("player");
 }
 
@@ -233,7 +240,7 @@ void LocalGameServices::CancelSignIn() {
 
 void LocalGameServices::FinishSignIn(bool ok) {
   signingIn_ = false;
-  if (!ok && device_) Remember(device_->GetString(kLastPlayerKey, ""), false);
+  if (PrefsStore* device = Device(); !ok && device) Remember(device->GetString(kLastPlayerKey, ""), false);
   std::vector<games::SignInCallback> waiters;
   waiters.swap(signInWaiters_);
   for (auto& cb : waiters) cb(ok);
@@ -280,10 +287,11 @@ bool LocalGameServices::SignInAs(const std::string& rawName, std::string* why) {
 }
 
 void LocalGameServices::Remember(const std::string& name, bool signedIn) {
-  if (!device_) return;
-  if (!name.empty()) device_->SetString(kLastPlayerKey, name);
-  device_->SetInt(kSignedInKey, signedIn ? 1 : 0);
-  device_->Commit();
+  PrefsStore* device = Device();
+  if (!device) return;
+  if (!name.empty()) device->SetString(kLastPlayerKey, name);
+  device->SetInt(kSignedInKey, signedIn ? 1 : 0);
+  device->Commit();
 }
 
 // ---- Achievements and leaderboards -------------------------------------------------------

@@ -173,7 +173,11 @@ class LocalGameServices : public games::GameServices, public std::enable_shared_
   void Changed() { ++revision_; }
 
   LocalGameServicesConfig config_;
-  std::unique_ptr<PrefsStore> device_;
+  // This device's sign-in store, opened when first asked for (null when it has no path
+  // or cannot be opened).
+  PrefsStore* Device() const;
+  mutable std::unique_ptr<PrefsStore> device_;
+  mutable bool deviceOpened_ = false;
   bool initialized_ = false;
   bool debugLog_ = false;
   std::string playerId_;

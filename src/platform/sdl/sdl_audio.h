@@ -1,24 +1,44 @@
 // The SDL audio device: plays the mixer's output. Without a sound device (a server, a
 // CI machine) it logs one line and the game runs silent.
+//
+// The device is opened on a thread of its own, so the window's first frame does not wait
+// for the sound system (connecting to a sound server, or finding there is none, can take
+// a tenth of a second). A sound played before the opening has ended waits for it. The
+// opener only records what went wrong; the main thread logs it (the log is not
+// thread-safe) from Poll, called each frame, or at the first sound.
 #pragma once
 #include <SDL.h>
+
+#include <atomic>
+#include <string>
 
 #include "platform/audio/audio_source.h"
 #include "platform/audio/mixer.h"
 
 class SdlAudioDevice : public AudioOutput {
  public:
+  // Call after SDL's video is up, from the main thread.
   SdlAudioDevice();
   ~SdlAudioDevice() override;
   SdlAudioDevice(const SdlAudioDevice&) = delete;
   SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
-  bool open() const { return device_ != 0; }
+  // True once the device is open (waits for the opening to end).
+  bool open();
+  // Ends the opening if the opener is done (logging what it found); never waits.
+  void Poll();
   void Play(AudioClipRef clip, float volume, int channel) override;
   void Stop(int channel) override;
 
  private:
   static void Callback(void* self, Uint8* stream, int len);
-  SDL_AudioDeviceID device_ = 0;
+  void Open();             // on the opener thread
+  void WaitUntilOpened();  // on the main thread
   AudioMixer mixer_;
+  // Written by the opener, read on the main thread after it is joined.
+  SDL_AudioDeviceID device_ = 0;
+  bool subsystem_ = false;  // the audio subsystem is ours to quit
+  std::string failure_;     // why there is no sound, to be logged
+  std::atomic<bool> opened_{false};
+  SDL_Thread* opener_ = nullptr;  // an SDL thread, so SDL frees its per-thread state
 };

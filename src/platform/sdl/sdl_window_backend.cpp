@@ -99,6 +99,7 @@ void SdlWindowBackend::PollEvents(Engine& engine, InputFrame& in) {
   frameDelta_ = std::max(0.0, static_cast<double>(now - lastPoll_) / freq_);
   if (engine.frameCount <= 1) frameDelta_ = 1.0 / std::max(1, engine.targetFrameRate);
   lastPoll_ = now;
+  if (audio_) audio_->Poll();
 
   UpdateSizes();
   SDL_Event e;
