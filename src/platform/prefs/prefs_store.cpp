@@ -261,8 +261,10 @@ struct PrefsOpener {
     // In a folder that cannot be written SQLite cannot make the log files it reads a
     // store through; a store with no log to fold in is then read as it lies on disk.
     const bool frozen = InFrozenFolder(path);
-    int rc = frozen ? sqlite3_open_v2(ImmutableUri(path).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
-                    : sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A store is used from one thread only, so its connection takes no locks of its own
+    // (NOMUTEX: every call would otherwise lock and unlock the connection's mutex).
+    int rc = frozen ? sqlite3_open_v2(ImmutableUri(path).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
+                    : sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) return Fail(rc, "open");
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
@@ -496,7 +498,7 @@ std::string PrefsStore::Reconnect() {
     for (const char* s : {"-wal", "-shm"})
       if (Files::Exists(path_ + s) && ::access((path_ + s).c_str(), W_OK) != 0)
         ::chmod((path_ + s).c_str(), st.st_mode & 0777);
-  const int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+  const int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     const std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     sqlite3_close_v2(db_);
