@@ -31,16 +31,24 @@ void DefineGameCatalogue(LocalGameServices& s) {
 
 namespace {
 // Adds GpgsManager once the leaderboard manager's start has set the platform up. Its
-// automatic sign-in panel holds the whole app still, so a run that starts on `waitPast`
-// (the splash) asks only once the next scene has shown itself: that scene has run for
-// `settleSeconds` of real time, past the home screen's fade-in.
+// automatic sign-in panel holds the whole app still, so a run asks only once its first
+// scene has shown itself: a run that starts on `waitPast` (the splash) once the next scene
+// has run for `settleSeconds` of real time, past the home screen's fade-in; a run opened
+// straight on another scene (a level from the command line) once that scene has run for
+// `directSettleSeconds`, past a playing scene's loading cover, so its board stands drawn
+// behind the panel (its start sequence waits there, the clock not yet running).
 class GpgsManagerAfterSetup : public Behaviour<GpgsManagerAfterSetup> {
  public:
   std::string waitPast;
   float settleSeconds = 0.6f;
+  float directSettleSeconds = 1.1f;
 
   void Start() override {
-    if (waitPast.empty() || SceneManager::activeSceneName() != waitPast) AddManager();
+    if (waitPast.empty()) {
+      AddManager();
+    } else if (SceneManager::activeSceneName() != waitPast) {
+      settleSeconds = directSettleSeconds;
+    }
   }
   void Update() override {
     if (SceneManager::activeSceneName() == waitPast) return;

@@ -33,5 +33,6 @@ void ShutdownGameServices();
 // then GpgsManager, made once that has happened, so that its automatic sign-in reaches it.
 // A run that starts on `waitPastScene` (the splash) makes GpgsManager only once the next
 // scene has shown itself, so the sign-in panel, which holds the app still, comes up over
-// the home screen rather than over a splash that cannot play.
+// the home screen rather than over a splash that cannot play; a run opened on another
+// scene, once that one has shown itself (a level's board drawn, its loading cover gone).
 GameObject* InstallGameServiceManagers(const std::string& waitPastScene = "");

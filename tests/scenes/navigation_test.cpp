@@ -153,7 +153,8 @@ TEST_F(NavigationTest, TheBackKeyCancelsASignInPanelBeforeAnythingElse) {
 
 // A first start asks for the automatic sign-in only once the home screen has shown
 // itself: the panel holds the app still, so over the splash it would stand over black.
-// A run opened straight into a level asks at once, and the level waits behind it.
+// A run opened straight into a level asks once the level has shown itself (its loading
+// cover gone), while it is still in its start sequence, and the level waits behind it.
 TEST_F(NavigationTest, TheFirstStartSignInPanelComesUpOverTheShownHomeScreen) {
   LocalGameServicesConfig c;
   c.cloudDir = dir / "cloud";
@@ -176,18 +177,26 @@ TEST_F(NavigationTest, TheFirstStartSignInPanelComesUpOverTheShownHomeScreen) {
   Destroy(managers);
   engine->RunFrames(1);
 
-  // Opened straight into a level: the panel is up in its first frames. (Cancelling the
-  // panel above turned the automatic sign-in off; a fresh start has it on.)
+  // Opened straight into a level: the panel comes up once the loading cover is gone.
+  // (Cancelling the panel above turned the automatic sign-in off; a fresh start has it on.)
   Progress::Set(Progress::IsAutoLogin, 1);
   Progress::Set(Progress::SelectMaze, 2);
   ASSERT_TRUE(engine->LoadSceneNow("GameScene"));
   managers = InstallGameServiceManagers(kSplashSceneName);
   engine->RunFrames(3);
-  EXPECT_TRUE(panelUp());
+  EXPECT_FALSE(panelUp());
+  ASSERT_TRUE(RunUntil(panelUp, 120));
+  engine->RunFrames(2);
   EXPECT_TRUE(ShownNamed(LocalGameServicesView::kCloseButton));
+  EXPECT_FALSE(gsm()->layerLoading->activeSelf());
   EXPECT_EQ(gsm()->_gameState, GS::Ready);  // the level waits in its start sequence
+  EXPECT_NEAR(gsm()->mazeGameTime, 80.0f, 0.01f);
+  engine->RunFrames(300);
+  EXPECT_EQ(gsm()->_gameState, GS::Ready);
   Script("1 tap Bn_CloseServices\n", 3);
   EXPECT_FALSE(panelUp());
+  ASSERT_TRUE(RunUntil([this] { return StagePlaying(); }, 400));
+  EXPECT_NEAR(gsm()->mazeGameTime, 80.0f, 0.1f);
   Destroy(managers);
   engine->RunFrames(1);
   games::GameServices::SetCurrent(nullptr);

@@ -10,12 +10,15 @@
 #include <map>
 
 #include "level/maze_popup.h"
+#include "platform/local/local_game_services.h"
 #include "platform/render/camera.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/sdl/sdl_fonts.h"
 #include "common/pixel_diff.h"
 #include "scenes/scene_fixture.h"
 #include "scenes/scene_kit.h"
+#include "scenes/splash_scene.h"
+#include "services/game_services_setup.h"
 
 namespace {
 
@@ -66,6 +69,75 @@ TEST_F(SceneFrames, TheShippedBoardIsFramedByItsBorderCellsWalls) {
     }
     EXPECT_EQ(checked, 2 * (X + Y));
   }
+}
+
+// A run opened straight into a playing scene on a first start: the automatic sign-in
+// panel holds the app still, and behind it the level stands drawn (not its loading cover
+// or a black screen) and waits in its start sequence.
+TEST_F(SceneFrames, AFirstStartSignInPanelStandsOverTheDrawnBoard) {
+  LocalGameServicesConfig c;
+  c.cloudDir = dir / "cloud";
+  auto services = LocalGameServices::Create(c);
+  games::GameServices::SetCurrent(services.get());
+  for (const bool timeMode : {false, true}) {
+    SCOPED_TRACE(timeMode ? "TimeScene" : "GameScene");
+    store->SetInt("IsAutoLogin", 1);  // as on a fresh profile
+    if (timeMode) {
+      OpenTime(0);
+    } else {
+      OpenStage(3);
+    }
+    GameObject* managers = InstallGameServiceManagers(kSplashSceneName);
+    ASSERT_TRUE(RunUntil([&] { return services->screen() == LocalServicesScreen::SignIn; }, 200));
+    engine->RunFrames(2);
+    EXPECT_TRUE(engine->appPaused());
+    if (timeMode) {
+      EXPECT_EQ(tsm()->_gameState, TimeSceneManager::GameState::Ready);
+      EXPECT_EQ(tsm()->userGameTime, 0.0f);
+    } else {
+      EXPECT_EQ(gsm()->_gameState, GameSceneManager::GameState::Ready);
+    }
+    ASSERT_TRUE(board() != nullptr && board()->IsLoadFinish);
+
+    OffscreenRenderer off(540, 960);
+    ASSERT_TRUE(off.ok()) << off.error();
+    auto cellPixels = [&] {
+      off.RenderFrame();
+      std::vector<RGBA8> px;
+      for (const auto& cell : board()->_floors) {
+        const auto [x, y] = PixelOf(cell->transform().position());
+        px.push_back(off.Pixel(std::clamp(x, 0, 539), std::clamp(y, 0, 959)));
+      }
+      return px;
+    };
+    const std::vector<RGBA8> withPanel = cellPixels();
+    const RGBA8 bare = off.Pixel(270, 830);  // the backdrop under the banner's row, off the board
+    // The same frame with the panel lifted off: the cells are the board's floor (but where
+    // the piece, the goal or the time scene's READY band lie).
+    GameObject* panel = FindObjectByName("SignIn");
+    ASSERT_NE(panel, nullptr);
+    panel->SetActive(false);
+    const std::vector<RGBA8> under = cellPixels();
+    panel->SetActive(true);
+    const size_t floors = static_cast<size_t>(std::count_if(under.begin(), under.end(), [](RGBA8 p) {
+      return PixelDiff(p, SceneKit::Palette::Floor) <= 40;
+    }));
+    EXPECT_GE(floors * 10, under.size() * 7) << floors << " of " << under.size() << " cells show the floor";
+    // Through the panel's dim the floor still shows: lighter than the bare backdrop.
+    int dimmed = 0;
+    for (size_t i = 0; i < withPanel.size(); ++i) {
+      const RGBA8 p = withPanel[i];
+      if (p.r > 150 || PixelDiff(under[i], SceneKit::Palette::Floor) > 40) continue;  // under the card, or not floor
+      ++dimmed;
+      EXPECT_GE(p.r, bare.r + 20) << "cell " << i;
+    }
+    EXPECT_GE(dimmed, 10);
+
+    Script("1 tap Bn_CloseServices\n", 3);
+    Destroy(managers);
+    engine->RunFrames(1);
+  }
+  games::GameServices::SetCurrent(nullptr);
 }
 
 // [SECTION] Texts
