@@ -13,8 +13,10 @@ set_target_properties(SQLite::SQLite3 PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${P}/include" INTERFACE_LINK_LIBRARIES "${P}/lib/libsqlite3.a")
 add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
 set_target_properties(PkgConfig::SDL2 PROPERTIES
-  INTERFACE_INCLUDE_DIRECTORIES "${P}/include/SDL2"
-  INTERFACE_LINK_LIBRARIES "${P}/lib/libSDL2_ttf.a;${P}/lib/libfreetype.a;${P}/lib/libSDL2.a")
+  INTERFACE_INCLUDE_DIRECTORIES "${P}/include/SDL2" INTERFACE_LINK_LIBRARIES "${P}/lib/libSDL2.a")
+add_library(PkgConfig::SDL2_TTF INTERFACE IMPORTED)
+set_target_properties(PkgConfig::SDL2_TTF PROPERTIES
+  INTERFACE_LINK_LIBRARIES "${P}/lib/libSDL2_ttf.a;${P}/lib/libfreetype.a;PkgConfig::SDL2")
 
 set(MAZE_HOST_HEADERS "${CMAKE_BINARY_DIR}/host-headers")
 foreach(h nlohmann/json.hpp flatbuffers/flatbuffers.h)

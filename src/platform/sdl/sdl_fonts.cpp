@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_fonts.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -31,8 +32,8 @@ constexpr int kOpenSize = 32;
 // What the family name of the Korean face of a collection holds.
 constexpr const char* kKorean = "KR";
 
-bool FamilyHas(TTF_Font* f, const char* part) {
-  const char* family = TTF_FontFaceFamilyName(f);
+bool FamilyHas(const TtfApi& ttf, TTF_Font* f, const char* part) {
+  const char* family = ttf.FontFaceFamilyName(f);
   return family != nullptr && std::string(family).find(part) != std::string::npos;
 }
 }  // namespace
@@ -43,11 +44,26 @@ FontLibrary& FontLibrary::Get() {
 }
 
 FontLibrary::FontLibrary() {
-  if (TTF_WasInit() == 0 && TTF_Init() != 0) {
-    Debug::LogWarning(std::string("fonts: TTF_Init failed: ") + TTF_GetError());
+  std::string why;
+  const bool loaded = TtfApi::LoadBuilt(ttf_, why);
+  Start(loaded, TtfApi::BuiltLibrary(), why);
+}
+
+FontLibrary::FontLibrary(const char* soname) {
+  std::string why;
+  const bool loaded = TtfApi::Load(soname, ttf_, why);
+  Start(loaded, soname, why);
+}
+
+void FontLibrary::Start(bool loaded, const char* soname, const std::string& why) {
+  if (!loaded) {
+    Debug::LogWarning(std::string("fonts: the text library ") + soname + " cannot be used (" + why + "); texts are not drawn");
     return;
   }
-  ttf_ = true;
+  if (ttf_.WasInit() == 0 && ttf_.Init() != 0) {
+    Debug::LogWarning(std::string("fonts: TTF_Init failed: ") + SDL_GetError());
+    return;
+  }
   std::vector<std::string> regular;
   if (const char* env = std::getenv("MAZEGAME_FONT"); env != nullptr && *env != '\0') regular.push_back(env);
   regular.insert(regular.end(), RegularCandidates().begin(), RegularCandidates().end());
@@ -75,8 +91,8 @@ FontLibrary::FontLibrary() {
 }
 
 FontLibrary::~FontLibrary() {
-  if (regular_) TTF_CloseFont(regular_);
-  if (bold_) TTF_CloseFont(bold_);
+  if (regular_) ttf_.CloseFont(regular_);
+  if (bold_) ttf_.CloseFont(bold_);
   // TTF_Quit is left to process exit: other users of SDL_ttf may still hold fonts.
 }
 
@@ -89,22 +105,22 @@ TTF_Font* FontLibrary::Open(const std::string& path, bool& found) {
   // the face loaded does not call itself Korean after all, every face is tried in turn.
   if (const auto faces = FontFaces::ReadFile(path)) {
     const int korean = FontFaces::FirstFaceNamed(*faces, kKorean);
-    if (korean < 0) return TTF_OpenFontIndex(path.c_str(), kOpenSize, 0);
-    TTF_Font* f = TTF_OpenFontIndex(path.c_str(), kOpenSize, korean);
-    if (f != nullptr && FamilyHas(f, kKorean)) return f;
-    if (f != nullptr) TTF_CloseFont(f);
+    if (korean < 0) return ttf_.OpenFontIndex(path.c_str(), kOpenSize, 0);
+    TTF_Font* f = ttf_.OpenFontIndex(path.c_str(), kOpenSize, korean);
+    if (f != nullptr && FamilyHas(ttf_, f, kKorean)) return f;
+    if (f != nullptr) ttf_.CloseFont(f);
   }
-  TTF_Font* first = TTF_OpenFontIndex(path.c_str(), kOpenSize, 0);
+  TTF_Font* first = ttf_.OpenFontIndex(path.c_str(), kOpenSize, 0);
   if (first == nullptr) return nullptr;
-  const long faces = TTF_FontFaces(first);
+  const long faces = ttf_.FontFaces(first);
   for (long i = 0; i < faces && i < long(FontFaces::kMaxFaces); ++i) {
-    TTF_Font* f = i == 0 ? first : TTF_OpenFontIndex(path.c_str(), kOpenSize, i);
+    TTF_Font* f = i == 0 ? first : ttf_.OpenFontIndex(path.c_str(), kOpenSize, i);
     if (f == nullptr) continue;
-    if (FamilyHas(f, kKorean)) {
-      if (f != first) TTF_CloseFont(first);
+    if (FamilyHas(ttf_, f, kKorean)) {
+      if (f != first) ttf_.CloseFont(first);
       return f;
     }
-    if (f != first) TTF_CloseFont(f);
+    if (f != first) ttf_.CloseFont(f);
   }
   return first;
 }
@@ -116,15 +132,23 @@ TTF_Font* FontLibrary::Font(int pixelSize, bool bold) {
   if (pixelSize < 1) pixelSize = 1;
   if (pixelSize > 512) pixelSize = 512;
   if (current != pixelSize) {
-    TTF_SetFontSize(f, pixelSize);
+    ttf_.SetFontSize(f, pixelSize);
     current = pixelSize;
   }
   // A regular face drawn bold when there is no bold file.
-  TTF_SetFontStyle(f, (bold && f != bold_) ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+  ttf_.SetFontStyle(f, (bold && f != bold_) ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
   return f;
 }
 
 bool FontLibrary::HasGlyph(unsigned codePoint) {
   TTF_Font* f = Font(32, false);
-  return f != nullptr && TTF_GlyphIsProvided32(f, codePoint) != 0;
+  return f != nullptr && ttf_.GlyphIsProvided32(f, codePoint) != 0;
+}
+
+SDL_Surface* FontLibrary::Render(const std::string& text, int pixelSize, bool bold, int wrapWidth, int align) {
+  TTF_Font* f = Font(pixelSize, bold);
+  if (f == nullptr) return nullptr;
+  ttf_.SetFontWrappedAlign(f, align == 0 ? TTF_WRAPPED_ALIGN_LEFT : align == 1 ? TTF_WRAPPED_ALIGN_CENTER : TTF_WRAPPED_ALIGN_RIGHT);
+  const SDL_Color white{255, 255, 255, 255};
+  return ttf_.RenderUTF8_Blended_Wrapped(f, text.c_str(), white, static_cast<Uint32>(std::max(0, wrapWidth)));
 }

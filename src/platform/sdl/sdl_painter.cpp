@@ -156,11 +156,7 @@ const SdlPainter::CachedText* SdlPainter::TextTexture(const TextItem& t) {
     it->second.lastUsed = frame_;
     return &it->second;
   }
-  TTF_Font* font = FontLibrary::Get().Font(size, t.bold);
-  if (font == nullptr) return nullptr;
-  TTF_SetFontWrappedAlign(font, h == 0 ? TTF_WRAPPED_ALIGN_LEFT : h == 1 ? TTF_WRAPPED_ALIGN_CENTER : TTF_WRAPPED_ALIGN_RIGHT);
-  const SDL_Color white{255, 255, 255, 255};
-  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, t.text.c_str(), white, static_cast<Uint32>(wrapWidth));
+  SDL_Surface* s = FontLibrary::Get().Render(t.text, size, t.bold, wrapWidth, h);
   if (s == nullptr) return nullptr;
   SDL_Texture* tex = SDL_CreateTextureFromSurface(r_, s);
   const int w = s->w, hgt = s->h;
