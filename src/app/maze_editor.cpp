@@ -7,7 +7,9 @@
 // Maps are saved to DIR/Resources/MazeData/Maze_<number>.txt (DIR: --data-dir, else the
 // per-user data folder). --create, --goal and --save script what the author would do
 // with the controls (a new maze of that size, a click on tile ID, Save with that map
-// number), for runs that end in a screenshot.
+// number), for runs that end in a screenshot. A size the editor's controls do not offer
+// (a width outside the game's camera table, fewer than 3 or more than 60 rows) is
+// refused with the sizes it makes.
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -64,7 +66,10 @@ class ScriptedAuthor : public Behaviour<ScriptedAuthor> {
   int step_ = 0;
 };
 
-bool ParseSize(const char* v, int& w, int& h) { return std::sscanf(v, "%dx%d", &w, &h) == 2 && w > 0 && h > 0; }
+bool ParseSize(const char* v, int& w, int& h) {
+  int used = 0;
+  return std::sscanf(v, "%dx%d%n", &w, &h, &used) == 2 && v[used] == '\0' && w > 0 && h > 0;
+}
 
 }  // namespace
 
@@ -78,6 +83,10 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--create") == 0 && i + 1 < argc) {
       if (!ParseSize(argv[++i], cw, ch)) {
         std::fprintf(stderr, "maze-editor: --create wants WIDTHxHEIGHT, got %s\n", Debug::Quote(argv[i]).c_str());
+        return 2;
+      }
+      if (const std::string why = MazeDraw::SizeProblem(cw, ch); !why.empty()) {
+        std::fprintf(stderr, "maze-editor: --create %s: %s\n", argv[i], why.c_str());
         return 2;
       }
       create = true;

@@ -112,7 +112,8 @@ void BuildControls(MazeDraw& draw) {
   draw.widthSlider = w->GetComponent<Slider>();
   draw.widthSlider->wholeNumbers = true;
   Label(rows, "Tx_Height", "세로", 24, {-300, 40}, {100, 40});
-  GameObject* h = UI::NewSlider("Slider_Height", rows, {-20, 40}, {400, 28}, 3, 60, 13);
+  GameObject* h = UI::NewSlider("Slider_Height", rows, {-20, 40}, {400, 28}, MazeDraw::kMinRows,
+                                MazeDraw::kMaxRows, 13);
   draw.heightSlider = h->GetComponent<Slider>();
   draw.heightSlider->wholeNumbers = true;
   draw.sizeLabel = Label(rows, "Tx_Size", "", 26, {285, 70}, {130, 50});

@@ -209,7 +209,22 @@ int MazeDraw::WidthAsked() const {
   const int n = static_cast<int>(CameraSetting::Widths.size());
   return CameraSetting::Widths[std::clamp(i, 0, n - 1)];
 }
-void MazeDraw::AskSize(int xSize, int ySize) {
+std::string MazeDraw::SizeProblem(int xSize, int ySize) {
+  const auto& w = CameraSetting::Widths;
+  if (std::find(w.begin(), w.end(), xSize) == w.end()) {
+    std::string widths;
+    for (size_t i = 0; i < w.size(); ++i)
+      widths += (i == 0 ? "" : i + 1 == w.size() ? " or " : ", ") + std::to_string(w[i]);
+    return "a maze is " + widths + " wide, not " + std::to_string(xSize);
+  }
+  if (ySize < kMinRows || ySize > kMaxRows)
+    return "a maze is " + std::to_string(kMinRows) + " to " + std::to_string(kMaxRows) + " tall, not " +
+           std::to_string(ySize);
+  return "";
+}
+
+bool MazeDraw::AskSize(int xSize, int ySize) {
+  if (!SizeProblem(xSize, ySize).empty()) return false;
   _xSize = xSize;
   _ySize = ySize;
   if (widthSlider) {
@@ -218,6 +233,7 @@ void MazeDraw::AskSize(int xSize, int ySize) {
     if (it != w.end()) widthSlider->SetValue(static_cast<float>(it - w.begin()));
   }
   if (heightSlider) heightSlider->SetValue(static_cast<float>(ySize));
+  return true;
 }
 
 int MazeDraw::HeightAsked() const { return heightSlider ? static_cast<int>(heightSlider->value()) : _ySize; }

@@ -171,8 +171,16 @@ class MazeDraw : public Behaviour<MazeDraw> {
   // The maze size the size controls ask for (_xSize, _ySize without them).
   int WidthAsked() const;
   int HeightAsked() const;
-  // Sets the size controls (or the fields) as the author would.
-  void AskSize(int xSize, int ySize);
+  // The sizes the editor makes: a width of the camera table (the game frames boards of
+  // those widths only) and kMinRows to kMaxRows rows (the height slider's range).
+  static constexpr int kMinRows = 3;
+  static constexpr int kMaxRows = 60;
+  // Empty when an xSize by ySize maze can be made; else what is wrong, naming the sizes
+  // that can ("a maze is 7, 8, 10, ... or 30 wide, not 6").
+  static std::string SizeProblem(int xSize, int ySize);
+  // Sets the size controls (or the fields) as the author would; false, changing nothing,
+  // for a size the editor does not make.
+  bool AskSize(int xSize, int ySize);
   // Where the last save went ("Maze_12.txt"), empty before.
   const std::string& lastSavedFile() const { return lastSavedFile_; }
   bool saving() const { return saving_; }

@@ -56,4 +56,44 @@ TEST(ToolsCli, NamesAndFoldersTheToolsCannotUseAreRefused) {
   }
 }
 
+#ifdef MAZE_EDITOR_BIN
+// The editor's scripted Create makes the size asked for, odd and even; a size it does not make is refused in one line naming the sizes it does.
+TEST(EditorCli, CreateMakesTheSizeAskedOrSaysWhichSizesItMakes) {
+  const struct {
+    const char* size;
+    int status;
+    const char* err;  // in the one line on stderr; "" when the map is made
+  } cases[] = {
+      {"7x3", 0, ""},
+      {"12x9", 0, ""},
+      {"6x8", 2, "--create 6x8: a maze is 7, 8, 10, 12, 14, 16, 18, 20, 21, 22, 23, 24, 25, 26, 27 or 30 wide, not 6"},
+      {"9x10", 2, "or 30 wide, not 9"},
+      {"31x10", 2, "or 30 wide, not 31"},
+      {"10x2", 2, "--create 10x2: a maze is 3 to 60 tall, not 2"},
+      {"10x61", 2, "a maze is 3 to 60 tall, not 61"},
+      {"10x8x", 2, "--create wants WIDTHxHEIGHT, got \"10x8x\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    TempDir dir, scratch;
+    const ProgramRun r = RunProgram(
+        MAZE_EDITOR_BIN,
+        {"--headless", "--data-dir", dir.path(), "--create", c.size, "--goal", "2", "--save", "5", "--frames", "600"},
+        scratch);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    const std::string map = FileText(dir / "Resources/MazeData/Maze_5.txt");
+    if (c.status == 0) {
+      // The size section comes first: "X_Y".
+      std::string size = c.size;
+      size[size.find('x')] = '_';
+      EXPECT_EQ(map.substr(0, size.size() + 1), size + "\xEF") << map.substr(0, 20);
+    } else {
+      EXPECT_EQ(LineCount(r.err), 1) << r.err;
+      EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+      EXPECT_EQ(map, "") << "nothing made once refused";
+    }
+  }
+}
+#endif
+
 }  // namespace

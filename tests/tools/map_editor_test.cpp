@@ -51,6 +51,23 @@ TEST_F(ToolsEditor, SizeControlsOfferOnlyTableWidths) {
   EXPECT_EQ(Generator()->ySize, 17);
 }
 
+// A size the controls cannot show is refused, not rounded to one they can: the controls
+// keep what they had, and Create makes that.
+TEST_F(ToolsEditor, AskingForASizeTheEditorDoesNotMakeChangesNothing) {
+  ASSERT_TRUE(draw->AskSize(21, 60));
+  for (const auto& [x, y] : {std::pair{6, 8}, {9, 10}, {31, 10}, {0, 10}, {10, 2}, {10, 61}}) {
+    SCOPED_TRACE(std::to_string(x) + "x" + std::to_string(y));
+    EXPECT_FALSE(draw->AskSize(x, y));
+    EXPECT_NE(MazeDraw::SizeProblem(x, y), "");
+    EXPECT_EQ(draw->WidthAsked(), 21);
+    EXPECT_EQ(draw->HeightAsked(), 60);
+  }
+  EXPECT_EQ(MazeDraw::SizeProblem(7, 3), "");
+  draw->Create();
+  EXPECT_EQ(Generator()->xSize, 21);
+  EXPECT_EQ(Generator()->ySize, 60);
+}
+
 TEST_F(ToolsEditor, PieceLaysItsFirstPointOnTheSpawnTileBeforeAnyGoal) {
   PlayerSlide* piece = CreateAndSpawn(10, 8, 0);
   ASSERT_NE(piece, nullptr);
