@@ -210,12 +210,48 @@ void BuildHomeLayer(GameObject* main, HomeSceneManager* hsm, const Buttons& butt
 
 // [Options popup] ------------------------------------------------------------------------
 
+// Keeps the options panel as tall as what it shows. Its rows hang from its top edge and
+// CLOSE from its bottom edge; the cloud buttons' result line takes room only once a save
+// or load has something to say, and the panel then grows downwards by `lineRoom` (its top
+// and rows stay where they are, CLOSE moves under the line).
+class FitOptionsPanel : public Behaviour<FitOptionsPanel> {
+ public:
+  Ref<Text> result;
+  float height = 0;  // without the result line
+  float lineRoom = 90;
+  void LateUpdate() override { Fit(); }
+  void Fit() {
+    const bool say = result && !result->text.empty();
+    if (fitted_ && say == saying_) return;
+    fitted_ = true;
+    saying_ = say;
+    RectTransform* rt = gameObject()->GetComponent<RectTransform>();
+    const float h = height + (say ? lineRoom : 0);
+    rt->sizeDelta.y = h;
+    rt->anchoredPosition.y = (height - h) * 0.5f;
+  }
+
+ private:
+  bool fitted_ = false;
+  bool saying_ = false;
+};
+
 // The options popup: the sound switch, the store links where they lead anywhere (a phone),
 // the cloud save buttons and the close button "Bn_Close_Option". Hidden.
 GameObject* BuildOptionsPopup(GameObject* canvas, HomeSceneManager* hsm, const Buttons& buttons) {
   GameObject* layer = DimLayer(canvas, "LayerOption");
   const bool links = OptionManager::LinksAct();
-  const float height = links ? 760.0f : 640.0f;
+  // The rows by their centres' distance from the panel's top edge, 25 to 30 units apart
+  // where they meet: the title, the sound switch, the store links (on a phone), the cloud
+  // buttons (their row's centre is 45 under theirs; the result line comes 50 under it),
+  // and CLOSE, 30 under the buttons. A row left out leaves no band.
+  float down = 70;
+  const float titleAt = down;
+  const float soundAt = down += 120;
+  const float linksAt = links ? (down += 120) : 0;
+  const float cloudAt = down += 165;
+  const float height = cloudAt + 150;
+  const auto top = [](Vec2 pos, Vec2 size) { return At({0.5f, 1}, {pos.x, -pos.y}, size); };
   Image* panel = Panel(layer, "Panel", Centre({0, 0}, {620, height}), Color{0.16f, 0.17f, 0.22f, 1},
                        ShapeKind::RoundedRect);
   panel->cornerRadius = 0.06f;
@@ -226,24 +262,32 @@ GameObject* BuildOptionsPopup(GameObject* canvas, HomeSceneManager* hsm, const B
   options->gameUrlAndroid = std::string(MazeConstant::appUrlAndroid);
   options->pubUrlAndroid = std::string(MazeConstant::publisherUrlAndroid);
 
-  float y = height * 0.5f - 70;
-  Label(p, "Title", Centre({0, y}, {500, 80}), "OPTIONS", 52, Palette::HudInk, true);
-  y -= 120;
-  Label(p, "SoundCaption", Centre({-90, y}, {300, 70}), "SOUND", 38, Palette::HudInk, true, TextAlign::MiddleLeft);
-  Toggle* sound = SoundToggle(p, "Tg_Sound", Centre({170, y}, {100, 100}));
+  Label(p, "Title", top({0, titleAt}, {500, 80}), "OPTIONS", 52, Palette::HudInk, true);
+  Label(p, "SoundCaption", top({-90, soundAt}, {300, 70}), "SOUND", 38, Palette::HudInk, true, TextAlign::MiddleLeft);
+  Toggle* sound = SoundToggle(p, "Tg_Sound", top({170, soundAt}, {100, 100}));
   options->toggleSound = sound;
   sound->onValueChanged.AddListener(options, [options](bool) { options->OnBtnSndChanged(); });
   if (links) {
-    y -= 120;
-    ButtonRow(p, y,
+    ButtonRow(p, height * 0.5f - linksAt,
               {{"Bn_MoreGames", "MORE GAMES", Palette::Calm, Call(options, &OptionManager::GetMoreGame), 28},
                {"Bn_RateGame", "RATE US", Palette::Gold, Call(options, &OptionManager::RateMeGame), 28}},
               buttons);
+    for (const char* name : {"Bn_MoreGames", "Bn_RateGame"}) {
+      RectTransform* rt = p->FindChild(name)->GetComponent<RectTransform>();
+      rt->anchorMin = rt->anchorMax = {0.5f, 1};
+      rt->anchoredPosition.y = -linksAt;
+    }
   }
-  y -= 165;
-  BuildCloudSaveButtons(p, {0, y});
-  buttons.Make(p, "Bn_Close_Option", Centre({0, -height * 0.5f + 75}, {300, 90}), "CLOSE", Palette::Quiet,
+  CloudSaveButtons* cloud = BuildCloudSaveButtons(p, {0, 0});
+  RectTransform* row = cloud->gameObject()->GetComponent<RectTransform>();
+  row->anchorMin = row->anchorMax = {0.5f, 1};
+  row->anchoredPosition = {0, -cloudAt};
+  buttons.Make(p, "Bn_Close_Option", At({0.5f, 0}, {0, 75}, {300, 90}), "CLOSE", Palette::Quiet,
                [layer] { layer->SetActive(false); });
+  auto* fit = p->AddComponent<FitOptionsPanel>();
+  fit->result = cloud->resultText;
+  fit->height = height;
+  fit->Fit();
   return layer;
 }
 

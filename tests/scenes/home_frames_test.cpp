@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "home/cloud_save_buttons.h"
 #include "home/home_scene_manager.h"
 #include "platform/sdl/offscreen.h"
 #include "common/pixel_diff.h"
@@ -152,6 +153,77 @@ TEST_F(HomeFrames, OneLineTextsFitTheirBoxesAtTheLargestFigures) {
     EXPECT_NE(std::find(seen.begin(), seen.end(), "3000 / 3000"), seen.end());
     EXPECT_NE(std::find(seen.begin(), seen.end(), "BEST 59:59"), seen.end());
   }
+}
+
+// The options popup closes up under the rows it shows: on a desktop (no store links) and
+// on a phone (with them), CLOSE sits one row gap under the cloud buttons, and the frame
+// between them is plain panel; once a save or load reports, the panel grows downwards to
+// give the result line its room, and CLOSE goes under it.
+TEST_F(HomeFrames, TheOptionsPanelClosesUpUnderItsLastShownRow) {
+  const RuntimePlatform platformBefore = Files::platform();
+  struct Box {
+    float left, bottom, right, top;  // pixels, origin bottom-left
+  };
+  auto boxOf = [](GameObject* o) {
+    EXPECT_NE(o, nullptr);
+    Vec2 w[4] = {};
+    if (o != nullptr) o->GetComponent<RectTransform>()->GetWorldCorners(w);
+    return Box{w[0].x, w[0].y, w[2].x, w[2].y};
+  };
+  auto box = [&](const char* name) {
+    if (std::string_view(name) == "Panel") return boxOf(FindObjectByName("LayerOption")->FindChild("Panel"));
+    if (std::string_view(name) == "Result") return boxOf(FindObjectByName("CloudSave")->FindChild("Result"));
+    return boxOf(FindObjectByName(name));
+  };
+  for (const RuntimePlatform platform : {RuntimePlatform::Desktop, RuntimePlatform::Android}) {
+    for (const auto [w, h] : {std::pair{540, 960}, {1080, 2340}}) {
+      const bool phone = platform != RuntimePlatform::Desktop;
+      SCOPED_TRACE(std::string(phone ? "phone " : "desktop ") + std::to_string(w) + "x" + std::to_string(h));
+      Files::SetPlatform(platform);
+      backend().SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
+      ASSERT_TRUE(engine->LoadSceneNow("HomeScene"));
+      engine->RunFrames(40);
+      Script("1 tap Bn_Option\n", 30);
+      ASSERT_NE(FindObjectByName("LayerOption"), nullptr);
+      EXPECT_EQ(FindObjectByName("Bn_RateGame") != nullptr, phone);
+      const Box close = box("Bn_Close_Option"), panel = box("Panel");
+      const float unit = (close.top - close.bottom) / 90;  // pixels per layout unit
+      // The rows from the top, each 20 to 35 units under the one above.
+      std::vector<const char*> rows = {"Tg_Sound"};
+      if (phone) rows.push_back("Bn_RateGame");
+      rows.push_back(CloudSaveButtons::kSaveButton);
+      rows.push_back("Bn_Close_Option");
+      for (size_t i = 1; i < rows.size(); ++i) {
+        const float gap = (box(rows[i - 1]).bottom - box(rows[i]).top) / unit;
+        EXPECT_GE(gap, 20) << rows[i];
+        EXPECT_LE(gap, 35) << rows[i];
+      }
+      EXPECT_NEAR((close.bottom - panel.bottom) / unit, 30, 1);
+
+      // The pixels between the cloud buttons and CLOSE are the panel's, all the way.
+      OffscreenRenderer off(w, h);
+      ASSERT_TRUE(off.ok()) << off.error();
+      Render(off, std::string("options_") + (phone ? "phone_" : "desktop_") + std::to_string(w));
+      const Box save = box(CloudSaveButtons::kSaveButton);
+      const int x = static_cast<int>((panel.left + panel.right) / 2);
+      const RGBA8 face = off.Pixel(x, h - 1 - static_cast<int>(save.bottom - 5 * unit));
+      for (int y = static_cast<int>(close.top + 3 * unit); y < static_cast<int>(save.bottom - 3 * unit); ++y)
+        ASSERT_EQ(PixelDiff(off.Pixel(x, h - 1 - y), Color{face.r / 255.0f, face.g / 255.0f, face.b / 255.0f, 1}), 0)
+            << "at " << y;
+
+      // A result line: the panel's top stays, it grows downwards, CLOSE goes under the line.
+      auto* cloud = FindObjectByName("CloudSave")->GetComponent<CloudSaveButtons>();
+      cloud->resultText->text = "Saved to the cloud as player: 1000 classic and 1000 dark levels cleared";
+      engine->RunFrames(2);
+      const Box grown = box("Panel"), line = box("Result"), moved = box("Bn_Close_Option");
+      EXPECT_NEAR(grown.top, panel.top, 0.5f);
+      EXPECT_NEAR(grown.bottom, panel.bottom - 90 * unit, 0.5f);
+      EXPECT_GE(box(CloudSaveButtons::kSaveButton).bottom, line.top);
+      EXPECT_NEAR((line.bottom - moved.top) / unit, 30, 1);
+      EXPECT_NEAR((moved.bottom - grown.bottom) / unit, 30, 1);
+    }
+  }
+  Files::SetPlatform(platformBefore);
 }
 
 }  // namespace
