@@ -102,7 +102,9 @@ bool Engine::RunsNow(const Component* c) const {
 
 // ---- Frame loop ------------------------------------------------------------------
 
-void Engine::Step() {
+void Engine::Step() { Step(true); }
+
+void Engine::Step(bool paceAfter) {
   ++frameCount;
   input = InputFrame{};
   frameEvents_.clear();
@@ -156,7 +158,9 @@ void Engine::Step() {
 
   RunCommitHooks();
   backend_->Present(*this);
-  backend_->WaitForNextFrame(targetFrameRate);
+  // After the frame that ends the run (quit asked for, or Run's last) nothing is drawn
+  // again, so there is no deadline to wait for.
+  if (paceAfter && !quit_) backend_->WaitForNextFrame(targetFrameRate);
 }
 
 void Engine::RunFrames(int n) {
@@ -172,7 +176,7 @@ bool Engine::RunUntil(const std::function<bool()>& pred, int maxFrames) {
 }
 
 void Engine::Run(int maxFrames) {
-  for (int i = 0; !quit_ && (maxFrames <= 0 || i < maxFrames); ++i) Step();
+  for (int i = 0; !quit_ && (maxFrames <= 0 || i < maxFrames); ++i) Step(maxFrames <= 0 || i + 1 < maxFrames);
   RunCommitHooks();
 }
 

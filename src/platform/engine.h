@@ -132,7 +132,8 @@ class Engine {
   void RunFrames(int n);
   // Steps until `pred` holds (checked after each frame) or `maxFrames` ran; true if it held.
   bool RunUntil(const std::function<bool()>& pred, int maxFrames);
-  // Steps until quit is requested (or `maxFrames` > 0 frames ran).
+  // Steps until quit is requested (or `maxFrames` > 0 frames ran). The last frame does
+  // not wait for the next one's deadline.
   void Run(int maxFrames = 0);
   bool quitRequested() const { return quit_; }
   void RequestQuit();
@@ -208,6 +209,8 @@ class Engine {
   void Persist(GameObject* root);
 
  private:
+  // One frame; waits for the next frame's deadline after it when `paceAfter`.
+  void Step(bool paceAfter);
   struct RoutineSlot {
     int id;
     Component* owner;

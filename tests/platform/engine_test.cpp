@@ -509,6 +509,36 @@ TEST_F(EngineTest, CommitHooksRunAtFrameEndFocusLossAndQuit) {
   EXPECT_EQ(commits, 4);
 }
 
+// The frame loop sleeps to each next frame's deadline, but not after the frame that ends
+// the run: Run's last frame, or the frame in which quit was asked for.
+TEST(EngineFramePacing, NoWaitAfterTheFrameThatEndsTheRun) {
+  struct Counting : HeadlessBackend {
+    void WaitForNextFrame(int rate) override {
+      ++waits;
+      HeadlessBackend::WaitForNextFrame(rate);
+    }
+    int waits = 0;
+  };
+  struct Case {
+    int maxFrames;
+    long long quitFrame;  // 0: none
+    long long frames;
+    int waits;
+  };
+  for (const Case c : {Case{1, 0, 1, 0}, Case{3, 0, 3, 2}, Case{0, 4, 4, 3}, Case{10, 2, 2, 1}}) {
+    SCOPED_TRACE(testing::Message() << "Run(" << c.maxFrames << "), quit in frame " << c.quitFrame);
+    auto owned = std::make_unique<Counting>();
+    Counting* backend = owned.get();
+    if (c.quitFrame > 0) backend->AddQuit(c.quitFrame);
+    Engine engine(std::move(owned));
+    engine.Run(c.maxFrames);
+    EXPECT_EQ(engine.frameCount, c.frames);
+    EXPECT_EQ(backend->waits, c.waits);
+    engine.Step();  // a frame stepped on its own still waits
+    EXPECT_EQ(backend->waits, c.waits + (c.quitFrame > 0 ? 0 : 1));
+  }
+}
+
 TEST_F(EngineTest, ScriptedTouchesCarryPhasesAndDeltas) {
   const long long f = engine.frameCount + 1;
   backend().Swipe(f, {100, 100}, {100, 400}, 3);
