@@ -146,8 +146,15 @@ int main(int argc, char** argv) {
       author->save = save;
     }
     engine.Run(static_cast<int>(opts.frames));
-    if (MazeDraw::instance != nullptr && !MazeDraw::instance->lastSavedFile().empty())
+    const bool saved = MazeDraw::instance != nullptr && !MazeDraw::instance->lastSavedFile().empty();
+    if (saved)
       std::printf("saved %s in %s/Resources/MazeData\n", MazeDraw::instance->lastSavedFile().c_str(), dataDir.c_str());
+    if (create && save && !saved && opts.frames > 0) {
+      // The piece walks the new maze's path before Save; a long path needs more frames.
+      std::fprintf(stderr, "maze-editor: --save %s: the map was not saved within %d frames (give more --frames)\n",
+                   Debug::Quote(saveNumber).c_str(), opts.frames);
+      status = 1;
+    }
     if (!FinishRun(engine, opts, error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
       status = 1;

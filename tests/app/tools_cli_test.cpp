@@ -63,6 +63,7 @@ TEST(EditorCli, CreateMakesTheSizeAskedOrSaysWhichSizesItMakes) {
     const char* size;
     int status;
     const char* err;  // in the one line on stderr; "" when the map is made
+    const char* frames = "600";
   } cases[] = {
       {"7x3", 0, ""},
       {"12x9", 0, ""},
@@ -72,14 +73,17 @@ TEST(EditorCli, CreateMakesTheSizeAskedOrSaysWhichSizesItMakes) {
       {"10x2", 2, "--create 10x2: a maze is 3 to 60 tall, not 2"},
       {"10x61", 2, "a maze is 3 to 60 tall, not 61"},
       {"10x8x", 2, "--create wants WIDTHxHEIGHT, got \"10x8x\""},
+      // The run ends before the piece has walked the path: not saved, and said so.
+      {"12x9", 1, "--save \"5\": the map was not saved within 5 frames", "5"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.size);
     TempDir dir, scratch;
-    const ProgramRun r = RunProgram(
-        MAZE_EDITOR_BIN,
-        {"--headless", "--data-dir", dir.path(), "--create", c.size, "--goal", "2", "--save", "5", "--frames", "600"},
-        scratch);
+    // A fixed seed: the new maze, and so how long its path takes to walk, repeats.
+    const ProgramRun r = RunProgram(MAZE_EDITOR_BIN,
+                                    {"--headless", "--data-dir", dir.path(), "--create", c.size, "--goal", "2", "--save",
+                                     "5", "--frames", c.frames, "--seed", "7"},
+                                    scratch);
     EXPECT_EQ(r.status, c.status) << r.err;
     const std::string map = FileText(dir / "Resources/MazeData/Maze_5.txt");
     if (c.status == 0) {
@@ -88,7 +92,7 @@ TEST(EditorCli, CreateMakesTheSizeAskedOrSaysWhichSizesItMakes) {
       size[size.find('x')] = '_';
       EXPECT_EQ(map.substr(0, size.size() + 1), size + "\xEF") << map.substr(0, 20);
     } else {
-      EXPECT_EQ(LineCount(r.err), 1) << r.err;
+      if (c.status == 2) EXPECT_EQ(LineCount(r.err), 1) << r.err;  // refused before the editor starts
       EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
       EXPECT_EQ(map, "") << "nothing made once refused";
     }
