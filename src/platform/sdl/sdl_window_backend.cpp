@@ -8,6 +8,28 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/frame.h"
 
+#if defined(__SANITIZE_ADDRESS__) && defined(__linux__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
+namespace {
+// Under AddressSanitizer: keeps every library loaded now in memory until the program
+// exits. Closing the window unloads the libraries SDL opened for it (the GL driver among
+// them); what they still held would be reported as our leak at exit, with no name to
+// tell it by, while their own leaks are told apart by name (cmake/lsan_suppressions.txt).
+void KeepLibrariesForTheLeakCheck() {
+#if defined(__SANITIZE_ADDRESS__) && defined(__linux__)
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD);
+        return 0;
+      },
+      nullptr);
+#endif
+}
+}  // namespace
+
 std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const WindowOptions& o, std::string& error) {
   // A finger counts once: SDL makes no mouse events from touches nor touches from the mouse.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -51,6 +73,7 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const WindowOptions& 
 }
 
 SdlWindowBackend::~SdlWindowBackend() {
+  KeepLibrariesForTheLeakCheck();
   audio_.reset();
   painter_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
