@@ -181,10 +181,14 @@ void BuildRewardResult(GameObject* canvas, GameSceneManager* gsm, const Buttons&
 
 // The first-level tutorial: an overlay line and one hand per step, each dragging in the
 // direction of the swipe that step expects. The steps come from the level-1 map.
-void BuildTutorial(GameObject* canvas, TutorialManager* tutorial) {
+// The line hangs under the board, as close as on a 9:16 phone at every screen shape.
+void BuildTutorial(GameObject* canvas, TutorialManager* tutorial, CameraSync* view) {
   GameObject* layer = Node(canvas, "LayerTutorial", Fill());
-  Panel(layer, "Strip", Strip(0, 330, 80), Color{0, 0, 0, 0.45f}, ShapeKind::Rect, false);
-  Label(layer, "Text", At({0.5f, 0}, {0, 330}, {680, 70}), "Swipe the way the hand shows", 32, Palette::HudInk, true);
+  GameObject* caption = Node(layer, "Caption", Strip(0, 330, 80));
+  UnderBoard* under = caption->AddComponent<UnderBoard>();
+  under->view = view;
+  Panel(caption, "Strip", Fill(), Color{0, 0, 0, 0.45f}, ShapeKind::Rect, false);
+  Label(caption, "Text", Centre({0, 0}, {680, 70}), "Swipe the way the hand shows", 32, Palette::HudInk, true);
   layer->SetActive(false);
   tutorial->tuorialLayer = layer;
 
@@ -243,7 +247,7 @@ void BuildGameScene(Scene&) {
   const Buttons buttons{gsm, nullptr, &AddSoundScript<BtnGameSound>};
   GameObject* canvas = MakeCanvas("Canvas", 0);
   world.view->hud = BuildHud(canvas, gsm, buttons)->GetComponent<RectTransform>();
-  BuildTutorial(canvas, tutorial);
+  BuildTutorial(canvas, tutorial, world.view);
   gsm->layerReady = ReadyBanner(canvas, "LayerReady");
   BuildPause(canvas, gsm, buttons);
   BuildClear(canvas, gsm, buttons);

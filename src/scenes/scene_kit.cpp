@@ -518,6 +518,33 @@ void CameraSync::LateUpdate() {
   drawing->viewOffset = centre - Vec2{at.x, at.z};
 }
 
+PixelRect CameraSync::BoardOnScreen() const {
+  const Camera* drawing = gameObject()->GetComponent<Camera>();
+  const LoadMaze* b = board.get();
+  if (drawing == nullptr || b == nullptr || extentOf_ == 0 || extentOf_ != b->_floors.size()) return {};
+  const Vec2 a = drawing->WorldToScreenPoint({extent_[0], 0, extent_[1]});
+  const Vec2 d = drawing->WorldToScreenPoint({extent_[2], 0, extent_[3]});
+  const float x0 = std::min(a.x, d.x), y0 = std::min(a.y, d.y);
+  return {x0, y0, std::max(a.x, d.x) - x0, std::max(a.y, d.y) - y0};
+}
+
+void UnderBoard::LateUpdate() {
+  const CameraSync* sync = view.get();
+  RectTransform* rt = gameObject()->GetComponent<RectTransform>();
+  const Canvas* canvas = rt != nullptr ? rt->canvas() : nullptr;
+  if (sync == nullptr || canvas == nullptr) return;
+  const PixelRect boardRect = sync->BoardOnScreen();
+  const float k = canvas->scaleFactor();
+  if (boardRect.h <= 0 || k <= 0) return;
+  Vec2 c[4];
+  rt->GetWorldCorners(c);
+  const float height = c[1].y - c[0].y;
+  const float top = std::max(boardRect.y - gap * k, sync->BannerHeight() + height);
+  // Less than half a pixel is no move: the screen it was laid out for keeps it exactly.
+  const float move = top - c[1].y;
+  if (std::fabs(move) >= 0.5f) rt->anchoredPosition.y += move / k;
+}
+
 // [SECTION] The playing world ---------------------------------------------------------
 
 namespace {

@@ -314,12 +314,27 @@ class CameraSync : public Behaviour<CameraSync> {
   PixelRect FreeBand() const;
   // The banner's height in pixels now (0 without adverts).
   float BannerHeight() const;
+  // The board as this camera draws it, walls included, in screen pixels (origin
+  // bottom-left); empty until the board is built and framed.
+  PixelRect BoardOnScreen() const;
 
  private:
   Vec2 bandFor_{-1, -1};               // the screen the band was found for
   PixelRect band_;
   size_t extentOf_ = 0;                // cells the board extent was found for
   std::array<float, 4> extent_{};      // x0, z0, x1, z1 on the board plane
+};
+
+// Hangs a UI rectangle (a caption of the play field) `gap` reference units under the
+// board as `view` draws it, so that it keeps the same relation to the board at every
+// screen shape, wherever the board sits in its band; never lower than the banner's top.
+// Until the board is framed it keeps the place it was given.
+class UnderBoard : public Behaviour<UnderBoard> {
+ public:
+  Ref<CameraSync> view;
+  float gap = 13;
+
+  void LateUpdate() override;
 };
 
 // [SECTION] The playing world ---------------------------------------------------------

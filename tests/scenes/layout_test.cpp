@@ -5,6 +5,7 @@
 
 #include "platform/local/local_ads.h"
 #include "platform/render/camera.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "scenes/scene_fixture.h"
 
@@ -129,6 +130,50 @@ TEST_F(LayoutTest, HomeSceneControlsStayOnScreenAndApart) {
     for (size_t i = 0; i < shown.size(); ++i)
       for (size_t j = i + 1; j < shown.size(); ++j)
         EXPECT_FALSE(shown[i].second.Meets(shown[j].second)) << shown[i].first << " and " << shown[j].first;
+  }
+}
+
+// Level 1's tutorial caption hangs under the board at the same distance at every shape,
+// as on the 9:16 phone it was laid out for (where it keeps its place), wherever the board
+// sits in its band; it stays whole on the screen, clear of the board, the HUD, the banner
+// and the resting hands.
+TEST_F(LayoutTest, TutorialCaptionHangsUnderTheBoardAtEveryShape) {
+  const Vec2 shapes[] = {{540, 960}, {720, 1280}, {1080, 2340}, {540, 1260}, {768, 1024}, {1280, 720}, {1920, 1080}};
+  float referenceGap = 0;
+  for (const Vec2 screen : shapes) {
+    SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
+    backend().SetScreenSize(screen);
+    OpenStage(1);
+    ASSERT_TRUE(RunUntil([&] { return StagePlaying() && ads->screen().bannerShown && FindShown("Canvas/LayerTutorial"); },
+                         400));
+    engine->RunFrames(2);
+    GameObject* caption = FindShown("Canvas/LayerTutorial/Caption");
+    ASSERT_NE(caption, nullptr);
+    Vec2 w[4];
+    caption->GetComponent<RectTransform>()->GetWorldCorners(w);
+    const Box box{w[0].x, w[0].y, w[2].x, w[2].y};
+    const float k = caption->GetComponent<RectTransform>()->canvas()->scaleFactor();
+    const Box boardBox = BoardBox();
+    const float gap = (boardBox.y0 - box.y1) / k;  // reference units
+    if (screen == Vec2{540, 960}) {
+      EXPECT_NEAR((box.y0 + box.y1) / 2 / k, 330, 0.5f) << "its place on the phone it was laid out for";
+      referenceGap = gap;
+    }
+    EXPECT_NEAR(gap, referenceGap, 2.0f) << "caption " << box << " board " << boardBox;
+    EXPECT_GT(gap, 0);
+    EXPECT_TRUE(box.Inside(screen)) << box;
+    const auto& r = ads->screen().bannerRect;
+    const Box banner{r.x, r.y, r.x + r.width, r.y + r.height};
+    EXPECT_FALSE(box.Meets(banner)) << box << " banner " << banner;
+    for (const auto& [name, hudBox] : HudBoxes("LayerMain")) EXPECT_FALSE(box.Meets(hudBox)) << name << " " << hudBox;
+    GameObject* layer = FindShown("Canvas/LayerTutorial");
+    for (int i = 0; i < layer->childCount(); ++i) {
+      GameObject* hand = layer->GetChild(i);
+      if (hand == caption || hand->activeSelf()) continue;  // the shown hand is on its way
+      hand->GetComponent<RectTransform>()->GetWorldCorners(w);
+      const Box handBox{w[0].x, w[0].y, w[2].x, w[2].y};
+      EXPECT_FALSE(box.Meets(handBox)) << hand->name << " " << handBox;
+    }
   }
 }
 
