@@ -169,6 +169,46 @@ TEST_F(LocalAdsTest, BannerSitsAtItsEdgeAndATapLeavesTheGame) {
   EXPECT_FALSE(sdk->screen().bannerShown);  // a banner let go leaves the screen
 }
 
+// The banner spans the width; its height follows the upright phone's width, so portrait
+// phones keep theirs and a landscape window or a tablet gets a phone's strip.
+TEST_F(LocalAdsTest, BannerHeightFollowsThePhoneNotAWideWindow) {
+  sdk->config() = LocalAdsConfig::Instant();
+  const struct {
+    int w, h, banner;
+  } cases[] = {
+      {540, 960, 81},    // 9:16 phone
+      {720, 1280, 108},  // the layout's own size
+      {1080, 2340, 150}, // tall phone: the cap
+      {540, 1260, 81},   // 9:21: as wide as the 9:16 one
+      {360, 640, 54},    // small phone
+      {320, 480, 50},    // the floor
+      {768, 1024, 86},   // tablet held upright: by its height
+      {1280, 720, 61},   // landscape window
+      {1920, 1080, 91},
+      {1024, 768, 65},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    backend().SetScreenSize({static_cast<float>(c.w), static_cast<float>(c.h)});
+    const ads::AdSize size = sdk->AnchoredAdaptiveBannerSizePortrait(ads::AdSize::FullWidth);
+    EXPECT_EQ(size.width, c.w);
+    EXPECT_EQ(size.height, c.banner);
+    EXPECT_LE(size.height * 8, c.h) << "an eighth of the screen at most";
+    auto banner = sdk->CreateBannerView("bottom", size, ads::AdPosition::Bottom);
+    banner->LoadAd({});
+    Frames(2);
+    const LocalAdsScreen s = sdk->screen();
+    ASSERT_TRUE(s.bannerShown);
+    EXPECT_EQ(s.bannerRect.y, 0);
+    EXPECT_EQ(s.bannerRect.width, c.w);
+    EXPECT_EQ(s.bannerRect.height, c.banner);
+  }
+  // A banner asked for at a width of its own is sized by that width, within the bounds.
+  backend().SetScreenSize({540, 960});
+  EXPECT_EQ(sdk->AnchoredAdaptiveBannerSizePortrait(400).height, 60);
+  EXPECT_EQ(sdk->AnchoredAdaptiveBannerSizePortrait(0).height, 50);
+}
+
 TEST_F(LocalAdsTest, TheSdkMayGoBeforeItsAdsAndPendingEvents) {
   auto ad = sdk->CreateInterstitial("unit");
   Counter n;

@@ -213,9 +213,15 @@ Vec2 LocalAdvertisingSdk::ScreenPixels() const {
 }
 
 ads::AdSize LocalAdvertisingSdk::AnchoredAdaptiveBannerSizePortrait(int width) {
-  const int w = width == ads::AdSize::FullWidth ? static_cast<int>(ScreenPixels().x) : std::max(width, 0);
-  // Our house banner is about a sixth as tall as it is wide, within sensible bounds.
-  const int h = std::clamp(static_cast<int>(std::lround(w * 0.15)), 50, 150);
+  const Vec2 screen = ScreenPixels();
+  const int w = width == ads::AdSize::FullWidth ? static_cast<int>(screen.x) : std::max(width, 0);
+  // Our house banner is about a sixth as tall as an upright phone is wide, within
+  // sensible bounds. A screen wider than 9:16 (a tablet, a landscape window) sizes it
+  // by its height instead, as the game's canvas scales its layout: the smaller of
+  // width / 720 and height / 1280. So a 1280 x 720 window gets a phone's strip, not a
+  // fifth of its height.
+  const double upright = std::min(static_cast<double>(w), screen.y * (720.0 / 1280.0));
+  const int h = std::clamp(static_cast<int>(std::lround(upright * 0.15)), 50, 150);
   return {w, h};
 }
 
