@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/sdl/offscreen.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_builder.h"
 #include "services/game_services_setup.h"
 #include "services/services_fixture.h"
@@ -76,6 +77,62 @@ TEST_F(ServicesFrame, PanelAndScreensShowOverTheGame) {
   Frames(2);
   off.RenderFrame();
   EXPECT_EQ(Count({1.0f, 0.93f, 0.7f, 1}), 0) << "closed";
+}
+
+// Every leaderboard row, one-digit or long, keeps its score as far inside the row's right
+// end as its rank sits inside the left: nothing of a row's text runs into its rounded end.
+TEST_F(ServicesFrame, LeaderboardRowsKeepTheirTextInsideBothEnds) {
+  ASSERT_TRUE(off.ok()) << off.error();
+  const struct {
+    const char* name;
+    int64_t time, level;
+  } players[] = {{"Bob", 1000000, 1000}, {"Carol", 61000, 7}, {"DanaWithAVeryLongName12", 5000, 45}};
+  std::vector<std::shared_ptr<LocalGameServices>> others;
+  for (const auto& p : players) {
+    auto o = Device(p.name);
+    DefineGameCatalogue(*o);
+    o->Authenticate({});
+    o->SubmitSignIn(p.name);
+    Frames(1);
+    o->ReportScore(p.time, "mazegame.leaderboard.time_mode", {});
+    o->ReportScore(p.level, "mazegame.leaderboard.max_level", {});
+    others.push_back(o);
+  }
+  auto s = Device("me");
+  DefineGameCatalogue(*s);
+  Activate(*s);
+  s->Authenticate({});
+  Frames(1);
+  ASSERT_TRUE(s->SubmitSignIn("Alice"));
+  Frames(1);
+  s->ReportScore(1, "mazegame.leaderboard.max_level", {});
+  s->ShowLeaderboardUI();
+  Shoot("services-leaderboard-rows");
+
+  const float k = off.width() / 720.0f;  // pixels per reference unit
+  int rows = 0;
+  for (Image* image : FindObjectsOfType<Image>()) {
+    GameObject* row = image->gameObject();
+    if ((row->name != "Row" && row->name != "OwnRow") || !row->activeInHierarchy()) continue;
+    SCOPED_TRACE(row->name + " " + row->GetChild(1)->GetComponent<Text>()->text);
+    ++rows;
+    Vec2 w[4];
+    row->GetComponent<RectTransform>()->GetWorldCorners(w);
+    const int x0 = static_cast<int>(std::lround(w[0].x)), x1 = static_cast<int>(std::lround(w[2].x));
+    // Ink: the dark text on the light row, in the row's middle band (top-left origin).
+    int left = x1, right = x0;
+    for (int y = off.height() - static_cast<int>(w[2].y) + 4; y < off.height() - static_cast<int>(w[0].y) - 4; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const RGBA8 p = off.Pixel(x, y);
+        if (p.r < 110 && p.g < 110 && p.b < 110) left = std::min(left, x), right = std::max(right, x);
+      }
+    ASSERT_LT(left, right) << "no text drawn";
+    const float scoreGap = (x1 - 1 - right) / k, rankGap = (left - x0) / k;  // reference units
+    EXPECT_GE(scoreGap, 18) << "the score runs into the row's end";
+    EXPECT_LE(scoreGap, 24);
+    EXPECT_GE(rankGap, 18);
+  }
+  EXPECT_EQ(rows, 7);  // three players on both boards, the player on one
 }
 
 }  // namespace

@@ -530,6 +530,8 @@ constexpr Color kGrey{0.78f, 0.8f, 0.84f, 1};
 constexpr Color kOwnRow{1.0f, 0.93f, 0.7f, 1};
 constexpr Color kRow{0.92f, 0.93f, 0.96f, 1};
 constexpr Color kError{0.78f, 0.16f, 0.14f, 1};
+// A leaderboard row's inner padding at its two ends, in reference units.
+constexpr float kRowPadding = 20;
 
 GameObject* Backdrop(GameObject* root, const char* name) {
   GameObject* b = UI::NewImage(name, root, ShapeKind::Rect, kBackdrop, {0, 0}, {720, 1280});
@@ -669,7 +671,7 @@ void LocalGameServicesView::FillLeaderboards(LocalGameServices& s) {
   if (!leaderboardList) return;
   ClearChildren(leaderboardList.get());
   constexpr size_t kShown = 7;  // per board, plus the player's own row when it is lower
-  const float rowH = 54;
+  const float rowH = 54, rowW = 600;
   float y = 440;
   for (const auto& board : s.leaderboards()) {
     Label(leaderboardList.get(), "Board", board.title, 34, kAccent, {0, y}, {600, 50})->bold = true;
@@ -683,13 +685,16 @@ void LocalGameServicesView::FillLeaderboards(LocalGameServices& s) {
       const auto& r = ranking[i];
       if (i >= kShown && !r.own) continue;
       GameObject* row = UI::NewImage(r.own ? "OwnRow" : "Row", leaderboardList.get(), ShapeKind::RoundedRect,
-                                     r.own ? kOwnRow : kRow, {0, y}, {600, rowH - 8});
+                                     r.own ? kOwnRow : kRow, {0, y}, {rowW, rowH - 8});
       row->GetComponent<Image>()->cornerRadius = 0.2f;
-      Label(row, "Rank", std::to_string(r.rank), 28, kInk, {-250, 0}, {80, 40})->bold = r.own;
+      // The rank column starts, and the score column ends, kRowPadding inside the row.
+      const float rankW = 80, scoreW = 120;
+      Label(row, "Rank", std::to_string(r.rank), 28, kInk, {-rowW / 2 + kRowPadding + rankW / 2, 0}, {rankW, 40})
+          ->bold = r.own;
       Label(row, "Name", r.own ? r.name + " (you)" : r.name, 28, kInk, {-20, 0}, {360, 40}, TextAlign::MiddleLeft)
           ->bold = r.own;
-      Label(row, "Score", LocalGameServices::FormatScore(board, r.score), 28, kInk, {230, 0}, {140, 40},
-            TextAlign::MiddleRight)
+      Label(row, "Score", LocalGameServices::FormatScore(board, r.score), 28, kInk,
+            {rowW / 2 - kRowPadding - scoreW / 2, 0}, {scoreW, 40}, TextAlign::MiddleRight)
           ->bold = r.own;
       y -= rowH;
     }
