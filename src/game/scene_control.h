@@ -1,5 +1,6 @@
-// Small helpers both playing controllers (GameSceneManager, TimeSceneManager) share, so
-// that a rule of the scene's sound or of a scene switch lives in one place:
+// Small helpers the scenes' controllers share (the playing ones, GameSceneManager and
+// TimeSceneManager, and the home scene's HomeSceneManager and OptionManager), so that a
+// rule of the scene's sound or of a scene switch lives in one place:
 //
 // [SECTION] Objects      showing layers and their children, HUD texts, the piece's state
 // [SECTION] Sound        the sound switch kept in step with the stored setting

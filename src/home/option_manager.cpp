@@ -1,9 +1,9 @@
 #include "home/option_manager.h"
 
+#include "game/scene_control.h"
 #include "platform/audio/audio_source.h"
 #include "platform/files.h"
 #include "platform/ui/controls.h"
-#include "services/progress.h"
 
 namespace {
 // The link of the running platform; empty where neither phone system runs.
@@ -22,17 +22,13 @@ void Open(const std::string& url) {
 }
 }  // namespace
 
+// The same sound switch as the playing scenes'.
 void OptionManager::Start() {
-  Progress::EnsureWritten(Progress::Sfx);
-  if (Toggle* t = toggleSound.get()) t->SetIsOnWithoutNotify(Progress::Get(Progress::Sfx));
+  SceneControl::SetUpSoundSwitch(toggleSound.get());
   OnBtnSndChanged();
 }
 
-void OptionManager::OnBtnSndChanged() {
-  const bool on = toggleSound && toggleSound->isOn();
-  Progress::Set(Progress::Sfx, on);
-  if (AudioSource* s = audioSourceSound.get()) s->volume = on ? 1.0f : 0.0f;
-}
+void OptionManager::OnBtnSndChanged() { SceneControl::ApplySoundSwitch(toggleSound.get(), audioSourceSound.get()); }
 
 void OptionManager::GetMoreGame() { Open(ForPlatform(pubUrlAndroid, pubUrlIos)); }
 void OptionManager::RateMeGame() { Open(ForPlatform(gameUrlAndroid, gameUrlIOs)); }

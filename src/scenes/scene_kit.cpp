@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/scene_control.h"
 #include "home/auto_canvas_alpha.h"
 #include "home/ui_effects.h"
 #include "level/level_camera.h"
@@ -154,7 +155,7 @@ Toggle* SoundToggle(GameObject* parent, const std::string& name, const Place& pl
   o->AddComponent<ToggleOffMark>()->offMark = off;
   // Drawn from the stored setting at once: a scene can be shown before it starts (held
   // under a sign-in panel), and its controller only reads the setting when it starts.
-  const bool soundOn = Progress::Get(Progress::Sfx);
+  const bool soundOn = SceneControl::SoundOn();
   t->SetIsOnWithoutNotify(soundOn);
   off->SetActive(!soundOn);
   return t;

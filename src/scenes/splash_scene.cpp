@@ -1,12 +1,12 @@
 #include "scenes/splash_scene.h"
 
+#include "game/scene_control.h"
 #include "home/convent_scene.h"
 #include "home/game_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/tween.h"
 #include "scenes/scene_kit.h"
-#include "services/progress.h"
 
 using namespace SceneKit;
 
@@ -33,7 +33,7 @@ void BuildSplashScene(Scene&) {
   GameObject* splash = NewObject("ConventScene");
   AudioSource* chime = splash->AddComponent<AudioSource>();
   chime->clip = Clip("ready");
-  chime->volume = Progress::Get(Progress::Sfx) ? 1.0f : 0.0f;  // silent while sound is off
+  SceneControl::ApplyStoredSound(chime);  // silent while sound is off
   ConventScene* convent = splash->AddComponent<ConventScene>();
   convent->_sceneName = "HomeScene";
   convent->sound = chime;
