@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "home/back_key.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/engine.h"
 #include "platform/render/renderers.h"
@@ -138,10 +139,10 @@ Slider* TimeGauge(GameObject* parent, const std::string& name, const Place& plac
 
 // [SECTION] Shared panels ---------------------------------------------------------------
 
-// Names the back-key handlers press: the button that opens a scene's exit confirmation
-// (the pause button in the playing scenes) and the one that closes it again.
-inline constexpr const char* kShowExitButton = "Bn_ShowExit";
-inline constexpr const char* kContinueButton = "Bn_Continue";
+// Names the back-key handlers press (home/back_key.h): the button that opens a scene's
+// exit confirmation (the pause button in the playing scenes) and the one that closes it.
+inline constexpr const char* kShowExitButton = kBackShowExit;
+inline constexpr const char* kContinueButton = kBackContinue;
 
 // Puts a scene's button-sound script (BtnGameSound, BtnTimeSound, BtnHomeSound) on a
 // button's object: the script plays the click through the scene's controller.
