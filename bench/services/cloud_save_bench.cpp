@@ -120,8 +120,8 @@ void BM_ReadAndCheck(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAndCheck)->Unit(benchmark::kMillisecond);
 
-// A whole load after the read: build the local document, merge, the merged text read
-// back (as the restore takes it), every key written, and the frame's commit.
+// A whole load after the read: build the local document, merge, every key of the merged
+// document written, and the frame's commit.
 void BM_MergeAndRestore(benchmark::State& state) {
   Scratch s;
   const auto rows = Rows();
@@ -134,9 +134,7 @@ void BM_MergeAndRestore(benchmark::State& state) {
     cloud.Set("Hint", (flip = !flip) ? "9" : "8");
     CloudSave::Build(local, "0123456789abcdef", rows, s.store());
     const CloudSave::Document merged = CloudSave::Merge(cloud, local, rows);
-    std::string error;
-    auto again = CloudSave::Read(merged.Text(), error);
-    CloudSave::Restore(*again, rows, s.store());
+    CloudSave::Restore(merged, rows, s.store());
     s.store()->Commit();
   }
 }

@@ -228,14 +228,14 @@ void GpgsManager::FinishLoad(const std::string& cloudText, bool cloudIsNew) {
   // it takes the cloud's progress as it is and counts as set up, so that the first-run
   // setup does not overwrite what was loaded.
   const bool fresh = !Progress::Has(Progress::Install.name);
-  CloudSave::Document local;
-  local.Set("ID", Social::PlayerId());
-  if (!fresh) {
+  CloudSave::Document idOnly;
+  if (fresh)
+    idOnly.Set("ID", Social::PlayerId());
+  else
     CreateJson();
-    local = jsonData;
-  }
-  const CloudSave::Document merged = CloudSave::Merge(*cloud, local, rewardRows());
-  if (!UnpackJson(merged.Text(), &error)) return Report(false, false, error + ": nothing was loaded");
+  // The merged document is restored as it is: its text would read back the same.
+  const CloudSave::Document merged = CloudSave::Merge(*cloud, fresh ? idOnly : jsonData, rewardRows());
+  CloudSave::Restore(merged, rewardRows());
   if (fresh) Progress::Set(Progress::Install, 1);
   const auto [classic, dark] = CloudSave::ClearedLevels(merged);
   Report(false, true,
