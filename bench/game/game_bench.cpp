@@ -24,6 +24,7 @@
 #include "play/player_sliding.h"
 #include "common/scratch_store.h"
 #include "scenes/registry.h"
+#include "services/progress.h"
 
 namespace {
 
@@ -37,8 +38,8 @@ struct GameRun {
     RegisterGameScenes(engine);
   }
   bool Open(int level) {
-    scratch.store->SetInt("SelectMaze", level);
-    scratch.store->SetInt("ModeType", 0);
+    Progress::Set(Progress::SelectMaze, level, scratch.store.get());
+    Progress::Set(Progress::ModeType, Progress::kClassic, scratch.store.get());
     if (!engine.LoadSceneNow("GameScene")) return false;
     return engine.RunUntil(
         [] { return GameSceneManager::instance && GameSceneManager::instance->_gameState == GameSceneManager::GameState::Play; },

@@ -9,23 +9,23 @@
 #include <SDL.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "common/scratch_store.h"
 #include "game/game_scene_manager.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "platform/object.h"
-#include "platform/prefs/prefs_store.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/ui/frame.h"
 #include "scenes/registry.h"
 #include "scenes/scene_kit.h"
+#include "services/progress.h"
 
 namespace {
 
@@ -35,26 +35,15 @@ constexpr int kWidth = 540, kHeight = 960;
 struct Level1000 {
   Level1000() : engine(std::make_unique<HeadlessBackend>(Vec2{kWidth, kHeight})) {
     Debug::SetStderrLevel(LogLevel::Error);
-    std::string tmpl = (std::filesystem::temp_directory_path() / "frame-bench-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) std::abort();
-    dir = tmpl;
-    store = PrefsStore::Open(dir + "/prefs.db");
-    PrefsStore::SetCurrent(store.get());
     RegisterGameScenes(engine);
-    store->SetInt("SelectMaze", kLevel);
-    store->SetInt("ModeType", 0);
+    Progress::Set(Progress::SelectMaze, kLevel, scratch.store.get());
+    Progress::Set(Progress::ModeType, Progress::kClassic, scratch.store.get());
     engine.LoadSceneNow("GameScene");
     ok = engine.RunUntil(
         [] { return GameSceneManager::instance && GameSceneManager::instance->_gameState == GameSceneManager::GameState::Play; },
         600);
   }
-  ~Level1000() {
-    PrefsStore::SetCurrent(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  std::string dir;
-  std::unique_ptr<PrefsStore> store;
+  ScratchStore scratch;
   Engine engine;
   bool ok = false;
 };

@@ -131,7 +131,7 @@ void BM_MergeAndRestore(benchmark::State& state) {
   bool flip = false;
   for (auto _ : state) {
     // Alternate the cloud so that every restore changes keys and the commit writes.
-    cloud.Set("Hint", (flip = !flip) ? "9" : "8");
+    cloud.Set(Progress::Hint.name, (flip = !flip) ? "9" : "8");
     CloudSave::Build(local, "0123456789abcdef", rows, s.store());
     const CloudSave::Document merged = CloudSave::Merge(cloud, local, rows);
     CloudSave::Restore(merged, rows, s.store());
