@@ -12,10 +12,10 @@ std::string LoadMapData::TimeModeMapResource(int _number) {
 }
 
 std::optional<std::string> LoadMapData::TryLoadMapResource(const std::string& resource, std::string* why) {
-  const bool present = Resources::FindText(resource).has_value();
   auto text = Resources::LoadText(resource, why);
   if (!text) {
-    if (why && !present) *why = "no such map";
+    // Only a failed load looks again, to tell an absent map from an unreadable one.
+    if (why && !Resources::FindText(resource)) *why = "no such map";
     return std::nullopt;
   }
   if (MapText::StripByteOrderMark(*text).size() != text->size()) text->erase(0, MapText::kByteOrderMark.size());
