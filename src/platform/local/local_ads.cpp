@@ -192,7 +192,7 @@ std::shared_ptr<LocalAdvertisingSdk> LocalAdvertisingSdk::Create(LocalAdsConfig 
 }
 
 LocalAdvertisingSdk::~LocalAdvertisingSdk() {
-  HoldApp(false);  // an app is never left paused by an SDK that is gone
+  hold_.Set(false);  // an app is never left paused by an SDK that is gone
   if (GameObject* o = overlay_ ? overlay_->gameObject() : nullptr) Destroy(o);
 }
 
@@ -322,9 +322,8 @@ bool LocalAdvertisingSdk::CloseFullScreen() {
 }
 
 void LocalAdvertisingSdk::HoldApp(bool hold) {
-  if (hold == holdingApp_ || (hold && !pauseOnBackground_)) return;
-  holdingApp_ = hold;
-  HoldAppForScreen(hold);
+  if (hold && !pauseOnBackground_) return;
+  hold_.Set(hold);
 }
 
 bool LocalAdvertisingSdk::TapBanner() {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/local/app_focus.h"
 #include "platform/object.h"
 #include "platform/sdk/ads.h"
 
@@ -122,7 +123,7 @@ class LocalAdvertisingSdk : public ads::AdvertisingSdk, public std::enable_share
   LocalAdsConfig config_;
   bool initialized_ = false;
   bool pauseOnBackground_ = false;
-  bool holdingApp_ = false;  // the app is paused for the full-screen ad on screen
+  AppHold hold_;  // the app is paused for the full-screen ad on screen
   std::function<void(const ads::InitializationStatus&)> onInitialized_;
   std::deque<Pending> queue_;
   double fillCredit_ = 0;

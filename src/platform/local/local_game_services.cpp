@@ -107,7 +107,7 @@ PrefsStore* LocalGameServices::Device() const {
 }
 
 LocalGameServices::~LocalGameServices() {
-  if (holdingApp_) HoldAppForScreen(false);  // an app is never left paused by services that are gone
+  hold_.Set(false);  // an app is never left paused by services that are gone
   if (device_) device_->Commit();
   if (GameObject* o = view_ ? view_->gameObject() : nullptr) Destroy(o);
 }
@@ -207,9 +207,7 @@ void LocalGameServices::Authenticate(games::SignInCallback onResult) {
 void LocalGameServices::ShowSignInPanel(bool show) {
   screen_ = show ? LocalServicesScreen::SignIn : LocalServicesScreen::None;
   Changed();
-  if (show == holdingApp_) return;
-  holdingApp_ = show;
-  HoldAppForScreen(show);
+  hold_.Set(show);
 }
 
 std::string LocalGameServices::SuggestedName() const {
@@ -620,7 +618,7 @@ void LocalGameServicesView::Update() {
   if (!s) return;
   // The game behind the sign-in panel is paused, so its back-key handlers do not run:
   // the panel answers the back key itself, as a phone's sign-in screen does.
-  if (s->holdingApp_ && Input::TakeBackKey()) s->CancelSignIn();
+  if (s->hold_.held() && Input::TakeBackKey()) s->CancelSignIn();
   s->Tick();
   Sync(*s);
 }

@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/local/app_focus.h"
 #include "platform/object.h"
 #include "platform/sdk/game_services.h"
 
@@ -185,7 +186,7 @@ class LocalGameServices : public games::GameServices, public std::enable_shared_
   std::vector<games::SignInCallback> signInWaiters_;
   bool signingIn_ = false;
   LocalServicesScreen screen_ = LocalServicesScreen::None;
-  bool holdingApp_ = false;  // the app is paused for the sign-in panel
+  AppHold hold_;  // the app is paused for the sign-in panel
   std::string signInError_;
   std::vector<LocalAchievementInfo> achievements_;
   std::vector<LocalLeaderboardInfo> boards_;
