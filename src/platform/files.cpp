@@ -114,16 +114,15 @@ std::string WriteTemporary(const std::string& path, const std::string& text, std
   }
   return tmp;
 }
+}  // namespace
 
-// Flushes the folder holding `path`, so that a rename into it survives a power cut.
 void SyncFolderOf(const std::string& path) {
   const std::string parent = fs::path(path).parent_path().string();
-  const int fd = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY);
+  const int fd = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
 }
-}  // namespace
 
 bool WriteAllTextDurable(const std::string& path, const std::string& text, std::string* why) {
   const std::string tmp = WriteTemporary(path, text, why);

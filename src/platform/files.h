@@ -45,6 +45,9 @@ bool CreateFileDurable(const std::string& path, const std::string& text, std::st
 // The whole file when it holds at most `maxBytes`; none when it cannot be read, and
 // none with `tooLarge` set when it is bigger (nothing beyond the limit is read).
 std::optional<std::string> ReadAllAtMost(const std::string& path, size_t maxBytes, bool* tooLarge = nullptr);
+// Flushes the folder holding `path` to disk, so that a rename into it (the last step of
+// a durable write) survives a power cut.
+void SyncFolderOf(const std::string& path);
 // Names (not paths) of the entries of a folder, sorted; empty when it cannot be read.
 std::vector<std::string> ListDirectory(const std::string& path);
 // The default per-user data folder ($XDG_DATA_HOME/mazegame or ~/.local/share/mazegame).

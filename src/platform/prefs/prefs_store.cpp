@@ -133,9 +133,9 @@ int TakeLock(const std::string& path, bool& busy) {
   return fd;
 }
 
-// Flushes a file or a folder to disk.
-bool SyncPath(const std::string& path, int flags) {
-  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+// Flushes a file to disk.
+bool SyncFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool ok = ::fdatasync(fd) == 0;
   ::close(fd);
@@ -171,13 +171,12 @@ bool CreateFresh(const std::string& path, std::string& why) {
     std::remove(tmp.c_str());
     return false;
   }
-  const std::string folder = fs::path(path).parent_path().string();
-  if (!SyncPath(tmp, O_RDONLY) || std::rename(tmp.c_str(), path.c_str()) != 0) {
+  if (!SyncFile(tmp) || std::rename(tmp.c_str(), path.c_str()) != 0) {
     why = "create: " + std::string(std::strerror(errno));
     std::remove(tmp.c_str());
     return false;
   }
-  SyncPath(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY);
+  Files::SyncFolderOf(path);
   return true;
 }
 
