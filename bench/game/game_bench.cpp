@@ -22,7 +22,7 @@
 #include "platform/render/draw_list.h"
 #include "platform/ui/frame.h"
 #include "play/player_sliding.h"
-#include "common/scratch_store.h"
+#include "testing/scratch_store.h"
 #include "scenes/registry.h"
 #include "services/progress.h"
 

@@ -15,7 +15,7 @@
 #include <tuple>
 #include <vector>
 
-#include "common/scratch_store.h"
+#include "testing/scratch_store.h"
 #include "game/game_scene_manager.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"

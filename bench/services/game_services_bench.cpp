@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/local/local_game_services.h"
+#include "sdk/local/local_game_services.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/local/local_game_services.h"
+#include "sdk/local/local_game_services.h"
 #include "platform/log.h"
-#include "services/game_services_setup.h"
+#include "app/game_services_setup.h"
 #include "services/gpgs_manager.h"
 
 int RunCloudTransfer(const AppOptions& options) {

@@ -2,7 +2,10 @@
 // registers the scenes and runs the frame loop.
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <random>
+#include <vector>
 
 #include "app/backends.h"
 #include "app/options.h"
@@ -15,15 +18,11 @@
 #include "scenes/registry.h"
 #include "scenes/splash_scene.h"
 #include "services/progress.h"
-#if MAZE_HAVE_ADS
+#include "app/ads_setup.h"
 #include "app/cloud_transfer.h"
-#include "platform/local/local_ads.h"
-#include "services/ads_setup.h"
-#include "services/game_services_setup.h"
-#endif
-#if MAZE_PLAYING_SCENES
+#include "app/game_services_setup.h"
 #include "game/hint_path_bot.h"
-#endif
+#include "sdk/local/local_ads.h"
 #if defined(__EMSCRIPTEN__)
 #include <emscripten/emscripten.h>
 
@@ -41,6 +40,172 @@ namespace {
 // one before (kLogFileName + ".1").
 constexpr const char* kLogFileName = "mazegame.log";
 constexpr size_t kLogFileBytes = 1 << 20;
+
+// A step that stops the program: the status to exit with, after its line on stderr.
+struct Stop {
+  int status;
+};
+
+// Reads a scripted input whole before anything runs: a line that does not parse stops
+// the program here, before the first frame.
+std::optional<Stop> ReadInputScript(const AppOptions& opts, std::vector<InputEvent>& script) {
+  if (opts.input.empty()) return std::nullopt;
+  bool tooLarge = false;
+  const std::optional<std::string> text = Files::ReadAllAtMost(opts.input, 64u << 20, &tooLarge);
+  if (!text) {
+    std::fprintf(stderr, "mazegame: --input cannot read %s%s\n", Debug::Quote(opts.input).c_str(),
+                 tooLarge ? " (larger than 64 MiB)" : "");
+    return Stop{2};
+  }
+  std::string error;
+  std::optional<std::vector<InputEvent>> events = InputScript::Parse(*text, error);
+  if (!events) {
+    std::fprintf(stderr, "mazegame: --input %s: %s\n", Debug::Quote(opts.input).c_str(), error.c_str());
+    return Stop{2};
+  }
+  script = std::move(*events);
+  return std::nullopt;
+}
+
+// Where the player's files live (the flag, else MAZEGAME_DATA_DIR, else the user folder)
+// and where the shipped resources are.
+std::optional<Stop> ChooseFolders(const AppOptions& opts, std::string& dataDir) {
+  dataDir = opts.dataDir;
+  if (dataDir.empty())
+    if (const char* env = std::getenv("MAZEGAME_DATA_DIR"); env != nullptr && *env != '\0') dataDir = env;
+  if (dataDir.empty()) dataDir = Files::DefaultUserDataPath();
+  if (!Files::CreateDirectories(dataDir)) {
+    std::fprintf(stderr, "mazegame: cannot create the data folder %s\n", Debug::Quote(dataDir, 200).c_str());
+    return Stop{1};
+  }
+  Files::SetPersistentDataPath(dataDir);
+  std::string resources = opts.resources;
+  if (resources.empty())
+    if (const char* env = std::getenv("MAZEGAME_RESOURCES"); env != nullptr && *env != '\0') resources = env;
+  if (!resources.empty()) {
+    Resources::SetRoot(resources);
+  } else {
+    // Installed: the resources lie in the share folder beside the program's bin folder.
+    Resources::UseInstalled(MAZE_INSTALLED_DATA_REL);
+  }
+  return std::nullopt;
+}
+
+// The log file, opened once the store holds the data folder, so that a second program
+// on the same folder, which is refused there, never writes to this one's log.
+void OpenLog(const std::string& dataDir) {
+#if defined(__EMSCRIPTEN__)
+  // In the page the log stays in memory (the browser's console shows it too): the data
+  // folder is copied to the browser's storage whenever it changes.
+  const std::string logPath = Files::Combine("/tmp", kLogFileName);
+#else
+  const std::string logPath = Files::Combine(dataDir, kLogFileName);
+#endif
+  if (std::string why; !Debug::OpenLogFile(logPath, kLogFileBytes, &why))
+    Debug::LogError("mazegame: no log file: cannot open " + Debug::Quote(logPath, 200) + " (" + why + ")");
+}
+
+// The advertising SDK and the game services of the run (--ads, --services).
+std::optional<Stop> ConfigureSdks(const AppOptions& opts) {
+  std::string error;
+  if (!ConfigureAds(AdsModeName(opts.ads), error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return Stop{2};
+  }
+  GameServicesSetup services;
+  services.mode = ServicesModeName(opts.services);
+  services.cloudDir = opts.cloudDir;
+  if (!ConfigureGameServices(services, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return Stop{2};
+  }
+  return std::nullopt;
+}
+
+void ShutdownSdks() {
+  ShutdownGameServices();
+  ShutdownAds();
+}
+
+// The first scene: --scene, else the scene a level or maze number belongs to, else the
+// default. A playing scene opened straight from the command line reads its level from
+// the store, just as it would when the home scene sends the player there.
+std::optional<Stop> OpenFirstScene(Engine& engine, const AppOptions& opts, PrefsStore& store) {
+  std::string first = opts.scene;
+  if (first.empty() && (opts.level > 0 || opts.mode >= 0)) first = "GameScene";
+  if (first.empty() && opts.timeMaze >= 0) first = "TimeScene";
+  if (first.empty()) first = DefaultSceneName(engine);
+  if (!engine.HasScene(first)) {
+    std::fprintf(stderr, "mazegame: no scene named %s (known: %s)\n", Debug::Quote(first).c_str(),
+                 KnownSceneNames(engine).c_str());
+    return Stop{2};
+  }
+  if (opts.level > 0) Progress::Set(Progress::SelectMaze, opts.level, &store);
+  if (opts.mode >= 0) Progress::Set(Progress::ModeType, opts.mode, &store);
+  if (opts.timeMaze >= 0) Progress::Set(Progress::TimeModeMaze, opts.timeMaze, &store);
+  engine.LoadSceneNow(first);
+  return std::nullopt;
+}
+
+// The store is committed at the engine's commit points; in the page what a commit wrote
+// goes on to the browser's storage at once (the hooks on either side of the commit see
+// whether it had writes and took them).
+void InstallCommits(Engine& engine, PrefsStore& store) {
+#if defined(__EMSCRIPTEN__)
+  auto writesBefore = std::make_shared<bool>(false);
+  engine.AddCommitHook([writesBefore, &store] { *writesBefore = store.PendingCount() > 0; });
+  SaveStatus::Install(engine);
+  engine.AddCommitHook([writesBefore, &store] {
+    if (*writesBefore && store.PendingCount() == 0) WebPage::SyncStorage();
+  });
+#else
+  SaveStatus::Install(engine);
+#endif
+}
+
+// --bot: a bot that outlives scene switches and plays whatever playing scene comes next.
+void AddBot() {
+  GameObject* bot = NewObject("Bot");
+  HintPathPlayer* player = bot->AddComponent<HintPathPlayer>();
+  player->advance = true;
+  player->closeAdvert = [] {
+    LocalAdvertisingSdk* ads = ConfiguredLocalAds();
+    return ads != nullptr && ads->CloseFullScreen();
+  };
+  DontDestroyOnLoad(bot);
+}
+
+// Runs the frame loop on `backend` until the run ends (quit, --frames).
+int RunGame(std::unique_ptr<Backend> backend, const AppOptions& opts, PrefsStore& store,
+            std::vector<InputEvent> script) {
+  const uint64_t seed = opts.seedGiven ? opts.seed : std::random_device{}();
+  Engine engine(std::move(backend), seed);
+  RegisterGameScenes(engine);
+  if (std::optional<Stop> stop = OpenFirstScene(engine, opts, store)) return stop->status;
+  InstallCommits(engine, store);
+  InstallGameServiceManagers(kSplashSceneName);
+  if (opts.bot) AddBot();
+  std::unique_ptr<InputScriptPlayer> player;
+  if (!opts.input.empty()) player = std::make_unique<InputScriptPlayer>(engine, std::move(script));
+  std::unique_ptr<InputRecorder> recorder;
+  std::string error;
+  if (!opts.record.empty()) {
+    recorder = InputRecorder::Open(engine, opts.record, error);
+    if (!recorder) {
+      std::fprintf(stderr, "mazegame: --record %s\n", error.c_str());
+      return 2;
+    }
+  }
+#if defined(__EMSCRIPTEN__)
+  if (opts.frames <= 0) WebPage::RunFrameLoop(engine);  // the browser calls each frame from here on
+#endif
+  engine.Run(opts.frames);
+  if (!FinishRun(engine, opts, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,169 +225,28 @@ int main(int argc, char** argv) {
   // terminal with --verbose).
   Debug::SetStderrLevel(opts.verbose ? LogLevel::Info : LogLevel::Error);
 
-  // A scripted input is read whole before anything runs: a line that does not parse
-  // stops the program here, before the first frame.
   std::vector<InputEvent> script;
-  if (!opts.input.empty()) {
-    bool tooLarge = false;
-    const std::optional<std::string> text = Files::ReadAllAtMost(opts.input, 64u << 20, &tooLarge);
-    if (!text) {
-      std::fprintf(stderr, "mazegame: --input cannot read %s%s\n", Debug::Quote(opts.input).c_str(),
-                   tooLarge ? " (larger than 64 MiB)" : "");
-      return 2;
-    }
-    std::optional<std::vector<InputEvent>> events = InputScript::Parse(*text, error);
-    if (!events) {
-      std::fprintf(stderr, "mazegame: --input %s: %s\n", Debug::Quote(opts.input).c_str(), error.c_str());
-      return 2;
-    }
-    script = std::move(*events);
-  }
-
-  // Where the player's files live: the flag, else MAZEGAME_DATA_DIR, else the user folder.
-  std::string dataDir = opts.dataDir;
-  if (dataDir.empty())
-    if (const char* env = std::getenv("MAZEGAME_DATA_DIR"); env != nullptr && *env != '\0') dataDir = env;
-  if (dataDir.empty()) dataDir = Files::DefaultUserDataPath();
-  if (!Files::CreateDirectories(dataDir)) {
-    std::fprintf(stderr, "mazegame: cannot create the data folder %s\n", Debug::Quote(dataDir, 200).c_str());
-    return 1;
-  }
-  Files::SetPersistentDataPath(dataDir);
-  std::string resources = opts.resources;
-  if (resources.empty())
-    if (const char* env = std::getenv("MAZEGAME_RESOURCES"); env != nullptr && *env != '\0') resources = env;
-  if (!resources.empty()) {
-    Resources::SetRoot(resources);
-  } else {
-    // Installed: the resources lie in the share folder beside the program's bin folder.
-    Resources::UseInstalled(MAZE_INSTALLED_DATA_REL);
-  }
+  if (std::optional<Stop> stop = ReadInputScript(opts, script)) return stop->status;
+  std::string dataDir;
+  if (std::optional<Stop> stop = ChooseFolders(opts, dataDir)) return stop->status;
 
   // The store outlives the engine, so that the last callbacks can still write to it.
   std::unique_ptr<PrefsStore> store = PrefsStore::Open(PrefsStore::DefaultPath());
   if (!store) return 1;  // the store said why, in one line (another program using it, ...)
   PrefsStore::SetCurrent(store.get());
-  // Opened once the store holds the data folder, so that a second program on the same
-  // folder, which is refused there, never writes to this one's log.
-#if defined(__EMSCRIPTEN__)
-  // In the page the log stays in memory (the browser's console shows it too): the data
-  // folder is copied to the browser's storage whenever it changes.
-  const std::string logPath = Files::Combine("/tmp", kLogFileName);
-#else
-  const std::string logPath = Files::Combine(dataDir, kLogFileName);
-#endif
-  if (std::string why; !Debug::OpenLogFile(logPath, kLogFileBytes, &why))
-    Debug::LogError("mazegame: no log file: cannot open " + Debug::Quote(logPath, 200) + " (" + why + ")");
+  OpenLog(dataDir);
+  if (std::optional<Stop> stop = ConfigureSdks(opts)) return stop->status;
 
-#if MAZE_HAVE_ADS
-  if (!ConfigureAds(AdsModeName(opts.ads), error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 2;
-  }
-  GameServicesSetup services;
-  services.mode = ServicesModeName(opts.services);
-  services.cloudDir = opts.cloudDir;
-  if (!ConfigureGameServices(services, error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 2;
-  }
-  if (opts.cloud != CloudAction::None) {
-    int status = RunCloudTransfer(opts);
-    ShutdownGameServices();
-    ShutdownAds();
-    if (!store->Commit()) status = 1;
-    return status;
-  }
-#else
-  if (opts.cloud != CloudAction::None) {
-    std::fprintf(stderr, "mazegame: this build has no game services for --cloud\n");
-    return 2;
-  }
-#endif
-
-  std::unique_ptr<Backend> backend = MakeBackend(opts, error);
-  if (!backend) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
-  }
-  const uint64_t seed = opts.seedGiven ? opts.seed : std::random_device{}();
   int status = 0;
-  {
-    Engine engine(std::move(backend), seed);
-    RegisterGameScenes(engine);
-    // A level or a maze number without --scene opens the scene it belongs to.
-    std::string first = opts.scene;
-    if (first.empty() && (opts.level > 0 || opts.mode >= 0)) first = "GameScene";
-    if (first.empty() && opts.timeMaze >= 0) first = "TimeScene";
-    if (first.empty()) first = DefaultSceneName(engine);
-    if (!engine.HasScene(first)) {
-      std::fprintf(stderr, "mazegame: no scene named %s (known: %s)\n", Debug::Quote(first).c_str(),
-                   KnownSceneNames(engine).c_str());
-      return 2;
-    }
-    // A playing scene opened straight from the command line reads its level from the
-    // store, just as it would when the home scene sends the player there.
-    if (opts.level > 0) Progress::Set(Progress::SelectMaze, opts.level, store.get());
-    if (opts.mode >= 0) Progress::Set(Progress::ModeType, opts.mode, store.get());
-    if (opts.timeMaze >= 0) Progress::Set(Progress::TimeModeMaze, opts.timeMaze, store.get());
-    engine.LoadSceneNow(first);
-#if defined(__EMSCRIPTEN__)
-    // What a commit wrote goes on to the browser's storage at once: the hooks on either
-    // side of the commit see whether it had writes and took them.
-    bool writesBefore = false;
-    engine.AddCommitHook([&] { writesBefore = store->PendingCount() > 0; });
-    SaveStatus::Install(engine);
-    engine.AddCommitHook([&] {
-      if (writesBefore && store->PendingCount() == 0) WebPage::SyncStorage();
-    });
-#else
-    SaveStatus::Install(engine);  // commits the store at the engine's commit points
-#endif
-#if MAZE_HAVE_ADS
-    InstallGameServiceManagers(kSplashSceneName);
-#endif
-    if (opts.bot) {
-#if MAZE_PLAYING_SCENES
-      // The bot outlives scene switches: it plays whatever playing scene comes next.
-      GameObject* bot = NewObject("Bot");
-      HintPathPlayer* player = bot->AddComponent<HintPathPlayer>();
-      player->advance = true;
-#if MAZE_HAVE_ADS
-      player->closeAdvert = [] {
-        LocalAdvertisingSdk* ads = ConfiguredLocalAds();
-        return ads != nullptr && ads->CloseFullScreen();
-      };
-#endif
-      DontDestroyOnLoad(bot);
-#else
-      std::fprintf(stderr, "mazegame: this build has no playing scenes for --bot\n");
-      return 2;
-#endif
-    }
-    std::unique_ptr<InputScriptPlayer> player;
-    if (!opts.input.empty()) player = std::make_unique<InputScriptPlayer>(engine, std::move(script));
-    std::unique_ptr<InputRecorder> recorder;
-    if (!opts.record.empty()) {
-      recorder = InputRecorder::Open(engine, opts.record, error);
-      if (!recorder) {
-        std::fprintf(stderr, "mazegame: --record %s\n", error.c_str());
-        return 2;
-      }
-    }
-#if defined(__EMSCRIPTEN__)
-    if (opts.frames <= 0) WebPage::RunFrameLoop(engine);  // the browser calls each frame from here on
-#endif
-    engine.Run(opts.frames);
-    if (!FinishRun(engine, opts, error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      status = 1;
-    }
+  if (opts.cloud != CloudAction::None) {
+    status = RunCloudTransfer(opts);
+  } else if (std::unique_ptr<Backend> backend = MakeBackend(opts, error)) {
+    status = RunGame(std::move(backend), opts, *store, std::move(script));
+  } else {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    status = 1;
   }
-#if MAZE_HAVE_ADS
-  ShutdownGameServices();
-  ShutdownAds();
-#endif
+  ShutdownSdks();
   if (!store->Commit()) status = 1;
   return status;
 }

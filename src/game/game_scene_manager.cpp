@@ -7,7 +7,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/sdk/rate_prompt.h"
+#include "sdk/rate_prompt.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
 #include "play/line_render_alpha.h"

@@ -2,7 +2,7 @@
 
 #include "game/game_scene_manager.h"
 #include "game/time_scene_manager.h"
-#include "platform/local/local_game_services.h"
+#include "sdk/local/local_game_services.h"
 #include "platform/log.h"
 #include "platform/ui/controls.h"
 

@@ -2,7 +2,7 @@
 
 #include "home/game_manager.h"
 #include "home/home_scene_manager.h"
-#include "platform/sdk/game_services.h"
+#include "sdk/game_services.h"
 #include "platform/ui/ui_builder.h"
 
 CloudSaveButtons::~CloudSaveButtons() {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/engine.h"
-#include "platform/sdk/sdk_event.h"
+#include "sdk/sdk_event.h"
 #include "services/gpgs_manager.h"
 
 class Button;

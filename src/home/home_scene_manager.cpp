@@ -3,7 +3,7 @@
 #include "game/scene_control.h"
 #include "game/stage_rules.h"
 #include "platform/log.h"
-#include "platform/sdk/game_services.h"
+#include "sdk/game_services.h"
 #include "services/gpgs_manager.h"
 #include "services/leaderboard_manager.h"
 #include "services/progress.h"

@@ -4,12 +4,10 @@
 
 #include "scenes/demo_scene.h"
 #include "scenes/gallery_scene.h"
-#ifdef MAZE_PLAYING_SCENES
 #include "scenes/game_scene.h"
 #include "scenes/home_scene.h"
 #include "scenes/splash_scene.h"
 #include "scenes/time_scene.h"
-#endif
 
 namespace {
 // Names in the order DefaultSceneName prefers them.
@@ -27,12 +25,10 @@ void RegisterGameScenes(Engine& engine) {
   Names().clear();
   Add(engine, "Demo", BuildDemoScene);
   Add(engine, "Gallery", BuildGalleryScene);
-#ifdef MAZE_PLAYING_SCENES
   Add(engine, kSplashSceneName, BuildSplashScene);
   Add(engine, "HomeScene", BuildHomeScene);
   Add(engine, "GameScene", BuildGameScene);
   Add(engine, "TimeScene", BuildTimeScene);
-#endif
 }
 
 std::string DefaultSceneName(const Engine& engine) {

@@ -12,7 +12,7 @@
 #include "level/maze_popup.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/camera.h"
-#include "platform/sdk/ads.h"
+#include "sdk/ads.h"
 #include "services/progress.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "platform/object.h"
-#include "platform/sdk/ads.h"
+#include "sdk/ads.h"
 
 class AdMobManager : public Behaviour<AdMobManager> {
  public:

@@ -4,7 +4,7 @@
 
 #include "level/table_reader.h"
 #include "platform/log.h"
-#include "platform/sdk/game_services.h"
+#include "sdk/game_services.h"
 #include "services/gpgs_ids.h"
 #include "services/progress.h"
 

@@ -27,7 +27,7 @@
 #include <string>
 
 #include "platform/object.h"
-#include "platform/sdk/sdk_event.h"
+#include "sdk/sdk_event.h"
 #include "services/cloud_document.h"
 
 enum class GooglePlayeGameAchiveType : int32_t { StageClear = 0, GetFish = 1 };

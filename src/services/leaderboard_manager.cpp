@@ -1,6 +1,6 @@
 #include "services/leaderboard_manager.h"
 
-#include "platform/sdk/game_services.h"
+#include "sdk/game_services.h"
 #include "services/gpgs_ids.h"
 #include "services/progress.h"
 

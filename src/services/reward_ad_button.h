@@ -18,7 +18,7 @@
 #include <string>
 
 #include "platform/object.h"
-#include "platform/sdk/sdk_event.h"
+#include "sdk/sdk_event.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ui_event.h"
 

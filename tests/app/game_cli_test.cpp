@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "app/program.h"
+#include "testing/program.h"
 #include "platform/prefs/prefs_store.h"
 
 namespace {

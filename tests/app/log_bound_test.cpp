@@ -6,7 +6,7 @@
 
 #include "game/hint_path_bot.h"
 #include "level/load_map_data.h"
-#include "scenes/scene_fixture.h"
+#include "testing/scene_fixture.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "common/file_size_limit.h"
+#include "testing/file_size_limit.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "platform/prefs/prefs_store.h"
-#include "prefs/temp_dir.h"
+#include "testing/temp_dir.h"
 
 namespace {
 

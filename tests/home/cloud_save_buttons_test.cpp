@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "home/game_manager.h"
-#include "platform/local/local_game_services.h"
+#include "sdk/local/local_game_services.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ui_builder.h"
-#include "services/game_services_setup.h"
+#include "app/game_services_setup.h"
 #include "services/progress.h"
-#include "services/services_fixture.h"
+#include "testing/services_fixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/maze_grid.h"
+#include "testing/maze_grid.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "board_fixture.h"
+#include "testing/board_fixture.h"
 #include "level/camera_setting.h"
 #include "level/load_map_data.h"
 #include "platform/files.h"

@@ -5,7 +5,7 @@
 #include <clocale>
 #include <cstdio>
 
-#include "board_fixture.h"
+#include "testing/board_fixture.h"
 #include "platform/compat.h"
 #include "platform/files.h"
 

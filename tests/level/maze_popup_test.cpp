@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "board_fixture.h"
+#include "testing/board_fixture.h"
 #include "platform/log.h"
 
 namespace {

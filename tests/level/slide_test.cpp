@@ -11,7 +11,7 @@
 #include <random>
 #include <tuple>
 
-#include "board_fixture.h"
+#include "testing/board_fixture.h"
 #include "platform/log.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "platform/files.h"
-#include "common/other_user.h"
-#include "prefs/temp_dir.h"
+#include "testing/other_user.h"
+#include "testing/temp_dir.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/log.h"
-#include "prefs/temp_dir.h"
+#include "testing/temp_dir.h"
 
 TEST(Log, CapturesNestAndSeeEveryLevel) {
   LogCapture outer;

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <vector>
 
-#include "play_fixture.h"
+#include "testing/play_fixture.h"
 
 namespace {
 

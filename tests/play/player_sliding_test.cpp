@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "platform/prefs/prefs_store.h"
-#include "play_fixture.h"
-#include "prefs/temp_dir.h"
+#include "testing/play_fixture.h"
+#include "testing/temp_dir.h"
 
 namespace {
 

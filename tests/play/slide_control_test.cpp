@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "platform/log.h"
-#include "play_fixture.h"
+#include "testing/play_fixture.h"
 
 namespace {
 

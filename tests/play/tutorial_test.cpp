@@ -4,7 +4,7 @@
 
 #include "platform/files.h"
 #include "platform/ui/tween.h"
-#include "play_fixture.h"
+#include "testing/play_fixture.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "home/back_key.h"
-#include "platform/local/local_game_services.h"
-#include "scenes/scene_fixture.h"
+#include "sdk/local/local_game_services.h"
+#include "testing/scene_fixture.h"
 
 namespace {
 using GS = GameSceneManager::GameState;

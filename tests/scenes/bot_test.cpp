@@ -9,7 +9,7 @@
 #include "level/line_renderer_data.h"
 #include "level/load_map_data.h"
 #include "level/maze_popup.h"
-#include "scenes/scene_fixture.h"
+#include "testing/scene_fixture.h"
 #include "services/progress.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/render/renderers.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/ui/frame.h"
-#include "scenes/scene_fixture.h"
+#include "testing/scene_fixture.h"
 #include "scenes/scene_kit.h"
 
 namespace {

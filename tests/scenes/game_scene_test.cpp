@@ -12,7 +12,7 @@
 #include "platform/render/renderers.h"
 #include "play/line_render_alpha.h"
 #include "play/tutorial_manager.h"
-#include "scenes/scene_fixture.h"
+#include "testing/scene_fixture.h"
 
 namespace {
 using GS = GameSceneManager::GameState;

@@ -11,9 +11,9 @@
 #include "home/cloud_save_buttons.h"
 #include "home/home_scene_manager.h"
 #include "platform/sdl/offscreen.h"
-#include "common/pixel_diff.h"
+#include "testing/pixel_diff.h"
 #include "platform/sdl/sdl_fonts.h"
-#include "scenes/scene_fixture.h"
+#include "testing/scene_fixture.h"
 #include "services/progress.h"
 
 namespace {

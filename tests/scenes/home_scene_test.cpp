@@ -12,9 +12,9 @@
 #include "home/home_scene_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/ui/canvas.h"
-#include "scenes/scene_fixture.h"
-#include "platform/local/local_game_services.h"
-#include "services/game_services_setup.h"
+#include "testing/scene_fixture.h"
+#include "sdk/local/local_game_services.h"
+#include "app/game_services_setup.h"
 #include "services/progress.h"
 
 using ReWriteScroller::GradeKongzhi;

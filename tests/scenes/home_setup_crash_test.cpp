@@ -23,7 +23,7 @@
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/prefs/prefs_store.h"
-#include "prefs/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "scenes/registry.h"
 #include "services/progress.h"
 

@@ -3,11 +3,11 @@
 // board and the banner never overlap, and each lies whole on the screen.
 #include <algorithm>
 
-#include "platform/local/local_ads.h"
+#include "sdk/local/local_ads.h"
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
-#include "scenes/scene_fixture.h"
+#include "testing/scene_fixture.h"
 
 namespace {
 

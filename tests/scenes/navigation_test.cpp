@@ -4,10 +4,10 @@
 #include "home/home_scene_manager.h"
 #include "home/option_manager.h"
 #include "platform/audio/audio_source.h"
-#include "platform/local/local_game_services.h"
-#include "scenes/scene_fixture.h"
+#include "sdk/local/local_game_services.h"
+#include "testing/scene_fixture.h"
 #include "scenes/splash_scene.h"
-#include "services/game_services_setup.h"
+#include "app/game_services_setup.h"
 #include "services/progress.h"
 
 namespace {

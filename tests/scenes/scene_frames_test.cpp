@@ -10,15 +10,15 @@
 #include <map>
 
 #include "level/maze_popup.h"
-#include "platform/local/local_game_services.h"
+#include "sdk/local/local_game_services.h"
 #include "platform/render/camera.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/sdl/sdl_fonts.h"
-#include "common/pixel_diff.h"
-#include "scenes/scene_fixture.h"
+#include "testing/pixel_diff.h"
+#include "testing/scene_fixture.h"
 #include "scenes/scene_kit.h"
 #include "scenes/splash_scene.h"
-#include "services/game_services_setup.h"
+#include "app/game_services_setup.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // times, the maze rotation, pause and the way home.
 #include "platform/audio/audio_source.h"
 #include "home/home_scene_manager.h"
-#include "scenes/scene_fixture.h"
+#include "testing/scene_fixture.h"
 
 namespace {
 using TS = TimeSceneManager::GameState;

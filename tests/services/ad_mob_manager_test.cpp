@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "services/ads_fixture.h"
+#include "testing/ads_fixture.h"
 #include "services/maze_constant.h"
 
 namespace {

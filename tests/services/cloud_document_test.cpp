@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "platform/prefs/prefs_store.h"
-#include "prefs/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "services/progress.h"
 
 namespace {

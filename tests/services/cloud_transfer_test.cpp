@@ -8,10 +8,10 @@
 #include <random>
 
 #include "services/cloud_document.h"
-#include "services/game_services_setup.h"
+#include "app/game_services_setup.h"
 #include "services/gpgs_manager.h"
 #include "services/progress.h"
-#include "services/services_fixture.h"
+#include "testing/services_fixture.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <limits>
 #include <map>
 
-#include "platform/sdk/game_services.h"
+#include "sdk/game_services.h"
 #include "services/gpgs_ids.h"
 #include "services/leaderboard_manager.h"
 #include "services/progress.h"
-#include "services/services_fixture.h"
+#include "testing/services_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/prefs/prefs_store.h"
-#include "prefs/temp_dir.h"
+#include "testing/temp_dir.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "platform/ui/ui_builder.h"
 #include "services/ad_mob_manager.h"
-#include "services/ads_fixture.h"
+#include "testing/ads_fixture.h"
 
 namespace {
 

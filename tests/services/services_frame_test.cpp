@@ -7,8 +7,8 @@
 #include "platform/sdl/offscreen.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_builder.h"
-#include "services/game_services_setup.h"
-#include "services/services_fixture.h"
+#include "app/game_services_setup.h"
+#include "testing/services_fixture.h"
 
 namespace {
 

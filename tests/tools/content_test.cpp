@@ -3,12 +3,12 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "level/board_fixture.h"
+#include "testing/board_fixture.h"
 #include "level/camera_setting.h"
 #include "platform/files.h"
 #include "play/tutorial_manager.h"
 #include "tools/content.h"
-#include "tools/editor_fixture.h"
+#include "testing/editor_fixture.h"
 #include "level/board.h"
 #include "tools/map_check.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "level/board_fixture.h"
+#include "testing/board_fixture.h"
 #include "tools/map_check.h"
 #include "platform/log.h"
 

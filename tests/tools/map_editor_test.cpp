@@ -6,7 +6,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_builder.h"
-#include "tools/editor_fixture.h"
+#include "testing/editor_fixture.h"
 #include "tools/map_check.h"
 #include "tools/maze_demo.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/log.h"
-#include "tools/maze_fixture.h"
+#include "testing/maze_fixture.h"
 
 namespace {
 

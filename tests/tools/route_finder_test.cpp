@@ -3,7 +3,7 @@
 #include <queue>
 
 #include "platform/log.h"
-#include "tools/maze_fixture.h"
+#include "testing/maze_fixture.h"
 
 namespace {
 

@@ -1,0 +1,108 @@
+#include "app/game_services_setup.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/files.h"
+#include "sdk/local/local_game_services.h"
+#include "platform/engine.h"
+#include "platform/object.h"
+#include "services/gpgs_ids.h"
+#include "services/gpgs_manager.h"
+#include "services/leaderboard_manager.h"
+
+namespace {
+std::shared_ptr<LocalGameServices> g_services;
+}  // namespace
+
+void DefineGameCatalogue(LocalGameServices& s) {
+  static constexpr int kThresholds[] = {10, 20, 30, 40, 50};
+  for (size_t i = 0; i < GPGSIds::stageClearAchievements.size(); ++i) {
+    const std::string n = std::to_string(kThresholds[i]);
+    s.DefineAchievement({std::string(GPGSIds::stageClearAchievements[i]), n + " mazes",
+                         "Clear " + n + " classic levels"});
+  }
+  s.DefineLeaderboard({std::string(GPGSIds::leaderboard_time_mode), "Time mode: fastest clear", true,
+                       LocalLeaderboardInfo::Format::Milliseconds});
+  s.DefineLeaderboard({std::string(GPGSIds::leaderboard_max_level), "Highest level", false,
+                       LocalLeaderboardInfo::Format::Number});
+}
+
+namespace {
+// Adds GpgsManager once the leaderboard manager's start has set the platform up. Its
+// automatic sign-in panel holds the whole app still, so a run asks only once its first
+// scene has shown itself: a run that starts on `waitPast` (the splash) once the next scene
+// has run for `settleSeconds` of real time, past the home screen's fade-in; a run opened
+// straight on another scene (a level from the command line) once that scene has run for
+// `directSettleSeconds`, past a playing scene's loading cover, so its board stands drawn
+// behind the panel (its start sequence waits there, the clock not yet running).
+class GpgsManagerAfterSetup : public Behaviour<GpgsManagerAfterSetup> {
+ public:
+  std::string waitPast;
+  float settleSeconds = 0.6f;
+  float directSettleSeconds = 1.1f;
+
+  void Start() override {
+    if (waitPast.empty()) {
+      AddManager();
+    } else if (SceneManager::activeSceneName() != waitPast) {
+      settleSeconds = directSettleSeconds;
+    }
+  }
+  void Update() override {
+    if (SceneManager::activeSceneName() == waitPast) return;
+    settled_ += Time::unscaledDeltaTime();
+    if (settled_ >= settleSeconds) AddManager();
+  }
+
+ private:
+  float settled_ = 0;
+  void AddManager() {
+    if (gameObject()->GetComponent<GpgsManager>() == nullptr) gameObject()->AddComponent<GpgsManager>();
+    Destroy(this);
+  }
+};
+}  // namespace
+
+GameObject* InstallGameServiceManagers(const std::string& waitPastScene) {
+  GameObject* o = NewObject("GameServices");
+  DontDestroyOnLoad(o);
+  o->AddComponent<LeaderboardManager>();
+  o->AddComponent<GpgsManagerAfterSetup>()->waitPast = waitPastScene;
+  return o;
+}
+
+const char* GameServicesModes() { return "off|local|fail"; }
+
+std::string CloudDirFor(const std::string& flag) {
+  if (!flag.empty()) return flag;
+  if (const char* env = std::getenv("MAZEGAME_CLOUD_DIR"); env != nullptr && *env != '\0') return env;
+  return Files::Combine(Files::persistentDataPath(), "cloud");
+}
+
+bool ConfigureGameServices(const GameServicesSetup& setup, std::string& error) {
+  std::shared_ptr<LocalGameServices> next;
+  if (setup.mode == "local" || setup.mode == "fail") {
+    LocalGameServicesConfig c;
+    c.mode = setup.mode == "fail" ? LocalGameServicesConfig::Mode::Fail : LocalGameServicesConfig::Mode::Local;
+    c.cloudDir = CloudDirFor(setup.cloudDir);
+    c.deviceStorePath = Files::Combine(Files::persistentDataPath(), "services.db");
+    c.signInAs = setup.signInAs;
+    next = LocalGameServices::Create(std::move(c));
+    DefineGameCatalogue(*next);
+  } else if (setup.mode != "off") {
+    error = "mazegame: --services wants one of " + std::string(GameServicesModes()) + ", got \"" + setup.mode + "\"";
+    return false;
+  }
+  g_services = std::move(next);
+  games::GameServices::SetCurrent(g_services.get());
+  return true;
+}
+
+LocalGameServices* ConfiguredLocalServices() { return g_services.get(); }
+
+void ShutdownGameServices() {
+  games::GameServices::SetCurrent(nullptr);
+  g_services.reset();
+}

@@ -1,0 +1,701 @@
+#include "sdk/local/local_game_services.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <nlohmann/json.hpp>
+#include <random>
+
+#include "platform/engine.h"
+#include "platform/files.h"
+#include "sdk/local/app_focus.h"
+#include "platform/log.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/ui/ui_builder.h"
+
+using json = nlohmann::json;
+
+namespace {
+// This device's sign-in store.
+constexpr const char* kLastPlayerKey = "Player";
+constexpr const char* kSignedInKey = "SignedIn";
+// Files of the cloud folder are small; anything bigger is not ours.
+constexpr size_t kMaxRecordBytes = 1u << 20;
+constexpr size_t kMaxNameChars = 24;
+
+// A record of the cloud folder as a JSON object; none when absent, unreadable, too big
+// or not an object (another device's half-synced or foreign file is simply not there).
+std::optional<json> ReadRecord(const std::string& path) {
+  auto text = Files::ReadAllAtMost(path, kMaxRecordBytes);
+  if (!text) return std::nullopt;
+  json j = json::parse(*text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return std::nullopt;
+  return j;
+}
+
+bool WriteRecord(const std::string& path, const json& j, std::string* why) {
+  const auto slash = path.rfind('/');
+  if (slash != std::string::npos && !Files::CreateDirectories(path.substr(0, slash))) {
+    if (why) *why = "cannot create the folder " + path.substr(0, slash);
+    return false;
+  }
+  return Files::WriteAllTextDurable(path, j.dump(1), why);
+}
+
+std::string Hex(const std::string& bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (unsigned char c : bytes) {
+    out.push_back(digits[c >> 4]);
+    out.push_back(digits[c & 15]);
+  }
+  return out;
+}
+
+// A player id: 16 lowercase hex digits, fresh from the system's entropy (never from the
+// game's seeded random source: two devices must not make the same id).
+std::string NewPlayerId() {
+  std::random_device rd;
+  const uint64_t v = (static_cast<uint64_t>(rd()) << 32) ^ rd();
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+  return buf;
+}
+
+bool ValidPlayerId(const std::string& id) {
+  return id.size() == 16 && std::all_of(id.begin(), id.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
+}
+
+std::string Trim(const std::string& s) {
+  const auto b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return {};
+  const auto e = s.find_last_not_of(' ');
+  return s.substr(b, e - b + 1);
+}
+
+std::string DateText(int64_t t) {
+  std::time_t tt = static_cast<std::time_t>(t);
+  std::tm tm{};
+  gmtime_r(&tt, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
+  return buf;
+}
+}  // namespace
+
+// ---- The platform ------------------------------------------------------------------------
+
+std::shared_ptr<LocalGameServices> LocalGameServices::Create(LocalGameServicesConfig config) {
+  return std::shared_ptr<LocalGameServices>(new LocalGameServices(std::move(config)));
+}
+
+LocalGameServices::LocalGameServices(LocalGameServicesConfig config) : config_(std::move(config)) {}
+
+PrefsStore* LocalGameServices::Device() const {
+  // Opened at the first sign-in rather than at start: a start whose first frames ask
+  // nothing of the services does not pay for a second store.
+  if (!deviceOpened_ && !config_.deviceStorePath.empty()) {
+    deviceOpened_ = true;
+    device_ = PrefsStore::Open(config_.deviceStorePath);
+    if (!device_) Debug::LogError("Game services: this device's sign-in store cannot be opened; nothing is remembered");
+  }
+  return device_.get();
+}
+
+LocalGameServices::~LocalGameServices() {
+  hold_.Set(false);  // an app is never left paused by services that are gone
+  if (device_) device_->Commit();
+  if (GameObject* o = view_ ? view_->gameObject() : nullptr) Destroy(o);
+}
+
+bool LocalGameServices::ValidPlayerName(const std::string& raw, std::string* why) {
+  const std::string name = Trim(raw);
+  const bool charsOk = std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' ||
+           c == '_' || c == '.';
+  });
+  if (name.empty() || name.size() > kMaxNameChars || !charsOk) {
+    if (why) *why = "Use 1 to 24 letters, digits, spaces, - _ or .";
+    return false;
+  }
+  return true;
+}
+
+bool LocalGameServices::ValidSavedGameName(const std::string& name) {
+  return !name.empty() && name.size() <= 100 && std::all_of(name.begin(), name.end(), [](char c) {
+           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+         });
+}
+
+void LocalGameServices::DefineAchievement(LocalAchievementInfo info) {
+  achievements_.push_back(std::move(info));
+  Changed();
+}
+
+void LocalGameServices::DefineLeaderboard(LocalLeaderboardInfo info) {
+  boards_.push_back(std::move(info));
+  Changed();
+}
+
+int64_t LocalGameServices::Now() const {
+  if (config_.clock) return config_.clock();
+  using namespace std::chrono;
+  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::string LocalGameServices::PlayerDir(const std::string& id) const {
+  return Files::Combine(Files::Combine(config_.cloudDir, "players"), id);
+}
+
+void LocalGameServices::Queue(std::function<void()> fire) {
+  queue_.push_back(std::move(fire));
+  EnsureView();
+}
+
+void LocalGameServices::EnsureView() {
+  if (view_ || Engine::current() == nullptr) return;
+  GameObject* o = NewObject("LocalGameServices");
+  DontDestroyOnLoad(o);
+  auto* v = o->AddComponent<LocalGameServicesView>();
+  v->services = weak_from_this();
+  view_ = v;
+}
+
+void LocalGameServices::Tick() {
+  // What was queued while delivering waits for the next frame.
+  std::deque<std::function<void()>> due;
+  due.swap(queue_);
+  auto keepAlive = shared_from_this();  // a callback may drop the app's reference
+  for (auto& fire : due) fire();
+}
+
+// ---- Sign-in -----------------------------------------------------------------------------
+
+void LocalGameServices::Authenticate(games::SignInCallback onResult) {
+  if (IsAuthenticated()) {
+    if (onResult) Queue([onResult] { onResult(true); });
+    return;
+  }
+  if (onResult) signInWaiters_.push_back(std::move(onResult));
+  if (signingIn_) return;  // the panel is up: its answer goes to every caller
+  signingIn_ = true;
+  if (config_.mode == LocalGameServicesConfig::Mode::Fail) {
+    Queue([this] { FinishSignIn(false); });
+    return;
+  }
+  std::string silent = config_.signInAs;
+  if (PrefsStore* device = Device(); silent.empty() && device && device->GetInt(kSignedInKey, 0) == 1)
+    silent = device->GetString(kLastPlayerKey, "");
+  if (!silent.empty()) {
+    Queue([this, silent] {
+      std::string why;
+      const bool ok = SignInAs(silent, &why);
+      if (!ok) Debug::LogWarning("Game services: cannot sign in as \"" + silent + "\": " + why);
+      FinishSignIn(ok);
+    });
+    return;
+  }
+  signInError_.clear();
+  ShowSignInPanel(true);
+  EnsureView();
+}
+
+void LocalGameServices::ShowSignInPanel(bool show) {
+  screen_ = show ? LocalServicesScreen::SignIn : LocalServicesScreen::None;
+  Changed();
+  hold_.Set(show);
+}
+
+std::string LocalGameServices::SuggestedName() const {
+  const PrefsStore* device = Device();
+  const std::string last = device ? device->GetString(kLastPlayerKey, "") : std::string();
+  return ValidPlayerName(last) ? Trim(last) : std::string("player");
+}
+
+bool LocalGameServices::SubmitSignIn(const std::string& name) {
+  if (screen_ != LocalServicesScreen::SignIn) return false;
+  std::string why;
+  if (!ValidPlayerName(name, &why) || !SignInAs(Trim(name), &why)) {
+    signInError_ = why;
+    Changed();
+    return false;
+  }
+  signInError_.clear();
+  ShowSignInPanel(false);
+  Queue([this] { FinishSignIn(true); });
+  return true;
+}
+
+void LocalGameServices::CancelSignIn() {
+  if (screen_ != LocalServicesScreen::SignIn) return;
+  ShowSignInPanel(false);
+  Queue([this] { FinishSignIn(false); });
+}
+
+void LocalGameServices::FinishSignIn(bool ok) {
+  signingIn_ = false;
+  if (PrefsStore* device = Device(); !ok && device) Remember(device->GetString(kLastPlayerKey, ""), false);
+  std::vector<games::SignInCallback> waiters;
+  waiters.swap(signInWaiters_);
+  for (auto& cb : waiters) cb(ok);
+}
+
+bool LocalGameServices::SignInAs(const std::string& rawName, std::string* why) {
+  const std::string name = Trim(rawName);
+  if (!ValidPlayerName(name, why)) return false;
+  const std::string accounts = Files::Combine(config_.cloudDir, "accounts");
+  if (!Files::CreateDirectories(accounts)) {
+    if (why) *why = "The cloud folder " + config_.cloudDir + " cannot be used";
+    return false;
+  }
+  // The file name comes from the name's bytes, so no name can reach outside the folder.
+  const std::string path = Files::Combine(accounts, Hex(name) + ".json");
+  std::string id;
+  if (auto rec = ReadRecord(path)) {
+    if (auto it = rec->find("id"); it != rec->end() && it->is_string()) id = it->get<std::string>();
+    if (!ValidPlayerId(id)) {
+      if (why) *why = "The account of " + name + " in the cloud folder is damaged";
+      return false;
+    }
+  } else {
+    const json account = {{"name", name}, {"id", NewPlayerId()}};
+    std::string err;
+    if (!Files::CreateFileDurable(path, account.dump(1), &err)) {
+      // Another device may have made it a moment ago: theirs is the account.
+      auto rec2 = ReadRecord(path);
+      if (rec2 && rec2->contains("id") && (*rec2)["id"].is_string()) id = (*rec2)["id"].get<std::string>();
+      if (!ValidPlayerId(id)) {
+        if (why) *why = "The cloud folder cannot hold the account (" + err + ")";
+        return false;
+      }
+    } else {
+      id = account["id"].get<std::string>();
+    }
+  }
+  playerId_ = id;
+  playerName_ = name;
+  Remember(name, true);
+  Changed();
+  if (debugLog_) Debug::Log("Game services: signed in as " + name + " (" + id + ")");
+  return true;
+}
+
+void LocalGameServices::Remember(const std::string& name, bool signedIn) {
+  PrefsStore* device = Device();
+  if (!device) return;
+  if (!name.empty()) device->SetString(kLastPlayerKey, name);
+  device->SetInt(kSignedInKey, signedIn ? 1 : 0);
+  device->Commit();
+}
+
+// ---- Achievements and leaderboards -------------------------------------------------------
+
+void LocalGameServices::ReportProgress(const std::string& achievementId, double progress,
+                                       games::ReportCallback onDone) {
+  auto done = [this, onDone](bool ok) {
+    if (onDone) Queue([onDone, ok] { onDone(ok); });
+  };
+  const bool known = std::any_of(achievements_.begin(), achievements_.end(),
+                                 [&](const LocalAchievementInfo& a) { return a.id == achievementId; });
+  if (!IsAuthenticated() || !known || !std::isfinite(progress)) return done(false);
+  const std::string path = Files::Combine(PlayerDir(playerId_), "achievements.json");
+  json all = ReadRecord(path).value_or(json::object());
+  json& a = all[achievementId];
+  if (!a.is_object()) a = json::object();
+  const bool had = a.contains("progress") && a["progress"].is_number();
+  const double before = had ? a["progress"].get<double>() : 0.0;
+  const double now = std::clamp(std::max(before, progress), 0.0, 100.0);
+  const bool unlocks = now >= 100.0 && !(a.contains("unlocked") && a["unlocked"].is_number_integer());
+  // A report that changes nothing is not written again (every write is flushed to disk).
+  if (had && now == before && !unlocks) return done(true);
+  a["progress"] = now;
+  if (unlocks) a["unlocked"] = Now();
+  std::string why;
+  const bool ok = WriteRecord(path, all, &why);
+  if (!ok) Debug::LogWarning("Game services: achievement not kept: " + why);
+  Changed();
+  done(ok);
+}
+
+void LocalGameServices::ReportScore(int64_t score, const std::string& leaderboardId, games::ReportCallback onDone) {
+  auto done = [this, onDone](bool ok) {
+    if (onDone) Queue([onDone, ok] { onDone(ok); });
+  };
+  const auto board = std::find_if(boards_.begin(), boards_.end(),
+                                  [&](const LocalLeaderboardInfo& b) { return b.id == leaderboardId; });
+  if (!IsAuthenticated() || board == boards_.end()) return done(false);
+  const std::string path = Files::Combine(PlayerDir(playerId_), "scores.json");
+  json rec = ReadRecord(path).value_or(json::object());
+  json& scores = rec["scores"];
+  if (!scores.is_object()) scores = json::object();
+  json& best = scores[leaderboardId];
+  const bool better = !best.is_number_integer() ||
+                      (board->lowerIsBetter ? score < best.get<int64_t>() : score > best.get<int64_t>());
+  if (!better && rec["name"] == playerName_) return done(true);  // nothing to write again
+  rec["name"] = playerName_;
+  if (better) best = score;
+  std::string why;
+  const bool ok = WriteRecord(path, rec, &why);
+  if (!ok) Debug::LogWarning("Game services: score not kept: " + why);
+  Changed();
+  done(ok);
+}
+
+std::vector<LocalAchievementRow> LocalGameServices::Achievements() const {
+  std::vector<LocalAchievementRow> rows;
+  const json all = IsAuthenticated() ? ReadRecord(Files::Combine(PlayerDir(playerId_), "achievements.json"))
+                                           .value_or(json::object())
+                                     : json::object();
+  for (const auto& info : achievements_) {
+    LocalAchievementRow r;
+    r.info = info;
+    if (auto it = all.find(info.id); it != all.end() && it->is_object()) {
+      if (it->contains("progress") && (*it)["progress"].is_number()) r.progress = (*it)["progress"].get<double>();
+      if (it->contains("unlocked") && (*it)["unlocked"].is_number_integer()) {
+        r.unlocked = true;
+        r.unlockedAt = (*it)["unlocked"].get<int64_t>();
+      }
+    }
+    rows.push_back(std::move(r));
+  }
+  return rows;
+}
+
+std::vector<LocalRankedRow> LocalGameServices::Ranking(const std::string& leaderboardId) const {
+  const auto board = std::find_if(boards_.begin(), boards_.end(),
+                                  [&](const LocalLeaderboardInfo& b) { return b.id == leaderboardId; });
+  std::vector<LocalRankedRow> rows;
+  if (board == boards_.end()) return rows;
+  const std::string players = Files::Combine(config_.cloudDir, "players");
+  for (const std::string& id : Files::ListDirectory(players)) {
+    if (!ValidPlayerId(id)) continue;
+    auto rec = ReadRecord(Files::Combine(Files::Combine(players, id), "scores.json"));
+    if (!rec || !rec->contains("scores") || !(*rec)["scores"].is_object()) continue;
+    const json& scores = (*rec)["scores"];
+    auto it = scores.find(leaderboardId);
+    if (it == scores.end() || !it->is_number_integer()) continue;
+    LocalRankedRow r;
+    r.playerId = id;
+    r.name = rec->contains("name") && (*rec)["name"].is_string() ? (*rec)["name"].get<std::string>() : id;
+    if (!ValidPlayerName(r.name)) r.name = "player " + id.substr(0, 4);
+    r.score = it->get<int64_t>();
+    r.own = id == playerId_;
+    rows.push_back(std::move(r));
+  }
+  const bool lower = board->lowerIsBetter;
+  std::stable_sort(rows.begin(), rows.end(), [lower](const LocalRankedRow& a, const LocalRankedRow& b) {
+    if (a.score != b.score) return lower ? a.score < b.score : a.score > b.score;
+    return a.name < b.name;
+  });
+  for (size_t i = 0; i < rows.size(); ++i)
+    rows[i].rank = i > 0 && rows[i].score == rows[i - 1].score ? rows[i - 1].rank : static_cast<int>(i) + 1;
+  return rows;
+}
+
+std::string LocalGameServices::FormatScore(const LocalLeaderboardInfo& board, int64_t score) {
+  if (board.format == LocalLeaderboardInfo::Format::Number) return std::to_string(score);
+  const int64_t s = score / 1000;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%lld:%02lld", static_cast<long long>(s / 60), static_cast<long long>(s % 60));
+  return buf;
+}
+
+void LocalGameServices::ShowAchievementsUI() {
+  if (!IsAuthenticated() || screen_ == LocalServicesScreen::SignIn) return;
+  screen_ = LocalServicesScreen::Achievements;
+  Changed();
+  EnsureView();
+}
+
+void LocalGameServices::ShowLeaderboardUI() {
+  if (!IsAuthenticated() || screen_ == LocalServicesScreen::SignIn) return;
+  screen_ = LocalServicesScreen::Leaderboards;
+  Changed();
+  EnsureView();
+}
+
+bool LocalGameServices::CloseScreen() {
+  switch (screen_) {
+    case LocalServicesScreen::None: return false;
+    case LocalServicesScreen::SignIn: CancelSignIn(); return true;
+    case LocalServicesScreen::Achievements:
+    case LocalServicesScreen::Leaderboards: break;
+  }
+  screen_ = LocalServicesScreen::None;
+  Changed();
+  return true;
+}
+
+// ---- Saved games -------------------------------------------------------------------------
+
+void LocalGameServices::OpenSavedGame(const std::string& name, games::SavedGameCallback onOpened) {
+  games::SavedGameResult r;
+  r.game.name = name;
+  r.game.playerId = playerId_;
+  if (!IsAuthenticated()) {
+    r.status = games::SavedGameStatus::NotSignedIn;
+    r.message = "Not signed in";
+  } else if (!ValidSavedGameName(name)) {
+    r.status = games::SavedGameStatus::BadName;
+    r.message = "\"" + name + "\" cannot name a saved game";
+  } else {
+    r.status = games::SavedGameStatus::Success;
+    r.game.isNew = !Files::Exists(SavePath(name));
+  }
+  if (onOpened) Queue([onOpened, r] { onOpened(r); });
+}
+
+std::string LocalGameServices::SavePath(const std::string& name) const {
+  return Files::Combine(Files::Combine(PlayerDir(playerId_), "saves"), name + ".json");
+}
+
+bool LocalGameServices::Usable(const games::SavedGame& game, games::SavedGameResult& r) const {
+  r.game = game;
+  if (!IsAuthenticated() || game.playerId != playerId_) {
+    r.status = games::SavedGameStatus::NotSignedIn;
+    r.message = "Not signed in as the player of this saved game";
+    return false;
+  }
+  if (!ValidSavedGameName(game.name)) {
+    r.status = games::SavedGameStatus::BadName;
+    r.message = "\"" + game.name + "\" cannot name a saved game";
+    return false;
+  }
+  return true;
+}
+
+void LocalGameServices::ReadSavedGame(const games::SavedGame& game, games::SavedGameCallback onRead) {
+  games::SavedGameResult r;
+  if (Usable(game, r)) {
+    const std::string path = SavePath(game.name);
+    bool tooLarge = false;
+    auto text = Files::ReadAllAtMost(path, config_.maxSavedGameBytes, &tooLarge);
+    if (text) {
+      r.status = games::SavedGameStatus::Success;
+      r.game.isNew = false;
+      r.data = std::move(*text);
+    } else if (tooLarge) {
+      r.status = games::SavedGameStatus::TooLarge;
+      r.message = "The saved game is larger than the platform keeps";
+    } else if (!Files::Exists(path)) {
+      r.status = games::SavedGameStatus::Success;  // a new saved game holds nothing yet
+      r.game.isNew = true;
+    } else {
+      r.status = games::SavedGameStatus::Failed;
+      r.message = "The saved game cannot be read";
+    }
+  }
+  if (onRead) Queue([onRead, r] { onRead(r); });
+}
+
+void LocalGameServices::WriteSavedGame(const games::SavedGame& game, std::string data,
+                                       games::SavedGameCallback onWritten) {
+  games::SavedGameResult r;
+  const std::string dir = Files::Combine(PlayerDir(playerId_), "saves");
+  std::string why;
+  if (!Usable(game, r)) {
+    // not signed in as its player, or a bad name: r says which
+  } else if (data.size() > config_.maxSavedGameBytes) {
+    r.status = games::SavedGameStatus::TooLarge;
+    r.message = "The data is larger than the platform keeps";
+  } else if (!Files::CreateDirectories(dir)) {
+    r.status = games::SavedGameStatus::Failed;
+    r.message = "The cloud folder " + config_.cloudDir + " cannot be used";
+  } else if (!Files::WriteAllTextDurable(SavePath(game.name), data, &why)) {
+    r.status = games::SavedGameStatus::Failed;
+    r.message = "The cloud folder cannot be written (" + why + ")";
+  } else {
+    r.status = games::SavedGameStatus::Success;
+    r.game.isNew = false;
+  }
+  if (onWritten) Queue([onWritten, r] { onWritten(r); });
+}
+
+// ---- The view ----------------------------------------------------------------------------
+
+namespace {
+constexpr Color kBackdrop{0.04f, 0.05f, 0.08f, 0.82f};
+constexpr Color kSheet{0.97f, 0.97f, 0.99f, 1};
+constexpr Color kInk{0.12f, 0.13f, 0.17f, 1};
+constexpr Color kQuietInk{0.38f, 0.4f, 0.46f, 1};
+constexpr Color kAccent{0.16f, 0.42f, 0.52f, 1};
+constexpr Color kGold{0.98f, 0.76f, 0.22f, 1};
+constexpr Color kGrey{0.78f, 0.8f, 0.84f, 1};
+constexpr Color kOwnRow{1.0f, 0.93f, 0.7f, 1};
+constexpr Color kRow{0.92f, 0.93f, 0.96f, 1};
+constexpr Color kError{0.78f, 0.16f, 0.14f, 1};
+// A leaderboard row's inner padding at its two ends, in reference units.
+constexpr float kRowPadding = 20;
+
+GameObject* Backdrop(GameObject* root, const char* name) {
+  GameObject* b = UI::NewImage(name, root, ShapeKind::Rect, kBackdrop, {0, 0}, {720, 1280});
+  UI::Rect(b)->Stretch();  // takes every press: nothing under it reacts
+  return b;
+}
+
+Text* Label(GameObject* parent, const char* name, const std::string& text, float size, Color color, Vec2 at,
+            Vec2 box, TextAlign align = TextAlign::MiddleCenter) {
+  return UI::NewText(name, parent, text, size, color, at, box, align)->GetComponent<Text>();
+}
+
+Button* CloseButton(GameObject* sheet) {
+  GameObject* b = UI::NewButton(LocalGameServicesView::kCloseButton, sheet, "Close", {0, -540}, {300, 96}, kAccent, {1, 1, 1, 1});
+  return b->GetComponent<Button>();
+}
+
+void ClearChildren(GameObject* parent) {
+  std::vector<GameObject*> children;
+  for (int i = 0; i < parent->childCount(); ++i) children.push_back(parent->GetChild(i));
+  for (GameObject* c : children) Destroy(c);
+}
+}  // namespace
+
+void LocalGameServicesView::Awake() {
+  GameObject* root = gameObject();
+  if (root->GetComponent<RectTransform>() == nullptr) root->AddComponent<RectTransform>();
+  auto* canvas = root->AddComponent<Canvas>();
+  canvas->sortingOrder = kSortingOrder;
+  canvas->expand = true;  // the whole sheet in view on any window shape
+
+  // The sign-in panel.
+  GameObject* p = Backdrop(root, "SignIn");
+  GameObject* card = UI::NewImage("Panel", p, ShapeKind::RoundedRect, kSheet, {0, 40}, {640, 620});
+  card->GetComponent<Image>()->cornerRadius = 0.06f;
+  Label(card, "Title", "Sign in", 46, kInk, {0, 240}, {560, 70})->bold = true;
+  Label(card, "Body", "Your name keeps your achievements, scores and cloud saves.\nUse the same name on every device.",
+        27, kQuietInk, {0, 140}, {560, 110});
+  GameObject* field = UI::NewInputField("Name", card, "Your name", {0, 30}, {520, 84});
+  if (auto* face = field->GetComponent<Image>()) face->color = {0.9f, 0.92f, 0.96f, 1};
+  nameField = field->GetComponent<InputField>();
+  nameField->characterLimit = static_cast<int>(kMaxNameChars);
+  signInError = Label(card, "Error", "", 26, kError, {0, -50}, {560, 50});
+  cancelButton = UI::NewButton(kCloseButton, card, "Cancel", {-140, -200}, {240, 92}, kGrey, kInk)
+                     ->GetComponent<Button>();
+  cancelButton->onClick.AddListener(this, [this] {
+    if (auto s = services.lock()) s->CancelSignIn();
+  });
+  signInButton = UI::NewButton("Bn_SignIn", card, "Sign in", {140, -200}, {240, 92}, kGold)->GetComponent<Button>();
+  signInButton->onClick.AddListener(this, [this] {
+    if (auto s = services.lock()) s->SubmitSignIn(nameField ? nameField->text() : std::string());
+  });
+  p->SetActive(false);
+  signIn = p;
+
+  // The achievements screen.
+  GameObject* a = Backdrop(root, "Achievements");
+  GameObject* sheetA = UI::NewImage("Sheet", a, ShapeKind::RoundedRect, kSheet, {0, 0}, {660, 1200});
+  sheetA->GetComponent<Image>()->cornerRadius = 0.04f;
+  Label(sheetA, "Title", "Achievements", 48, kInk, {0, 540}, {600, 70})->bold = true;
+  achievementSummary = Label(sheetA, "Summary", "", 28, kQuietInk, {0, 480}, {600, 44});
+  achievementList = UI::NewRect("List", sheetA, {0, 0}, {620, 900});
+  closeAchievements = CloseButton(sheetA);
+  closeAchievements->onClick.AddListener(this, [this] {
+    if (auto s = services.lock()) s->CloseScreen();
+  });
+  a->SetActive(false);
+  achievements = a;
+
+  // The leaderboards screen.
+  GameObject* l = Backdrop(root, "Leaderboards");
+  GameObject* sheetL = UI::NewImage("Sheet", l, ShapeKind::RoundedRect, kSheet, {0, 0}, {660, 1200});
+  sheetL->GetComponent<Image>()->cornerRadius = 0.04f;
+  Label(sheetL, "Title", "Leaderboards", 48, kInk, {0, 540}, {600, 70})->bold = true;
+  leaderboardList = UI::NewRect("List", sheetL, {0, 10}, {620, 960});
+  closeLeaderboards = CloseButton(sheetL);
+  closeLeaderboards->onClick.AddListener(this, [this] {
+    if (auto s = services.lock()) s->CloseScreen();
+  });
+  l->SetActive(false);
+  leaderboards = l;
+}
+
+void LocalGameServicesView::Update() {
+  auto s = services.lock();
+  if (!s) return;
+  // The game behind the sign-in panel is paused, so its back-key handlers do not run:
+  // the panel answers the back key itself, as a phone's sign-in screen does.
+  if (s->hold_.held() && Input::TakeBackKey()) s->CancelSignIn();
+  s->Tick();
+  Sync(*s);
+}
+
+void LocalGameServicesView::Sync(LocalGameServices& s) {
+  const LocalServicesScreen now = s.screen();
+  const bool opened = now != shown_;
+  if (!opened && shownRevision_ == s.revision()) return;
+  if (signIn) signIn->SetActive(now == LocalServicesScreen::SignIn);
+  if (achievements) achievements->SetActive(now == LocalServicesScreen::Achievements);
+  if (leaderboards) leaderboards->SetActive(now == LocalServicesScreen::Leaderboards);
+  if (now == LocalServicesScreen::SignIn) {
+    if (opened && nameField) nameField->SetText(s.SuggestedName());
+    if (signInError) signInError->text = s.signInError();
+  }
+  if (now == LocalServicesScreen::Achievements) FillAchievements(s);
+  if (now == LocalServicesScreen::Leaderboards) FillLeaderboards(s);
+  shown_ = now;
+  shownRevision_ = s.revision();
+}
+
+void LocalGameServicesView::FillAchievements(LocalGameServices& s) {
+  if (!achievementList) return;
+  ClearChildren(achievementList.get());
+  const auto rows = s.Achievements();
+  int unlocked = 0;
+  const float rowH = 150;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const auto& r = rows[i];
+    unlocked += r.unlocked;
+    const float y = 380 - rowH * static_cast<float>(i);
+    GameObject* row = UI::NewImage("Row" + std::to_string(i + 1), achievementList.get(), ShapeKind::RoundedRect,
+                                   r.unlocked ? kOwnRow : kRow, {0, y}, {600, rowH - 14});
+    row->GetComponent<Image>()->cornerRadius = 0.12f;
+    GameObject* icon = UI::NewImage("Icon", row, r.unlocked ? ShapeKind::Star : ShapeKind::Lock,
+                                    r.unlocked ? kGold : kGrey, {-240, 0}, {84, 84});
+    icon->GetComponent<Image>()->raycastTarget = false;
+    Label(row, "Title", r.info.title, 32, kInk, {50, 32}, {460, 44}, TextAlign::MiddleLeft)->bold = true;
+    Label(row, "Description", r.info.description, 24, kQuietInk, {50, -6}, {460, 36}, TextAlign::MiddleLeft);
+    Label(row, "State", r.unlocked ? "Unlocked " + DateText(r.unlockedAt) : std::string("Locked"), 24,
+          r.unlocked ? kAccent : kQuietInk, {50, -42}, {460, 34}, TextAlign::MiddleLeft);
+  }
+  if (achievementSummary)
+    achievementSummary->text = std::to_string(unlocked) + " of " + std::to_string(rows.size()) + " unlocked";
+}
+
+void LocalGameServicesView::FillLeaderboards(LocalGameServices& s) {
+  if (!leaderboardList) return;
+  ClearChildren(leaderboardList.get());
+  constexpr size_t kShown = 7;  // per board, plus the player's own row when it is lower
+  const float rowH = 54, rowW = 600;
+  float y = 440;
+  for (const auto& board : s.leaderboards()) {
+    Label(leaderboardList.get(), "Board", board.title, 34, kAccent, {0, y}, {600, 50})->bold = true;
+    y -= 56;
+    const auto ranking = s.Ranking(board.id);
+    if (ranking.empty()) {
+      Label(leaderboardList.get(), "Empty", "No scores yet", 26, kQuietInk, {0, y}, {600, 44});
+      y -= rowH;
+    }
+    for (size_t i = 0; i < ranking.size(); ++i) {
+      const auto& r = ranking[i];
+      if (i >= kShown && !r.own) continue;
+      GameObject* row = UI::NewImage(r.own ? "OwnRow" : "Row", leaderboardList.get(), ShapeKind::RoundedRect,
+                                     r.own ? kOwnRow : kRow, {0, y}, {rowW, rowH - 8});
+      row->GetComponent<Image>()->cornerRadius = 0.2f;
+      // The rank column starts, and the score column ends, kRowPadding inside the row.
+      const float rankW = 80, scoreW = 120;
+      Label(row, "Rank", std::to_string(r.rank), 28, kInk, {-rowW / 2 + kRowPadding + rankW / 2, 0}, {rankW, 40})
+          ->bold = r.own;
+      Label(row, "Name", r.own ? r.name + " (you)" : r.name, 28, kInk, {-20, 0}, {360, 40}, TextAlign::MiddleLeft)
+          ->bold = r.own;
+      Label(row, "Score", LocalGameServices::FormatScore(board, r.score), 28, kInk,
+            {rowW / 2 - kRowPadding - scoreW / 2, 0}, {scoreW, 40}, TextAlign::MiddleRight)
+          ->bold = r.own;
+      y -= rowH;
+    }
+    y -= 24;
+  }
+}

@@ -1,0 +1,152 @@
+#include "sdk/local/local_rate_prompt.h"
+
+#include "platform/engine.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/ui/ui_builder.h"
+
+LocalRatePrompt::~LocalRatePrompt() {
+  if (view_) {
+    view_->prompt = nullptr;
+    Destroy(view_->gameObject());
+  }
+}
+
+void LocalRatePrompt::ShowRatePrompt() {
+  if (state_ != State::Hidden) return;
+  PrefsStore* prefs = PrefsStore::current();
+  if (prefs != nullptr && !answeredKey.empty() && prefs->GetInt(answeredKey, 0) == 1) return;
+  state_ = State::Stars;
+  stars_ = 0;
+  EnsureView();
+}
+
+void LocalRatePrompt::PickStars(int stars) {
+  if (state_ != State::Stars || stars < 1 || stars > 5) return;
+  stars_ = stars;
+}
+
+void LocalRatePrompt::Submit() {
+  if (state_ != State::Stars || stars_ == 0) return;
+  if (stars_ >= storeStars) {
+    MarkAnswered();
+    if (!storeUrl.empty()) Application::OpenURL(storeUrl);
+    Close();
+  } else {
+    state_ = State::Feedback;
+  }
+}
+
+void LocalRatePrompt::NotNow() {
+  if (state_ == State::Stars) Close();
+}
+
+void LocalRatePrompt::SendFeedback() {
+  if (state_ != State::Feedback) return;
+  MarkAnswered();
+  if (!feedbackUrl.empty()) Application::OpenURL(feedbackUrl);
+  Close();
+}
+
+void LocalRatePrompt::NoThanks() {
+  if (state_ == State::Feedback) Close();
+}
+
+void LocalRatePrompt::MarkAnswered() {
+  PrefsStore* prefs = PrefsStore::current();
+  if (prefs != nullptr && !answeredKey.empty()) prefs->SetInt(answeredKey, 1);
+}
+
+void LocalRatePrompt::Close() {
+  state_ = State::Hidden;
+  stars_ = 0;
+}
+
+void LocalRatePrompt::EnsureView() {
+  if (view_ || Engine::current() == nullptr) return;
+  GameObject* o = NewObject("LocalRatePrompt");
+  DontDestroyOnLoad(o);
+  auto* v = o->AddComponent<LocalRatePromptView>();
+  v->prompt = this;
+  view_ = v;
+}
+
+namespace {
+constexpr Color kPanel{0.97f, 0.97f, 0.99f, 1};
+constexpr Color kInk{0.12f, 0.13f, 0.17f, 1};
+constexpr Color kGold{0.98f, 0.76f, 0.22f, 1};
+constexpr Color kStarOff{0.78f, 0.8f, 0.84f, 1};
+constexpr Color kQuiet{0.84f, 0.86f, 0.9f, 1};
+
+Button* NewChoice(GameObject* parent, const char* name, const char* label, Vec2 at, Color face) {
+  GameObject* b = UI::NewButton(name, parent, label, at, {240, 88}, face, kInk);
+  if (GameObject* t = b->FindChild("Text")) t->GetComponent<Text>()->fontSize = 30;
+  return b->GetComponent<Button>();
+}
+}  // namespace
+
+void LocalRatePromptView::Awake() {
+  GameObject* root = gameObject();
+  if (root->GetComponent<RectTransform>() == nullptr) root->AddComponent<RectTransform>();
+  root->AddComponent<Canvas>()->sortingOrder = kSortingOrder;
+
+  GameObject* p = UI::NewImage("Prompt", root, ShapeKind::Rect, {0, 0, 0, 0.6f}, {0, 0}, {720, 1280});
+  UI::Rect(p)->Stretch();
+  GameObject* card = UI::NewImage("Panel", p, ShapeKind::RoundedRect, kPanel, {0, 0}, {620, 540});
+  card->GetComponent<Image>()->cornerRadius = 0.08f;
+
+  GameObject* s = UI::NewRect("Stars", card, {0, 0}, {620, 540});
+  title = UI::NewText("Title", s, "", 42, kInk, {0, 190}, {560, 70})->GetComponent<Text>();
+  title->bold = true;
+  UI::NewText("Hint", s, "Tap a star to rate us", 30, {0.35f, 0.37f, 0.43f, 1}, {0, 120}, {560, 50});
+  for (int i = 0; i < 5; ++i) {
+    GameObject* star = UI::NewImage("Star" + std::to_string(i + 1), s, ShapeKind::Star, kStarOff,
+                                    {-220.0f + 110.0f * static_cast<float>(i), 20}, {96, 96});
+    auto* b = star->AddComponent<Button>();
+    b->onClick.AddListener(this, [this, i] {
+      if (prompt) prompt->PickStars(i + 1);
+    });
+    stars.emplace_back(b);
+  }
+  notNow = NewChoice(s, "NotNow", "Not now", {-135, -170}, kQuiet);
+  notNow->onClick.AddListener(this, [this] {
+    if (prompt) prompt->NotNow();
+  });
+  submit = NewChoice(s, "Submit", "Submit", {135, -170}, kGold);
+  submit->onClick.AddListener(this, [this] {
+    if (prompt) prompt->Submit();
+  });
+  starsScreen = s;
+
+  GameObject* f = UI::NewRect("Feedback", card, {0, 0}, {620, 540});
+  UI::NewText("Title", f, "What could we do better?", 40, kInk, {0, 170}, {560, 70})->GetComponent<Text>()->bold =
+      true;
+  UI::NewText("Body", f, "Tell us in a short note.\nWe read every one.", 32, {0.3f, 0.32f, 0.38f, 1}, {0, 40},
+              {540, 140});
+  noThanks = NewChoice(f, "NoThanks", "No thanks", {-135, -170}, kQuiet);
+  noThanks->onClick.AddListener(this, [this] {
+    if (prompt) prompt->NoThanks();
+  });
+  sendFeedback = NewChoice(f, "SendFeedback", "Send feedback", {135, -170}, kGold);
+  sendFeedback->onClick.AddListener(this, [this] {
+    if (prompt) prompt->SendFeedback();
+  });
+  feedbackScreen = f;
+  panel = p;
+  p->SetActive(false);
+}
+
+void LocalRatePromptView::Update() {
+  const LocalRatePrompt::State st = prompt ? prompt->state() : LocalRatePrompt::State::Hidden;
+  if (!panel) return;
+  panel->SetActive(st != LocalRatePrompt::State::Hidden);
+  if (st == LocalRatePrompt::State::Hidden) return;
+  starsScreen->SetActive(st == LocalRatePrompt::State::Stars);
+  feedbackScreen->SetActive(st == LocalRatePrompt::State::Feedback);
+  title->text = prompt->title;
+  for (size_t i = 0; i < stars.size(); ++i) {
+    if (!stars[i]) continue;
+    const bool lit = static_cast<int>(i) < prompt->selectedStars();
+    stars[i]->gameObject()->GetComponent<Image>()->color = lit ? kGold : kStarOff;
+  }
+  submit->interactable = prompt->selectedStars() > 0;
+}
