@@ -24,7 +24,7 @@
 #include "platform/sdl/offscreen.h"
 #include "platform/ui/frame.h"
 #include "scenes/registry.h"
-#include "scenes/scene_kit.h"
+#include "scenes/play_views.h"
 #include "services/progress.h"
 
 namespace {

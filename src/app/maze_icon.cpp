@@ -7,7 +7,7 @@
 
 #include "platform/render/shapes.h"
 #include "platform/sdl/offscreen.h"
-#include "scenes/scene_kit.h"
+#include "scenes/play_views.h"
 
 namespace {
 namespace P = SceneKit::Palette;

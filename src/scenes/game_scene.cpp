@@ -1,7 +1,7 @@
 // "GameScene": one level of classic or dark mode.
 //
 // Objects, top to bottom: the playing world (camera, board, piece, goal, trail, swipe
-// input; scene_kit), the stage table, the advertising manager, the tutorial, the stage
+// input; play_world.h), the stage table, the advertising manager, the tutorial, the stage
 // controller with its sound source, and one canvas holding the HUD and every layer the
 // controller shows (ready banner, pause menu, clear and fail results, no-hints panel,
 // reward result, load error, tutorial overlay, loading overlay), later siblings on top.
@@ -26,7 +26,9 @@
 #include "platform/ui/tween.h"
 #include "play/player_sliding.h"
 #include "play/tutorial_manager.h"
-#include "scenes/scene_kit.h"
+#include "scenes/play_views.h"
+#include "scenes/play_world.h"
+#include "scenes/shared_panels.h"
 #include "services/ad_mob_manager.h"
 #if __has_include("services/reward_ad_button.h")
 #include "services/reward_ad_button.h"

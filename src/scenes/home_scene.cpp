@@ -27,7 +27,8 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/tween.h"
-#include "scenes/scene_kit.h"
+#include "scenes/play_world.h"
+#include "scenes/shared_panels.h"
 #include "services/maze_constant.h"
 
 using namespace SceneKit;

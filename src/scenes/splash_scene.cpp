@@ -6,7 +6,8 @@
 #include "platform/audio/audio_source.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/tween.h"
-#include "scenes/scene_kit.h"
+#include "scenes/play_views.h"
+#include "scenes/play_world.h"
 
 using namespace SceneKit;
 

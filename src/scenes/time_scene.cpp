@@ -1,6 +1,6 @@
 // "TimeScene": one maze of the time-mode set against a clock counting up.
 //
-// Objects: the playing world (scene_kit), the advertising manager, the time-mode
+// Objects: the playing world (play_world.h), the advertising manager, the time-mode
 // controller with its sound source, and one canvas with the HUD (clock, best time,
 // pause and sound buttons), the ready banner, the pause menu, the clear result, the
 // load error and the loading overlay.
@@ -18,7 +18,9 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/tween.h"
 #include "play/player_sliding.h"
-#include "scenes/scene_kit.h"
+#include "scenes/play_views.h"
+#include "scenes/play_world.h"
+#include "scenes/shared_panels.h"
 #include "services/ad_mob_manager.h"
 
 using namespace SceneKit;

@@ -14,7 +14,7 @@
 #include "platform/sdl/offscreen.h"
 #include "platform/ui/frame.h"
 #include "testing/scene_fixture.h"
-#include "scenes/scene_kit.h"
+#include "scenes/play_views.h"
 
 namespace {
 

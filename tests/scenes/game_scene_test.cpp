@@ -8,7 +8,6 @@
 #include "level/table_reader.h"
 #include "platform/audio/audio_source.h"
 #include "platform/ui/frame.h"
-#include "scenes/scene_kit.h"
 #include "platform/render/renderers.h"
 #include "play/line_render_alpha.h"
 #include "play/tutorial_manager.h"

@@ -16,7 +16,7 @@
 #include "platform/sdl/sdl_fonts.h"
 #include "testing/pixel_diff.h"
 #include "testing/scene_fixture.h"
-#include "scenes/scene_kit.h"
+#include "scenes/play_views.h"
 #include "scenes/splash_scene.h"
 #include "app/game_services_setup.h"
 

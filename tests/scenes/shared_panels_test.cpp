@@ -1,7 +1,7 @@
 // The panels the scenes share, built as a scene builder builds them and pressed as a
 // player presses them: where each button lands, what a press runs and in which order,
 // that nothing runs once the owner is gone, and that the loading overlay takes presses.
-#include "scenes/scene_kit.h"
+#include "scenes/shared_panels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,132 @@
+#include "scenes/shared_panels.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "home/auto_canvas_alpha.h"
+#include "services/progress.h"
+
+namespace SceneKit {
+
+// [SECTION] Shared panels ---------------------------------------------------------------
+
+void Buttons::Wire(Button* button, std::function<void()> action) const {
+  if (sound != nullptr) sound(button->gameObject());
+  std::function<void()> run = [click = this->click, action = std::move(action)] {
+    if (click) click();
+    if (action) action();
+  };
+  if (owner != nullptr) {
+    button->onClick.AddListener(owner, std::move(run));
+  } else {
+    button->onClick.AddListener(std::move(run));
+  }
+}
+
+Button* Buttons::Make(GameObject* parent, const std::string& name, const Place& place, const std::string& caption,
+                      Color face, std::function<void()> action, float fontSize, ShapeKind shape) const {
+  Button* b = MakeButton(parent, name, place, caption, face, nullptr, nullptr, fontSize, shape);
+  Wire(b, std::move(action));
+  return b;
+}
+
+TopRow HudTopRow(GameObject* hud, const Buttons& buttons, std::function<void()> onPause,
+                 std::function<void()> onSound) {
+  TopRow row;
+  row.pause = PauseButton(hud, kShowExitButton, At({0, 1}, {66, -60}, {88, 88}), nullptr, nullptr);
+  buttons.Wire(row.pause, std::move(onPause));
+  row.sound = SoundToggle(hud, "Tg_Sound", At({1, 1}, {-66, -60}, {88, 88}));
+  if (onSound) {
+    auto changed = [onSound = std::move(onSound)](bool) { onSound(); };
+    if (buttons.owner != nullptr) {
+      row.sound->onValueChanged.AddListener(buttons.owner, std::move(changed));
+    } else {
+      row.sound->onValueChanged.AddListener(std::move(changed));
+    }
+  }
+  return row;
+}
+
+Place Strip(float anchorY, float y, float height) {
+  Place p;
+  p.anchorMin = {0, anchorY};
+  p.anchorMax = {1, anchorY};
+  p.pos = {0, y};
+  p.size = {0, height};
+  return p;
+}
+
+GameObject* ReadyBanner(GameObject* canvas, const std::string& name) {
+  GameObject* ready = Node(canvas, name, Fill());
+  Panel(ready, "Strip", Strip(0.5f, 60, 190), Color{0, 0, 0, 0.55f}, ShapeKind::Rect, false);
+  GameObject* word = Label(ready, "Ready", Centre({0, 60}, {600, 150}), "READY", 96, Palette::Gold, true)->gameObject();
+  PopIn(word, 0.35f);
+  ready->SetActive(false);
+  return ready;
+}
+
+namespace {
+// A menu's rhythm: the title 70 below the panel's top, the first button 210 below it,
+// then one every 115; 85 under the last button's centre.
+constexpr float kMenuTitleDrop = 70, kMenuFirstDrop = 210, kMenuStep = 115, kMenuFoot = 85;
+}  // namespace
+
+GameObject* MenuLayer(GameObject* canvas, const std::string& name, const std::string& title,
+                      const std::vector<Choice>& choices, const Buttons& buttons) {
+  GameObject* layer = DimLayer(canvas, name);
+  const float n = static_cast<float>(choices.size());
+  const float height = kMenuFirstDrop + kMenuStep * std::max(0.0f, n - 1) + kMenuFoot;
+  GameObject* panel = PopupPanel(layer, "Panel", {520, height});
+  PopInAtEveryShowing(panel, true);  // menus open on a paused game too
+  Label(panel, "Title", At({0.5f, 1}, {0, -kMenuTitleDrop}, {440, 80}), title, 56, Palette::Ink, true);
+  float y = height * 0.5f - kMenuFirstDrop;
+  for (const Choice& c : choices) {
+    buttons.Make(panel, c.name, Centre({0, y}, {400, 96}), c.caption, c.face, c.action, c.fontSize);
+    y -= kMenuStep;
+  }
+  return layer;
+}
+
+GameObject* ExitConfirm(GameObject* canvas, const std::string& name, const Buttons& buttons,
+                        std::function<void()> onContinue, std::function<void()> onQuit) {
+  return MenuLayer(canvas, name, "QUIT GAME?",
+                   {{kContinueButton, "CONTINUE", Palette::Accent, std::move(onContinue)},
+                    {"Bn_Quit", "QUIT", Palette::Quiet, std::move(onQuit)}},
+                   buttons);
+}
+
+void ButtonRow(GameObject* parent, float y, const std::vector<Choice>& choices, const Buttons& buttons) {
+  const size_t n = choices.size();
+  const float width = n == 1 ? 300.0f : 220.0f, gap = 260.0f;
+  float x = -gap * static_cast<float>(n > 0 ? n - 1 : 0) * 0.5f;
+  for (const Choice& c : choices) {
+    buttons.Make(parent, c.name, Centre({x, y}, {width, 96}), c.caption, c.face, c.action, c.fontSize);
+    x += gap;
+  }
+}
+
+LoadErrorLayer LoadError(GameObject* canvas, const std::string& name, const std::vector<Choice>& choices,
+                         const Buttons& buttons) {
+  LoadErrorLayer out;
+  out.layer = DimLayer(canvas, name);
+  GameObject* panel = PopupPanel(out.layer, "Panel", {620, 560});
+  Label(panel, "Title", At({0.5f, 1}, {0, -70}, {560, 70}), "SORRY", 52, Palette::Warning, true);
+  out.text = Label(panel, "Text", Centre({0, 30}, {560, 280}), "", 26, Palette::Ink);
+  out.text->wrap = true;
+  ButtonRow(panel, -200, choices, buttons);
+  return out;
+}
+
+GameObject* LoadingOverlay(GameObject* canvas, const std::string& name) {
+  Image* cover = Panel(canvas, name, Fill(), Palette::Backdrop, ShapeKind::Rect, true);
+  GameObject* layer = cover->gameObject();
+  CanvasGroup* group = layer->AddComponent<CanvasGroup>();
+  Label(layer, "Text", Centre({0, 0}, {400, 60}), "LOADING", 34, Palette::HudInk, true);
+  AutoCanvasAlpha* fade = layer->AddComponent<AutoCanvasAlpha>();
+  fade->autoCanvasGroup = group;
+  fade->autoSpeed = 2.0f;
+  layer->SetActive(false);
+  return layer;
+}
+
+}  // namespace SceneKit

@@ -1,0 +1,114 @@
+// The panels several scenes share: the HUD's top row, the ready banner, menus such as
+// the pause menu and the exit confirmation, the load error and the loading overlay.
+//
+// A scene builder makes one `Buttons` for its controller and builds its panels through
+// it, so that every button of the scene clicks the same way and none outlives the
+// controller:
+//
+//   Buttons buttons{gsm, nullptr, &AddSoundScript<BtnGameSound>};
+//   gsm->layerPause = MenuLayer(canvas, "LayerPause", "PAUSED",
+//       {{kContinueButton, "RESUME", Palette::Accent, Call(gsm, &GameSceneManager::HideGamePause)}, ...},
+//       buttons);
+//   gsm->layerLoading = LoadingOverlay(canvas, "LayerLoading");
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "home/back_key.h"
+#include "scenes/ui_kit.h"
+
+namespace SceneKit {
+
+// [SECTION] Shared panels ---------------------------------------------------------------
+
+// Names the back-key handlers press (home/back_key.h): the button that opens a scene's
+// exit confirmation (the pause button in the playing scenes) and the one that closes it.
+inline constexpr const char* kShowExitButton = kBackShowExit;
+inline constexpr const char* kContinueButton = kBackContinue;
+
+// Puts a scene's button-sound script (BtnGameSound, BtnTimeSound, BtnHomeSound) on a
+// button's object: the script plays the click through the scene's controller.
+using SoundScript = void (*)(GameObject* button);
+template <class T>
+void AddSoundScript(GameObject* button) {
+  button->AddComponent<T>();
+}
+
+// A scene's button helper. Every button made or wired through it gets the scene's
+// button-sound script (or plays `click` first) and runs its action; the listeners are
+// dropped when `owner` goes.
+struct Buttons {
+  const Component* owner = nullptr;  // usually the scene's controller
+  std::function<void()> click;       // a click sound played before the action; may be empty
+  SoundScript sound = nullptr;       // the scene's button-sound script; may be unset
+
+  Button* Make(GameObject* parent, const std::string& name, const Place& place, const std::string& caption,
+               Color face, std::function<void()> action, float fontSize = 34,
+               ShapeKind shape = ShapeKind::RoundedRect) const;
+  // The click and `action` on a button made some other way (the pause button, a face
+  // with a badge).
+  void Wire(Button* button, std::function<void()> action) const;
+};
+
+// Operation `op` of `target` as a button's action.
+template <class T>
+std::function<void()> Call(T* target, void (T::*op)()) {
+  return [target, op] { (target->*op)(); };
+}
+
+// One button of a menu or of a row: object name, caption, face and action.
+struct Choice {
+  std::string name;
+  std::string caption;
+  Color face;
+  std::function<void()> action;
+  float fontSize = 34;
+};
+
+// The top row of a playing scene's HUD: the pause button (kShowExitButton) at the top
+// left and the sound switch "Tg_Sound" at the top right, whose changes go to `onSound`.
+struct TopRow {
+  Button* pause = nullptr;
+  Toggle* sound = nullptr;
+};
+TopRow HudTopRow(GameObject* hud, const Buttons& buttons, std::function<void()> onPause,
+                 std::function<void()> onSound);
+
+// A strip across the whole width of the parent, `height` tall, centred `y` above the
+// parent's edge or middle at `anchorY` (0 bottom, 0.5 middle, 1 top).
+Place Strip(float anchorY, float y, float height);
+
+// The ready banner: a dark strip across the middle with "READY" popping in. Hidden.
+GameObject* ReadyBanner(GameObject* canvas, const std::string& name);
+
+// A menu: a dim layer with a panel, the title on top and one wide button per choice
+// under it, first to last; the panel grows with the choices. Hidden. The pause menus
+// and the exit confirmation are menus.
+GameObject* MenuLayer(GameObject* canvas, const std::string& name, const std::string& title,
+                      const std::vector<Choice>& choices, const Buttons& buttons);
+
+// The exit confirmation of a scene that has no pause menu (the home scene): "QUIT GAME?"
+// with kContinueButton ("CONTINUE", closes it) and "Bn_Quit" ("QUIT"). Hidden.
+GameObject* ExitConfirm(GameObject* canvas, const std::string& name, const Buttons& buttons,
+                        std::function<void()> onContinue, std::function<void()> onQuit);
+
+// Buttons side by side, centred on `y` in `parent`: one is 300 wide, more are 220 wide
+// and 260 apart.
+void ButtonRow(GameObject* parent, float y, const std::vector<Choice>& choices, const Buttons& buttons);
+
+// The load error: a dim layer with "SORRY", the reason (wrapped to the panel) and a
+// row of ways out. Hidden; the controller fills `text` and shows `layer`.
+struct LoadErrorLayer {
+  GameObject* layer = nullptr;
+  Text* text = nullptr;
+};
+LoadErrorLayer LoadError(GameObject* canvas, const std::string& name, const std::vector<Choice>& choices,
+                         const Buttons& buttons);
+
+// The loading overlay: a full-screen cover with "LOADING" that takes every press, faded
+// by its AutoCanvasAlpha ("StartAlpha", a full fade in half a second). Hidden. Build it
+// last, so it lies over the rest.
+GameObject* LoadingOverlay(GameObject* canvas, const std::string& name);
+
+}  // namespace SceneKit
