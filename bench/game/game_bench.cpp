@@ -22,9 +22,9 @@
 #include "platform/render/draw_list.h"
 #include "platform/ui/frame.h"
 #include "play/player_sliding.h"
-#include "testing/scratch_store.h"
 #include "scenes/registry.h"
 #include "services/progress.h"
+#include "testing/scratch_store.h"
 
 namespace {
 
@@ -42,7 +42,10 @@ struct GameRun {
     Progress::Set(Progress::ModeType, Progress::kClassic, scratch.store.get());
     if (!engine.LoadSceneNow("GameScene")) return false;
     return engine.RunUntil(
-        [] { return GameSceneManager::instance && GameSceneManager::instance->_gameState == GameSceneManager::GameState::Play; },
+        [] {
+          return GameSceneManager::instance &&
+                 GameSceneManager::instance->_gameState == GameSceneManager::GameState::Play;
+        },
         600);
   }
   ScratchStore scratch;
@@ -87,9 +90,7 @@ BENCHMARK(BM_GameSceneFrameWhileSliding);
 void BM_GameSceneFrameWhileSlidingWithDrawList(benchmark::State& state) { GameSceneFrame(state, true); }
 BENCHMARK(BM_GameSceneFrameWhileSlidingWithDrawList);
 
-void BuildBoardOnly(Scene&) {
-  MakeBoard(MakeBoardTemplates(false, false));
-}
+void BuildBoardOnly(Scene&) { MakeBoard(MakeBoardTemplates(false, false)); }
 
 // Levels cleared per second of CPU on the slide rule: building each board and tracing
 // its swipes, over every 7th stage map and every time-mode map.

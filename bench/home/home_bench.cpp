@@ -14,9 +14,9 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "platform/prefs/prefs_store.h"
-#include "testing/scratch_store.h"
 #include "scenes/registry.h"
 #include "services/progress.h"
+#include "testing/scratch_store.h"
 
 namespace {
 

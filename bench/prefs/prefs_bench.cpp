@@ -6,10 +6,9 @@
 // The burst cases also report the slowest single burst: WAL checkpoints (with their
 // fsync) land on some frames, and the frame budget is about the worst one, not the mean.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 #include <sqlite3.h>
 #include <stdlib.h>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -68,7 +67,8 @@ class WorstTime {
  public:
   void Start() { t0_ = std::chrono::steady_clock::now(); }
   void Stop() {
-    worst_ = std::max(worst_, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0_).count());
+    worst_ = std::max(worst_,
+                      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0_).count());
   }
   void Report(benchmark::State& state) const { state.counters["worst_ms"] = worst_; }
 

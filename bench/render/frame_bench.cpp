@@ -4,9 +4,8 @@
 // on the screen: built, compared, not painted). Beside them the cheapest way SDL has of
 // drawing the same board: its tile and wall rectangles, each once, through
 // SDL_RenderFillRects, in the same run on the same kind of surface.
-#include <benchmark/benchmark.h>
-
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
@@ -15,7 +14,6 @@
 #include <tuple>
 #include <vector>
 
-#include "testing/scratch_store.h"
 #include "game/game_scene_manager.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
@@ -23,9 +21,10 @@
 #include "platform/object.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/ui/frame.h"
-#include "scenes/registry.h"
 #include "scenes/play_views.h"
+#include "scenes/registry.h"
 #include "services/progress.h"
+#include "testing/scratch_store.h"
 
 namespace {
 
@@ -40,7 +39,10 @@ struct Level1000 {
     Progress::Set(Progress::ModeType, Progress::kClassic, scratch.store.get());
     engine.LoadSceneNow("GameScene");
     ok = engine.RunUntil(
-        [] { return GameSceneManager::instance && GameSceneManager::instance->_gameState == GameSceneManager::GameState::Play; },
+        [] {
+          return GameSceneManager::instance &&
+                 GameSceneManager::instance->_gameState == GameSceneManager::GameState::Play;
+        },
         600);
   }
   ScratchStore scratch;
@@ -78,9 +80,9 @@ BoardRects CollectBoardRects(const DrawList& list) {
 }
 
 enum class Frame {
-  Drawn,    // built and painted; the board comes from its texture
-  Full,     // built and painted with the board drawn too (no render targets)
-  Still,    // built, found equal to the frame on the screen, not painted
+  Drawn,  // built and painted; the board comes from its texture
+  Full,   // built and painted with the board drawn too (no render targets)
+  Still,  // built, found equal to the frame on the screen, not painted
 };
 
 void Level1000Frame(benchmark::State& state, Frame kind) {
@@ -94,8 +96,10 @@ void Level1000Frame(benchmark::State& state, Frame kind) {
   DrawList list;
   for (auto _ : state) {
     BuildFrame(list, {kWidth, kHeight});
-    if (kind == Frame::Still) off.painter().PaintIfChanged(list);
-    else off.Paint(list);
+    if (kind == Frame::Still)
+      off.painter().PaintIfChanged(list);
+    else
+      off.Paint(list);
     benchmark::ClobberMemory();
   }
   state.counters["painted"] = static_cast<double>(off.painter().framesPainted());

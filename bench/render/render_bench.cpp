@@ -59,7 +59,8 @@ void BuildBoard() {
   ps->size = {0.72f, 0.72f};
   auto* trail = NewObject("Trail")->AddComponent<LineRenderer>();
   trail->SetPositionCount(40);
-  for (int i = 0; i < 40; ++i) trail->SetPosition(i, {static_cast<float>(i % 7) - 3, 0.1f, static_cast<float>(i / 2) - 10});
+  for (int i = 0; i < 40; ++i)
+    trail->SetPosition(i, {static_cast<float>(i % 7) - 3, 0.1f, static_cast<float>(i / 2) - 10});
 }
 
 void BuildHud() {

@@ -128,7 +128,8 @@ const std::vector<std::string>& ShippedTexts() {
       if (auto t = Files::ReadAll(Files::Combine(Resources::root(), "MazeData/Maze_" + std::to_string(n) + ".txt")))
         out.push_back(std::move(*t));
     for (int n = 0; n <= 30; ++n)
-      if (auto t = Files::ReadAll(Files::Combine(Resources::root(), "MazeData/MazeTimeMode_" + std::to_string(n) + ".txt")))
+      if (auto t = Files::ReadAll(
+              Files::Combine(Resources::root(), "MazeData/MazeTimeMode_" + std::to_string(n) + ".txt")))
         out.push_back(std::move(*t));
     return out;
   }();

@@ -8,7 +8,8 @@
 
 std::unique_ptr<Backend> MakeBackend(const AppOptions& options, std::string& error) {
   if (options.headless)
-    return std::make_unique<HeadlessBackend>(Vec2{static_cast<float>(options.width), static_cast<float>(options.height)});
+    return std::make_unique<HeadlessBackend>(
+        Vec2{static_cast<float>(options.width), static_cast<float>(options.height)});
 #if MAZE_HAVE_SDL
   WindowOptions w;
   w.width = options.width;

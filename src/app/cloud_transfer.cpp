@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "app/game_services_setup.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
-#include "sdk/local/local_game_services.h"
 #include "platform/log.h"
-#include "app/game_services_setup.h"
+#include "sdk/local/local_game_services.h"
 #include "services/gpgs_manager.h"
 
 int RunCloudTransfer(const AppOptions& options) {

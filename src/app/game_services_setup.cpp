@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/files.h"
-#include "sdk/local/local_game_services.h"
 #include "platform/engine.h"
+#include "platform/files.h"
 #include "platform/object.h"
+#include "sdk/local/local_game_services.h"
 #include "services/gpgs_ids.h"
 #include "services/gpgs_manager.h"
 #include "services/leaderboard_manager.h"
@@ -20,13 +20,13 @@ void DefineGameCatalogue(LocalGameServices& s) {
   static constexpr int kThresholds[] = {10, 20, 30, 40, 50};
   for (size_t i = 0; i < GPGSIds::stageClearAchievements.size(); ++i) {
     const std::string n = std::to_string(kThresholds[i]);
-    s.DefineAchievement({std::string(GPGSIds::stageClearAchievements[i]), n + " mazes",
-                         "Clear " + n + " classic levels"});
+    s.DefineAchievement(
+        {std::string(GPGSIds::stageClearAchievements[i]), n + " mazes", "Clear " + n + " classic levels"});
   }
   s.DefineLeaderboard({std::string(GPGSIds::leaderboard_time_mode), "Time mode: fastest clear", true,
                        LocalLeaderboardInfo::Format::Milliseconds});
-  s.DefineLeaderboard({std::string(GPGSIds::leaderboard_max_level), "Highest level", false,
-                       LocalLeaderboardInfo::Format::Number});
+  s.DefineLeaderboard(
+      {std::string(GPGSIds::leaderboard_max_level), "Highest level", false, LocalLeaderboardInfo::Format::Number});
 }
 
 namespace {

@@ -133,7 +133,8 @@ int main(int argc, char** argv) {
     EditorScene::Register(engine);
     const std::string first = opts.scene.empty() ? EditorScene::kName : opts.scene;
     if (!engine.HasScene(first)) {
-      std::fprintf(stderr, "maze-editor: no scene named %s (known: MapEditor, MazeDemo)\n", Debug::Quote(first).c_str());
+      std::fprintf(stderr, "maze-editor: no scene named %s (known: MapEditor, MazeDemo)\n",
+                   Debug::Quote(first).c_str());
       return 2;
     }
     engine.LoadSceneNow(first);

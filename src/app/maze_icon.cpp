@@ -42,8 +42,10 @@ void Paint(DrawList& list, float s) {
   const auto centre = [&](float c, float r) { return Vec2{x0 + (c + 0.5f) * cell, y0 + (r + 0.5f) * cell}; };
   Color trail = P::Trail;
   trail.a = 0.8f;
-  DrawStroke(list, {{centre(3, 0), trail, cell * 0.3f}, {centre(0, 0), trail, cell * 0.3f}, {centre(0, 3), trail, cell * 0.3f}},
-             true, 1.0f);
+  DrawStroke(
+      list,
+      {{centre(3, 0), trail, cell * 0.3f}, {centre(0, 0), trail, cell * 0.3f}, {centre(0, 3), trail, cell * 0.3f}},
+      true, 1.0f);
   const Vec2 g = centre(1.5f, 1.5f);
   ShapeStyle ring;
   ring.thickness = 0.3f;

@@ -53,8 +53,7 @@ int Usage() {
 std::optional<std::vector<fs::path>> MapFiles(const std::string& tool, const std::string& dir) {
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) {
-    std::fprintf(stderr, "maze-tools %s: %s is not a folder\n", tool.c_str(),
-                 Debug::Quote(dir, 200).c_str());
+    std::fprintf(stderr, "maze-tools %s: %s is not a folder\n", tool.c_str(), Debug::Quote(dir, 200).c_str());
     return std::nullopt;
   }
   std::vector<fs::path> files;
@@ -93,17 +92,18 @@ int Generate(int argc, char** argv) {
   int part = 0, parts = 1, jobs = 0;
   bool partGiven = false;
   for (int i = 2; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) out = argv[++i];
+    if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc)
+      out = argv[++i];
     else if (std::strcmp(argv[i], "--part") == 0 && i + 1 < argc) {
-      if (std::sscanf(argv[++i], "%d/%d", &part, &parts) != 2 || parts < 1 || part < 0 || part >= parts)
-        return Usage();
+      if (std::sscanf(argv[++i], "%d/%d", &part, &parts) != 2 || parts < 1 || part < 0 || part >= parts) return Usage();
       partGiven = true;
     } else if (std::strcmp(argv[i], "--jobs") == 0 && i + 1 < argc) {
       if (std::sscanf(argv[++i], "%d", &jobs) != 1 || jobs < 1) return Usage();
     } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
       std::stringstream ss(argv[++i]);
       for (std::string f; std::getline(ss, f, ',');) only.insert(f);
-    } else return Usage();
+    } else
+      return Usage();
   }
   if (out.empty()) return Usage();
   // Every core by default; a given part is made in this process alone.
@@ -143,8 +143,8 @@ int Generate(int argc, char** argv) {
     return 1;
   }
   const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  std::printf("generated %zu maps and GameTable.json into %s in %.1f s (%d process%s)\n", mine.size(), out.c_str(),
-              s, workers, workers == 1 ? "" : "es");
+  std::printf("generated %zu maps and GameTable.json into %s in %.1f s (%d process%s)\n", mine.size(), out.c_str(), s,
+              workers, workers == 1 ? "" : "es");
   return 0;
 }
 
@@ -162,9 +162,12 @@ int Validate(const std::string& dir, bool strict) {
       r.name = f.filename().string();
       r.faults.push_back("cannot be read");
     }
-    if (!r.ok(strict)) ++failed;
-    else if (!r.warnings.empty()) ++warned;
-    else ++ok;
+    if (!r.ok(strict))
+      ++failed;
+    else if (!r.warnings.empty())
+      ++warned;
+    else
+      ++ok;
     std::printf("%s\n", MapCheck::Line(r, strict).c_str());
   }
   std::printf("validate: %zu maps checked: %d ok, %d warned, %d failed%s\n", files.size(), ok, warned, failed,

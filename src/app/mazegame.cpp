@@ -7,9 +7,13 @@
 #include <random>
 #include <vector>
 
+#include "app/ads_setup.h"
 #include "app/backends.h"
+#include "app/cloud_transfer.h"
+#include "app/game_services_setup.h"
 #include "app/options.h"
 #include "app/save_status.h"
+#include "game/hint_path_bot.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -17,12 +21,8 @@
 #include "platform/ui/input_script.h"
 #include "scenes/registry.h"
 #include "scenes/splash_scene.h"
-#include "services/progress.h"
-#include "app/ads_setup.h"
-#include "app/cloud_transfer.h"
-#include "app/game_services_setup.h"
-#include "game/hint_path_bot.h"
 #include "sdk/local/local_ads.h"
+#include "services/progress.h"
 #if defined(__EMSCRIPTEN__)
 #include <emscripten/emscripten.h>
 

@@ -25,30 +25,30 @@ enum class CloudAction { None, Save, Load };
 constexpr int kMaxFrames = std::numeric_limits<int>::max();
 
 struct AppOptions {
-  std::string dataDir;        // --data-dir DIR: the store and every per-player file
-  std::string resources;      // --resources DIR: the shipped resources (default: data/)
-  bool headless = false;      // --headless: no window, no sound
-  int frames = 0;             // --frames N: stop after N frames (0: run until quit)
-  std::string screenshot;     // --screenshot FILE.png: write the last frame
-  uint64_t seed = 0;          // --seed N: random source seed (0: chosen at start)
+  std::string dataDir;     // --data-dir DIR: the store and every per-player file
+  std::string resources;   // --resources DIR: the shipped resources (default: data/)
+  bool headless = false;   // --headless: no window, no sound
+  int frames = 0;          // --frames N: stop after N frames (0: run until quit)
+  std::string screenshot;  // --screenshot FILE.png: write the last frame
+  uint64_t seed = 0;       // --seed N: random source seed (0: chosen at start)
   bool seedGiven = false;
-  std::string scene;          // --scene NAME: the scene to open first
-  int width = 540;            // --size WxH: window or offscreen size in pixels
+  std::string scene;  // --scene NAME: the scene to open first
+  int width = 540;    // --size WxH: window or offscreen size in pixels
   int height = 960;
   // A run can open a playing scene directly, skipping the home screen:
   // these are written to the store keys that scene reads before it starts.
-  int level = 0;              // --level N: "SelectMaze", 1 to 1000 (0: not given)
-  int mode = -1;              // --mode classic|dark: "ModeType" 0 or 1 (-1: not given)
-  int timeMaze = -1;          // --time-maze N: "TimeModeMaze", 0 to 30 (-1: not given)
-  AdsMode ads = AdsMode::Default;  // --ads off|local|instant|offline
-  bool bot = false;           // --bot: the hint-path bot plays the playing scenes
-  bool verbose = false;       // --verbose: every log line on the terminal, not only errors
-  std::string input;          // --input FILE: a frame-numbered input script played into the run
-  std::string record;         // --record FILE: the run's input written as such a script
+  int level = 0;                                // --level N: "SelectMaze", 1 to 1000 (0: not given)
+  int mode = -1;                                // --mode classic|dark: "ModeType" 0 or 1 (-1: not given)
+  int timeMaze = -1;                            // --time-maze N: "TimeModeMaze", 0 to 30 (-1: not given)
+  AdsMode ads = AdsMode::Default;               // --ads off|local|instant|offline
+  bool bot = false;                             // --bot: the hint-path bot plays the playing scenes
+  bool verbose = false;                         // --verbose: every log line on the terminal, not only errors
+  std::string input;                            // --input FILE: a frame-numbered input script played into the run
+  std::string record;                           // --record FILE: the run's input written as such a script
   ServicesMode services = ServicesMode::Local;  // --services off|local|fail
-  std::string cloudDir;       // --cloud-dir DIR: the cloud folder of the game services
-  std::string player;         // --player NAME: who the command-line transfer signs in as
-  CloudAction cloud = CloudAction::None;  // --cloud save|load: transfer, print one line, exit
+  std::string cloudDir;                         // --cloud-dir DIR: the cloud folder of the game services
+  std::string player;                           // --player NAME: who the command-line transfer signs in as
+  CloudAction cloud = CloudAction::None;        // --cloud save|load: transfer, print one line, exit
 };
 
 // Parses argv. On a wrong flag or value, returns none and sets `error` to one clear line.

@@ -51,44 +51,44 @@ class GameSceneManager : public Behaviour<GameSceneManager> {
   static inline GameSceneManager* instance = nullptr;
 
   GameState _gameState = GameState::Ready;
-  Ref<GameObject> _player;  // the piece; child 0 is its body, shown by the start sequence
-  Ref<GameObject> _goal;    // the goal marker; child 0 is its body
-  Ref<GameObject> layerMain;          // the playing HUD
-  Ref<GameObject> layerResultClear;   // clear result; child 1 holds its buttons
-  Ref<GameObject> layerResultFail;    // fail result; child 1 holds its buttons
-  Ref<GameObject> layerPause;         // pause menu
-  Ref<GameObject> layerLoading;       // loading overlay; faded by "StartAlpha"
-  Ref<GameObject> layerReady;         // ready banner
-  Ref<GameObject> layerPanelTip;      // no-hints panel
-  Ref<GameObject> layerRewardResult;  // reward result after a rewarded video
-  Ref<GameObject> btnNext;            // next-level button of the clear result
-  Ref<Slider> processTimeBar;         // time gauge
-  Ref<Text> playTimeText;             // remaining whole seconds
-  Ref<Text> hintNumText;              // hints owned
-  Ref<Text> levelNumText;             // level number
-  Ref<Text> modeTitleText;            // "CLASSIC" or "DARK"
-  Ref<Text> resultPlayTimeText;       // clear time on the clear result
+  Ref<GameObject> _player;                        // the piece; child 0 is its body, shown by the start sequence
+  Ref<GameObject> _goal;                          // the goal marker; child 0 is its body
+  Ref<GameObject> layerMain;                      // the playing HUD
+  Ref<GameObject> layerResultClear;               // clear result; child 1 holds its buttons
+  Ref<GameObject> layerResultFail;                // fail result; child 1 holds its buttons
+  Ref<GameObject> layerPause;                     // pause menu
+  Ref<GameObject> layerLoading;                   // loading overlay; faded by "StartAlpha"
+  Ref<GameObject> layerReady;                     // ready banner
+  Ref<GameObject> layerPanelTip;                  // no-hints panel
+  Ref<GameObject> layerRewardResult;              // reward result after a rewarded video
+  Ref<GameObject> btnNext;                        // next-level button of the clear result
+  Ref<Slider> processTimeBar;                     // time gauge
+  Ref<Text> playTimeText;                         // remaining whole seconds
+  Ref<Text> hintNumText;                          // hints owned
+  Ref<Text> levelNumText;                         // level number
+  Ref<Text> modeTitleText;                        // "CLASSIC" or "DARK"
+  Ref<Text> resultPlayTimeText;                   // clear time on the clear result
   std::vector<Ref<GameObject>> _iconStar;         // star icons of the clear result (3)
   std::array<Ref<Image>, 3> _iconTimeGaugeStep;   // gauge step icons, greyed as time passes
-  Ref<GameObject> timeWarningImg;     // warning sign at 15 s or less
-  Ref<GameObject> darkMaskObj;        // dark mask around the piece (dark mode)
+  Ref<GameObject> timeWarningImg;                 // warning sign at 15 s or less
+  Ref<GameObject> darkMaskObj;                    // dark mask around the piece (dark mode)
   Color _hintLineColor{1.0f, 0.85f, 0.2f, 1.0f};  // colour of the hint line
-  Ref<LineRendererData> _hintLine;    // the board's hint line (set by the board)
-  Ref<AudioSource> soundAudio;        // plays the clips below
+  Ref<LineRendererData> _hintLine;                // the board's hint line (set by the board)
+  Ref<AudioSource> soundAudio;                    // plays the clips below
   // 0 button click, 1 clear, 2 fail, 3 star, 4 (unused), 5 ready.
   std::vector<AudioClipRef> _audioClips;
-  Ref<Toggle> toggleSound;            // sound switch of the HUD
+  Ref<Toggle> toggleSound;  // sound switch of the HUD
 
   static constexpr int MaxClassicLevel = StageRules::kMaxClassicLevel;
   static constexpr int MaxDarkLevel = StageRules::kMaxDarkLevel;
 
-  int userTipNum = 0;        // hints owned, mirrored from "Hint"
-  bool useHint = false;      // a hint display is running
-  int mazeLevelId = 0;       // level played, 1-based
-  int mazeStarLevel = 0;     // stars stored for it when it was loaded
-  int gameModeFlag = 0;      // 0 classic, 1 dark
-  std::string gameModeName;  // progress key prefix: "Maze_" or "Maze_Dark_"
-  float mazeGameTime = 0;    // remaining seconds of the budget
+  int userTipNum = 0;                                                // hints owned, mirrored from "Hint"
+  bool useHint = false;                                              // a hint display is running
+  int mazeLevelId = 0;                                               // level played, 1-based
+  int mazeStarLevel = 0;                                             // stars stored for it when it was loaded
+  int gameModeFlag = 0;                                              // 0 classic, 1 dark
+  std::string gameModeName;                                          // progress key prefix: "Maze_" or "Maze_Dark_"
+  float mazeGameTime = 0;                                            // remaining seconds of the budget
   std::array<float, 3> _playTimeLevel = StageRules::kPlayTimeLevel;  // {80, 60, 40}
 
   // Shown instead of a frozen board when the map cannot be loaded: the layer, with its
@@ -124,7 +124,7 @@ class GameSceneManager : public Behaviour<GameSceneManager> {
   void PauseGame();      // only in Play
   void HideGamePause();  // only in Pause
   void ReturnHome();
-  void RestartGame();    // interstitial, then the same level again
+  void RestartGame();  // interstitial, then the same level again
   void ShutDown();
   Routine StartLoading();
   // Covers the screen with the loading overlay and switches scene. A scene this build
@@ -134,16 +134,16 @@ class GameSceneManager : public Behaviour<GameSceneManager> {
 
   // [SECTION] Result and rewards -------------------------------------------------------
 
-  void CompleteGame();      // "CompleteGame" from the piece
+  void CompleteGame();              // "CompleteGame" from the piece
   Routine ResultEvent(int _value);  // star reveal, then the result's buttons
-  void CompleteGameFail();  // the clock ran out
+  void CompleteGameFail();          // the clock ran out
   void FailToRestartGame();
   void NextGameMaze();
 
   // [SECTION] Hints --------------------------------------------------------------------
 
   void UpdateHintNum();
-  void ShowTipsHint();     // the HUD's hint button
+  void ShowTipsHint();       // the HUD's hint button
   Routine ShowHintAction();  // classic: the hint line for 5 s steady, 6 s pulsing
   void ShowPanelTip();
   void HidePanelTip();

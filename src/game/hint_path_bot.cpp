@@ -99,11 +99,10 @@ void HintPathPlayer::Update() {
     counted_ = false;
   }
   Advance();
-  const bool playing =
-      (GameSceneManager::instance != nullptr &&
-       GameSceneManager::instance->_gameState == GameSceneManager::GameState::Play) ||
-      (TimeSceneManager::instance != nullptr &&
-       TimeSceneManager::instance->_gameState == TimeSceneManager::GameState::Play);
+  const bool playing = (GameSceneManager::instance != nullptr &&
+                        GameSceneManager::instance->_gameState == GameSceneManager::GameState::Play) ||
+                       (TimeSceneManager::instance != nullptr &&
+                        TimeSceneManager::instance->_gameState == TimeSceneManager::GameState::Play);
   if (!playing || stuck) return;
   if (piece->_gameState != PlayerSliding::GameState::Wait || piece->_onMove) return;
   const Vec3 p = piece->transform().position();

@@ -26,9 +26,7 @@ TimeSceneManager::~TimeSceneManager() {
   if (instance == this) instance = nullptr;
 }
 
-void TimeSceneManager::Awake() {
-  instance = this;
-}
+void TimeSceneManager::Awake() { instance = this; }
 
 const MessageTable* TimeSceneManager::Messages() const {
   static const MessageTable t = MessageTable::Of<TimeSceneManager>({

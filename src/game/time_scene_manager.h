@@ -32,26 +32,26 @@ class TimeSceneManager : public Behaviour<TimeSceneManager> {
   static inline TimeSceneManager* instance = nullptr;
 
   GameState _gameState = GameState::Ready;
-  Ref<GameObject> _player;             // the piece; child 0 is its body
-  Ref<GameObject> _goal;               // the goal marker; child 0 is its body
-  Ref<GameObject> timeLayerMain;       // the playing HUD
-  Ref<GameObject> timeResultComplte;   // clear result; child 1 holds its buttons
-  Ref<GameObject> timeLayerPause;      // pause menu
-  Ref<GameObject> timeLayerLoading;    // loading overlay (this controller never shows it)
-  Ref<GameObject> timeLayerReady;      // ready banner
-  Ref<Text> timePlayTimeText;          // running clock
-  Ref<Text> timeComleteTimeText;       // clear time on the result
-  Ref<Text> timeBestTimeText;          // best time, filled at start-up
-  Ref<GameObject> timeBestClearText;   // new-best label, shown when a best is set
-  Ref<AudioSource> _audioSfx;          // plays the clips below
+  Ref<GameObject> _player;                // the piece; child 0 is its body
+  Ref<GameObject> _goal;                  // the goal marker; child 0 is its body
+  Ref<GameObject> timeLayerMain;          // the playing HUD
+  Ref<GameObject> timeResultComplte;      // clear result; child 1 holds its buttons
+  Ref<GameObject> timeLayerPause;         // pause menu
+  Ref<GameObject> timeLayerLoading;       // loading overlay (this controller never shows it)
+  Ref<GameObject> timeLayerReady;         // ready banner
+  Ref<Text> timePlayTimeText;             // running clock
+  Ref<Text> timeComleteTimeText;          // clear time on the result
+  Ref<Text> timeBestTimeText;             // best time, filled at start-up
+  Ref<GameObject> timeBestClearText;      // new-best label, shown when a best is set
+  Ref<AudioSource> _audioSfx;             // plays the clips below
   std::vector<AudioClipRef> _audioClips;  // 0 button click, 1 clear, 2 ready
-  float userGameTime = 0;              // clock of this play
-  float bestUserGameTime = 0;          // best time; 0: none yet
-  Ref<LevelCamera> timeCamera;         // the main camera (CallCameraSetting only)
-  int timeMzeId = 0;                   // time-mode maze being played
-  Ref<LineRendererData> _hintLine;     // not used in time mode
-  bool OnClickReturnHome = false;      // going home: let the preloaded home scene in
-  Ref<Toggle> _toggleSound;            // sound switch
+  float userGameTime = 0;                 // clock of this play
+  float bestUserGameTime = 0;             // best time; 0: none yet
+  Ref<LevelCamera> timeCamera;            // the main camera (CallCameraSetting only)
+  int timeMzeId = 0;                      // time-mode maze being played
+  Ref<LineRendererData> _hintLine;        // not used in time mode
+  bool OnClickReturnHome = false;         // going home: let the preloaded home scene in
+  Ref<Toggle> _toggleSound;               // sound switch
 
   // Shown instead of a frozen board when the map cannot be loaded, with its way home.
   Ref<GameObject> layerLoadError;
@@ -66,16 +66,16 @@ class TimeSceneManager : public Behaviour<TimeSceneManager> {
   const MessageTable* Messages() const override;
 
   void LoadTimeGameData();
-  Routine StartTimeGame();   // load, wait for the board, ready banner, clock
-  void ShowPlayerGoal();     // the board is complete
-  Routine StartTimePlay();   // piece, goal, ready banner and sound
+  Routine StartTimeGame();  // load, wait for the board, ready banner, clock
+  void ShowPlayerGoal();    // the board is complete
+  Routine StartTimePlay();  // piece, goal, ready banner and sound
   Routine PreLoadHome();
-  void CompleteTimeGame();   // "CompleteTimeGame" from the piece
+  void CompleteTimeGame();  // "CompleteTimeGame" from the piece
   void CheckBestGameTime();
-  void PauseTimeGame();      // only in Play
-  void HideTimePause();      // only in Pause
+  void PauseTimeGame();  // only in Play
+  void HideTimePause();  // only in Pause
   void GoBackHome();
-  void RestartTimeGame();    // the next maze of the set
+  void RestartTimeGame();  // the next maze of the set
   // Switches scene (a routine). Going home lets the preloaded home scene in; a build
   // without a home scene ends the program instead.
   Routine ExitLoading(std::string _sceneName);

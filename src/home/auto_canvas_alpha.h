@@ -7,12 +7,12 @@
 
 class AutoCanvasAlpha : public Behaviour<AutoCanvasAlpha> {
  public:
-  float autoSpeed = 0;             // alpha change per second of game time (set by the scene)
+  float autoSpeed = 0;               // alpha change per second of game time (set by the scene)
   Ref<CanvasGroup> autoCanvasGroup;  // the group whose alpha is faded
-  float autoFadeInValue = 1;       // alpha when fully shown
-  float fadeOutValue = 0;          // alpha when fully hidden
-  bool autoWhat = false;           // direction of the running fade: true in, false out
-  bool autoGo = false;             // a fade is running
+  float autoFadeInValue = 1;         // alpha when fully shown
+  float fadeOutValue = 0;            // alpha when fully hidden
+  bool autoWhat = false;             // direction of the running fade: true in, false out
+  bool autoGo = false;               // a fade is running
 
   // Starts a fade in (true) or out (false) from its starting value, whatever the alpha
   // stands at now.

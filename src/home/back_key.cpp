@@ -2,9 +2,9 @@
 
 #include "game/game_scene_manager.h"
 #include "game/time_scene_manager.h"
-#include "sdk/local/local_game_services.h"
 #include "platform/log.h"
 #include "platform/ui/controls.h"
+#include "sdk/local/local_game_services.h"
 
 // [SECTION] Pressing a back target ----------------------------------------------------
 

@@ -37,6 +37,8 @@ void BtnMazeSlot::EnterMaze() {
   if (starNum < 0) return;
   HomeSceneManager* home = HomeSceneManager::instance;
   if (home == nullptr) return;
-  if (modeType == MazeModeType::DarkMode) home->SelectDarkMode(levelId);
-  else home->SelectClassicMode(levelId);
+  if (modeType == MazeModeType::DarkMode)
+    home->SelectDarkMode(levelId);
+  else
+    home->SelectClassicMode(levelId);
 }

@@ -14,12 +14,12 @@ class BtnMazeSlot : public Behaviour<BtnMazeSlot> {
  public:
   MazeModeType modeType = MazeModeType::StageMode;  // whose progress it shows and enters
   int levelId = 0;                                  // level shown, 1 .. 1000 (set by its row)
-  int starNum = 0;        // the stored level value: -1 locked, 0 open, 1 .. 3 stars
+  int starNum = 0;                                  // the stored level value: -1 locked, 0 open, 1 .. 3 stars
   std::vector<Ref<GameObject>> starImg;             // star icons, shown from the first on
   Ref<GameObject> lockImg;                          // the lock icon
   Ref<Text> levelNumTxt;                            // the level number
   std::array<Color, 2> _bnColors{Color{0.5f, 0.5f, 0.5f, 1}, Color::White()};  // [0] locked, [1] open
-  Ref<Image> gradeImg;    // the face that takes the tint; unset: the image on this object
+  Ref<Image> gradeImg;  // the face that takes the tint; unset: the image on this object
 
   // Reads the level value and draws the button.
   void TransferSlotInfo();

@@ -2,8 +2,8 @@
 
 #include "home/game_manager.h"
 #include "home/home_scene_manager.h"
-#include "sdk/game_services.h"
 #include "platform/ui/ui_builder.h"
+#include "sdk/game_services.h"
 
 CloudSaveButtons::~CloudSaveButtons() {
   // A scene switch in the middle of a transfer must not leave the circle turning.

@@ -9,8 +9,8 @@ class AudioSource;
 
 class ConventScene : public Behaviour<ConventScene> {
  public:
-  std::string _sceneName;   // the scene to switch to
-  Ref<AudioSource> sound;   // played first; may be unset
+  std::string _sceneName;  // the scene to switch to
+  Ref<AudioSource> sound;  // played first; may be unset
 
   void Start() override;
 

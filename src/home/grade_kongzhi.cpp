@@ -21,8 +21,10 @@ void GradeXibao::UpdateContent(const GradeXibaoData& item) {
     if (const HomeSceneManager* home = HomeSceneManager::instance)
       LastId = slot->modeType == MazeModeType::StageMode ? home->LastClassicId : home->LastDarkLevelId;
     if (Tween* t = ani[i].get()) {
-      if (slot->levelId == LastId) t->DOPlayForward();
-      else t->DORewind();  // a reused button must not keep another level's pulse
+      if (slot->levelId == LastId)
+        t->DOPlayForward();
+      else
+        t->DORewind();  // a reused button must not keep another level's pulse
     }
   }
 }

@@ -36,15 +36,15 @@ class HomeSceneManager : public Behaviour<HomeSceneManager> {
   Ref<ScrollRect> darkModeSr;         // scroll view of the dark list
   Ref<ReWriteScroller::GradeKongzhi> classicController;
   Ref<ReWriteScroller::GradeKongzhi> DarkModeController;
-  Ref<AudioSource> soundSource;       // plays the clips below
+  Ref<AudioSource> soundSource;          // plays the clips below
   std::vector<AudioClipRef> soundClips;  // clip 0: the button click
-  int LastClassicId = 1;              // current classic level, set when the list loads
-  int LastDarkLevelId = 1;            // current dark level
+  int LastClassicId = 1;                 // current classic level, set when the list loads
+  int LastDarkLevelId = 1;               // current dark level
 
   // Shown on the mode buttons of the home layer when the scene starts (unset: none).
-  Ref<Text> classicModeStarTxt;       // the classic star total
-  Ref<Text> darkModeStarTxt;          // the dark star total
-  Ref<Text> timeModeBestTxt;          // the best time-mode clear time
+  Ref<Text> classicModeStarTxt;  // the classic star total
+  Ref<Text> darkModeStarTxt;     // the dark star total
+  Ref<Text> timeModeBestTxt;     // the best time-mode clear time
   // Shown for a moment when the leaderboard or the achievements cannot be opened.
   Ref<GameObject> leaderboardNote;
   float noteSeconds = 2.0f;

@@ -21,7 +21,7 @@ class Button;
 // Hides `_targetObjs`, in order, `_delayTime` seconds of game time after it starts.
 class AutoDisable : public Behaviour<AutoDisable> {
  public:
-  float _delayTime = 0;                     // seconds of game time
+  float _delayTime = 0;                      // seconds of game time
   std::vector<Ref<GameObject>> _targetObjs;  // hidden in this order
 
   void Start() override;
@@ -55,8 +55,8 @@ void ReplayTweens(GameObject* obj);
 // world units per physics step (not scaled by time), then disables itself.
 class AutoMove : public Behaviour<AutoMove> {
  public:
-  Vec3 moveEndPos;        // set to the origin when it starts
-  float moveSpeed = 1;    // world units per physics step
+  Vec3 moveEndPos;      // set to the origin when it starts
+  float moveSpeed = 1;  // world units per physics step
   bool onMoveAuto = false;
 
   void Start() override;

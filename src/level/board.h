@@ -82,7 +82,6 @@ struct Slide {
   // The path the piece travels: from, every corner, rest (from twice when blocked).
   std::vector<int> Points() const;
 
-
  private:
   friend void Trace(const Board& board, int from, int side, Slide& out);
   // Per-cell marks of the ring guard, kept between traces into the same Slide so that a

@@ -10,12 +10,12 @@
 #include "platform/object.h"
 
 struct BoardTemplates {
-  LevelCamera* camera = nullptr;       // on "Main Camera", tagged "MainCamera"; null when not asked for
+  LevelCamera* camera = nullptr;        // on "Main Camera", tagged "MainCamera"; null when not asked for
   GameObject* floorTemplate = nullptr;  // inactive
   MazePopup* floor = nullptr;           // its walls "Wall_0".."Wall_3": up, right, down, left, inactive
   GameObject* hintObject = nullptr;
   LineRendererData* hintLine = nullptr;
-  GameObject* rows = nullptr;           // "FloorGroup", at the origin
+  GameObject* rows = nullptr;  // "FloorGroup", at the origin
 };
 
 // Makes the templates in the scene being built (or the active one). Each wall piece

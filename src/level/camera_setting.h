@@ -22,9 +22,8 @@ struct CameraSetting {
   // Stage settings, one per width above. Odd widths put the camera at x = 0.5: their
   // boards sit half a unit to the right.
   static constexpr std::array<const char*, 16> CameraSettingString = {
-      "6.5_0.5_1.1", "7.5_0_1.6",  "9.5_0_1.5",   "11.5_0_1.6", "13.5_0_2.5", "15.5_0_2.5",
-      "17_0_3",      "19_0_3",     "20_0.5_3.5",  "21_0_3.2",   "22_0.5_3.5", "23_0_3.8",
-      "24_0.5_3.5",  "24.5_0_4.2", "25.5_0.5_3.6", "28_0_4.5"};
+      "6.5_0.5_1.1", "7.5_0_1.6", "9.5_0_1.5",  "11.5_0_1.6", "13.5_0_2.5", "15.5_0_2.5", "17_0_3",       "19_0_3",
+      "20_0.5_3.5",  "21_0_3.2",  "22_0.5_3.5", "23_0_3.8",   "24_0.5_3.5", "24.5_0_4.2", "25.5_0.5_3.6", "28_0_4.5"};
   // The one fixed time-mode setting (applied with no screen-ratio adjustment).
   static constexpr const char* CameraSettingStringTimeMode = "35_0.5_9.5";
 

@@ -7,9 +7,7 @@
 #include "platform/log.h"
 
 std::string LoadMapData::StageMapResource(int _number) { return "MazeData/Maze_" + std::to_string(_number); }
-std::string LoadMapData::TimeModeMapResource(int _number) {
-  return "MazeData/MazeTimeMode_" + std::to_string(_number);
-}
+std::string LoadMapData::TimeModeMapResource(int _number) { return "MazeData/MazeTimeMode_" + std::to_string(_number); }
 
 std::optional<std::string> LoadMapData::TryLoadMapResource(const std::string& resource, std::string* why) {
   auto text = Resources::LoadText(resource, why);
@@ -70,10 +68,8 @@ std::string LoadMapData::pathForDocumentsFile(const std::string& filename) {
       path.resize(slash == std::string::npos ? 0 : slash);
       return Files::Combine(Files::Combine(path, "Documents"), filename);
     }
-    case RuntimePlatform::Android:
-      return Files::Combine(Files::persistentDataPath() + "/", filename);
+    case RuntimePlatform::Android: return Files::Combine(Files::persistentDataPath() + "/", filename);
     case RuntimePlatform::Desktop:
-    default:
-      return Files::Combine(Files::applicationDataPath() + "/Resources/MazeData/", filename);
+    default: return Files::Combine(Files::applicationDataPath() + "/Resources/MazeData/", filename);
   }
 }

@@ -33,8 +33,8 @@ const MessageTable* LoadMaze::Messages() const {
 // ---- Loading ---------------------------------------------------------------------
 
 void LoadMaze::LoadMap(int _mode) {
-  const std::string resource =
-      _mode == 1 ? LoadMapData::TimeModeMapResource(mazeMapNum) : LoadMapData::StageMapResource(mazeMapNum);
+  const std::string resource = _mode == 1 ? LoadMapData::TimeModeMapResource(mazeMapNum)
+                                          : LoadMapData::StageMapResource(mazeMapNum);
   if (built_) {
     Debug::LogWarning("LoadMaze: the board is already built; " + resource + " is not loaded");
     return;
@@ -156,8 +156,10 @@ void LoadMaze::OutLineLoad() {
   const float X = static_cast<float>(xFloorSize);
   const float Y = static_cast<float>(yFloorSize);
   float cx = 0;
-  if (_camera) cx = _camera->transform().position().x;
-  else if (auto fit = CameraSetting::Parse(CameraSetting::CallCameraSetting(xFloorSize))) cx = fit->x;
+  if (_camera)
+    cx = _camera->transform().position().x;
+  else if (auto fit = CameraSetting::Parse(CameraSetting::CallCameraSetting(xFloorSize)))
+    cx = fit->x;
   struct Bar {
     int cell, side;
     Vec3 scale, position;
@@ -240,6 +242,4 @@ void LoadMaze::FindPath(int _dir) {
   FinishPathFind();
 }
 
-void LoadMaze::FinishPathFind() {
-  onSlideTraced.Invoke();
-}
+void LoadMaze::FinishPathFind() { onSlideTraced.Invoke(); }

@@ -57,8 +57,8 @@ class LoadMaze : public Behaviour<LoadMaze> {
   Ref<LineRendererData> _hintLine;
   // Number of the map to load; set by the controller before LoadMap.
   int mazeMapNum = 0;
-  int xFloorSize = 0;  // X, columns
-  int yFloorSize = 0;  // Y, rows
+  int xFloorSize = 0;   // X, columns
+  int yFloorSize = 0;   // Y, rows
   int beginFloor = 0;   // start cell id, 0 until found
   int finishFloor = 0;  // goal cell id, 0 until found
   // The cell the piece stands on (during a trace: the cell the trace has reached).

@@ -1,10 +1,10 @@
 #include "level/map_text.h"
 
 #include <charconv>
-#include <cstdio>
-#include <cstring>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 
 #include "level/camera_setting.h"
@@ -110,8 +110,10 @@ bool ReadField(const F& fields, size_t index, const char* name, T& out, MapFault
     return false;
   }
   bool ok;
-  if constexpr (std::is_same_v<T, int>) ok = ParseInt(fields[index], out);
-  else ok = ParseFloat(fields[index], out);
+  if constexpr (std::is_same_v<T, int>)
+    ok = ParseInt(fields[index], out);
+  else
+    ok = ParseFloat(fields[index], out);
   if (!ok && fault) *fault = Fault(0, 0, name, Quote(fields[index]) + " is not a number");
   return ok;
 }
@@ -350,8 +352,7 @@ std::optional<MapFault> Parse(std::string_view text, MazeMap& out) {
   }
   if (CameraSetting::CallCameraSetting(out.xSize).empty())
     return Fault(0, 0, "X", "no camera setting for a board width of " + FormatInt(out.xSize));
-  if (out.ySize < 3)
-    return Fault(0, 0, "Y", FormatInt(out.ySize) + " rows; a board needs at least 3");
+  if (out.ySize < 3) return Fault(0, 0, "Y", FormatInt(out.ySize) + " rows; a board needs at least 3");
 
   // Section 3: the hint origin.
   if (!ReadPoint(sections[3], out.hintOrigin, &f)) {
@@ -376,8 +377,8 @@ std::optional<MapFault> Parse(std::string_view text, MazeMap& out) {
   const auto cells = Records(sections[1]);
   const long long cellCount = static_cast<long long>(out.xSize) * out.ySize;
   out.cells.resize(cells.size());
-  std::vector<int> byId;                       // id -> 1-based record, when X * Y is small
-  std::unordered_map<int, int> byIdSparse;     // the same for a board larger than its records
+  std::vector<int> byId;                    // id -> 1-based record, when X * Y is small
+  std::unordered_map<int, int> byIdSparse;  // the same for a board larger than its records
   const bool dense = cellCount <= static_cast<long long>(cells.size());
   if (dense) byId.assign(static_cast<size_t>(cellCount), 0);
   for (size_t i = 0; i < cells.size(); ++i) {

@@ -77,10 +77,10 @@ bool IsWritersForm(std::string_view text, const MazeMap& map);
 
 // The first fault of a map text that cannot be built into a board.
 struct MapFault {
-  int section = 0;       // 0 size, 1 cells, 2 hint points, 3 hint origin
-  int record = 0;        // 1-based record of sections 1 and 2; 0 where none applies
-  std::string field;     // "X", "Y", "id", "u", "r", "d", "l", "x", "z"; empty when none
-  std::string problem;   // what is wrong, e.g. "\"1,5\" is not a number"
+  int section = 0;      // 0 size, 1 cells, 2 hint points, 3 hint origin
+  int record = 0;       // 1-based record of sections 1 and 2; 0 where none applies
+  std::string field;    // "X", "Y", "id", "u", "r", "d", "l", "x", "z"; empty when none
+  std::string problem;  // what is wrong, e.g. "\"1,5\" is not a number"
   // "section 1, record 4, field z: \"1,5\" is not a number"
   std::string ToString() const;
 };

@@ -6,7 +6,8 @@
 #include "platform/files.h"
 #include "platform/log.h"
 
-TableReader::TableReader(const TableReader& other) : Behaviour<TableReader>(other), tableResource(other.tableResource) {}
+TableReader::TableReader(const TableReader& other)
+    : Behaviour<TableReader>(other), tableResource(other.tableResource) {}
 
 TableReader::~TableReader() {
   if (instance == this) instance = nullptr;
@@ -43,11 +44,11 @@ bool TableReader::Load() {
   why = Read(std::vector<uint8_t>(bytes->begin(), bytes->end()));
   if (why.empty()) return true;
   const bool source = file->ends_with(".json") || file->ends_with(".txt");
-  return Reject(*file + ": " + why +
-                    (source ? "; it is the table's readable source, and the compiled " + tableResource +
-                                  ".bytes is missing"
-                            : ""),
-                true);
+  return Reject(
+      *file + ": " + why +
+          (source ? "; it is the table's readable source, and the compiled " + tableResource + ".bytes is missing"
+                  : ""),
+      true);
 }
 
 namespace {

@@ -1,12 +1,13 @@
 #include "platform/compat.h"
 
+#include <locale.h>
+
 #include <cctype>
 #include <cerrno>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <locale.h>
 #include <string>
 
 namespace Compat {

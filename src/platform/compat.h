@@ -52,7 +52,10 @@ std::from_chars_result FromCharsOwn(const char* first, const char* last, double&
 std::from_chars_result FromCharsOwn(const char* first, const char* last, float& v);
 
 constexpr int FormatCode(std::chars_format f) {
-  return f == std::chars_format::scientific ? 1 : f == std::chars_format::fixed ? 2 : f == std::chars_format::general ? 3 : 0;
+  return f == std::chars_format::scientific ? 1
+         : f == std::chars_format::fixed    ? 2
+         : f == std::chars_format::general  ? 3
+                                            : 0;
 }
 
 #if defined(__cpp_lib_to_chars)
@@ -82,7 +85,8 @@ std::to_chars_result ToChars(char* first, char* last, T v) {
 template <class T>
 std::to_chars_result ToChars(char* first, char* last, T v, std::chars_format fmt) {
   static_assert(std::is_floating_point_v<T>);
-  if (kOwnFloatChars || OwnFloatChars()) return ToCharsOwn(first, last, v, std::is_same_v<T, float>, FormatCode(fmt), -1);
+  if (kOwnFloatChars || OwnFloatChars())
+    return ToCharsOwn(first, last, v, std::is_same_v<T, float>, FormatCode(fmt), -1);
 #if defined(__cpp_lib_to_chars)
   return std::to_chars(first, last, v, fmt);
 #endif

@@ -218,11 +218,10 @@ void Engine::RunRoutines(bool endOfFrame) {
     Routine::Step(h, endOfFrame);
   }
   // Drop finished and stopped routines (their frames are destroyed here, never mid-run).
-  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                 [](const RoutineSlot& s) {
-                                   return s.owner == nullptr || !*s.ownerAlive || s.routine.done();
-                                 }),
-                  routines_.end());
+  routines_.erase(
+      std::remove_if(routines_.begin(), routines_.end(),
+                     [](const RoutineSlot& s) { return s.owner == nullptr || !*s.ownerAlive || s.routine.done(); }),
+      routines_.end());
 }
 
 // ---- Destroying ------------------------------------------------------------------
@@ -444,9 +443,9 @@ int Engine::AddInputHook(InputHook fn) {
 }
 
 void Engine::RemoveInputHook(int id) {
-  inputHooks_.erase(std::remove_if(inputHooks_.begin(), inputHooks_.end(),
-                                   [id](const auto& h) { return h.first == id; }),
-                    inputHooks_.end());
+  inputHooks_.erase(
+      std::remove_if(inputHooks_.begin(), inputHooks_.end(), [id](const auto& h) { return h.first == id; }),
+      inputHooks_.end());
 }
 
 void Engine::SetFocus(bool hasFocus) {
@@ -492,9 +491,9 @@ int Engine::AddCommitHook(std::function<void()> fn) {
 }
 
 void Engine::RemoveCommitHook(int id) {
-  commitHooks_.erase(std::remove_if(commitHooks_.begin(), commitHooks_.end(),
-                                    [id](const auto& h) { return h.first == id; }),
-                     commitHooks_.end());
+  commitHooks_.erase(
+      std::remove_if(commitHooks_.begin(), commitHooks_.end(), [id](const auto& h) { return h.first == id; }),
+      commitHooks_.end());
 }
 
 void Engine::RunCommitHooks() {

@@ -181,9 +181,9 @@ class Engine {
   void RunCommitHooks();
 
   // Game time.
-  double time = 0;            // scaled seconds since start
-  double unscaledTime = 0;    // real seconds since start
-  float deltaTime = 0;        // scaled seconds of this frame
+  double time = 0;          // scaled seconds since start
+  double unscaledTime = 0;  // real seconds since start
+  float deltaTime = 0;      // scaled seconds of this frame
   float unscaledDeltaTime = 0;
   float timeScale = 1;
   float fixedDeltaTime = 0.02f;
@@ -265,7 +265,7 @@ class Engine {
 
   double physicsAccumulator_ = 0;
   bool focus_ = true;
-  bool appPaused_ = false;    // backgrounded_ or held for a screen
+  bool appPaused_ = false;     // backgrounded_ or held for a screen
   bool backgrounded_ = false;  // as the backend (or an input script) reports
   int screenHolds_ = 0;
   bool quit_ = false;

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -144,8 +144,10 @@ bool CreateFileDurable(const std::string& path, const std::string& text, std::st
   if (!ok && (errno == EMLINK || errno == EPERM || errno == ENOSYS || errno == EOPNOTSUPP)) {
     // A file system without hard links (the browser's, FAT): a look, then the rename.
     struct stat st;
-    if (::lstat(path.c_str(), &st) == 0) errno = EEXIST;
-    else ok = ::rename(tmp.c_str(), path.c_str()) == 0;
+    if (::lstat(path.c_str(), &st) == 0)
+      errno = EEXIST;
+    else
+      ok = ::rename(tmp.c_str(), path.c_str()) == 0;
   }
   if (!ok && why) *why = errno == EEXIST ? std::string("the file exists") : Errno("cannot create the file");
   ::unlink(tmp.c_str());
@@ -212,8 +214,7 @@ std::optional<std::string> ReadFirstLine(const std::string& path) {
 }
 
 std::string DefaultUserDataPath() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0')
-    return Combine(xdg, "mazegame");
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') return Combine(xdg, "mazegame");
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
     return Combine(home, ".local/share/mazegame");
   return "mazegame-data";

@@ -132,7 +132,8 @@ void SetStderrLevel(LogLevel minimum) { g_stderrLevel = minimum; }
 std::string Quote(std::string_view value, size_t limit) {
   std::string out = "\"";
   size_t n = std::min(limit, value.size());
-  while (n > 0 && n < value.size() && (static_cast<unsigned char>(value[n]) & 0xC0) == 0x80) --n;  // whole UTF-8 characters
+  while (n > 0 && n < value.size() && (static_cast<unsigned char>(value[n]) & 0xC0) == 0x80)
+    --n;  // whole UTF-8 characters
   const std::string_view shown = value.substr(0, n);
   for (const char ch : shown) {
     const unsigned char c = static_cast<unsigned char>(ch);

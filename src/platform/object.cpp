@@ -84,7 +84,7 @@ void* Allocate(size_t bytes) {
   }
   const size_t size = (c + 1) * kGrain;
   if (g_next[c] == g_end[c]) {
-    g_next[c] = static_cast<char*>(::operator new(size * kBlocksPerChunk));
+    g_next[c] = static_cast<char*>(::operator new(size* kBlocksPerChunk));
     g_end[c] = g_next[c] + size * kBlocksPerChunk;
   }
   void* b = g_next[c];
@@ -388,7 +388,8 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   if (worldPositionStays) {
     transform_.localAngle = worldAngle - (parent_ ? parent_->transform_.angle() : 0.0f);
     const Vec3 ps = parent_ ? parent_->transform_.lossyScale() : Vec3{1, 1, 1};
-    transform_.localScale = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
+    transform_.localScale = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
+                             ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
                              ps.z != 0 ? worldScale.z / ps.z : worldScale.z};
     transform_.SetPosition(worldPos);
   }

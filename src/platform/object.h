@@ -63,7 +63,9 @@ struct Allocator {
   T* allocate(size_t n) { return static_cast<T*>(Allocate(n * sizeof(T))); }
   void deallocate(T* p, size_t n) { Release(p, n * sizeof(T)); }
   template <class U>
-  bool operator==(const Allocator<U>&) const { return true; }
+  bool operator==(const Allocator<U>&) const {
+    return true;
+  }
 };
 inline std::shared_ptr<bool> NewFlag() { return std::allocate_shared<bool>(Allocator<bool>{}, true); }
 }  // namespace EnginePool
@@ -288,8 +290,7 @@ class Behaviour : public Base {
     uint8_t m = 0;
     if constexpr (!std::is_same_v<decltype(&Derived::Update), void (Component::*)()>) m |= Component::kUpdate;
     if constexpr (!std::is_same_v<decltype(&Derived::LateUpdate), void (Component::*)()>) m |= Component::kLateUpdate;
-    if constexpr (!std::is_same_v<decltype(&Derived::FixedUpdate), void (Component::*)()>)
-      m |= Component::kFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&Derived::FixedUpdate), void (Component::*)()>) m |= Component::kFixedUpdate;
     if constexpr (!std::is_same_v<decltype(&Derived::OnApplicationFocus), void (Component::*)(bool)>)
       m |= Component::kFocus;
     if constexpr (!std::is_same_v<decltype(&Derived::OnApplicationPause), void (Component::*)(bool)>)
@@ -427,8 +428,7 @@ GameObject* NewObject(std::string name, GameObject* parent);
 // fields; the copy is placed under `parent` (keeping the original's local values), or
 // at the root of the scene being built / the active scene when `parent` is null.
 // With worldPositionStays the copy keeps the original's world position instead.
-GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr,
-                        bool worldPositionStays = false);
+GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr, bool worldPositionStays = false);
 // Destroy at the end of this frame (after routines, before the scene switch).
 void Destroy(GameObject* obj);
 void Destroy(Component* c);

@@ -42,13 +42,12 @@ int Range(int minInclusive, int maxExclusive) {
   // Rejection sampling keeps every value equally likely.
   const uint64_t limit = (uint64_t{1} << 32) - ((uint64_t{1} << 32) % span);
   uint64_t v;
-  do v = NextU32(); while (v >= limit);
+  do v = NextU32();
+  while (v >= limit);
   return static_cast<int>(minInclusive + static_cast<int64_t>(v % span));
 }
 
 float value() { return static_cast<float>(NextU32() >> 8) / static_cast<float>(0xFFFFFF); }
 
-float Range(float minInclusive, float maxInclusive) {
-  return minInclusive + (maxInclusive - minInclusive) * value();
-}
+float Range(float minInclusive, float maxInclusive) { return minInclusive + (maxInclusive - minInclusive) * value(); }
 }  // namespace Random

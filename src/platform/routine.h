@@ -12,10 +12,11 @@
 // A Routine is a move-only handle; the coroutine frame dies with it. Started with
 // Component::StartCoroutine, it belongs to that component and ends with it.
 #pragma once
-#include "platform/compat.h"
 #include <exception>
 #include <functional>
 #include <utility>
+
+#include "platform/compat.h"
 
 enum class WaitKind {
   None,         // not waiting (just created or running)

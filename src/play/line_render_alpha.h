@@ -14,14 +14,14 @@ class LineRendererData;
 
 class LineRenderAlpha : public Behaviour<LineRenderAlpha> {
  public:
-  Ref<LineRenderer> _renderer;        // the polyline of this object
-  Color _defaultColor{0, 0, 0, 0};    // hint colour taken at ShowLine
-  Color _currentColor{0, 0, 0, 0};    // colour last applied while pulsing
-  bool _onAction = false;             // pulsing
-  bool _fadeIn = false;               // alpha rising (true) or falling (false)
-  float _strAlpha = 0;                // top alpha of a pulse
-  float _alpha = 0;                   // current alpha
-  float _speed = 2;                   // alpha units per second of game time
+  Ref<LineRenderer> _renderer;      // the polyline of this object
+  Color _defaultColor{0, 0, 0, 0};  // hint colour taken at ShowLine
+  Color _currentColor{0, 0, 0, 0};  // colour last applied while pulsing
+  bool _onAction = false;           // pulsing
+  bool _fadeIn = false;             // alpha rising (true) or falling (false)
+  float _strAlpha = 0;              // top alpha of a pulse
+  float _alpha = 0;                 // current alpha
+  float _speed = 2;                 // alpha units per second of game time
   // The stage controller's hint colour (scene); without it the line keeps its own.
   std::optional<Color> _hintColor;
 

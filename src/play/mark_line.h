@@ -8,10 +8,10 @@ class LineRenderer;
 
 class MarkLine : public Behaviour<MarkLine> {
  public:
-  Ref<GameObject> _target;   // what the trail follows: the piece (scene)
-  Ref<LineRenderer> _line;   // the polyline of this object
-  bool _onLine = false;      // the last vertex follows the target
-  int _pointCount = 0;       // vertices of the polyline
+  Ref<GameObject> _target;  // what the trail follows: the piece (scene)
+  Ref<LineRenderer> _line;  // the polyline of this object
+  bool _onLine = false;     // the last vertex follows the target
+  int _pointCount = 0;      // vertices of the polyline
 
   void Start() override;
   void Update() override;

@@ -6,8 +6,8 @@
 #include "level/load_maze.h"
 #include "level/maze_popup.h"
 #include "platform/audio/audio_source.h"
-#include "services/progress.h"
 #include "play/tutorial_manager.h"
+#include "services/progress.h"
 
 namespace {
 
@@ -26,9 +26,7 @@ void PlayerSliding::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
-void PlayerSliding::Awake() {
-  instance = this;
-}
+void PlayerSliding::Awake() { instance = this; }
 
 void PlayerSliding::Start() {
   if (AudioSource* own = gameObject()->GetComponent<AudioSource>()) _audio = own;
@@ -67,8 +65,7 @@ void PlayerSliding::PlayerSetting() {
 
   // The goal cell's centre is what the arrival test compares with.
   LoadMaze* board = LoadMaze::instance;
-  GameObject* goalCell =
-      board != nullptr ? FindObjectByName("Floor_" + std::to_string(board->finishFloor)) : nullptr;
+  GameObject* goalCell = board != nullptr ? FindObjectByName("Floor_" + std::to_string(board->finishFloor)) : nullptr;
   _goalPos = goalCell != nullptr ? goalCell->transform().position() : Vec3{end.x, 0.0f, end.z};
 
   // The hint line floats half a unit above the board; the piece stands on the board

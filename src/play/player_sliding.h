@@ -37,21 +37,21 @@ class PlayerSliding : public Behaviour<PlayerSliding> {
 
   GameState _gameState = GameState::Ready;
   GamePlayMode _gamePlayMode = GamePlayMode::StageMode;
-  Ref<GameObject> _goal;           // goal marker (scene)
-  Ref<GameObject> _tailLine;       // trail object; gets "AddPoint" (scene)
-  Ref<LineRendererData> _hintLine; // the board's hint line (set by the board)
+  Ref<GameObject> _goal;                     // goal marker (scene)
+  Ref<GameObject> _tailLine;                 // trail object; gets "AddPoint" (scene)
+  Ref<LineRendererData> _hintLine;           // the board's hint line (set by the board)
   float _speed = PlayConstant::kPieceSpeed;  // world units per frame (scene; > 0)
-  Ref<GameObject> _dirArrowGroup;  // parent of the arrows, shown while waiting (scene)
+  Ref<GameObject> _dirArrowGroup;            // parent of the arrows, shown while waiting (scene)
   std::array<Ref<GameObject>, 4> _dirArrow;  // arrow per side index (scene)
-  bool _tutorial = false;          // route swipes and stops through the tutorial
-  bool _onMove = false;            // travelling towards _targetNext
-  Vec3 _targetNext;                // path point being travelled to
-  int _targetPosNum = 0;           // index of _targetNext in _pathPos
+  bool _tutorial = false;                    // route swipes and stops through the tutorial
+  bool _onMove = false;                      // travelling towards _targetNext
+  Vec3 _targetNext;                          // path point being travelled to
+  int _targetPosNum = 0;                     // index of _targetNext in _pathPos
   // Path of the current slide: the board's own list (read only), or none before the
   // first slide. Use PathPos() to read it.
   const std::vector<Vec3>* _pathPos = nullptr;
-  Vec3 _goalPos;                   // world position of the goal cell
-  Ref<AudioSource> _audio;         // own sound source; its clip is the move sound
+  Vec3 _goalPos;            // world position of the goal cell
+  Ref<AudioSource> _audio;  // own sound source; its clip is the move sound
   // The scene's controller object the goal goes to: "CompleteGame" to the stage
   // controller in stage mode, "CompleteTimeGame" to the time-mode one (scene).
   Ref<GameObject> stageController;

@@ -7,9 +7,9 @@
 
 class SlideControl : public Behaviour<SlideControl> {
  public:
-  Vec2 _firstPressPos;    // touch 0 where it went down (pixels); kept for the whole touch
-  Vec2 _secondPressPos;   // touch 0 in the latest frame in which it moved
-  Vec2 _currentSwipe;     // _secondPressPos - _firstPressPos at the latest check
+  Vec2 _firstPressPos;       // touch 0 where it went down (pixels); kept for the whole touch
+  Vec2 _secondPressPos;      // touch 0 in the latest frame in which it moved
+  Vec2 _currentSwipe;        // _secondPressPos - _firstPressPos at the latest check
   bool _onDrag = false;      // unused
   bool _onPosCheck = false;  // unused
   float _sensitivity = PlayConstant::kSwipeSensitivity;  // pixels along one axis

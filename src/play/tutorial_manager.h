@@ -17,13 +17,13 @@ class TutorialManager : public Behaviour<TutorialManager> {
  public:
   static inline TutorialManager* instance = nullptr;
 
-  Ref<GameObject> tuorialLayer;              // overlay, shown at StartTutorial (scene)
+  Ref<GameObject> tuorialLayer;  // overlay, shown at StartTutorial (scene)
   // One hand demonstration per step (scene): an object whose tweens (a Move of the hand
   // along the swipe, looping) are restarted each time it is shown.
   std::vector<Ref<GameObject>> tutorialGroup;
-  std::vector<int> tutorialStep;             // side each step expects (scene; see below)
-  bool IsAniPlay = false;                    // a demonstration is showing: swipes refused
-  int _num = 0;                              // current step, from 0
+  std::vector<int> tutorialStep;  // side each step expects (scene; see below)
+  bool IsAniPlay = false;         // a demonstration is showing: swipes refused
+  int _num = 0;                   // current step, from 0
 
   ~TutorialManager() override;
   void Awake() override;

@@ -35,7 +35,8 @@ bool RouteCells(const MapText::MazeMap& map, const Rules::Board& board, std::vec
       int c = prev;
       for (int n = 0; c != cell; ++n) {
         if (n >= board.CellCount() || board[c][static_cast<size_t>(side)] != 0)
-          return Fault(why, "the hint path from point " + std::to_string(i - 1) + " crosses a wall or the board's edge");
+          return Fault(why,
+                       "the hint path from point " + std::to_string(i - 1) + " crosses a wall or the board's edge");
         c += Rules::Step(board.xSize, side);
         if (!board.Inside(c))
           return Fault(why, "the hint path from point " + std::to_string(i - 1) + " leaves the board");
@@ -75,8 +76,8 @@ std::vector<int> TutorialStepsFromMap(const MapText::MazeMap& map, std::string* 
     Rules::Trace(board, cell, side, slide);
     const std::vector<int>& entered = slide.cells;
     if (entered.empty())
-      return Fault(why, "the slide " + std::string(kSideNames[side]) + " from cell " + std::to_string(cell) +
-                            " is blocked"),
+      return Fault(why,
+                   "the slide " + std::string(kSideNames[side]) + " from cell " + std::to_string(cell) + " is blocked"),
              std::vector<int>{};
     steps.push_back(side);
     for (size_t k = 0; k < entered.size(); ++k) {

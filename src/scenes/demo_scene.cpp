@@ -78,8 +78,8 @@ void BuildDemoScene(Scene&) {
 
   // Authored items across the screen.
   auto table = std::make_shared<ExampleTable>();
-  for (const char* n : {"Alder", "Birch", "Cedar", "Elm", "Fir", "Hazel", "Larch", "Maple", "Oak", "Pine", "Rowan",
-                        "Willow"})
+  for (const char* n :
+       {"Alder", "Birch", "Cedar", "Elm", "Fir", "Hazel", "Larch", "Maple", "Oak", "Pine", "Rowan", "Willow"})
     table->items.push_back({n});
   GameObject* strip = ListView("Strip", canvas, {0, -440}, {640, 170}, false);
   GameObject* stripCard = CardTemplate("StripCard", {180, 130}, 34);

@@ -145,11 +145,11 @@ void BuildPanel(AudioSource* sound) {
   const ShapeKind icons[] = {ShapeKind::Star,      ShapeKind::Lock,      ShapeKind::ArrowUp, ShapeKind::ArrowRight,
                              ShapeKind::ArrowDown, ShapeKind::ArrowLeft, ShapeKind::Hand,    ShapeKind::Fish};
   const Color iconColors[] = {{0.98f, 0.78f, 0.2f, 1}, {0.75f, 0.78f, 0.85f, 1}, {0.3f, 0.7f, 1, 1},
-                              {0.3f, 0.7f, 1, 1},      {0.3f, 0.7f, 1, 1},      {0.3f, 0.7f, 1, 1},
+                              {0.3f, 0.7f, 1, 1},      {0.3f, 0.7f, 1, 1},       {0.3f, 0.7f, 1, 1},
                               {1.0f, 0.86f, 0.72f, 1}, {0.45f, 0.8f, 0.95f, 1}};
   for (int i = 0; i < 8; ++i) {
-    GameObject* ic = UI::NewImage("Icon_" + std::to_string(i), panel, icons[i], iconColors[i],
-                                  {-315.0f + 70.0f * i, 0}, {60, 60});
+    GameObject* ic = UI::NewImage("Icon_" + std::to_string(i), panel, icons[i], iconColors[i], {-315.0f + 70.0f * i, 0},
+                                  {60, 60});
     ic->GetComponent<Image>()->preserveAspect = true;
     top(ic, 104);
   }
@@ -178,7 +178,8 @@ void BuildPanel(AudioSource* sound) {
   play->GetComponent<Button>()->onClick.AddListener(sound, [sound] { sound->PlayOneShot(AudioClip::Named("click")); });
   GameObject* toggle = UI::NewToggle("Toggle_Sound", panel, "Sound", {170, 0}, true);
   top(toggle, 186);
-  toggle->GetComponent<Toggle>()->onValueChanged.AddListener(sound, [sound](bool on) { sound->volume = on ? 1.0f : 0.0f; });
+  toggle->GetComponent<Toggle>()->onValueChanged.AddListener(sound,
+                                                             [sound](bool on) { sound->volume = on ? 1.0f : 0.0f; });
 
   // A slider and the map-number input.
   GameObject* slider = UI::NewSlider("Slider", panel, {-170, 0}, {280, 22}, 0, 10, 6.5f);

@@ -83,8 +83,8 @@ GameObject* BuildHud(GameObject* canvas, GameSceneManager* gsm, const Buttons& b
   // The hint button, in the top row beside the pause button, with the count in a badge.
   Button* hint = buttons.Make(hud, "Bn_Hint", At({0, 1}, {172, -60}, {88, 88}), "HINT", Palette::Gold,
                               Call(gsm, &GSM::ShowTipsHint), 24, ShapeKind::Circle);
-  Image* badge = Panel(hint->gameObject(), "Badge", At({1, 1}, {-8, -8}, {44, 44}), Palette::Accent,
-                       ShapeKind::Circle, false);
+  Image* badge = Panel(hint->gameObject(), "Badge", At({1, 1}, {-8, -8}, {44, 44}), Palette::Accent, ShapeKind::Circle,
+                       false);
   gsm->hintNumText = Label(badge->gameObject(), "HintNum", Fill(), "0", 24, Color::White(), true);
   return hud;
 }
@@ -114,8 +114,8 @@ void BuildClear(GameObject* canvas, GameSceneManager* gsm, const Buttons& button
     star->gameObject()->SetActive(false);
     gsm->_iconStar.push_back(star->gameObject());
   }
-  gsm->resultPlayTimeText =
-      Label(panel, "ClearTime", At({0.5f, 0}, {0, 70}, {500, 56}), "Clear Time    0:00", 36, Palette::Ink);
+  gsm->resultPlayTimeText = Label(panel, "ClearTime", At({0.5f, 0}, {0, 70}, {500, 56}), "Clear Time    0:00", 36,
+                                  Palette::Ink);
 
   GameObject* row = Node(layer, "Buttons", Centre({0, -300}, {580, 110}));
   row->AddComponent<CentredRow>()->gap = 20;  // the last level has no NEXT
@@ -256,14 +256,14 @@ void BuildGameScene(Scene&) {
   BuildFail(canvas, gsm, buttons);
   BuildNoHints(canvas, gsm, buttons);
   BuildRewardResult(canvas, gsm, buttons);
-  const LoadErrorLayer error =
-      LoadError(canvas, "LayerLoadError", {{"Bn_Home", "HOME", Palette::Accent, Call(gsm, &GSM::ReturnHome)}}, buttons);
+  const LoadErrorLayer error = LoadError(canvas, "LayerLoadError",
+                                         {{"Bn_Home", "HOME", Palette::Accent, Call(gsm, &GSM::ReturnHome)}}, buttons);
   gsm->layerLoadError = error.layer;
   gsm->loadErrorText = error.text;
   gsm->layerLoading = LoadingOverlay(canvas, "LayerLoading");
   tutorial->tuorialLayer->AddComponent<CoveredByPanels>()->panels = {
-      gsm->layerPause,        gsm->layerResultClear,  gsm->layerResultFail, gsm->layerPanelTip,
-      gsm->layerRewardResult, gsm->layerLoadError,    gsm->layerLoading};
+      gsm->layerPause,        gsm->layerResultClear, gsm->layerResultFail, gsm->layerPanelTip,
+      gsm->layerRewardResult, gsm->layerLoadError,   gsm->layerLoading};
 
   // The back key: the pause menu is the exit confirmation; an open pause menu, no-hints
   // panel or reward result is closed by it through its own close button.

@@ -37,12 +37,12 @@ using ReWriteScroller::GradeXibao;
 
 namespace {
 
-constexpr Color kDarkFace{0.40f, 0.32f, 0.70f, 1};   // the dark mode's colour
-constexpr Color kLocked{0.30f, 0.33f, 0.42f, 1};     // a locked level's face
-constexpr Color kLockInk{0.70f, 0.73f, 0.82f, 1};    // the lock on it
-constexpr Color kClassicOpen{0.99f, 0.95f, 0.88f, 1}; // an open classic level
-constexpr Color kDarkOpen{0.88f, 0.85f, 1.0f, 1};     // an open dark level
-constexpr Color kStarHole{0, 0, 0, 0.13f};            // a star not yet earned
+constexpr Color kDarkFace{0.40f, 0.32f, 0.70f, 1};     // the dark mode's colour
+constexpr Color kLocked{0.30f, 0.33f, 0.42f, 1};       // a locked level's face
+constexpr Color kLockInk{0.70f, 0.73f, 0.82f, 1};      // the lock on it
+constexpr Color kClassicOpen{0.99f, 0.95f, 0.88f, 1};  // an open classic level
+constexpr Color kDarkOpen{0.88f, 0.85f, 1.0f, 1};      // an open dark level
+constexpr Color kStarHole{0, 0, 0, 0.13f};             // a star not yet earned
 constexpr Color kListBack{1, 1, 1, 0.05f};
 
 // `c` darkened by `k` (0 .. 1), opaque: badges on a face (translucent ones show seams).
@@ -78,8 +78,8 @@ void Logo(GameObject* parent, Vec2 centre) {
   const float cell = 56;
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 5; ++c) {
-      Image* t = Panel(logo, "Tile", Centre({(c - 2) * (cell + 4), (r - 1) * (cell + 4)}, {cell, cell}),
-                       Palette::Floor, ShapeKind::RoundedRect, false);
+      Image* t = Panel(logo, "Tile", Centre({(c - 2) * (cell + 4), (r - 1) * (cell + 4)}, {cell, cell}), Palette::Floor,
+                       ShapeKind::RoundedRect, false);
       t->cornerRadius = 0.14f;
     }
   // Walls along cell edges, then the trail from the bottom left round to the goal.
@@ -112,8 +112,8 @@ const Place kBadgeText = At({0, 0.5f}, {145, 0}, {156, 60});
 // A star and the mode's star total.
 Image* Badge(Button* b, Color face) {
   // Wide enough for the largest figures on one line: "3000 / 3000" and "BEST 59:59".
-  Image* disc = Panel(b->gameObject(), "Badge", At({1, 0.5f}, {-130, 0}, {230, 96}), Darker(face), ShapeKind::RoundedRect,
-                      false);
+  Image* disc = Panel(b->gameObject(), "Badge", At({1, 0.5f}, {-130, 0}, {230, 96}), Darker(face),
+                      ShapeKind::RoundedRect, false);
   disc->cornerRadius = 0.5f;
   return disc;
 }
@@ -169,8 +169,8 @@ void BuildHomeLayer(GameObject* main, HomeSceneManager* hsm, const Buttons& butt
   hsm->timeModeBestTxt = Label(badge->gameObject(), "Best", kBadgeText, "", 24, Color::White(), true);
 
   // The bottom row: leaderboard, achievements, rating, leaving.
-  RoundButton(main, "Bn_LeaderBoard", -255, "RANKS", Palette::Calm, buttons, Call(hsm, &HomeSceneManager::OnClickLeaderBoard),
-              [](GameObject* o) {
+  RoundButton(main, "Bn_LeaderBoard", -255, "RANKS", Palette::Calm, buttons,
+              Call(hsm, &HomeSceneManager::OnClickLeaderBoard), [](GameObject* o) {
                 const float hs[3] = {34, 52, 24};
                 for (int i = 0; i < 3; ++i)
                   Panel(o, "Bar", At({0.5f, 0.5f}, {(i - 1) * 24.0f, hs[i] * 0.5f - 24}, {18, hs[i]}), Color::White(),
@@ -185,7 +185,9 @@ void BuildHomeLayer(GameObject* main, HomeSceneManager* hsm, const Buttons& butt
                 Icon(o, "Star", Centre({0, -6}, {32, 32}), ShapeKind::Star, Color::White());
               });
   RoundButton(main, "Bn_Rate", 85, "RATE", Palette::Gold, buttons, Call(hsm, &HomeSceneManager::RateMazeClick),
-              [](GameObject* o) { Icon(o, "Star", Centre({0, 2}, {68, 68}), ShapeKind::Star, Color::White()); });
+              [](GameObject* o) {
+                Icon(o, "Star", Centre({0, 2}, {68, 68}), ShapeKind::Star, Color::White());
+              });
   // Leaving: a power mark, a ring broken at the top by a bar.
   auto openExit = [exitLayer] {
     if (exitLayer) exitLayer->SetActive(true);
@@ -457,7 +459,10 @@ void BuildHomeScene(Scene&) {
 
   // Over the home layer: the exit confirmation, the note, and the loading overlay on top.
   Ref<GameObject> exit = ExitConfirm(
-      canvas, "LayerExit", buttons, [exitLayer] { if (*exitLayer) (*exitLayer)->SetActive(false); },
+      canvas, "LayerExit", buttons,
+      [exitLayer] {
+        if (*exitLayer) (*exitLayer)->SetActive(false);
+      },
       Call(hsm, &HomeSceneManager::ExitMazeGame));
   *exitLayer = exit;
   BuildHomeLayer(main, hsm, buttons, exit);

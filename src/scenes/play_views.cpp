@@ -108,7 +108,8 @@ void BoardView::Draw(DrawList& out, const WorldView& view) const {
     const auto& w = cell->_wall;
     if (w[0] == 1) quad(p.x - h - t, p.z + h - t, p.x + h + t, p.z + h + t, wallRgba);
     if (w[1] == 1) quad(p.x + h - t, p.z - h - t, p.x + h + t, p.z + h + t, wallRgba);
-    if (w[2] == 1 && !drawnBy(id - X, {p.x, 0, p.z - 1}, 0)) quad(p.x - h - t, p.z - h - t, p.x + h + t, p.z - h + t, wallRgba);
+    if (w[2] == 1 && !drawnBy(id - X, {p.x, 0, p.z - 1}, 0))
+      quad(p.x - h - t, p.z - h - t, p.x + h + t, p.z - h + t, wallRgba);
     if (w[3] == 1 && !(X > 0 && id % X != 0 && drawnBy(id - 1, {p.x - 1, 0, p.z}, 1)))
       quad(p.x - h - t, p.z - h - t, p.x - h + t, p.z + h + t, wallRgba);
   }

@@ -108,10 +108,10 @@ class CameraSync : public Behaviour<CameraSync> {
   PixelRect BoardOnScreen() const;
 
  private:
-  Vec2 bandFor_{-1, -1};               // the screen the band was found for
+  Vec2 bandFor_{-1, -1};  // the screen the band was found for
   PixelRect band_;
-  size_t extentOf_ = 0;                // cells the board extent was found for
-  std::array<float, 4> extent_{};      // x0, z0, x1, z1 on the board plane
+  size_t extentOf_ = 0;            // cells the board extent was found for
+  std::array<float, 4> extent_{};  // x0, z0, x1, z1 on the board plane
 };
 
 // Hangs a UI rectangle (a caption of the play field) `gap` reference units under the

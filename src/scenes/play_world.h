@@ -22,7 +22,7 @@ struct PlayWorld {
   LineRendererData* hintLine = nullptr;
   GameObject* player = nullptr;  // child 0 body, child 1 arrows
   PlayerSliding* piece = nullptr;
-  GameObject* goal = nullptr;    // child 0 body
+  GameObject* goal = nullptr;  // child 0 body
   GameObject* trail = nullptr;
 };
 

@@ -43,9 +43,8 @@ struct Buttons {
   std::function<void()> click;       // a click sound played before the action; may be empty
   SoundScript sound = nullptr;       // the scene's button-sound script; may be unset
 
-  Button* Make(GameObject* parent, const std::string& name, const Place& place, const std::string& caption,
-               Color face, std::function<void()> action, float fontSize = 34,
-               ShapeKind shape = ShapeKind::RoundedRect) const;
+  Button* Make(GameObject* parent, const std::string& name, const Place& place, const std::string& caption, Color face,
+               std::function<void()> action, float fontSize = 34, ShapeKind shape = ShapeKind::RoundedRect) const;
   // The click and `action` on a button made some other way (the pause button, a face
   // with a badge).
   void Wire(Button* button, std::function<void()> action) const;
@@ -72,8 +71,7 @@ struct TopRow {
   Button* pause = nullptr;
   Toggle* sound = nullptr;
 };
-TopRow HudTopRow(GameObject* hud, const Buttons& buttons, std::function<void()> onPause,
-                 std::function<void()> onSound);
+TopRow HudTopRow(GameObject* hud, const Buttons& buttons, std::function<void()> onPause, std::function<void()> onSound);
 
 // A strip across the whole width of the parent, `height` tall, centred `y` above the
 // parent's edge or middle at `anchorY` (0 bottom, 0.5 middle, 1 top).

@@ -24,8 +24,8 @@ void BuildSplashScene(Scene&) {
   fade->to = {1, 1, 1};
   fade->duration = 0.45f;
   // A piece sliding to its goal along a corridor, over the name.
-  Panel(title, "Corridor", Centre({0, 90}, {360, 60}), Palette::Floor, ShapeKind::RoundedRect, false)->cornerRadius =
-      0.5f;
+  Panel(title, "Corridor", Centre({0, 90}, {360, 60}), Palette::Floor, ShapeKind::RoundedRect, false)
+      ->cornerRadius = 0.5f;
   Panel(title, "Goal", Centre({140, 90}, {44, 44}), Palette::Goal, ShapeKind::Ring, false);
   Panel(title, "Piece", Centre({-140, 90}, {44, 44}), Palette::Piece, ShapeKind::Circle, false);
   Label(title, "Name", Centre({0, -30}, {640, 110}), "SLIDE MAZE", 88, Palette::HudInk, true);

@@ -37,8 +37,7 @@ GameObject* BuildHud(GameObject* canvas, TimeSceneManager* tsm, const Buttons& b
   tsm->_toggleSound = top.sound;
 
   Label(hud, "Title", At({0.5f, 1}, {0, -30}, {360, 40}), "TIME ATTACK", 26, Palette::Gold, true);
-  tsm->timePlayTimeText =
-      Label(hud, "PlayTime", At({0.5f, 1}, {0, -76}, {300, 60}), "0:00", 52, Palette::HudInk, true);
+  tsm->timePlayTimeText = Label(hud, "PlayTime", At({0.5f, 1}, {0, -76}, {300, 60}), "0:00", 52, Palette::HudInk, true);
   Label(hud, "BestCaption", At({0.5f, 1}, {-70, -122}, {120, 36}), "BEST", 24, Palette::Gold, true,
         TextAlign::MiddleRight);
   tsm->timeBestTimeText = Label(hud, "BestTime", At({0.5f, 1}, {80, -122}, {140, 36}), "0:00", 26, Palette::HudInk,
@@ -60,9 +59,10 @@ void BuildResult(GameObject* canvas, TimeSceneManager* tsm, const Buttons& butto
   // Child 0: the clear time and the new-best label; child 1: the buttons.
   GameObject* panel = PopupPanel(layer, "Panel", {580, 460}, {0, 90});
   Label(panel, "Title", At({0.5f, 1}, {0, -72}, {500, 80}), "CLEAR!", 60, Palette::Ink, true);
-  tsm->timeComleteTimeText =
-      Label(panel, "ClearTime", Centre({0, 0}, {520, 70}), "Clear Time    0:00", 40, Palette::Ink, true);
-  Image* best = Panel(panel, "NewBest", At({0.5f, 0}, {0, 80}, {300, 64}), Palette::Gold, ShapeKind::RoundedRect, false);
+  tsm->timeComleteTimeText = Label(panel, "ClearTime", Centre({0, 0}, {520, 70}), "Clear Time    0:00", 40,
+                                   Palette::Ink, true);
+  Image* best = Panel(panel, "NewBest", At({0.5f, 0}, {0, 80}, {300, 64}), Palette::Gold, ShapeKind::RoundedRect,
+                      false);
   best->cornerRadius = 0.5f;
   Label(best->gameObject(), "Caption", Fill(), "NEW BEST!", 34, Palette::Ink, true);
   Tween* pulse = best->gameObject()->AddComponent<Tween>();

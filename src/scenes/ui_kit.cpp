@@ -71,8 +71,8 @@ Image* Panel(GameObject* parent, const std::string& name, const Place& place, Co
   return img;
 }
 
-Text* Label(GameObject* parent, const std::string& name, const Place& place, const std::string& text,
-            float fontSize, Color color, bool bold, TextAlign align) {
+Text* Label(GameObject* parent, const std::string& name, const Place& place, const std::string& text, float fontSize,
+            Color color, bool bold, TextAlign align) {
   Text* t = Node(parent, name, place)->AddComponent<Text>();
   t->text = text;
   t->fontSize = fontSize;
@@ -84,8 +84,7 @@ Text* Label(GameObject* parent, const std::string& name, const Place& place, con
 }
 
 Button* MakeButton(GameObject* parent, const std::string& name, const Place& place, const std::string& caption,
-                   Color face, const Component* owner, std::function<void()> onClick, float fontSize,
-                   ShapeKind shape) {
+                   Color face, const Component* owner, std::function<void()> onClick, float fontSize, ShapeKind shape) {
   Image* img = Panel(parent, name, place, face, shape);
   if (shape == ShapeKind::RoundedRect) img->cornerRadius = 0.35f;
   GameObject* o = img->gameObject();
@@ -130,7 +129,7 @@ Toggle* SoundToggle(GameObject* parent, const std::string& name, const Place& pl
                         ShapeKind::Ring, false);
     wave->thickness = 0.055f / r;
     wave->fillMethod = FillMethod::Radial360;
-    wave->fillAmount = 0.25f;                         // top to right, clockwise ...
+    wave->fillAmount = 0.25f;                          // top to right, clockwise ...
     wave->gameObject()->transform().localAngle = -45;  // ... turned to centre on the right
   }
   t->graphic = on;
@@ -185,7 +184,6 @@ Slider* TimeGauge(GameObject* parent, const std::string& name, const Place& plac
   s->fillRect = fill->rectTransform();
   return s;
 }
-
 
 void PopIn(GameObject* o, float seconds) {
   Tween* t = o->AddComponent<Tween>();

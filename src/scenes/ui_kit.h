@@ -24,24 +24,25 @@ namespace SceneKit {
 // and either line) by at least 15. From dark to light: walls, goal and trail, piece and
 // hint line, floor. The scene frame tests check this on rendered frames.
 namespace Palette {
-inline constexpr Color Backdrop{0.11f, 0.12f, 0.15f, 1.0f};    // behind the board
-inline constexpr Color Floor{0.93f, 0.91f, 0.86f, 1.0f};       // floor tiles
-inline constexpr Color Wall{0.12f, 0.13f, 0.19f, 1.0f};        // walls and border
-inline constexpr Color Piece{1.0f, 0.45f, 0.17f, 1.0f};       // the player piece
-inline constexpr Color Arrow{1.0f, 0.45f, 0.17f, 0.55f};      // its direction arrows
-inline constexpr Color Goal{0.11f, 0.36f, 0.23f, 1.0f};        // the goal marker
-inline constexpr Color Trail{0.35f, 0.27f, 0.52f, 1.0f};      // the trail (opaque: where it runs over itself it stays the same)
-inline constexpr Color Hint{0.25f, 0.55f, 1.0f, 0.95f};        // the hint line
-inline constexpr Color Dim{0.0f, 0.0f, 0.0f, 0.62f};           // behind popups
-inline constexpr Color PanelFace{0.98f, 0.97f, 0.94f, 1.0f};   // popup panels
-inline constexpr Color Ink{0.14f, 0.15f, 0.20f, 1.0f};         // text on panels
-inline constexpr Color HudInk{0.96f, 0.96f, 0.98f, 1.0f};      // text on the backdrop
-inline constexpr Color Accent{0.95f, 0.42f, 0.24f, 1.0f};      // main buttons
-inline constexpr Color Calm{0.26f, 0.50f, 0.85f, 1.0f};        // other buttons
-inline constexpr Color Quiet{0.55f, 0.57f, 0.63f, 1.0f};       // minor buttons
-inline constexpr Color Gold{1.0f, 0.78f, 0.16f, 1.0f};         // stars
-inline constexpr Color StarSlot{0.80f, 0.80f, 0.82f, 1.0f};    // an unearned star
-inline constexpr Color Warning{0.93f, 0.26f, 0.21f, 1.0f};     // the time warning
+inline constexpr Color Backdrop{0.11f, 0.12f, 0.15f, 1.0f};  // behind the board
+inline constexpr Color Floor{0.93f, 0.91f, 0.86f, 1.0f};     // floor tiles
+inline constexpr Color Wall{0.12f, 0.13f, 0.19f, 1.0f};      // walls and border
+inline constexpr Color Piece{1.0f, 0.45f, 0.17f, 1.0f};      // the player piece
+inline constexpr Color Arrow{1.0f, 0.45f, 0.17f, 0.55f};     // its direction arrows
+inline constexpr Color Goal{0.11f, 0.36f, 0.23f, 1.0f};      // the goal marker
+inline constexpr Color Trail{0.35f, 0.27f, 0.52f,
+                             1.0f};  // the trail (opaque: where it runs over itself it stays the same)
+inline constexpr Color Hint{0.25f, 0.55f, 1.0f, 0.95f};       // the hint line
+inline constexpr Color Dim{0.0f, 0.0f, 0.0f, 0.62f};          // behind popups
+inline constexpr Color PanelFace{0.98f, 0.97f, 0.94f, 1.0f};  // popup panels
+inline constexpr Color Ink{0.14f, 0.15f, 0.20f, 1.0f};        // text on panels
+inline constexpr Color HudInk{0.96f, 0.96f, 0.98f, 1.0f};     // text on the backdrop
+inline constexpr Color Accent{0.95f, 0.42f, 0.24f, 1.0f};     // main buttons
+inline constexpr Color Calm{0.26f, 0.50f, 0.85f, 1.0f};       // other buttons
+inline constexpr Color Quiet{0.55f, 0.57f, 0.63f, 1.0f};      // minor buttons
+inline constexpr Color Gold{1.0f, 0.78f, 0.16f, 1.0f};        // stars
+inline constexpr Color StarSlot{0.80f, 0.80f, 0.82f, 1.0f};   // an unearned star
+inline constexpr Color Warning{0.93f, 0.26f, 0.21f, 1.0f};    // the time warning
 }  // namespace Palette
 
 // Shows `offMark` while the Toggle on the same object is off (the toggle itself shows
@@ -82,8 +83,8 @@ GameObject* Node(GameObject* parent, const std::string& name, const Place& place
 Image* Panel(GameObject* parent, const std::string& name, const Place& place, Color color,
              ShapeKind shape = ShapeKind::Rect, bool catchesPresses = true);
 // An object with a Text (never catches presses).
-Text* Label(GameObject* parent, const std::string& name, const Place& place, const std::string& text,
-            float fontSize, Color color, bool bold = false, TextAlign align = TextAlign::MiddleCenter);
+Text* Label(GameObject* parent, const std::string& name, const Place& place, const std::string& text, float fontSize,
+            Color color, bool bold = false, TextAlign align = TextAlign::MiddleCenter);
 // A button with a centred caption on a rounded (or other) face. `onClick` is dropped
 // when `owner` goes.
 Button* MakeButton(GameObject* parent, const std::string& name, const Place& place, const std::string& caption,

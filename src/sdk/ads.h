@@ -94,9 +94,9 @@ class RewardedVideoAd {
   SdkEvent<> OnAdLoaded;
   SdkEvent<const AdFailedToLoadEventArgs&> OnAdFailedToLoad;
   SdkEvent<> OnAdOpening;
-  SdkEvent<> OnAdStarted;                  // the video began to play
-  SdkEvent<const Reward&> OnAdRewarded;    // the viewer earned the reward
-  SdkEvent<> OnAdClosed;                   // the video is gone from the screen
+  SdkEvent<> OnAdStarted;                // the video began to play
+  SdkEvent<const Reward&> OnAdRewarded;  // the viewer earned the reward
+  SdkEvent<> OnAdClosed;                 // the video is gone from the screen
   SdkEvent<> OnAdLeavingApplication;
 
   virtual void LoadAd(const AdRequest& request, const std::string& adUnitId) = 0;

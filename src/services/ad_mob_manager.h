@@ -25,14 +25,14 @@ class AdMobManager : public Behaviour<AdMobManager> {
   // The latest created manager; cleared when it goes.
   static inline AdMobManager* instance = nullptr;
 
-  std::string android_banner_id;        // set at start from MazeConstant
+  std::string android_banner_id;  // set at start from MazeConstant
   std::string android_interstitial_id;
   std::string android_reward_id;
-  std::shared_ptr<ads::BannerView> bannerView;            // made by RequestBanner
-  std::shared_ptr<ads::InterstitialAd> interstitial;      // replaced by each RequestInterstitial
-  std::shared_ptr<ads::RewardedVideoAd> rewardBasedVideo; // the SDK's shared video, bound at start
-  bool noAds = false;                                     // from "NoAds", by CheckNoAds
-  AdEvent onRewardAdClosedCallback;                       // stored by ShowRewardAd
+  std::shared_ptr<ads::BannerView> bannerView;             // made by RequestBanner
+  std::shared_ptr<ads::InterstitialAd> interstitial;       // replaced by each RequestInterstitial
+  std::shared_ptr<ads::RewardedVideoAd> rewardBasedVideo;  // the SDK's shared video, bound at start
+  bool noAds = false;                                      // from "NoAds", by CheckNoAds
+  AdEvent onRewardAdClosedCallback;                        // stored by ShowRewardAd
   RewardAdGrantedEvent onRewardGrantedCallback;
 
   // Read-write callback properties kept for the user interface.

@@ -137,7 +137,8 @@ std::optional<float> ParseFloat(std::string_view text) {
   std::string s(TrimSpace(text));
   if (!s.empty() && s.front() == '+') s.erase(0, 1);
   if (s.empty()) return std::nullopt;
-  if (s.find('.') == std::string::npos && std::count(s.begin(), s.end(), ',') == 1) std::replace(s.begin(), s.end(), ',', '.');
+  if (s.find('.') == std::string::npos && std::count(s.begin(), s.end(), ',') == 1)
+    std::replace(s.begin(), s.end(), ',', '.');
   float v = 0;
   auto [p, ec] = Compat::FromChars(s.data(), s.data() + s.size(), v);
   if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
@@ -153,7 +154,8 @@ void Build(Document& doc, const std::string& playerId, const RewardRows& rows, c
   doc.Set(Progress::TimeModeMaze.name, std::to_string(Progress::Get(Progress::TimeModeMaze, store)));
   doc.Set(Progress::TimeModeBest.name, FloatText(Progress::Get(Progress::TimeModeBest, store)));
   for (int mode : kModes)
-    for (int i : RowsOf(rows, mode)) doc.Set(Progress::FishKey(mode, i), Progress::GetFish(mode, i, store) == 1 ? "1" : "0");
+    for (int i : RowsOf(rows, mode))
+      doc.Set(Progress::FishKey(mode, i), Progress::GetFish(mode, i, store) == 1 ? "1" : "0");
 }
 
 // ---- Read --------------------------------------------------------------------------------
@@ -221,8 +223,8 @@ std::pair<int, int> ClearedLevels(const Document& doc) {
 void Restore(const Document& doc, const RewardRows& rows, PrefsStore* store) {
   for (int mode : kModes)
     for (int n = Progress::kFirstLevel; n <= Progress::kLastLevel; ++n)
-      Progress::SetLevel(mode, n, Progress::Clamp(Progress::LevelRange, IntOf(doc, Progress::LevelKey(mode, n)).value_or(0)),
-                         store);
+      Progress::SetLevel(
+          mode, n, Progress::Clamp(Progress::LevelRange, IntOf(doc, Progress::LevelKey(mode, n)).value_or(0)), store);
   Progress::Set(Progress::Hint, Progress::Clamp(Progress::Hint, IntOf(doc, Progress::Hint.name).value_or(0)), store);
   Progress::Set(Progress::TimeModeMaze,
                 Progress::Clamp(Progress::TimeModeMaze, IntOf(doc, Progress::TimeModeMaze.name).value_or(0)), store);
@@ -231,8 +233,8 @@ void Restore(const Document& doc, const RewardRows& rows, PrefsStore* store) {
                 store);
   for (int mode : kModes)
     for (int i : RowsOf(rows, mode))
-      Progress::SetFish(mode, i, Progress::Clamp(Progress::FishRange, IntOf(doc, Progress::FishKey(mode, i)).value_or(0)),
-                        store);
+      Progress::SetFish(
+          mode, i, Progress::Clamp(Progress::FishRange, IntOf(doc, Progress::FishKey(mode, i)).value_or(0)), store);
 }
 
 }  // namespace CloudSave

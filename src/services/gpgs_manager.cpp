@@ -9,7 +9,8 @@
 #include "services/progress.h"
 
 GpgsManager::GpgsManager() {
-  for (size_t i = 0; i < AchievementArr.size(); ++i) AchievementArr[i] = std::string(GPGSIds::stageClearAchievements[i]);
+  for (size_t i = 0; i < AchievementArr.size(); ++i)
+    AchievementArr[i] = std::string(GPGSIds::stageClearAchievements[i]);
   LeaderboardID = std::string(GPGSIds::leaderboard_time_mode);
 }
 
@@ -217,7 +218,8 @@ void GpgsManager::FinishSave(const std::string& name, const std::string& cloudTe
 void GpgsManager::FinishLoad(const std::string& cloudText, bool cloudIsNew) {
   games::GameServices* p = Social::Active();
   const std::string who = p ? p->PlayerName() : std::string();
-  if (cloudIsNew || cloudText.empty()) return Report(false, false, "No cloud save for " + who + " yet: nothing was loaded");
+  if (cloudIsNew || cloudText.empty())
+    return Report(false, false, "No cloud save for " + who + " yet: nothing was loaded");
   std::string error;
   auto cloud = CloudSave::Read(cloudText, error);
   if (!cloud) return Report(false, false, error + ": nothing was loaded");

@@ -43,12 +43,12 @@ class GpgsManager : public Behaviour<GpgsManager> {
 
   // The single manager; cleared when it goes.
   static inline GpgsManager* instance = nullptr;
-  bool IsRankingClick = false;  // the leaderboard screen waits for a sign-in
-  bool IsAchieveClick = false;  // the achievements screen waits for a sign-in
-  bool m_IsSaveCheck = false;   // a save was requested
-  bool m_isLoading = false;     // a load was requested
-  std::optional<std::string> m_SaveData;  // the document of the latest save made while signed in
-  CloudSave::Document jsonData;           // the document being built (kept between builds)
+  bool IsRankingClick = false;                // the leaderboard screen waits for a sign-in
+  bool IsAchieveClick = false;                // the achievements screen waits for a sign-in
+  bool m_IsSaveCheck = false;                 // a save was requested
+  bool m_isLoading = false;                   // a load was requested
+  std::optional<std::string> m_SaveData;      // the document of the latest save made while signed in
+  CloudSave::Document jsonData;               // the document being built (kept between builds)
   std::array<std::string, 5> AchievementArr;  // thresholds 10, 20, 30, 40, 50
   std::string LeaderboardID;                  // the time board
 

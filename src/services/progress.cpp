@@ -22,9 +22,7 @@ std::string_view LevelPrefix(int mode) {
 
 std::string LevelKey(int mode, int level) { return Name(LevelPrefix(mode)) + std::to_string(level); }
 
-std::string FishKey(int mode, int level) {
-  return Name(LevelPrefix(mode)) + "Fish_" + std::to_string(level);
-}
+std::string FishKey(int mode, int level) { return Name(LevelPrefix(mode)) + "Fish_" + std::to_string(level); }
 
 bool Has(std::string_view key, const PrefsStore* store) {
   const PrefsStore* s = Reader(store);

@@ -67,7 +67,7 @@ inline constexpr IntKey HasRate{"hasRate", 0, 0, 1};
 // [SECTION] Level keys -----------------------------------------------------------------
 
 inline constexpr int kFirstLevel = 1;
-inline constexpr int kLastLevel = 1000;  // both stage modes
+inline constexpr int kLastLevel = 1000;    // both stage modes
 inline constexpr int kTimeMazeCount = 31;  // time-mode mazes 0..30
 
 // Stage modes as "ModeType" stores them.

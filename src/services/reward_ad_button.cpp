@@ -63,8 +63,8 @@ void RewardAdButton::AddEvents() {
   if (ads == nullptr) return;
   std::shared_ptr<ads::RewardedVideoAd> video = ads->CurrentRewardedVideo();
   if (!video) return;
-  events_.Add(video->OnAdRewarded.Add(
-      [this](const ads::Reward& r) { HandleRewardBasedVideoRewarded(r.Type, r.Amount); }));
+  events_.Add(
+      video->OnAdRewarded.Add([this](const ads::Reward& r) { HandleRewardBasedVideoRewarded(r.Type, r.Amount); }));
   events_.Add(video->OnAdClosed.Add([this] { HandleRewardBasedVideoClosed(); }));
   events_.Add(video->OnAdFailedToLoad.Add(
       [this](const ads::AdFailedToLoadEventArgs& a) { HandleRewardBasedVideoFailedToLoad(a.Message); }));

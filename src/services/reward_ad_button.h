@@ -18,9 +18,9 @@
 #include <string>
 
 #include "platform/object.h"
-#include "sdk/sdk_event.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ui_event.h"
+#include "sdk/sdk_event.h"
 
 class RewardAdButton : public Behaviour<RewardAdButton> {
  public:

@@ -46,8 +46,8 @@ std::vector<MapPlan> TimePlan();   // time-mode mazes 0 to 30
 struct MadeMap {
   std::string text;  // the file's whole text, as the editor saved it
   int start = -1, goal = -1;
-  int swipes = 0;       // fewest swipes from start to goal
-  int routeCells = 0;   // cells on the route
+  int swipes = 0;      // fewest swipes from start to goal
+  int routeCells = 0;  // cells on the route
 };
 // Runs the editor scene headless for one plan: Create, the goal click, the route
 // piece's travel, Save. `stagingDir` is where the editor's save lands (as its

@@ -112,8 +112,8 @@ void BuildControls(MazeDraw& draw) {
   draw.widthSlider = w->GetComponent<Slider>();
   draw.widthSlider->wholeNumbers = true;
   Label(rows, "Tx_Height", "세로", 24, {-300, 40}, {100, 40});
-  GameObject* h = UI::NewSlider("Slider_Height", rows, {-20, 40}, {400, 28}, MazeDraw::kMinRows,
-                                MazeDraw::kMaxRows, 13);
+  GameObject* h = UI::NewSlider("Slider_Height", rows, {-20, 40}, {400, 28}, MazeDraw::kMinRows, MazeDraw::kMaxRows,
+                                13);
   draw.heightSlider = h->GetComponent<Slider>();
   draw.heightSlider->wholeNumbers = true;
   draw.sizeLabel = Label(rows, "Tx_Size", "", 26, {285, 70}, {130, 50});
@@ -129,8 +129,8 @@ void BuildControls(MazeDraw& draw) {
   GameObject* reset = UI::NewButton("Bn_Reset", bottom, "리셋", {220, -95}, {190, 64});
   reset->GetComponent<Button>()->onClick.AddPersistentListener(&draw, &MazeDraw::Reset);
 
-  GameObject* loading =
-      UI::NewImage("UI_Loading", canvas, ShapeKind::RoundedRect, {0, 0, 0, 0.75f}, {0, 0}, {420, 160});
+  GameObject* loading = UI::NewImage("UI_Loading", canvas, ShapeKind::RoundedRect, {0, 0, 0, 0.75f}, {0, 0},
+                                     {420, 160});
   Label(loading, "Tx_Loading", "저장 중...", 34, {0, 0}, {400, 120});
   loading->SetActive(false);
   draw._uiLoading = loading;

@@ -10,11 +10,11 @@
 
 class FindMazeRoute : public Behaviour<FindMazeRoute> {
  public:
-  int xSize = 0;           // columns X of the maze
-  int ySize = 0;           // rows Y
-  std::vector<int> path;   // the route being built; a new list per search
-  bool canFind = false;    // false until the generator has handed over its cells
-  MazeCells myMaze;        // the generator's cells; the search rewrites their visited flags
+  int xSize = 0;          // columns X of the maze
+  int ySize = 0;          // rows Y
+  std::vector<int> path;  // the route being built; a new list per search
+  bool canFind = false;   // false until the generator has handed over its cells
+  MazeCells myMaze;       // the generator's cells; the search rewrites their visited flags
 
   // Takes the maze (called by the generator at the end of its run).
   void EnableWayFinder(int passedSizeX, int passedSizeY, MazeCells passedMaze);

@@ -60,8 +60,8 @@ BoardFindings CheckBoard(const MapText::MazeMap& map, const Rules::Board& board,
     const Vec2 want = LayoutPosition(X, Y, id);
     const Vec2 at = pos[static_cast<size_t>(id)];
     if (!(at == want) && f.misplaced++ < 3)
-      warn.push_back("cell " + Id(id) + " stands at (" + Num(at.x) + ", " + Num(at.y) + ") instead of (" +
-                     Num(want.x) + ", " + Num(want.y) + ")");
+      warn.push_back("cell " + Id(id) + " stands at (" + Num(at.x) + ", " + Num(at.y) + ") instead of (" + Num(want.x) +
+                     ", " + Num(want.y) + ")");
   }
   if (f.open > 3) warn.push_back(Id(f.open - 3) + " more open outer sides");
   if (f.disagree > 3) warn.push_back(Id(f.disagree - 3) + " more pairs of cells disagree on their wall");
@@ -172,7 +172,8 @@ Report Check(std::string_view text, std::string name) {
     for (size_t at = line.find(MapText::kSectionSep); at != std::string_view::npos;
          at = line.find(MapText::kSectionSep, at + 1))
       ++sections;
-    warn.push_back(sections > 4 ? "has more than four sections" : "is not in the writer's form (numbers, flags or fields)");
+    warn.push_back(sections > 4 ? "has more than four sections"
+                                : "is not in the writer's form (numbers, flags or fields)");
   }
 
   for (size_t i = 0; i < map.cells.size(); ++i)
@@ -214,7 +215,8 @@ Report Check(std::string_view text, std::string name) {
       rep.swipes = s.swipes;
       if (!s.goalStopsOrTurns) warn.push_back("the goal is reached only in passing: no slide stops or turns on it");
     }
-    if (s.ring && !ringFound) warn.push_back("a slide runs round a corridor ring; the game stops it where it meets itself");
+    if (s.ring && !ringFound)
+      warn.push_back("a slide runs round a corridor ring; the game stops it where it meets itself");
   }
   return rep;
 }
@@ -244,8 +246,8 @@ std::string Line(const Report& r, bool strict) {
     return out;
   }
   std::string out = r.name + (r.warnings.empty() ? ": ok " : ": warn ") + std::to_string(r.xSize) + "x" +
-                    std::to_string(r.ySize) + ", start " + std::to_string(r.start) + " goal " +
-                    std::to_string(r.goal) + ", route " + std::to_string(r.routeCells) + " cells, fewest swipes " +
+                    std::to_string(r.ySize) + ", start " + std::to_string(r.start) + " goal " + std::to_string(r.goal) +
+                    ", route " + std::to_string(r.routeCells) + " cells, fewest swipes " +
                     std::to_string(r.fewestSwipes) + " (" + SwipeNames(r.swipes) + ")";
   list(out, r.warnings, "warning: ", false);
   return out;

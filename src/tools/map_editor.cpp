@@ -64,8 +64,8 @@ void FloorWallTool::OnTriggerEnter(BoxCollider& other) {
 }
 
 const MessageTable* FloorWallTool::Messages() const {
-  static const MessageTable t =
-      MessageTable::Of<FloorWallTool>({{"BeginCheck", [](FloorWallTool& c, const MessageArg&) { c.BeginCheck(); }}});
+  static const MessageTable t = MessageTable::Of<FloorWallTool>(
+      {{"BeginCheck", [](FloorWallTool& c, const MessageArg&) { c.BeginCheck(); }}});
   return &t;
 }
 
@@ -131,11 +131,12 @@ void PlayerSlide::Update() {
 }
 
 const MessageTable* PlayerSlide::Messages() const {
-  static const MessageTable t = MessageTable::Of<PlayerSlide>({{"ChangeRoute", [](PlayerSlide& c, const MessageArg& a) {
-    const std::string* name = std::get_if<std::string>(&a);
-    GameObject* end = (name != nullptr && c.floorHolder) ? c.floorHolder->FindChild(*name) : nullptr;
-    c.ChangeRoute(end);
-  }}});
+  static const MessageTable t = MessageTable::Of<PlayerSlide>(
+      {{"ChangeRoute", [](PlayerSlide& c, const MessageArg& a) {
+          const std::string* name = std::get_if<std::string>(&a);
+          GameObject* end = (name != nullptr && c.floorHolder) ? c.floorHolder->FindChild(*name) : nullptr;
+          c.ChangeRoute(end);
+        }}});
   return &t;
 }
 

@@ -76,16 +76,16 @@ class FloorWallTool : public Behaviour<FloorWallTool>, public ContactListener {
 // goal tile and lays the route line point by point.
 class PlayerSlide : public Behaviour<PlayerSlide>, public ContactListener {
  public:
-  int currentTarget = 0;     // child index (= cell id) of the goal tile
-  int lastTarget = 0;        // the goal the current route was made for
-  std::vector<int> path;     // the route, cell ids from start to goal
-  int currentPoint = 0;      // index in path of the tile the piece heads for
+  int currentTarget = 0;  // child index (= cell id) of the goal tile
+  int lastTarget = 0;     // the goal the current route was made for
+  std::vector<int> path;  // the route, cell ids from start to goal
+  int currentPoint = 0;   // index in path of the tile the piece heads for
   Ref<GameObject> floorHolder;
-  int startPont = 0;         // child index (= cell id) of the start tile
+  int startPont = 0;             // child index (= cell id) of the start tile
   Ref<GameObject> currentFloor;  // the tile the piece rests on, from contact
-  float _speed = 0.05f;      // step per frame, board units
+  float _speed = 0.05f;          // step per frame, board units
   Ref<LineRenderer> _trailLine;  // the route line "HintLine"
-  int _pointCount = 0;       // points laid so far
+  int _pointCount = 0;           // points laid so far
 
   void Start() override;
   void Update() override;
@@ -133,10 +133,10 @@ class MazeDraw : public Behaviour<MazeDraw> {
   ~MazeDraw() override;
 
   // UI of the scene (any may be absent; the editor runs without them headless).
-  Ref<Slider> cam;             // zoom: its value is the main camera's orthographic size
-  Ref<InputField> _mapNum;     // the map number as typed
-  Ref<GameObject> _uiLoading;  // shown while a save runs
-  Ref<Text> _txMessage;        // the instruction line
+  Ref<Slider> cam;               // zoom: its value is the main camera's orthographic size
+  Ref<InputField> _mapNum;       // the map number as typed
+  Ref<GameObject> _uiLoading;    // shown while a save runs
+  Ref<Text> _txMessage;          // the instruction line
   int _xSize = 10, _ySize = 10;  // size of the maze to make
   // The author's size controls: the width slider picks a width of the camera table by
   // its index, the height slider the rows. Create reads them when they are set.
@@ -146,13 +146,13 @@ class MazeDraw : public Behaviour<MazeDraw> {
   // The bars of controls above and below the board: Create fits the board between them.
   Ref<RectTransform> topBar;
   Ref<RectTransform> bottomBar;
-  Ref<GameObject> _floorHolder;  // the tiles' parent, found at save time
+  Ref<GameObject> _floorHolder;    // the tiles' parent, found at save time
   bool _onFloorCheckMove = false;  // the wall sweep runs
   std::array<std::string, 4> _message{
       "맵 번호를 입력 / 맵 사이즈 설정 / 생성 버튼 클릭",  // enter the number / set the size / Create
-      "골인 지점을 클릭하여 미로 길 생성",                // click the goal to make the route
-      "저장 버튼을 눌러 데이터 저장",                    // press Save
-      "저장 완료",                                        // saved
+      "골인 지점을 클릭하여 미로 길 생성",                 // click the goal to make the route
+      "저장 버튼을 눌러 데이터 저장",                      // press Save
+      "저장 완료",                                         // saved
   };
   // Shown instead of saving when the typed map number is not a plain number.
   std::string _badNumberMessage = "맵 번호는 숫자만 입력할 수 있습니다";  // digits only
@@ -161,7 +161,7 @@ class MazeDraw : public Behaviour<MazeDraw> {
   // Shown when Create makes nothing: a maze is already there (Reset starts over), or
   // the generator refused the size.
   std::string _createRefusedMessage = "이미 미로가 있습니다 / 리셋 후 다시 생성";  // a maze exists / Reset, then Create
-  std::string _createFailedMessage = "미로를 만들 수 없습니다";                      // no maze could be made
+  std::string _createFailedMessage = "미로를 만들 수 없습니다";                    // no maze could be made
 
   // The text shown now (also on _txMessage when there is one).
   const std::string& shownText() const { return shownText_; }

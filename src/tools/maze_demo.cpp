@@ -48,7 +48,8 @@ void Build(Scene&) {
   auto* demo = camObj->AddComponent<Demo>();
 
   GameObject* canvas = UI::NewCanvas("Canvas");
-  GameObject* panel = UI::NewImage("Panel", canvas, ShapeKind::Rect, {0.08f, 0.09f, 0.12f, 0.92f}, {0, -540}, {720, 200});
+  GameObject* panel = UI::NewImage("Panel", canvas, ShapeKind::Rect, {0.08f, 0.09f, 0.12f, 0.92f}, {0, -540},
+                                   {720, 200});
   demo->xSize = UI::NewSlider("Slider_X", panel, {-60, 60}, {480, 40}, 1, 30, 10)->GetComponent<Slider>();
   demo->ySize = UI::NewSlider("Slider_Y", panel, {-60, 10}, {480, 40}, 1, 40, 10)->GetComponent<Slider>();
   demo->cam = UI::NewSlider("Slider_Cam", panel, {-60, -40}, {480, 40}, 5, 60, 10)->GetComponent<Slider>();

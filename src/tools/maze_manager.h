@@ -14,7 +14,7 @@
 
 // One grid cell of the generator. Note that `east` is the -x side and `west` the +x side.
 struct Cell {
-  bool visited = false;  // reached by the carving walk (the route finder reuses it)
+  bool visited = false;   // reached by the carving walk (the route finder reuses it)
   Ref<GameObject> north;  // wall piece on the +z edge
   Ref<GameObject> east;   // wall piece on the -x edge
   Ref<GameObject> west;   // wall piece on the +x edge

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/prefs/prefs_store.h"
-#include "testing/temp_dir.h"
 #include "services/progress.h"
+#include "testing/temp_dir.h"
 
 namespace {
 

@@ -2,13 +2,12 @@
 // what reaches the log file in the data folder.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include <filesystem>
-
-#include "testing/program.h"
 #include "platform/prefs/prefs_store.h"
+#include "testing/program.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
+#include "app/options.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "app/options.h"
 
 namespace {
 std::optional<AppOptions> Parse(std::vector<std::string> args, std::string& error) {
@@ -101,7 +101,8 @@ TEST(Options, FlagsOfAnotherSceneAreRefused) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> refused = {
       {{"--mode", "dark", "--scene", "TimeScene"}, "--mode applies only to GameScene, not to --scene \"TimeScene\""},
       {{"--scene", "Gallery", "--level", "3"}, "--level applies only to GameScene, not to --scene \"Gallery\""},
-      {{"--time-maze", "4", "--scene", "GameScene"}, "--time-maze applies only to TimeScene, not to --scene \"GameScene\""},
+      {{"--time-maze", "4", "--scene", "GameScene"},
+       "--time-maze applies only to TimeScene, not to --scene \"GameScene\""},
       {{"--level", "3", "--time-maze", "4"}, "--level is for GameScene and --time-maze for TimeScene"},
       {{"--mode", "classic", "--time-maze", "0", "--scene", "TimeScene"}, "--mode is for GameScene"},
       {{"--bot", "--scene", "Demo"}, "--bot plays GameScene and TimeScene only, not --scene \"Demo\""},
@@ -112,9 +113,12 @@ TEST(Options, FlagsOfAnotherSceneAreRefused) {
     EXPECT_NE(error.find(expected), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
   }
-  const std::vector<std::vector<std::string>> taken = {
-      {"--mode", "dark", "--scene", "GameScene"}, {"--level", "9"},       {"--time-maze", "2", "--scene", "TimeScene"},
-      {"--bot", "--level", "5"},                  {"--scene", "Gallery"}, {"--bot", "--scene", "GameScene"}};
+  const std::vector<std::vector<std::string>> taken = {{"--mode", "dark", "--scene", "GameScene"},
+                                                       {"--level", "9"},
+                                                       {"--time-maze", "2", "--scene", "TimeScene"},
+                                                       {"--bot", "--level", "5"},
+                                                       {"--scene", "Gallery"},
+                                                       {"--bot", "--scene", "GameScene"}};
   for (const auto& args : taken) {
     std::string error;
     EXPECT_TRUE(Parse(args, error)) << error;
@@ -166,7 +170,8 @@ TEST(Options, ServicesAndCloudFlags) {
   EXPECT_EQ(o->cloudDir, "/tmp/c");
   EXPECT_EQ(o->player, "Ann");
   EXPECT_EQ(o->cloud, CloudAction::Load);
-  for (auto [word, mode] : {std::pair{"off", ServicesMode::Off}, {"fail", ServicesMode::Fail}, {"local", ServicesMode::Local}}) {
+  for (auto [word, mode] :
+       {std::pair{"off", ServicesMode::Off}, {"fail", ServicesMode::Fail}, {"local", ServicesMode::Local}}) {
     auto s = Parse({"--services", word}, error);
     ASSERT_TRUE(s) << error;
     EXPECT_EQ(s->services, mode);

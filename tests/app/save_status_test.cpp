@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/file_size_limit.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "platform/prefs/prefs_store.h"
+#include "testing/file_size_limit.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -51,9 +51,21 @@ TEST_F(SaveStatusTest, ACommitThatFailsShowsTheBannerAndIsRetriedAtTheNaturalPoi
     const char* point;
     std::function<void(Engine&)> reach;
   } points[] = {
-      {"focus loss", [](Engine& e) { e.SetFocus(false); e.SetFocus(true); }},
-      {"background", [](Engine& e) { e.SetPaused(true); e.SetPaused(false); }},
-      {"scene switch (a level's end)", [](Engine& e) { e.LoadScene("B"); e.Step(); }},
+      {"focus loss",
+       [](Engine& e) {
+         e.SetFocus(false);
+         e.SetFocus(true);
+       }},
+      {"background",
+       [](Engine& e) {
+         e.SetPaused(true);
+         e.SetPaused(false);
+       }},
+      {"scene switch (a level's end)",
+       [](Engine& e) {
+         e.LoadScene("B");
+         e.Step();
+       }},
   };
   LogCapture log;
   int episode = 0;

@@ -27,8 +27,12 @@ TEST(ToolsCli, NamesAndFoldersTheToolsCannotUseAreRefused) {
       {"a negative level", {"Maze_-5.txt"}, {"curve", "DIR"}, 1, "\"Maze_-5.txt\" is not a stage map name", ""},
       {"level 0 and 1001", {"Maze_0.txt", "Maze_1001.txt"}, {"curve", "DIR"}, 1, "nor are 1 more", ""},
       {"leading zeros", {"Maze_012.txt"}, {"curve", "DIR"}, 1, "\"Maze_012.txt\" is not", ""},
-      {"good names, and others the curve leaves out", {"Maze_1.txt", "Maze_1000.txt", "MazeTimeMode_3.txt", "notes.txt"},
-       {"curve", "DIR"}, 0, "", "951-1000"},
+      {"good names, and others the curve leaves out",
+       {"Maze_1.txt", "Maze_1000.txt", "MazeTimeMode_3.txt", "notes.txt"},
+       {"curve", "DIR"},
+       0,
+       "",
+       "951-1000"},
       {"validate: a folder that does not exist", {}, {"validate", "DIR/none"}, 1, "/none\" is not a folder", ""},
       {"curve: a folder that does not exist", {}, {"curve", "DIR/none"}, 1, "/none\" is not a folder", ""},
       {"validate: a file for a folder", {"Maze_1.txt"}, {"validate", "DIR/Maze_1.txt"}, 1, "is not a folder", ""},
@@ -57,7 +61,8 @@ TEST(ToolsCli, NamesAndFoldersTheToolsCannotUseAreRefused) {
 }
 
 #ifdef MAZE_EDITOR_BIN
-// The editor's scripted Create makes the size asked for, odd and even; a size it does not make is refused in one line naming the sizes it does.
+// The editor's scripted Create makes the size asked for, odd and even; a size it does not make is refused in one line
+// naming the sizes it does.
 TEST(EditorCli, CreateMakesTheSizeAskedOrSaysWhichSizesItMakes) {
   const struct {
     const char* size;
@@ -81,8 +86,8 @@ TEST(EditorCli, CreateMakesTheSizeAskedOrSaysWhichSizesItMakes) {
     TempDir dir, scratch;
     // A fixed seed: the new maze, and so how long its path takes to walk, repeats.
     const ProgramRun r = RunProgram(MAZE_EDITOR_BIN,
-                                    {"--headless", "--data-dir", dir.path(), "--create", c.size, "--goal", "2", "--save",
-                                     "5", "--frames", c.frames, "--seed", "7"},
+                                    {"--headless", "--data-dir", dir.path(), "--create", c.size, "--goal", "2",
+                                     "--save", "5", "--frames", c.frames, "--seed", "7"},
                                     scratch);
     EXPECT_EQ(r.status, c.status) << r.err;
     const std::string map = FileText(dir / "Resources/MazeData/Maze_5.txt");

@@ -14,11 +14,8 @@ TEST(HintPath, SwipesTheSideOfTheLegItStandsOn) {
       {{0.5f, 0.5f}, 1},  // the start
       {{1.5f, 0.5f}, 1},  // part-way along the first leg (a junction stopped the slide)
       {{3.5f, 0.5f}, 0},  // on a turn: the leg that starts there
-      {{3.5f, 1.5f}, 0},
-      {{3.5f, 2.5f}, 3},
-      {{2.5f, 2.5f}, 2},
-      {{2.5f, 1.5f}, -1},  // the goal
-      {{9.5f, 9.5f}, -1},  // off the path
+      {{3.5f, 1.5f}, 0},  {{3.5f, 2.5f}, 3}, {{2.5f, 2.5f}, 2}, {{2.5f, 1.5f}, -1},  // the goal
+      {{9.5f, 9.5f}, -1},                                                            // off the path
   };
   for (const auto& c : cases) {
     HintPath p(turns);
@@ -29,8 +26,8 @@ TEST(HintPath, SwipesTheSideOfTheLegItStandsOn) {
 TEST(HintPath, FollowsAPathThatListsEveryCellAndCrossesItself) {
   // Up through (1.5, 1.5), round, and right back through it: once past a leg, the bot
   // does not go back to it.
-  const std::vector<Vec2> cells{{1.5f, 0.5f}, {1.5f, 1.5f}, {1.5f, 2.5f}, {0.5f, 2.5f}, {0.5f, 1.5f},
-                                {1.5f, 1.5f}, {2.5f, 1.5f}};
+  const std::vector<Vec2> cells{{1.5f, 0.5f}, {1.5f, 1.5f}, {1.5f, 2.5f}, {0.5f, 2.5f},
+                                {0.5f, 1.5f}, {1.5f, 1.5f}, {2.5f, 1.5f}};
   HintPath p(cells);
   EXPECT_EQ(p.NextSide({1.5f, 0.5f}), 0);
   EXPECT_EQ(p.NextSide({1.5f, 2.5f}), 3);

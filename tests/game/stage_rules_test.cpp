@@ -13,11 +13,18 @@ TEST(StageRules, FloatToTimeFormatsMinutesAndTwoDigitSeconds) {
     float t;
     const char* text;
   } cases[] = {
-      {0, "0:00"},         {5, "0:05"},     {59.9f, "0:59"},        {60.0f, "1:00"},
-      {75.4f, "1:15"},     {600, "10:00"},  {3599.99f, "59:59"},    {6000, "100:00"},
+      {0, "0:00"},
+      {5, "0:05"},
+      {59.9f, "0:59"},
+      {60.0f, "1:00"},
+      {75.4f, "1:15"},
+      {600, "10:00"},
+      {3599.99f, "59:59"},
+      {6000, "100:00"},
       // The float just below two minutes must not round up into "2:-1" or "1:60".
       {std::nextafter(120.0f, 0.0f), "1:59"},
-      {-3, "0:00"},        {std::numeric_limits<float>::quiet_NaN(), "0:00"},
+      {-3, "0:00"},
+      {std::numeric_limits<float>::quiet_NaN(), "0:00"},
   };
   for (const auto& c : cases) EXPECT_EQ(FloatToTime(c.t), c.text) << c.t;
 }
@@ -35,11 +42,9 @@ TEST(StageRules, GaugeStepsGreyAsThresholdsPass) {
     float left;
     bool g0, g1, g2, warn;
   } cases[] = {
-      {80, false, false, false, false},  {60.0f, false, false, false, false},
-      {59.99f, true, false, false, false}, {40.0f, true, false, false, false},
-      {39.99f, true, true, false, false},  {15.01f, true, true, false, false},
-      {15.0f, true, true, false, true},    {0.5f, true, true, false, true},
-      {0, true, true, true, true},
+      {80, false, false, false, false},   {60.0f, false, false, false, false}, {59.99f, true, false, false, false},
+      {40.0f, true, false, false, false}, {39.99f, true, true, false, false},  {15.01f, true, true, false, false},
+      {15.0f, true, true, false, true},   {0.5f, true, true, false, true},     {0, true, true, true, true},
   };
   for (const auto& c : cases) {
     const GaugeMarks m = GaugeMarksFor(c.left);
@@ -62,8 +67,8 @@ TEST(StageRules, RatePromptAndAdvertLevels) {
     int level, hasRate;
     bool prompt, advert;
   } cases[] = {
-      {25, 0, false, false}, {30, 0, true, false},  {30, 1, false, false}, {31, 0, false, false},
-      {35, 0, false, true},  {36, 0, false, false}, {60, 0, true, true},   {60, 1, false, true},
+      {25, 0, false, false}, {30, 0, true, false},   {30, 1, false, false}, {31, 0, false, false},
+      {35, 0, false, true},  {36, 0, false, false},  {60, 0, true, true},   {60, 1, false, true},
       {5, 0, false, false},  {1000, 0, false, true}, {990, 0, true, true},
   };
   for (const auto& c : cases) {

@@ -1,7 +1,8 @@
 // The canvas fader of the loading overlays.
+#include "home/auto_canvas_alpha.h"
+
 #include <gtest/gtest.h>
 
-#include "home/auto_canvas_alpha.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/game_services_setup.h"
 #include "home/game_manager.h"
-#include "sdk/local/local_game_services.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ui_builder.h"
-#include "app/game_services_setup.h"
+#include "sdk/local/local_game_services.h"
 #include "services/progress.h"
 #include "testing/services_fixture.h"
 

@@ -1,7 +1,8 @@
 // The surviving GameManager with its loading circle, and DontDestroyObj.
+#include "home/game_manager.h"
+
 #include <gtest/gtest.h>
 
-#include "home/game_manager.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 

@@ -115,7 +115,8 @@ class RecyclingList : public ::testing::Test {
     const Vec2 cs = content->rect().size();
     auto round = [](float v) { return std::round(v * 100) / 100; };
     if (flow_.direction == Direction::Vertical)
-      return flow_.reverse ? std::pair{round(lo[1] + cs.y), round(hi[1] + cs.y)} : std::pair{round(-hi[1]), round(-lo[1])};
+      return flow_.reverse ? std::pair{round(lo[1] + cs.y), round(hi[1] + cs.y)}
+                           : std::pair{round(-hi[1]), round(-lo[1])};
     return flow_.reverse ? std::pair{round(cs.x - hi[0]), round(cs.x - lo[0])} : std::pair{round(lo[0]), round(hi[0])};
   }
   // Moves the content so that the window starts `distance` from the content's head,
@@ -201,7 +202,7 @@ TEST_F(RecyclingList, ACellMovesOnlyOnceItHasWhollyLeftTheWindow) {
   engine.Step();
   ScrollTo(209);  // top padding + first cell - 1: the first cell still shows a line
   EXPECT_EQ(Indices(), (std::vector<int>{0, 1, 2, 3}));  // the window now reaches item 3
-  ScrollTo(210);  // exactly top padding + the first cell
+  ScrollTo(210);                                         // exactly top padding + the first cell
   EXPECT_EQ(Indices(), (std::vector<int>{1, 2, 3, 4}));
   ExpectChained();
 }
@@ -367,4 +368,3 @@ TEST_F(RecyclingList, TheDemoControllersListTwentyNamesAndTheirTable) {
 }
 
 }  // namespace
-

@@ -1,8 +1,9 @@
 // The small UI components: delayed hiding, tweens replayed on showing, the move to the
 // origin, and self-destruction, on the headless engine.
+#include "home/ui_effects.h"
+
 #include <gtest/gtest.h>
 
-#include "home/ui_effects.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/ui/tween.h"

@@ -1,13 +1,12 @@
 #include "level/load_map_data.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
-
-#include <unistd.h>
 
 #include "platform/files.h"
 #include "platform/log.h"
@@ -64,7 +63,8 @@ TEST_F(MapFiles, DocumentsPathDependsOnThePlatform) {
 TEST_F(MapFiles, OnlyPlainFileNamesMakeAPath) {
   Files::SetPlatform(RuntimePlatform::Android);
   Files::SetPersistentDataPath(dir);
-  for (const std::string& bad : std::vector<std::string>{"", ".", "..", "../Maze_1.txt", "a/b.txt", "/etc/passwd", "Maze_1\\..\\x",
+  for (const std::string& bad :
+       std::vector<std::string>{"", ".", "..", "../Maze_1.txt", "a/b.txt", "/etc/passwd", "Maze_1\\..\\x",
                                 std::string("Maze_\n1.txt"), std::string("Maze_\0.txt", 10)}) {
     EXPECT_EQ(LoadMapData::pathForDocumentsFile(bad), "") << bad;
     LogCapture log;

@@ -1,19 +1,18 @@
 #include "level/load_maze.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
 
-#include <unistd.h>
-
-#include "testing/board_fixture.h"
 #include "level/camera_setting.h"
 #include "level/load_map_data.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "testing/board_fixture.h"
 
 namespace {
 
@@ -250,8 +249,9 @@ TEST(Board, AMalformedMapBuildsNothingAndNamesItsFault) {
        "map text: section 3, field z: \"0,5\" is not a number"},
       {"no hint", head + S + std::string(parts[3]),
        "map text: section 2: no hint points, so the map has no start or goal cell"},
-      {"cell 20 twice", "7_3" + S + std::string(parts[1]) + "20_1_1_1_1_3.5_1.5" + R + S + std::string(parts[2]) + S +
-                            std::string(parts[3]),
+      {"cell 20 twice",
+       "7_3" + S + std::string(parts[1]) + "20_1_1_1_1_3.5_1.5" + R + S + std::string(parts[2]) + S +
+           std::string(parts[3]),
        "map text: section 1, record 22, field id: cell 20 is given twice (first in record 21)"},
   };
   for (const Case& c : cases) {
@@ -327,12 +327,11 @@ TEST(CameraFitting, SizeFollowsTheWidthTableAndTheHalfRatioRule) {
     float x;
   };
   const Case cases[] = {
-      {10, {540, 960}, 9.5f, 0},     // 9:16
-      {10, {540, 1080}, 11.4f, 0},   // exactly 1:2
-      {10, {500, 1100}, 11.4f, 0},   // taller than 1:2
-      {7, {540, 960}, 6.5f, 0.5f},   {7, {540, 1080}, 7.8f, 0.5f},
-      {30, {1080, 1920}, 28, 0},     {27, {720, 1280}, 25.5f, 0.5f},
-      {21, {1000, 1000}, 20, 0.5f},
+      {10, {540, 960}, 9.5f, 0},    // 9:16
+      {10, {540, 1080}, 11.4f, 0},  // exactly 1:2
+      {10, {500, 1100}, 11.4f, 0},  // taller than 1:2
+      {7, {540, 960}, 6.5f, 0.5f},    {7, {540, 1080}, 7.8f, 0.5f}, {30, {1080, 1920}, 28, 0},
+      {27, {720, 1280}, 25.5f, 0.5f}, {21, {1000, 1000}, 20, 0.5f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " on " + std::to_string(c.screen.x) + "x" + std::to_string(c.screen.y));
@@ -363,7 +362,8 @@ TEST(CameraFitting, TheBoardFitsTheSceneCameraAndTheTimeSettingIgnoresTheScreen)
 
 // Maps come from the resources by level and time-mode number.
 TEST(Board, LoadsStageAndTimeMapsFromTheResources) {
-  const std::string root = (std::filesystem::temp_directory_path() / ("maze-res-" + std::to_string(::getpid()))).string();
+  const std::string root = (std::filesystem::temp_directory_path() / ("maze-res-" + std::to_string(::getpid())))
+                               .string();
   std::filesystem::create_directories(root + "/MazeData");
   const std::string text = Serpentine(7, 3).Text({0, 1});
   std::ofstream(root + "/MazeData/Maze_12.txt", std::ios::binary) << MapText::kByteOrderMark << text << "\r\n";

@@ -5,9 +5,9 @@
 #include <clocale>
 #include <cstdio>
 
-#include "testing/board_fixture.h"
 #include "platform/compat.h"
 #include "platform/files.h"
+#include "testing/board_fixture.h"
 
 namespace {
 
@@ -21,23 +21,40 @@ const std::string R = std::string(MapText::kRecordSep);
 
 TEST(MapNumber, FloatsAreWrittenWithSevenDigitsAndNoTrailingZeros) {
   const std::pair<float, const char*> cases[] = {
-      {2.5f, "2.5"},          {-3.0f, "-3"},           {0.5f, "0.5"},
-      {-0.5f, "-0.5"},        {0.0f, "0"},             {-0.0f, "0"},
-      {100.0f, "100"},        {0.1f, "0.1"},           {1.0f / 3.0f, "0.3333333"},
-      {-14.5f, "-14.5"},      {1234567.0f, "1234567"}, {9999999.0f, "9999999"},
-      {12345678.0f, "1.234568E+07"}, {0.00001f, "0.00001"}, {0.000001f, "1E-06"},
-      {0.0001234567f, "0.0001234567"}, {0.01f, "0.01"},      {123.456789f, "123.4568"},
+      {2.5f, "2.5"},
+      {-3.0f, "-3"},
+      {0.5f, "0.5"},
+      {-0.5f, "-0.5"},
+      {0.0f, "0"},
+      {-0.0f, "0"},
+      {100.0f, "100"},
+      {0.1f, "0.1"},
+      {1.0f / 3.0f, "0.3333333"},
+      {-14.5f, "-14.5"},
+      {1234567.0f, "1234567"},
+      {9999999.0f, "9999999"},
+      {12345678.0f, "1.234568E+07"},
+      {0.00001f, "0.00001"},
+      {0.000001f, "1E-06"},
+      {0.0001234567f, "0.0001234567"},
+      {0.01f, "0.01"},
+      {123.456789f, "123.4568"},
       // Whole and half numbers near the end of their short road, on both sides of it.
-      {999999.5f, "999999.5"}, {-999999.5f, "-999999.5"}, {1000000.0f, "1000000"},
-      {1000000.5f, "1000000"}, {-1e7f, "-1E+07"},          {0.25f, "0.25"},
+      {999999.5f, "999999.5"},
+      {-999999.5f, "-999999.5"},
+      {1000000.0f, "1000000"},
+      {1000000.5f, "1000000"},
+      {-1e7f, "-1E+07"},
+      {0.25f, "0.25"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(FormatFloat(value), text) << value;
 }
 
 TEST(MapNumber, ReadingIgnoresSurroundingSpaceAndAcceptsNothingElse) {
   const std::pair<const char*, float> good[] = {
-      {"2.5", 2.5f}, {"-3", -3.0f}, {"0.5", 0.5f}, {" -0.5", -0.5f}, {"4.5\n", 4.5f},
-      {"4.5\r\n", 4.5f}, {"\t7 ", 7.0f}, {"1E-06", 0.000001f}, {"1.234568E+07", 12345680.0f},
+      {"2.5", 2.5f},    {"-3", -3.0f},        {"0.5", 0.5f},
+      {" -0.5", -0.5f}, {"4.5\n", 4.5f},      {"4.5\r\n", 4.5f},
+      {"\t7 ", 7.0f},   {"1E-06", 0.000001f}, {"1.234568E+07", 12345680.0f},
   };
   for (const auto& [text, value] : good) {
     float f = -99;
@@ -113,8 +130,8 @@ TEST(MapTextWriter, WritesTheFieldsInOrderWithFullWidthSeparators) {
   m.cells = {{1, {1, 1, 1, 0}, 0.5f, 0.5f}, {0, {1, 0, 1, 1}, -0.5f, 0.5f}};
   m.hint = {{0, 0}, {1, 0}};
   m.hintOrigin = {-0.5f, 0.5f};
-  const std::string expected = "2_1" + S + "1_1_1_1_0_0.5_0.5" + R + "0_1_0_1_1_-0.5_0.5" + R + S + "0_0" + R +
-                               "1_0" + R + S + "-0.5_0.5";
+  const std::string expected = "2_1" + S + "1_1_1_1_0_0.5_0.5" + R + "0_1_0_1_1_-0.5_0.5" + R + S + "0_0" + R + "1_0" +
+                               R + S + "-0.5_0.5";
   EXPECT_EQ(MapText::Write(m), expected);
   // The separators are three bytes each in UTF-8.
   EXPECT_EQ(S, "\xEF\xBC\x84");
@@ -135,9 +152,16 @@ TEST(MapTextWriter, TellsTheWritersFormWithoutWriting) {
     return t;
   };
   const std::string others[] = {
-      text + "0",  text + "\n",          text.substr(0, text.size() - 1), text + S,
-      with("7_3", "07_3"),  with("_-2.5_", "_-2.50_"), with("_-2.5_", "_-2.5e0_"), with("_0.5", "_.5"),
-      with("_1_", "_01_"),  with(S + "0_0" + R, S + "0_-0" + R),
+      text + "0",
+      text + "\n",
+      text.substr(0, text.size() - 1),
+      text + S,
+      with("7_3", "07_3"),
+      with("_-2.5_", "_-2.50_"),
+      with("_-2.5_", "_-2.5e0_"),
+      with("_0.5", "_.5"),
+      with("_1_", "_01_"),
+      with(S + "0_0" + R, S + "0_-0" + R),
   };
   for (const std::string& t : others) {
     MazeMap read;

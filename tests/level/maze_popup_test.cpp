@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/board_fixture.h"
 #include "platform/log.h"
+#include "testing/board_fixture.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <random>
 #include <tuple>
 
-#include "testing/board_fixture.h"
 #include "platform/log.h"
+#include "testing/board_fixture.h"
 
 namespace {
 

@@ -1,11 +1,10 @@
 #include "level/table_reader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
 
 #include "platform/engine.h"
 #include "platform/files.h"
@@ -25,8 +24,8 @@ struct Row {
 };
 
 // A table buffer as the build makes it; a missing vector is left out of the root.
-std::vector<uint8_t> MakeTable(const std::vector<Row>& classic, const std::vector<Row>& dark,
-                               bool withClassic = true, bool withDark = true) {
+std::vector<uint8_t> MakeTable(const std::vector<Row>& classic, const std::vector<Row>& dark, bool withClassic = true,
+                               bool withDark = true) {
   flatbuffers::FlatBufferBuilder b;
   std::vector<flatbuffers::Offset<TableStage>> c;
   for (const Row& r : classic) c.push_back(GameTable::CreateTableStage(b, r.stage, r.fish, r.size, r.reward));
@@ -40,8 +39,8 @@ std::vector<uint8_t> MakeTable(const std::vector<Row>& classic, const std::vecto
 
 TEST(StageTable, LooksRowsUpByLevelNumberPerMode) {
   TableReader t;
-  ASSERT_TRUE(t.LoadFromBytes(MakeTable({{3, 7, 1.5f, true}, {1}, {2, 4, 0.5f, false}},
-                                        {{2, 9, 2.25f, true}, {1, 0, 0, true}})));
+  ASSERT_TRUE(t.LoadFromBytes(
+      MakeTable({{3, 7, 1.5f, true}, {1}, {2, 4, 0.5f, false}}, {{2, 9, 2.25f, true}, {1, 0, 0, true}})));
   // By the Stage value, wherever the row stands in the vector.
   ASSERT_NE(t.GetClassicMaze(1), nullptr);
   EXPECT_EQ(t.GetClassicMaze(1)->Stage(), 1);

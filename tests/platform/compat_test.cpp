@@ -24,9 +24,12 @@ std::string Std(T v, int fmt, int precision) {
   const std::chars_format f[] = {std::chars_format{}, std::chars_format::scientific, std::chars_format::fixed,
                                  std::chars_format::general};
   std::to_chars_result r;
-  if (fmt == 0) r = std::to_chars(buf, buf + sizeof buf, v);
-  else if (precision < 0) r = std::to_chars(buf, buf + sizeof buf, v, f[fmt]);
-  else r = std::to_chars(buf, buf + sizeof buf, v, f[fmt], precision);
+  if (fmt == 0)
+    r = std::to_chars(buf, buf + sizeof buf, v);
+  else if (precision < 0)
+    r = std::to_chars(buf, buf + sizeof buf, v, f[fmt]);
+  else
+    r = std::to_chars(buf, buf + sizeof buf, v, f[fmt], precision);
   return r.ec == std::errc() ? std::string(buf, r.ptr) : "<error>";
 }
 
@@ -49,12 +52,12 @@ void ExpectSameText(T v) {
 
 std::vector<float> EdgeFloats() {
   using L = std::numeric_limits<float>;
-  return {0.0f, -0.0f, 1.0f, -1.0f, 0.1f, 0.5f, 2.5f, -14.5f, 1.0f / 3.0f, 100.0f, 1e7f, 12345678.0f,
-          123456792.0f, 1e10f, 1e20f, 1e-5f, 1e-6f, 0.0001234567f, 9999999.0f, 16777216.0f, 8388608.5f,
-          L::max(), L::min(), L::denorm_min(), L::epsilon(), 9.999999e-5f, 999999.94f, 0.3f,
+  return {0.0f, -0.0f, 1.0f, -1.0f, 0.1f, 0.5f, 2.5f, -14.5f, 1.0f / 3.0f, 100.0f, 1e7f, 12345678.0f, 123456792.0f,
+          1e10f, 1e20f, 1e-5f, 1e-6f, 0.0001234567f, 9999999.0f, 16777216.0f, 8388608.5f, L::max(), L::min(),
+          L::denorm_min(), L::epsilon(), 9.999999e-5f, 999999.94f, 0.3f,
           // Powers of two, where the interval that reads back is lopsided.
-          std::ldexp(1.0f, 90), std::ldexp(1.0f, -90), std::ldexp(1.0f, 127), std::ldexp(1.0f, -126),
-          L::infinity(), -L::infinity()};
+          std::ldexp(1.0f, 90), std::ldexp(1.0f, -90), std::ldexp(1.0f, 127), std::ldexp(1.0f, -126), L::infinity(),
+          -L::infinity()};
 }
 
 TEST(CompatText, FloatsAsTheLibraryWritesThem) {
@@ -90,8 +93,10 @@ void ExpectSameReading(const std::string& text) {
   const auto l = std::from_chars(b, e, lib);
   EXPECT_EQ(o.ec, l.ec) << text;
   EXPECT_EQ(o.ptr - b, l.ptr - b) << text;
-  if (std::isnan(lib)) EXPECT_TRUE(std::isnan(own)) << text;
-  else EXPECT_EQ(Compat::BitCast<uint64_t>(double(own)), Compat::BitCast<uint64_t>(double(lib))) << text;
+  if (std::isnan(lib))
+    EXPECT_TRUE(std::isnan(own)) << text;
+  else
+    EXPECT_EQ(Compat::BitCast<uint64_t>(double(own)), Compat::BitCast<uint64_t>(double(lib))) << text;
 }
 
 TEST(CompatText, ReadingAsTheLibraryReads) {
@@ -102,9 +107,9 @@ TEST(CompatText, ReadingAsTheLibraryReads) {
       // Words.
       "inf", "-INF", "Infinity", "infinit", "nan", "NaN(123)", "nan(", "nanx",
       // Out of range, tiny and exact halfway cases.
-      "1e39", "-1e39", "1e-39", "1e-46", "1e-50", "3.4028235e38", "3.4028236e38", "1e309", "1e-400",
-      "16777217", "0.10000000000000000555111512312578270211815834045410156250000001",
-      "123456789012345678901234567890", "7.0064923216240861e-46", "1.40129846e-45"};
+      "1e39", "-1e39", "1e-39", "1e-46", "1e-50", "3.4028235e38", "3.4028236e38", "1e309", "1e-400", "16777217",
+      "0.10000000000000000555111512312578270211815834045410156250000001", "123456789012345678901234567890",
+      "7.0064923216240861e-46", "1.40129846e-45"};
   for (const std::string& c : cases) {
     ExpectSameReading<float>(c);
     ExpectSameReading<double>(c);

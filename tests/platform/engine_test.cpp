@@ -1,10 +1,11 @@
+#include "platform/engine.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -102,7 +103,7 @@ TEST_F(EngineTest, AwakeThatHidesItsObjectDefersOnEnable) {
 
 TEST_F(EngineTest, PhysicsStepsFollowGameTimeNotFrames) {
   auto* r = NewObject("a")->AddComponent<Recorder>();
-  engine.RunFrames(61);  // 61/60 s of game time
+  engine.RunFrames(61);            // 61/60 s of game time
   EXPECT_EQ(r->fixedUpdates, 50);  // whole 0.02 s steps in it
   engine.timeScale = 0;
   engine.RunFrames(30);
@@ -116,7 +117,8 @@ class Messenger : public Behaviour<Messenger> {
   int lastArg = 0;
   const MessageTable* Messages() const override {
     static const MessageTable t = MessageTable::Of<Messenger>({
-        {"AddPoint", [](Messenger& m, const MessageArg& a) {
+        {"AddPoint",
+         [](Messenger& m, const MessageArg& a) {
            ++m.hits;
            if (auto* v = std::get_if<int>(&a)) m.lastArg = *v;
          }},
@@ -296,7 +298,7 @@ TEST_F(EngineTest, HeldLoadIsDroppedWhenAnotherSceneSwitchesIn) {
   EXPECT_TRUE(first->cancelled);
   EXPECT_FALSE(first->isDone);
   engine.RunFrames(2);
-  EXPECT_EQ(homeBuilds, 3);  // two held by the first visit, one by the second
+  EXPECT_EQ(homeBuilds, 3);      // two held by the first visit, one by the second
   EXPECT_TRUE(g_calls.empty());  // a dropped scene never ran a callback
 }
 
@@ -364,9 +366,9 @@ TEST_F(EngineTest, ChildrenKeepTheirOrderAsOthersAreTakenOut) {
 // A template with children and references between its parts.
 class Cell : public Behaviour<Cell> {
  public:
-  Ref<GameObject> wall;           // a child of the template
-  Ref<GameObject> board;          // outside the template
-  Ref<Recorder> rec;              // a component of the template
+  Ref<GameObject> wall;   // a child of the template
+  Ref<GameObject> board;  // outside the template
+  Ref<Recorder> rec;      // a component of the template
   std::vector<Ref<GameObject>> walls;
   int configured = 0;
 };
@@ -551,8 +553,8 @@ TEST_F(EngineTest, ScriptedTouchesCarryPhasesAndDeltas) {
       dy.push_back(Input::GetTouch(t).deltaPosition.y);
     }
   }
-  EXPECT_EQ(phases, (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Moved,
-                                             TouchPhase::Moved, TouchPhase::Ended}));
+  EXPECT_EQ(phases, (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Moved, TouchPhase::Moved,
+                                             TouchPhase::Ended}));
   EXPECT_EQ(dy, (std::vector<float>{0, 100, 100, 100, 0}));
 }
 

@@ -1,12 +1,11 @@
+#include "platform/files.h"
+
 #include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
-#include "platform/files.h"
 #include "testing/other_user.h"
 #include "testing/temp_dir.h"
 
@@ -105,7 +104,9 @@ TEST_F(ResourceRoots, AFileWithoutReadPermissionSaysSo) {
 }
 
 TEST_F(ResourceRoots, FirstLineDropsByteOrderMarkAndLineBreak) {
-  Put(base / "m.txt", "\xEF\xBB\xBF" "2_1\r\nsecond line\n");
+  Put(base / "m.txt",
+      "\xEF\xBB\xBF"
+      "2_1\r\nsecond line\n");
   EXPECT_EQ(Files::ReadFirstLine((base / "m.txt").string()), "2_1");
   EXPECT_FALSE(Files::ReadFirstLine((base / "missing.txt").string()));
   EXPECT_EQ(Files::Combine("a/", "b"), "a/b");

@@ -1,6 +1,7 @@
+#include "platform/log.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/log.h"
 #include "testing/temp_dir.h"
 
 TEST(Log, CapturesNestAndSeeEveryLevel) {

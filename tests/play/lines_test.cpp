@@ -60,8 +60,8 @@ TEST_F(PlayScene, TrailSnapsFrozenVerticesToTheirCellCentre) {
 
 // The hint line of a real board: hidden after loading with its fader attached.
 struct HintCase {
-  float alpha;       // alpha of the controller's hint colour
-  int halfCycle;     // frames from the top to the bottom of a pulse at 60 fps
+  float alpha;    // alpha of the controller's hint colour
+  int halfCycle;  // frames from the top to the bottom of a pulse at 60 fps
 };
 
 TEST(HintLineTest, ShowsSteadyThenPulsesBetweenZeroAndTheHintAlpha) {

@@ -291,7 +291,7 @@ struct SfxCase {
 
 TEST(PlayerSlidingSound, MoveSoundFollowsTheSfxSetting) {
   const std::vector<SfxCase> cases = {
-      {nullptr, true}, {"True", true}, {"true", true}, {" TRUE\n", true},
+      {nullptr, true},  {"True", true},   {"true", true}, {" TRUE\n", true},
       {"False", false}, {"false", false}, {"yes", false}, {"", false},
   };
   TempDir dir;

@@ -67,9 +67,8 @@ TEST(SlideControlTest, ArrowsAndWasdSlideTowardsTheirSide) {
   const struct {
     Key key;
     int side;  // -1: no slide
-  } cases[] = {{Key::Up, 0},    {Key::W, 0},     {Key::Right, 1}, {Key::D, 1},     {Key::Down, 2},
-               {Key::S, 2},     {Key::Left, 3},  {Key::A, 3},     {Key::Escape, -1}, {Key::Return, -1},
-               {Key::Tab, -1}};
+  } cases[] = {{Key::Up, 0},   {Key::W, 0}, {Key::Right, 1},   {Key::D, 1},       {Key::Down, 2}, {Key::S, 2},
+               {Key::Left, 3}, {Key::A, 3}, {Key::Escape, -1}, {Key::Return, -1}, {Key::Tab, -1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.key));
     struct Scene : PlayScene {

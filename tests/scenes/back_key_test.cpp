@@ -1,8 +1,9 @@
 // The back key and the focus rules of the two playing scenes, and full-screen adverts
 // that pause the game behind them, played headless through the real scenes.
+#include "home/back_key.h"
+
 #include <optional>
 
-#include "home/back_key.h"
 #include "sdk/local/local_game_services.h"
 #include "testing/scene_fixture.h"
 
@@ -72,10 +73,11 @@ TEST_F(BackKeyTest, AScriptedPlayerPausesByButtonAndBackKeyAndReturnsPausedFromA
   LogCapture log;
   Script("1 tap Bn_ShowExit\n", 3);
   EXPECT_EQ(gsm()->_gameState, GS::Pause);
-  Script("1 tap Bn_Hint\n"  // under the pause menu's dim layer: the press lands on the layer
-         "5 key Escape\n"
-         "10 tap Bn_Continue\n",  // the menu is gone: logged and skipped
-         12);
+  Script(
+      "1 tap Bn_Hint\n"  // under the pause menu's dim layer: the press lands on the layer
+      "5 key Escape\n"
+      "10 tap Bn_Continue\n",  // the menu is gone: logged and skipped
+      12);
   EXPECT_EQ(gsm()->_gameState, GS::Play);
   EXPECT_FALSE(Shown(gsm()->layerPanelTip));
   EXPECT_TRUE(log.Contains("no shown object named \"Bn_Continue\"; tap skipped"));

@@ -9,8 +9,8 @@
 #include "level/line_renderer_data.h"
 #include "level/load_map_data.h"
 #include "level/maze_popup.h"
-#include "testing/scene_fixture.h"
 #include "services/progress.h"
+#include "testing/scene_fixture.h"
 
 namespace {
 using GS = GameSceneManager::GameState;
@@ -37,9 +37,7 @@ TEST_F(ShippedSceneTest, BotClearsShippedLevelsThroughTheScenes) {
   if (!ShippedMapsPresent()) GTEST_SKIP() << "no shipped maps in " << Resources::root();
   // Level 1 classic runs the tutorial (each step's hand blocks swipes for 2 s); the
   // largest levels sit at the end of the set.
-  const struct {
-    int level, mode;
-  } stages[] = {{1, 0}, {1, 1}, {2, 0}, {500, 1}, {1000, 0}};
+  const struct { int level, mode; } stages[] = {{1, 0}, {1, 1}, {2, 0}, {500, 1}, {1000, 0}};
   for (const auto& s : stages) {
     OpenStage(s.level, s.mode);
     EXPECT_TRUE(BotClears([this] { return gsm() != nullptr && gsm()->_gameState == GS::Clear; }, 4000))
@@ -58,9 +56,7 @@ TEST_F(ShippedSceneTest, BotClearsShippedLevelsThroughTheScenes) {
 
 // Just the board: a floor template without wall pieces (the slide rule reads the wall
 // flags, not the pieces), the hint line, the row parent and the board.
-void BuildBoardOnly(Scene&) {
-  MakeBoard(MakeBoardTemplates(false, false));
-}
+void BuildBoardOnly(Scene&) { MakeBoard(MakeBoardTemplates(false, false)); }
 
 // A run of consecutive maps of one kind.
 struct MapRange {

@@ -13,8 +13,8 @@
 #include "platform/render/renderers.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/ui/frame.h"
-#include "testing/scene_fixture.h"
 #include "scenes/play_views.h"
+#include "testing/scene_fixture.h"
 
 namespace {
 
@@ -166,10 +166,14 @@ TEST_F(FrameCost, EveryWallIsDrawnOnceAndTheBoardLooksAsWhenEveryCellDrewItsOwn)
     const Vec3 p = cell->transform().position();
     const int cx = static_cast<int>(std::lround(2 * p.x)), cz = static_cast<int>(std::lround(2 * p.z));
     const auto& w = cell->_wall;
-    if (w[0] == 1) quad(p.x - h - t, p.z + h - t, p.x + h + t, p.z + h + t, view->wallColor), walls.insert({cx, cz + 1});
-    if (w[1] == 1) quad(p.x + h - t, p.z - h - t, p.x + h + t, p.z + h + t, view->wallColor), walls.insert({cx + 1, cz});
-    if (w[2] == 1) quad(p.x - h - t, p.z - h - t, p.x + h + t, p.z - h + t, view->wallColor), walls.insert({cx, cz - 1});
-    if (w[3] == 1) quad(p.x - h - t, p.z - h - t, p.x - h + t, p.z + h + t, view->wallColor), walls.insert({cx - 1, cz});
+    if (w[0] == 1)
+      quad(p.x - h - t, p.z + h - t, p.x + h + t, p.z + h + t, view->wallColor), walls.insert({cx, cz + 1});
+    if (w[1] == 1)
+      quad(p.x + h - t, p.z - h - t, p.x + h + t, p.z + h + t, view->wallColor), walls.insert({cx + 1, cz});
+    if (w[2] == 1)
+      quad(p.x - h - t, p.z - h - t, p.x + h + t, p.z - h + t, view->wallColor), walls.insert({cx, cz - 1});
+    if (w[3] == 1)
+      quad(p.x - h - t, p.z - h - t, p.x - h + t, p.z + h + t, view->wallColor), walls.insert({cx - 1, cz});
   }
   everyFlag.EndMesh();
 
@@ -181,7 +185,8 @@ TEST_F(FrameCost, EveryWallIsDrawnOnceAndTheBoardLooksAsWhenEveryCellDrewItsOwn)
   cached.painter().SetBaseCache(false);
   cached.Paint(everyFlag);
   std::pair<int, int> at{-1, -1};
-  EXPECT_EQ(DifferingPixels(full.surface(), cached.surface(), at), 0) << "first at (" << at.first << ", " << at.second << ")";
+  EXPECT_EQ(DifferingPixels(full.surface(), cached.surface(), at), 0)
+      << "first at (" << at.first << ", " << at.second << ")";
 }
 
 TEST_F(FrameCost, AHeadlessRunMakesNoSoundClip) {

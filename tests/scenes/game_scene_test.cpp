@@ -7,8 +7,8 @@
 #include "level/line_renderer_data.h"
 #include "level/table_reader.h"
 #include "platform/audio/audio_source.h"
-#include "platform/ui/frame.h"
 #include "platform/render/renderers.h"
+#include "platform/ui/frame.h"
 #include "play/line_render_alpha.h"
 #include "play/tutorial_manager.h"
 #include "testing/scene_fixture.h"
@@ -77,7 +77,8 @@ TEST_F(GameSceneTest, StartSequenceRevealsPieceGoalAndBannerOnTime) {
     const char* what;
     double at, expected;
     int waits;
-  } moments[] = {{"piece", bodyAt, 0.2, 1}, {"goal", goalAt, 0.5, 2}, {"ready", readyAt, 1.0, 3}, {"play", playAt, 2.3, 4}};
+  } moments[] = {
+      {"piece", bodyAt, 0.2, 1}, {"goal", goalAt, 0.5, 2}, {"ready", readyAt, 1.0, 3}, {"play", playAt, 2.3, 4}};
   for (const auto& m : moments) {
     EXPECT_GE(m.at - built, m.expected - 1e-6) << m.what;
     EXPECT_LE(m.at - built, m.expected + m.waits * kFrame + 1e-6) << m.what;
@@ -366,15 +367,14 @@ TEST_F(GameSceneTest, ClearingBySwipesScoresRevealsStarsAndGoesToTheNextLevel) {
 TEST_F(GameSceneTest, StarsAndUnlocksFollowTheTimeLeft) {
   const struct {
     float left;
-    int stored;          // stars of level 7 when it was loaded
-    int next;            // level 8 before the clear; 99: absent
-    int storedAfter;     // level 7 afterwards
+    int stored;       // stars of level 7 when it was loaded
+    int next;         // level 8 before the clear; 99: absent
+    int storedAfter;  // level 7 afterwards
     std::string nextAfter;
     int starsShown;
   } cases[] = {
-      {60.0f, 0, -1, 3, "0", 3},  {59.99f, 0, -1, 2, "0", 2}, {40.0f, 0, 2, 2, "2", 2},
-      {39.99f, 0, 0, 1, "0", 1},  {30.0f, 2, -1, 2, "0", 1},  {70.0f, 2, 3, 3, "3", 3},
-      {50.0f, -1, 99, 2, "absent", 2},
+      {60.0f, 0, -1, 3, "0", 3}, {59.99f, 0, -1, 2, "0", 2}, {40.0f, 0, 2, 2, "2", 2},        {39.99f, 0, 0, 1, "0", 1},
+      {30.0f, 2, -1, 2, "0", 1}, {70.0f, 2, 3, 3, "3", 3},   {50.0f, -1, 99, 2, "absent", 2},
   };
   for (const auto& c : cases) {
     store->SetInt("Maze_7", c.stored);
@@ -476,8 +476,8 @@ TEST_F(GameSceneTest, FishRewardsFollowTheStageTableOfTheMode) {
   flatbuffers::FlatBufferBuilder fbb;
   std::vector<flatbuffers::Offset<GameTable::TableStage>> classic{GameTable::CreateTableStage(fbb, 7, 3, 1.5f, true),
                                                                   GameTable::CreateTableStage(fbb, 8, 0, 0, false)};
-  std::vector<flatbuffers::Offset<GameTable::TableDarkStage>> dark{
-      GameTable::CreateTableDarkStage(fbb, 7, 0, 0, false), GameTable::CreateTableDarkStage(fbb, 8, 2, 1, true)};
+  std::vector<flatbuffers::Offset<GameTable::TableDarkStage>> dark{GameTable::CreateTableDarkStage(fbb, 7, 0, 0, false),
+                                                                   GameTable::CreateTableDarkStage(fbb, 8, 2, 1, true)};
   fbb.Finish(GameTable::CreateTableAll(fbb, fbb.CreateVector(classic), fbb.CreateVector(dark)));
   const std::vector<uint8_t> table(fbb.GetBufferPointer(), fbb.GetBufferPointer() + fbb.GetSize());
 
@@ -486,9 +486,9 @@ TEST_F(GameSceneTest, FishRewardsFollowTheStageTableOfTheMode) {
     const char* key;
     const char* after;
   } cases[] = {
-      {7, 0, "Maze_Fish_7", "1"},       {7, 0, "Maze_Fish_7", "1"},  // a second clear keeps it
+      {7, 0, "Maze_Fish_7", "1"},           {7, 0, "Maze_Fish_7", "1"},  // a second clear keeps it
       {7, 1, "Maze_Dark_Fish_7", "absent"}, {8, 1, "Maze_Dark_Fish_8", "1"},
-      {8, 0, "Maze_Fish_8", "absent"},  {9, 0, "Maze_Fish_9", "absent"},
+      {8, 0, "Maze_Fish_8", "absent"},      {9, 0, "Maze_Fish_9", "absent"},
   };
   for (const auto& c : cases) {
     Play(c.level, c.mode);
@@ -504,13 +504,14 @@ TEST_F(GameSceneTest, RatePromptAndInterstitialsAtTheirLevels) {
   const struct {
     int level, hasRate;
     bool prompt, advert;
-  } cases[] = {{25, 0, false, false}, {30, 0, true, false}, {35, 0, false, true},
-               {60, 0, true, true},   {60, 1, false, true}};
+  } cases[] = {
+      {25, 0, false, false}, {30, 0, true, false}, {35, 0, false, true}, {60, 0, true, true}, {60, 1, false, true}};
   for (const auto& c : cases) {
     store->SetInt("hasRate", c.hasRate);
     Play(c.level);
-    ASSERT_TRUE(RunUntil([this] { return AdMobManager::instance->interstitial &&
-                                         AdMobManager::instance->interstitial->IsLoaded(); }, 30));
+    ASSERT_TRUE(RunUntil(
+        [this] { return AdMobManager::instance->interstitial && AdMobManager::instance->interstitial->IsLoaded(); },
+        30));
     const int before = prompt.shows;
     ClearWithTimeLeft(65);
     EXPECT_EQ(prompt.shows - before, c.prompt ? 1 : 0) << c.level;

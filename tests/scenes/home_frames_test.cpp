@@ -11,10 +11,10 @@
 #include "home/cloud_save_buttons.h"
 #include "home/home_scene_manager.h"
 #include "platform/sdl/offscreen.h"
-#include "testing/pixel_diff.h"
 #include "platform/sdl/sdl_fonts.h"
-#include "testing/scene_fixture.h"
 #include "services/progress.h"
+#include "testing/pixel_diff.h"
+#include "testing/scene_fixture.h"
 
 namespace {
 
@@ -129,12 +129,13 @@ TEST_F(HomeFrames, OneLineTextsFitTheirBoxesAtTheLargestFigures) {
       off.RenderFrame();
       for (const TextItem& t : off.lastList().texts) {
         if (t.text.find('\n') != std::string::npos) continue;  // laid out on lines of its own
-        TTF_Font* font = FontLibrary::Get().Font(std::clamp(static_cast<int>(std::lround(t.pixelSize)), 1, 512), t.bold);
+        TTF_Font* font = FontLibrary::Get().Font(std::clamp(static_cast<int>(std::lround(t.pixelSize)), 1, 512),
+                                                 t.bold);
         ASSERT_NE(font, nullptr);
         int w = 0, h = 0;
         ASSERT_EQ(TTF_SizeUTF8(font, t.text.c_str(), &w, &h), 0);
-        EXPECT_LE(w, std::ceil(t.rect.w)) << where << ": \"" << t.text << "\" is " << w << " px in a box "
-                                          << t.rect.w << " px wide";
+        EXPECT_LE(w, std::ceil(t.rect.w))
+            << where << ": \"" << t.text << "\" is " << w << " px in a box " << t.rect.w << " px wide";
         seen.push_back(t.text);
       }
     };

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "home/auto_canvas_alpha.h"
+#include "app/game_services_setup.h"
 #include "home/ReWriteScroller/example_list.h"
+#include "home/auto_canvas_alpha.h"
 #include "home/grade_kongzhi.h"
 #include "home/home_scene_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/ui/canvas.h"
-#include "testing/scene_fixture.h"
 #include "sdk/local/local_game_services.h"
-#include "app/game_services_setup.h"
 #include "services/progress.h"
+#include "testing/scene_fixture.h"
 
 using ReWriteScroller::GradeKongzhi;
 
@@ -152,10 +152,8 @@ TEST_F(HomeSceneTest, TheStarWalkFindsTheTotalAndTheCurrentLevelOfBothModes) {
   };
   std::vector<int> all(Progress::kLastLevel, 1);
   const Case cases[] = {
-      {"3-2-3-1 then open", {3, 2, 3, 1, 0}, 9, 5},
-      {"a stored 0 stops the walk", {3, 3, 0, 3}, 6, 3},
-      {"a locked level does not", {3, -1, 2, 0}, 5, 4},
-      {"nothing cleared", {0}, 0, 1},
+      {"3-2-3-1 then open", {3, 2, 3, 1, 0}, 9, 5},     {"a stored 0 stops the walk", {3, 3, 0, 3}, 6, 3},
+      {"a locked level does not", {3, -1, 2, 0}, 5, 4}, {"nothing cleared", {0}, 0, 1},
       {"every level cleared", all, 1000, 1001},
   };
   for (const ModeCase& m : kModes)
@@ -164,8 +162,10 @@ TEST_F(HomeSceneTest, TheStarWalkFindsTheTotalAndTheCurrentLevelOfBothModes) {
       Progressed(m.mode, c.levels);
       Progressed(1 - m.mode, {0});
       OpenHome();
-      if (m.mode == 0) home()->ShowClassicLevelPopup();
-      else home()->ShowDarkLevelPopup();
+      if (m.mode == 0)
+        home()->ShowClassicLevelPopup();
+      else
+        home()->ShowDarkLevelPopup();
       EXPECT_EQ(m.mode == 0 ? home()->classicStarCount : home()->darkStarCount, c.total);
       EXPECT_EQ(m.mode == 0 ? home()->LastClassicId : home()->LastDarkLevelId, c.current);
       EXPECT_EQ((m.mode == 0 ? home()->classicStarNum : home()->darkStarNumTxt)->text, std::to_string(c.total));
@@ -191,22 +191,28 @@ TEST_F(HomeSceneTest, AReusedButtonDropsTheCurrentLevelsPulse) {
     Progressed(m.mode, {3, 3, 0});
     Progressed(1 - m.mode, {0});
     OpenHome();
-    if (m.mode == 0) home()->ShowClassicLevelPopup();
-    else home()->ShowDarkLevelPopup();
+    if (m.mode == 0)
+      home()->ShowClassicLevelPopup();
+    else
+      home()->ShowDarkLevelPopup();
     engine->RunFrames(30);  // the list settles at its head, level 3 pulsing
     engine->RunFrames(7);   // part way into a pulse
     ASSERT_NE(Pulse(3), nullptr);
     ASSERT_GT(Slot(3)->transform().localScale.x, 1.01f);
-    if (m.mode == 0) home()->ScrollClassicModeY(600);
-    else home()->ScrollDarkModeY(600);
+    if (m.mode == 0)
+      home()->ScrollClassicModeY(600);
+    else
+      home()->ScrollDarkModeY(600);
     engine->RunFrames(60);
     ASSERT_EQ(Slot(3), nullptr) << "its row was reused";
     for (BtnMazeSlot* s : FindObjectsOfType<BtnMazeSlot>()) {
       if (!s->gameObject()->activeInHierarchy()) continue;
       EXPECT_FLOAT_EQ(s->transform().localScale.x, 1) << s->gameObject()->name;
     }
-    if (m.mode == 0) home()->ScrollClassicModeY(3);
-    else home()->ScrollDarkModeY(3);
+    if (m.mode == 0)
+      home()->ScrollClassicModeY(3);
+    else
+      home()->ScrollDarkModeY(3);
     engine->RunFrames(60);
     ASSERT_NE(Pulse(3), nullptr);
     EXPECT_TRUE(Pulse(3)->isPlaying());

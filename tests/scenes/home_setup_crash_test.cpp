@@ -23,9 +23,9 @@
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/prefs/prefs_store.h"
-#include "testing/temp_dir.h"
 #include "scenes/registry.h"
 #include "services/progress.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -131,9 +131,10 @@ TEST(HomeSetupCrash, AKillDuringTheSetupLeavesAllOfItOrNone) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(SetupState(*s), SetupSeen::Whole);
   }
-  std::printf("[ crash    ] %d runs, %d stores set up before the kill; the interrupted one held none %d times, "
-              "all %d times\n",
-              kRuns, stores, noneAtKill, wholeAtKill);
+  std::printf(
+      "[ crash    ] %d runs, %d stores set up before the kill; the interrupted one held none %d times, "
+      "all %d times\n",
+      kRuns, stores, noneAtKill, wholeAtKill);
 }
 
 }  // namespace

@@ -3,18 +3,22 @@
 // board and the banner never overlap, and each lies whole on the screen.
 #include <algorithm>
 
-#include "sdk/local/local_ads.h"
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "sdk/local/local_ads.h"
 #include "testing/scene_fixture.h"
 
 namespace {
 
 struct Box {
   float x0, y0, x1, y1;  // screen pixels, origin bottom-left
-  bool Meets(const Box& o) const { return x0 < o.x1 - 0.5f && o.x0 < x1 - 0.5f && y0 < o.y1 - 0.5f && o.y0 < y1 - 0.5f; }
-  bool Inside(Vec2 screen) const { return x0 >= -0.5f && y0 >= -0.5f && x1 <= screen.x + 0.5f && y1 <= screen.y + 0.5f; }
+  bool Meets(const Box& o) const {
+    return x0 < o.x1 - 0.5f && o.x0 < x1 - 0.5f && y0 < o.y1 - 0.5f && o.y0 < y1 - 0.5f;
+  }
+  bool Inside(Vec2 screen) const {
+    return x0 >= -0.5f && y0 >= -0.5f && x1 <= screen.x + 0.5f && y1 <= screen.y + 0.5f;
+  }
 };
 std::ostream& operator<<(std::ostream& os, const Box& b) {
   return os << "[" << b.x0 << "," << b.y0 << " .. " << b.x1 << "," << b.y1 << "]";
@@ -76,8 +80,7 @@ const Vec2 kScreens[] = {
     {720, 1560},   // 9:19.5
     {540, 1260},   // 9:21
     {1280, 720},   // a desktop window
-    {1920, 1080},
-    {1024, 768},
+    {1920, 1080}, {1024, 768},
 };
 
 // Both playing scenes, each on its first and last maps (they span the board shapes).
@@ -101,8 +104,7 @@ TEST_F(LayoutTest, PlayingScenesHudBoardAndBannerNeverOverlap) {
       } else {
         OpenTime(c.map);
       }
-      ASSERT_TRUE(
-          RunUntil([&] { return (stage ? StagePlaying() : TimePlaying()) && ads->screen().bannerShown; }, 400));
+      ASSERT_TRUE(RunUntil([&] { return (stage ? StagePlaying() : TimePlaying()) && ads->screen().bannerShown; }, 400));
       ExpectApart(c.hud);
     }
   }
@@ -144,8 +146,8 @@ TEST_F(LayoutTest, TutorialCaptionHangsUnderTheBoardAtEveryShape) {
     SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
     backend().SetScreenSize(screen);
     OpenStage(1);
-    ASSERT_TRUE(RunUntil([&] { return StagePlaying() && ads->screen().bannerShown && FindShown("Canvas/LayerTutorial"); },
-                         400));
+    ASSERT_TRUE(RunUntil(
+        [&] { return StagePlaying() && ads->screen().bannerShown && FindShown("Canvas/LayerTutorial"); }, 400));
     engine->RunFrames(2);
     GameObject* caption = FindShown("Canvas/LayerTutorial/Caption");
     ASSERT_NE(caption, nullptr);

@@ -1,14 +1,14 @@
 // The splash, the home scene's back key and its options popup, played headless through
 // the real scenes.
+#include "app/game_services_setup.h"
 #include "home/back_key.h"
 #include "home/home_scene_manager.h"
 #include "home/option_manager.h"
 #include "platform/audio/audio_source.h"
-#include "sdk/local/local_game_services.h"
-#include "testing/scene_fixture.h"
 #include "scenes/splash_scene.h"
-#include "app/game_services_setup.h"
+#include "sdk/local/local_game_services.h"
 #include "services/progress.h"
+#include "testing/scene_fixture.h"
 
 namespace {
 using GS = GameSceneManager::GameState;

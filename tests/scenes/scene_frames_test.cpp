@@ -9,16 +9,16 @@
 #include <cstdlib>
 #include <map>
 
+#include "app/game_services_setup.h"
 #include "level/maze_popup.h"
-#include "sdk/local/local_game_services.h"
 #include "platform/render/camera.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/sdl/sdl_fonts.h"
-#include "testing/pixel_diff.h"
-#include "testing/scene_fixture.h"
 #include "scenes/play_views.h"
 #include "scenes/splash_scene.h"
-#include "app/game_services_setup.h"
+#include "sdk/local/local_game_services.h"
+#include "testing/pixel_diff.h"
+#include "testing/scene_fixture.h"
 
 namespace {
 
@@ -58,7 +58,8 @@ TEST_F(SceneFrames, TheShippedBoardIsFramedByItsBorderCellsWalls) {
       const struct {
         bool border;
         Vec3 edge;
-      } sides[4] = {{r == Y - 1, {0, 0, 0.5f}}, {c == X - 1, {0.5f, 0, 0}}, {r == 0, {0, 0, -0.5f}}, {c == 0, {-0.5f, 0, 0}}};
+      } sides[4] = {
+          {r == Y - 1, {0, 0, 0.5f}}, {c == X - 1, {0.5f, 0, 0}}, {r == 0, {0, 0, -0.5f}}, {c == 0, {-0.5f, 0, 0}}};
       for (const auto& side : sides) {
         if (!side.border) continue;
         const auto [x, y] = PixelOf(p + side.edge);
@@ -119,9 +120,8 @@ TEST_F(SceneFrames, AFirstStartSignInPanelStandsOverTheDrawnBoard) {
     panel->SetActive(false);
     const std::vector<RGBA8> under = cellPixels();
     panel->SetActive(true);
-    const size_t floors = static_cast<size_t>(std::count_if(under.begin(), under.end(), [](RGBA8 p) {
-      return PixelDiff(p, SceneKit::Palette::Floor) <= 40;
-    }));
+    const size_t floors = static_cast<size_t>(std::count_if(
+        under.begin(), under.end(), [](RGBA8 p) { return PixelDiff(p, SceneKit::Palette::Floor) <= 40; }));
     EXPECT_GE(floors * 10, under.size() * 7) << floors << " of " << under.size() << " cells show the floor";
     // Through the panel's dim the floor still shows: lighter than the bare backdrop.
     int dimmed = 0;
@@ -225,16 +225,18 @@ struct Vision {
 };
 const Vision kVisions[] = {
     {"normal", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}},
-    {"protanopia", {{{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}}},
-    {"deuteranopia", {{{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}}},
-    {"tritanopia", {{{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}}}},
+    {"protanopia",
+     {{{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}}},
+    {"deuteranopia",
+     {{{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}}},
+    {"tritanopia",
+     {{{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}}}},
 };
 double Linear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
 double Lightness(RGBA8 px, const Matrix& m) {
   const double lin[3] = {Linear(px.r / 255.0), Linear(px.g / 255.0), Linear(px.b / 255.0)};
   double seen[3];
-  for (int i = 0; i < 3; ++i)
-    seen[i] = std::clamp(m[i][0] * lin[0] + m[i][1] * lin[1] + m[i][2] * lin[2], 0.0, 1.0);
+  for (int i = 0; i < 3; ++i) seen[i] = std::clamp(m[i][0] * lin[0] + m[i][1] * lin[1] + m[i][2] * lin[2], 0.0, 1.0);
   const double y = 0.2126 * seen[0] + 0.7152 * seen[1] + 0.0722 * seen[2];
   return y > 216.0 / 24389.0 ? 116 * std::cbrt(y) - 16 : y * 24389.0 / 27.0;
 }
@@ -273,7 +275,8 @@ class ColourFrames : public PlayingSceneTest {
   }
   Vec3 Cell(int id) const { return board()->_floors[static_cast<size_t>(id)]->transform().position(); }
   // Every element against the floor and the listed pairs against each other.
-  void ExpectApart(const std::map<std::string, RGBA8>& seen, const std::vector<std::pair<std::string, std::string>>& pairs) {
+  void ExpectApart(const std::map<std::string, RGBA8>& seen,
+                   const std::vector<std::pair<std::string, std::string>>& pairs) {
     for (const Vision& v : kVisions) {
       SCOPED_TRACE(v.name);
       std::map<std::string, double> l;
@@ -295,12 +298,12 @@ TEST_F(ColourFrames, ClassicBoardElementsDifferInLightnessForEveryVision) {
   off.RenderFrame();
   const Vec3 goal = gsm()->_goal->transform().position();
   const std::map<std::string, RGBA8> seen = {
-      {"floor", Sample(off, Cell(13) + Vec3(0.25f, 0, 0.25f))},          // a cell nothing crosses
-      {"wall", Sample(off, Cell(0) + Vec3(0, 0, -0.5f))},                 // the bottom border
+      {"floor", Sample(off, Cell(13) + Vec3(0.25f, 0, 0.25f))},  // a cell nothing crosses
+      {"wall", Sample(off, Cell(0) + Vec3(0, 0, -0.5f))},        // the bottom border
       {"piece", Sample(off, gsm()->_player->transform().position())},
-      {"goal", Sample(off, Vec3(goal.x, 0, goal.z))},                     // its dot
-      {"trail", Sample(off, Cell(5))},                                    // the way to the dead end
-      {"hint", Sample(off, Cell(17))},                                    // the way up to the goal
+      {"goal", Sample(off, Vec3(goal.x, 0, goal.z))},  // its dot
+      {"trail", Sample(off, Cell(5))},                 // the way to the dead end
+      {"hint", Sample(off, Cell(17))},                 // the way up to the goal
   };
   // The line is whole along its run: no pixel row of floor shows through where two of
   // its segments meet (one per cell).

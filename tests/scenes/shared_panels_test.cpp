@@ -61,7 +61,8 @@ class SceneKitTest : public ::testing::Test {
   // A tap on the middle of `o`, as a finger makes it.
   void Tap(GameObject* o) {
     ASSERT_NE(o, nullptr);
-    static_cast<HeadlessBackend&>(engine->backend()).Tap(engine->frameCount + 1, o->GetComponent<RectTransform>()->position(), 3);
+    static_cast<HeadlessBackend&>(engine->backend())
+        .Tap(engine->frameCount + 1, o->GetComponent<RectTransform>()->position(), 3);
     engine->RunFrames(2);
   }
 
@@ -76,7 +77,8 @@ TEST_F(SceneKitTest, MenusStackTheirChoicesInsideThePanel) {
   for (int n = 1; n <= 4; ++n) {
     SCOPED_TRACE(n);
     std::vector<Choice> choices;
-    for (int i = 0; i < n; ++i) choices.push_back({"Bn_" + std::to_string(i), "CHOICE", Palette::Calm, Note(std::to_string(i))});
+    for (int i = 0; i < n; ++i)
+      choices.push_back({"Bn_" + std::to_string(i), "CHOICE", Palette::Calm, Note(std::to_string(i))});
     GameObject* menu = nullptr;
     Open([&](GameObject* canvas, const Buttons& b) { menu = MenuLayer(canvas, "Menu", "TITLE", choices, b); });
     ASSERT_NE(menu, nullptr);
@@ -106,8 +108,9 @@ TEST_F(SceneKitTest, ExitConfirmationAndLoadErrorReachTheirActions) {
   Open([&](GameObject* canvas, const Buttons& b) {
     confirm = ExitConfirm(canvas, "Exit", b, Note("continue"), Note("quit"));
     one = LoadError(canvas, "ErrorOne", {{"Bn_Home", "HOME", Palette::Accent, Note("home")}}, b);
-    two = LoadError(canvas, "ErrorTwo",
-                    {{"Bn_Next", "NEXT", Palette::Accent, Note("next")}, {"Bn_Home", "HOME", Palette::Calm, Note("home")}}, b);
+    two = LoadError(
+        canvas, "ErrorTwo",
+        {{"Bn_Next", "NEXT", Palette::Accent, Note("next")}, {"Bn_Home", "HOME", Palette::Calm, Note("home")}}, b);
   });
   for (GameObject* layer : {confirm, one.layer, two.layer}) EXPECT_FALSE(layer->activeSelf()) << layer->name;
 
@@ -119,7 +122,8 @@ TEST_F(SceneKitTest, ExitConfirmationAndLoadErrorReachTheirActions) {
 
   // A long reason wraps inside the panel instead of running off its sides.
   for (const LoadErrorLayer* e : {&one, &two}) {
-    e->text->text = "This level could not be loaded.\nMazeData/Maze_12: record 7 of section 2 has a wall flag out of range";
+    e->text->text =
+        "This level could not be loaded.\nMazeData/Maze_12: record 7 of section 2 has a wall flag out of range";
     EXPECT_TRUE(e->text->wrap);
     const Box panel = BoxOf(Find(e->layer, "Panel"));
     const Box text = BoxOf(e->text->gameObject());

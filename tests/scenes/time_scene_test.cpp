@@ -1,7 +1,7 @@
 // The time scene played headless: the clock and its start, goals before it, best
 // times, the maze rotation, pause and the way home.
-#include "platform/audio/audio_source.h"
 #include "home/home_scene_manager.h"
+#include "platform/audio/audio_source.h"
 #include "testing/scene_fixture.h"
 
 namespace {
@@ -76,8 +76,8 @@ TEST_F(TimeSceneTest, AGoalBeforeTheClockStartsDoesNotCount) {
 
 TEST_F(TimeSceneTest, ClearShowsTheResultAnInterstitialAndKeepsTheBestTime) {
   const struct {
-    float best;   // stored before
-    float time;   // the clear time
+    float best;  // stored before
+    float time;  // the clear time
     float bestAfter;
     bool label;
   } cases[] = {
@@ -89,8 +89,8 @@ TEST_F(TimeSceneTest, ClearShowsTheResultAnInterstitialAndKeepsTheBestTime) {
   for (const auto& c : cases) {
     store->SetFloat("TimeModeBest", c.best);
     Play(0);
-    ASSERT_TRUE(RunUntil([] { return AdMobManager::instance->interstitial &&
-                                     AdMobManager::instance->interstitial->IsLoaded(); }, 30));
+    ASSERT_TRUE(RunUntil(
+        [] { return AdMobManager::instance->interstitial && AdMobManager::instance->interstitial->IsLoaded(); }, 30));
     EXPECT_EQ(tsm()->timeBestTimeText->text, StageRules::FloatToTime(c.best));
     tsm()->userGameTime = c.time;
     tsm()->CompleteTimeGame();
@@ -114,9 +114,7 @@ TEST_F(TimeSceneTest, ClearShowsTheResultAnInterstitialAndKeepsTheBestTime) {
 }
 
 TEST_F(TimeSceneTest, RestartPlaysTheNextMazeAndWrapsAfterTheLast) {
-  const struct {
-    int from, to;
-  } cases[] = {{29, 30}, {30, 0}, {0, 1}};
+  const struct { int from, to; } cases[] = {{29, 30}, {30, 0}, {0, 1}};
   for (const auto& c : cases) {
     Play(c.from);
     Tap("Canvas/TimeLayerMain/Bn_ShowExit");

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/ads_fixture.h"
 #include "services/maze_constant.h"
+#include "testing/ads_fixture.h"
 
 namespace {
 
@@ -38,9 +38,9 @@ TEST_F(AdMobManagerTest, StartPreloadsEveryFormatAndLogsEachLoadLater) {
   EXPECT_FALSE(m->CheckRewardState());
   Settle();
   EXPECT_TRUE(sdk->initialized());
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"HandleAdLoaded event received.",
-                                                "HandleInterstitialLoaded event received.",
-                                                "HandleRewardBasedVideoLoaded event received"}));
+  EXPECT_EQ(Lines(),
+            (std::vector<std::string>{"HandleAdLoaded event received.", "HandleInterstitialLoaded event received.",
+                                      "HandleRewardBasedVideoLoaded event received"}));
   EXPECT_TRUE(m->CheckRewardState());
 
   // The banner spans the bottom of the screen.
@@ -127,9 +127,7 @@ TEST_F(AdMobManagerTest, FailedLoadsLogTheirMessageAndAreNotRetried) {
         m->ShowBanner();
         EXPECT_FALSE(sdk->screen().bannerShown);
         break;
-      case AdFormat::Interstitial:
-        EXPECT_FALSE(m->ShowInterstitialAd());
-        break;
+      case AdFormat::Interstitial: EXPECT_FALSE(m->ShowInterstitialAd()); break;
       case AdFormat::RewardedVideo:
         EXPECT_FALSE(m->CheckRewardState());
         m->ShowRewardBasedVideo();
@@ -174,8 +172,8 @@ TEST_F(AdMobManagerTest, RewardedVideoCountsDownRewardsAndLoadsTheNextOnClose) {
   Frames(62);
   EXPECT_TRUE(sdk->screen().rewardEarned);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"HandleRewardBasedVideoOpened event received",
-                                                "HandleRewardBasedVideoStarted event received",
-                                                "HandleRewardBasedVideoRewarded event received for 2 Hint"}));
+                                               "HandleRewardBasedVideoStarted event received",
+                                               "HandleRewardBasedVideoRewarded event received for 2 Hint"}));
   ASSERT_TRUE(sdk->CloseFullScreen());
   Frames(1);
   EXPECT_EQ(Logged("HandleRewardBasedVideoClosed event received"), 1);
@@ -238,8 +236,8 @@ TEST_F(AdMobManagerTest, NoAdsSwitchHidesOnlyTheBanner) {
     const char* stored;
     bool noAds;
   };
-  const Case cases[] = {{"True", true},   {"true", true},  {" TRUE\n", true}, {"False", false},
-                        {"yes", false},   {"1", false},    {"", false},       {"Truee", false}};
+  const Case cases[] = {{"True", true}, {"true", true}, {" TRUE\n", true}, {"False", false},
+                        {"yes", false}, {"1", false},   {"", false},       {"Truee", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("NoAds=\"") + c.stored + "\"");
     auto* m = StartManager();
@@ -275,7 +273,7 @@ TEST_F(AdMobManagerTest, WithAdvertsOffEveryCallIsHarmless) {
   m->ShowRewardBasedVideo();
   Frames(60);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"Reward based video ad is not ready yet",
-                                                "Reward based video ad is not ready yet"}));
+                                               "Reward based video ad is not ready yet"}));
   EXPECT_EQ(sdk->pendingEvents(), 0);
 }
 
@@ -334,9 +332,18 @@ TEST_F(AdMobManagerTest, InterstitialOutlivesTheSceneThatShowedIt) {
 
 TEST(DoubleToText, WritesTheShortestExactDigits) {
   const std::pair<double, const char*> cases[] = {
-      {2, "2"},           {10, "10"},         {2.5, "2.5"},          {0.1, "0.1"},
-      {-3.25, "-3.25"},   {0, "0"},           {1e-5, "1E-05"},       {0.0001, "0.0001"},
-      {1e14, "100000000000000"}, {1e15, "1E+15"}, {1.5e20, "1.5E+20"}, {123.456, "123.456"},
+      {2, "2"},
+      {10, "10"},
+      {2.5, "2.5"},
+      {0.1, "0.1"},
+      {-3.25, "-3.25"},
+      {0, "0"},
+      {1e-5, "1E-05"},
+      {0.0001, "0.0001"},
+      {1e14, "100000000000000"},
+      {1e15, "1E+15"},
+      {1.5e20, "1.5E+20"},
+      {123.456, "123.456"},
       {1.0 / 3, "0.3333333333333333"},
   };
   for (const auto& [v, text] : cases) EXPECT_EQ(DoubleToText(v), text) << v;

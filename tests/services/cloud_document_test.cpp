@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "platform/prefs/prefs_store.h"
-#include "testing/temp_dir.h"
 #include "services/progress.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -65,7 +65,8 @@ TEST_F(CloudDocumentTest, FirstRunBuildHasEveryMemberInOrderAndTheExactTextForm)
 
   const std::string text = d.Text();
   EXPECT_EQ(text.rfind("{\"ID\":\"p1\", \"Maze_1\":\"0\", \"Maze_2\":\"-1\", ", 0), 0u) << text.substr(0, 60);
-  const std::string tail = "\"TimeModeBest\":\"0\", \"Maze_Fish_3\":\"0\", \"Maze_Fish_7\":\"1\", \"Maze_Dark_Fish_2\":\"0\"}";
+  const std::string tail =
+      "\"TimeModeBest\":\"0\", \"Maze_Fish_3\":\"0\", \"Maze_Fish_7\":\"1\", \"Maze_Dark_Fish_2\":\"0\"}";
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
   EXPECT_EQ(text.find('\n'), std::string::npos);
   EXPECT_EQ(text.find("  "), std::string::npos);
@@ -182,12 +183,13 @@ TEST(CloudMerge, KeepsTheBestOfEachSide) {
     const char* local;
     const char* merged;
   } cases[] = {
-      {"Maze_1", "3", "1", "3"},       {"Maze_2", "0", "2", "2"},        {"Maze_3", "-1", "0", "0"},
-      {"Maze_4", nullptr, "-1", "-1"}, {"Maze_5", "2", nullptr, "2"},    {"Maze_6", "9", "1", "3"},
-      {"Maze_7", "x", "1", "1"},       {"Maze_Dark_9", "1", "-1", "1"},  {"Maze_Fish_3", "1", "0", "1"},
-      {"Maze_Fish_7", "0", "1", "1"},  {"Maze_Dark_Fish_2", "2", "0", "1"},
-      {"Hint", "12", "3", "12"},       {"TimeModeMaze", "20", "4", "4"},
-      {"TimeModeBest", "0", "61.5", "61.5"},
+      {"Maze_1", "3", "1", "3"},           {"Maze_2", "0", "2", "2"},
+      {"Maze_3", "-1", "0", "0"},          {"Maze_4", nullptr, "-1", "-1"},
+      {"Maze_5", "2", nullptr, "2"},       {"Maze_6", "9", "1", "3"},
+      {"Maze_7", "x", "1", "1"},           {"Maze_Dark_9", "1", "-1", "1"},
+      {"Maze_Fish_3", "1", "0", "1"},      {"Maze_Fish_7", "0", "1", "1"},
+      {"Maze_Dark_Fish_2", "2", "0", "1"}, {"Hint", "12", "3", "12"},
+      {"TimeModeMaze", "20", "4", "4"},    {"TimeModeBest", "0", "61.5", "61.5"},
   };
   for (const auto& c : cases) {
     if (c.cloud) cloud.Set(c.name, c.cloud);
@@ -202,8 +204,8 @@ TEST(CloudMerge, KeepsTheBestOfEachSide) {
 
   const struct {
     const char *cloud, *local, *merged;
-  } times[] = {{"0", "0", "0"}, {"45", "0", "45"}, {"45", "61.5", "45"}, {"61.5", "45", "45"}, {"nan", "45", "45"},
-               {"-3", "45", "45"}, {"45", "59,5", "45"}};
+  } times[] = {{"0", "0", "0"},     {"45", "0", "45"},  {"45", "61.5", "45"}, {"61.5", "45", "45"},
+               {"nan", "45", "45"}, {"-3", "45", "45"}, {"45", "59,5", "45"}};
   for (const auto& t : times) {
     cloud.Set("TimeModeBest", t.cloud);
     local.Set("TimeModeBest", t.local);

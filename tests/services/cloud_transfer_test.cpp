@@ -7,8 +7,8 @@
 
 #include <random>
 
-#include "services/cloud_document.h"
 #include "app/game_services_setup.h"
+#include "services/cloud_document.h"
 #include "services/gpgs_manager.h"
 #include "services/progress.h"
 #include "testing/services_fixture.h"
@@ -146,8 +146,8 @@ TEST_F(CloudTransferTest, TwoProfilesOnePlayerKeepTheBestOfEach) {
   EXPECT_NE(c.services->PlayerId(), a.services->PlayerId());
 
   // A save of Alice's copied into Bob's saved game is never restored into Bob's profile.
-  const std::string aliceSave = cloud() + "/players/" + a.services->PlayerId() + "/saves/" +
-                                a.services->PlayerId() + "_DATA.json";
+  const std::string aliceSave = cloud() + "/players/" + a.services->PlayerId() + "/saves/" + a.services->PlayerId() +
+                                "_DATA.json";
   const std::string bobSaves = cloud() + "/players/" + c.services->PlayerId() + "/saves";
   Files::CreateDirectories(bobSaves);
   Files::WriteAllText(bobSaves + "/" + c.services->PlayerId() + "_DATA.json", *Files::ReadAll(aliceSave));
@@ -177,7 +177,7 @@ TEST_F(CloudTransferTest, KilledSavesLeaveALoadableSave) {
   const std::string path = cloud() + "/players/" + p.services->PlayerId() + "/saves/" + name + ".json";
 
   std::mt19937 rng(20261224);
-  int progressed = 0;  // runs killed after at least one finished save
+  int progressed = 0;     // runs killed after at least one finished save
   int32_t before = 1000;  // what the save held when the run began
   for (int run = 0; run < 6; ++run) {
     int fds[2];

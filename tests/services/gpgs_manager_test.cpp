@@ -174,10 +174,10 @@ TEST_F(GpgsTest, StageClearAchievementsByThreshold) {
     int value;
     size_t reported;  // the first n identifiers
   } cases[] = {
-      {GooglePlayeGameAchiveType::StageClear, 9, 0},    {GooglePlayeGameAchiveType::StageClear, 10, 1},
-      {GooglePlayeGameAchiveType::StageClear, 19, 1},   {GooglePlayeGameAchiveType::StageClear, 35, 3},
-      {GooglePlayeGameAchiveType::StageClear, 50, 5},   {GooglePlayeGameAchiveType::StageClear, 1000, 5},
-      {GooglePlayeGameAchiveType::StageClear, -4, 0},   {GooglePlayeGameAchiveType::GetFish, 1000, 0},
+      {GooglePlayeGameAchiveType::StageClear, 9, 0},  {GooglePlayeGameAchiveType::StageClear, 10, 1},
+      {GooglePlayeGameAchiveType::StageClear, 19, 1}, {GooglePlayeGameAchiveType::StageClear, 35, 3},
+      {GooglePlayeGameAchiveType::StageClear, 50, 5}, {GooglePlayeGameAchiveType::StageClear, 1000, 5},
+      {GooglePlayeGameAchiveType::StageClear, -4, 0}, {GooglePlayeGameAchiveType::GetFish, 1000, 0},
       {GooglePlayeGameAchiveType::GetFish, 10, 0},
   };
   for (const auto& c : cases) {
@@ -214,7 +214,8 @@ TEST_F(GpgsTest, TimeReportsAreWholeSecondsInMillisecondsFromOneSecondUp) {
       EXPECT_TRUE(fake.scores.empty()) << c.seconds;
     } else {
       ASSERT_EQ(fake.scores.size(), 1u) << c.seconds;
-      EXPECT_EQ(fake.scores[0], (std::pair<int64_t, std::string>{c.score, std::string(GPGSIds::leaderboard_time_mode)}));
+      EXPECT_EQ(fake.scores[0],
+                (std::pair<int64_t, std::string>{c.score, std::string(GPGSIds::leaderboard_time_mode)}));
     }
   }
 }
@@ -299,7 +300,8 @@ TEST_F(GpgsTest, SaveWaitsForSignInAndRepeatsAfterEveryLaterOne) {
 TEST_F(GpgsTest, RefusedDocumentsRestoreNothing) {
   GpgsManager* m = NewManager();
   store->Commit();
-  for (const std::string& bad : std::vector<std::string>{"not json", "[1, 2]", "{\"Maze_1\":\"3\"", std::string(CloudSave::kMaxDocumentBytes + 1, ' ')}) {
+  for (const std::string& bad : std::vector<std::string>{"not json", "[1, 2]", "{\"Maze_1\":\"3\"",
+                                                         std::string(CloudSave::kMaxDocumentBytes + 1, ' ')}) {
     std::string error;
     EXPECT_FALSE(m->UnpackJson(bad, &error));
     EXPECT_FALSE(error.empty());

@@ -68,9 +68,8 @@ TEST(Progress, BoolTextParsesWithoutCase) {
   const struct {
     const char* text;
     bool value;
-  } cases[] = {{"True", true},   {"true", true}, {"TRUE", true}, {"  True\n", true}, {" tRUE ", true},
-               {"False", false}, {"false", false}, {"", false}, {"1", false},       {"yes", false},
-               {"Truee", false}};
+  } cases[] = {{"True", true},   {"true", true}, {"TRUE", true}, {"  True\n", true}, {" tRUE ", true}, {"False", false},
+               {"false", false}, {"", false},    {"1", false},   {"yes", false},     {"Truee", false}};
   for (const auto& c : cases) EXPECT_EQ(Progress::ParseBoolText(c.text), c.value) << '"' << c.text << '"';
   EXPECT_STREQ(Progress::BoolText(true), "True");
   EXPECT_STREQ(Progress::BoolText(false), "False");
@@ -81,7 +80,9 @@ TEST(Progress, ClampAndTimeMazeRotation) {
   EXPECT_EQ(Progress::Clamp(Progress::LevelRange, 7), 3);
   EXPECT_EQ(Progress::Clamp(Progress::LevelRange, -9), -1);
   EXPECT_EQ(Progress::Clamp(Progress::TimeModeMaze, 31), 30);
-  struct Case { int current, next; } cases[] = {{0, 1}, {29, 30}, {30, 0}, {45, 0}, {57, 0}, {-3, 0}, {-4, 0}};
+  struct Case {
+    int current, next;
+  } cases[] = {{0, 1}, {29, 30}, {30, 0}, {45, 0}, {57, 0}, {-3, 0}, {-4, 0}};
   for (const Case& c : cases) EXPECT_EQ(Progress::NextTimeModeMaze(c.current), c.next) << c.current;
 }
 

@@ -4,10 +4,10 @@
 
 #include <cstdlib>
 
+#include "app/game_services_setup.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_builder.h"
-#include "app/game_services_setup.h"
 #include "testing/services_fixture.h"
 
 namespace {
@@ -63,7 +63,8 @@ TEST_F(ServicesFrame, PanelAndScreensShowOverTheGame) {
   EXPECT_GT(Count({0.98f, 0.76f, 0.22f, 1}), 500) << "the gold sign-in button";
   ASSERT_TRUE(s->SubmitSignIn("Alice"));
   Frames(1);
-  for (int i = 0; i < 3; ++i) s->ReportProgress("mazegame.achievement.stage_clear_" + std::to_string(10 * (i + 1)), 100, {});
+  for (int i = 0; i < 3; ++i)
+    s->ReportProgress("mazegame.achievement.stage_clear_" + std::to_string(10 * (i + 1)), 100, {});
   s->ReportScore(59000, "mazegame.leaderboard.time_mode", {});
   s->ReportScore(37, "mazegame.leaderboard.max_level", {});
   s->ShowAchievementsUI();

@@ -9,9 +9,9 @@
 
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
-#include "sdk/local/local_ads.h"
 #include "platform/log.h"
 #include "platform/prefs/prefs_store.h"
+#include "sdk/local/local_ads.h"
 #include "testing/temp_dir.h"
 
 // Loads take 0.5 s (30 frames at 60 per second); a video lasts 2 s.

@@ -18,7 +18,6 @@
 #include "platform/headless/headless_backend.h"
 #include "testing/maze_grid.h"
 
-
 // The stage controller, the time controller and the piece, as the board sees them.
 class FakeStage : public Behaviour<FakeStage> {
  public:

@@ -25,7 +25,6 @@
 #include "play/tutorial_manager.h"
 #include "testing/maze_grid.h"
 
-
 // 7 x 5, a plus around the junction C = (3, 2): arms up to 31, right to 20, down to 3,
 // left to 14, each ending in a dead end. The hint runs from C to the right arm's end.
 inline Grid PlusGrid() {

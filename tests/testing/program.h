@@ -24,8 +24,7 @@ inline std::string FileText(const std::string& path) {
 }
 
 // Runs `program` with `args` (each quoted for the shell); its output lands in `scratch`.
-inline ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                             const TempDir& scratch) {
+inline ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args, const TempDir& scratch) {
   std::string cmd = "'" + program + "'";
   for (const auto& a : args) cmd += " '" + a + "'";
   cmd += " </dev/null >'" + (scratch / "out") + "' 2>'" + (scratch / "err") + "'";

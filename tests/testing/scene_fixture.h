@@ -18,18 +18,17 @@
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/headless/headless_backend.h"
-#include "sdk/local/local_ads.h"
 #include "platform/log.h"
 #include "platform/prefs/prefs_store.h"
-#include "sdk/rate_prompt.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/input_script.h"
 #include "play/player_sliding.h"
-#include "testing/temp_dir.h"
 #include "scenes/registry.h"
+#include "sdk/local/local_ads.h"
+#include "sdk/rate_prompt.h"
 #include "services/ad_mob_manager.h"
 #include "testing/maze_grid.h"
-
+#include "testing/temp_dir.h"
 
 // 7 x 5: from the start (cell 0) right along the bottom row to the junction at cell 3,
 // which opens up (to the goal, cell 31, at the top of column 3) and right (a dead end at

@@ -10,9 +10,9 @@
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/headless/headless_backend.h"
-#include "sdk/local/local_game_services.h"
 #include "platform/log.h"
 #include "platform/prefs/prefs_store.h"
+#include "sdk/local/local_game_services.h"
 #include "testing/temp_dir.h"
 
 class ServicesFixture : public ::testing::Test {

@@ -1,15 +1,16 @@
+#include "tools/content.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "testing/board_fixture.h"
+#include "level/board.h"
 #include "level/camera_setting.h"
 #include "platform/files.h"
 #include "play/tutorial_manager.h"
-#include "tools/content.h"
+#include "testing/board_fixture.h"
 #include "testing/editor_fixture.h"
-#include "level/board.h"
 #include "tools/map_check.h"
 
 namespace {
@@ -21,9 +22,9 @@ std::string ShippedMap(const std::string& file) {
 // A sample of the shipped set made again from scratch must come out byte for byte
 // (the whole set is compared by scripts/check-content.sh).
 TEST(ToolsContent, AFreshRunRemakesTheShippedFilesExactly) {
-  const std::set<std::string> sample = {"Maze_1.txt",   "Maze_2.txt",   "Maze_16.txt",        "Maze_41.txt",
-                                        "Maze_250.txt", "Maze_640.txt", "Maze_1000.txt",      "MazeTimeMode_0.txt",
-                                        "MazeTimeMode_17.txt"};
+  const std::set<std::string> sample = {"Maze_1.txt",    "Maze_2.txt",         "Maze_16.txt",
+                                        "Maze_41.txt",   "Maze_250.txt",       "Maze_640.txt",
+                                        "Maze_1000.txt", "MazeTimeMode_0.txt", "MazeTimeMode_17.txt"};
   ScratchDir out;
   std::string error;
   std::vector<std::string> made;

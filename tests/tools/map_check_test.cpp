@@ -1,8 +1,9 @@
+#include "tools/map_check.h"
+
 #include <gtest/gtest.h>
 
-#include "testing/board_fixture.h"
-#include "tools/map_check.h"
 #include "platform/log.h"
+#include "testing/board_fixture.h"
 
 namespace {
 

@@ -15,8 +15,8 @@ namespace {
 using ToolsEditor = EditorFixture;
 
 TEST(ToolsTrailRounding, SnapsToTheNearestWholeNumberHalvesToEven) {
-  const std::pair<float, float> cases[] = {{2.5f, 2}, {3.5f, 4}, {-0.6f, -1}, {2.3f, 2},  {-2.5f, -2},
-                                           {0.5f, 0}, {-0.4f, 0}, {1.75f, 2}, {-3.5f, -4}, {7, 7}};
+  const std::pair<float, float> cases[] = {{2.5f, 2}, {3.5f, 4},  {-0.6f, -1}, {2.3f, 2},   {-2.5f, -2},
+                                           {0.5f, 0}, {-0.4f, 0}, {1.75f, 2},  {-3.5f, -4}, {7, 7}};
   for (auto [in, want] : cases) EXPECT_EQ(RoundTrail(in), want) << in;
   EXPECT_FALSE(std::signbit(RoundTrail(-0.4f)));  // a zero is written "0", never "-0"
 }
@@ -25,7 +25,10 @@ TEST(ToolsMapNumber, OnlyDigitsNameAFileInTheMapFolder) {
   for (const char* ok : {"12", "012", "0", "1000", "99999999999"}) EXPECT_TRUE(IsSafeMapNumber(ok)) << ok;
   for (const char* bad : {"", "..", "../12", "1/2", "a\\b", "12\n", "\t1", " 12", "12 ", "-1", "1.5", "x1", "１２"})
     EXPECT_FALSE(IsSafeMapNumber(bad)) << bad;
-  EXPECT_FALSE(IsSafeMapNumber(std::string("1\0" "2", 3)));
+  EXPECT_FALSE(
+      IsSafeMapNumber(std::string("1\0"
+                                  "2",
+                                  3)));
 }
 
 TEST_F(ToolsEditor, StartsWithTheFirstInstructionAndCreateShowsTheSecond) {
@@ -304,7 +307,8 @@ TEST_F(ToolsEditor, ProbesWaitForTheSaveAndReportOneWallEach) {
     engine.Step();
   }
   EXPECT_EQ(flags->_wall, (std::array<int, 4>{1, 0, 0, 1}));
-  for (auto* probe : tile->GetComponentsInChildren<FloorWallTool>()) EXPECT_EQ(probe->_check, probe->_checkNum % 3 != 0);
+  for (auto* probe : tile->GetComponentsInChildren<FloorWallTool>())
+    EXPECT_EQ(probe->_check, probe->_checkNum % 3 != 0);
 }
 
 TEST_F(ToolsEditor, ResetStartsOverWithTheSizeAndNumberChosen) {
@@ -349,17 +353,20 @@ TEST_F(ToolsEditor, ASecondCreateIsRefusedOnScreen) {
 TEST_F(ToolsEditor, ControlsNeverOverlapAndTheBoardFitsBetweenThem) {
   struct R {
     float x0, y0, x1, y1;
-    bool Meets(const R& o) const { return x0 < o.x1 - 0.5f && o.x0 < x1 - 0.5f && y0 < o.y1 - 0.5f && o.y0 < y1 - 0.5f; }
+    bool Meets(const R& o) const {
+      return x0 < o.x1 - 0.5f && o.x0 < x1 - 0.5f && y0 < o.y1 - 0.5f && o.y0 < y1 - 0.5f;
+    }
   };
   auto rectOf = [](GameObject* o) {
     Vec2 c[4];
     UI::Rect(o)->GetWorldCorners(c);
     return R{c[0].x, c[0].y, c[2].x, c[2].y};
   };
-  const char* controls[] = {"Tx_Message", "Tx_MapNum", "Input_MapNum", "Tx_Width",  "Slider_Width",
-                            "Tx_Height",  "Slider_Height", "Tx_Size", "Tx_Zoom", "Slider_Zoom",
-                            "Bn_Create",  "Bn_Save",    "Bn_Reset"};
-  const Vec2 sizes[] = {{540, 960}, {1280, 720}, {360, 1000}, {1024, 768}, {300, 300}, {3840, 600}, {400, 2000}, {64, 64}};
+  const char* controls[] = {"Tx_Message", "Tx_MapNum",     "Input_MapNum", "Tx_Width", "Slider_Width",
+                            "Tx_Height",  "Slider_Height", "Tx_Size",      "Tx_Zoom",  "Slider_Zoom",
+                            "Bn_Create",  "Bn_Save",       "Bn_Reset"};
+  const Vec2 sizes[] = {{540, 960}, {1280, 720}, {360, 1000}, {1024, 768},
+                        {300, 300}, {3840, 600}, {400, 2000}, {64, 64}};
   for (const Vec2 size : sizes) {
     SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
     backend->SetScreenSize(size);

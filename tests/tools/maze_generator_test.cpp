@@ -97,8 +97,8 @@ TEST_F(ToolsGenerator, WallsAreSharedAndIndexedRowByRowThenLineByLine) {
   MazeManager* m = NewManager(3, 2);
   m->Generate();
   // Expected (east, west, south, north) wall indices per cell of a 3 x 2 maze.
-  const std::array<std::array<int, 4>, 6> expected = {{
-      {0, 1, 8, 11}, {1, 2, 9, 12}, {2, 3, 10, 13}, {4, 5, 11, 14}, {5, 6, 12, 15}, {6, 7, 13, 16}}};
+  const std::array<std::array<int, 4>, 6> expected = {
+      {{0, 1, 8, 11}, {1, 2, 9, 12}, {2, 3, 10, 13}, {4, 5, 11, 14}, {5, 6, 12, 15}, {6, 7, 13, 16}}};
   for (int k = 0; k < 6; ++k) {
     const Cell& c = (*m->cells)[k];
     const GameObject* got[4] = {static_cast<GameObject*>(c.east.target()), static_cast<GameObject*>(c.west.target()),

@@ -48,8 +48,9 @@ TEST_F(ToolsRouteFinder, CellsOutsideTheMazeWarnAndLeaveTheFlagsAlone) {
     int start, end;
     const char* warning;
   };
-  for (const Case& c : {Case{-1, 3, "Passed Start cell does not exist"}, Case{12, 3, "Passed Start cell does not exist"},
-                        Case{3, -1, "Passed End cell does not exist"}, Case{3, 12, "Passed End cell does not exist"}}) {
+  for (const Case& c :
+       {Case{-1, 3, "Passed Start cell does not exist"}, Case{12, 3, "Passed Start cell does not exist"},
+        Case{3, -1, "Passed End cell does not exist"}, Case{3, 12, "Passed End cell does not exist"}}) {
     LogCapture log;
     EXPECT_FALSE(finder->FindWay(c.start, c.end).has_value());
     EXPECT_TRUE(log.Contains(c.warning, LogLevel::Warning)) << c.start << "->" << c.end;

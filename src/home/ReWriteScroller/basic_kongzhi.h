@@ -41,15 +41,15 @@ class BasicKongzhi : public Component {
   Direction scrollDirection = Direction::Vertical;
   // False: vertical lists flow top to bottom, horizontal ones left to right; true: the other way.
   bool scrollReverse = false;
-  Ref<GameObject> cellObject;     // the cell template
-  float defaultCellSize = 200;    // size of every cell along the flow
-  float spacing = 20;             // gap between neighbouring cells
+  Ref<GameObject> cellObject;   // the cell template
+  float defaultCellSize = 200;  // size of every cell along the flow
+  float spacing = 20;           // gap between neighbouring cells
   ContentPadding contentPadding;
-  float activePadding = 0;        // the active window reaches this far past the visible part
+  float activePadding = 0;           // the active window reaches this far past the visible part
   Ref<RectTransform> rectTransform;  // the controller's own rectangle (taken when created)
   Ref<ScrollRect> scrollRect;        // the scroll view on the same object
-  Vec2 scrollPosition{0, 0};      // normalised position of the last scroll event
-  std::list<Ref<Cell>> cells;     // live cells in flow order, head first
+  Vec2 scrollPosition{0, 0};         // normalised position of the last scroll event
+  std::list<Ref<Cell>> cells;        // live cells in flow order, head first
 
   // Anchors the content at its head side and listens to the scroll view.
   void Awake() override {
@@ -178,8 +178,10 @@ class BasicKongzhi : public Component {
   void UpdateCell(Cell& cell, int index) {
     cell.dataIndex = index;
     if (index >= 0 && index < Count()) {
-      if (Vertical()) cell.SetHeight(GetCellSize(index));
-      else cell.SetWidth(GetCellSize(index));
+      if (Vertical())
+        cell.SetHeight(GetCellSize(index));
+      else
+        cell.SetWidth(GetCellSize(index));
       cell.UpdateContent(cellData[static_cast<size_t>(index)]);
       cell.gameObject()->SetActive(true);
     } else {
@@ -192,12 +194,16 @@ class BasicKongzhi : public Component {
   void PlaceAfter(Cell& cell, const Cell* last) {
     const ContentPadding& p = contentPadding;
     if (Vertical()) {
-      if (!scrollReverse) cell.SetTop(last ? last->Bottom() - spacing : -static_cast<float>(p.top));
-      else cell.SetBottom(last ? last->Top() + spacing : static_cast<float>(p.bottom));
+      if (!scrollReverse)
+        cell.SetTop(last ? last->Bottom() - spacing : -static_cast<float>(p.top));
+      else
+        cell.SetBottom(last ? last->Top() + spacing : static_cast<float>(p.bottom));
       cell.SetOffsetHorizontal(p.left, p.right);
     } else {
-      if (!scrollReverse) cell.SetLeft(last ? last->Right() + spacing : static_cast<float>(p.left));
-      else cell.SetRight(last ? last->Left() - spacing : -static_cast<float>(p.right));
+      if (!scrollReverse)
+        cell.SetLeft(last ? last->Right() + spacing : static_cast<float>(p.left));
+      else
+        cell.SetRight(last ? last->Left() - spacing : -static_cast<float>(p.right));
       cell.SetOffsetVertical(p.top, p.bottom);
     }
   }
@@ -205,12 +211,16 @@ class BasicKongzhi : public Component {
   void PlaceBefore(Cell& cell, const Cell& first) {
     const ContentPadding& p = contentPadding;
     if (Vertical()) {
-      if (!scrollReverse) cell.SetBottom(first.Top() + spacing);
-      else cell.SetTop(first.Bottom() - spacing);
+      if (!scrollReverse)
+        cell.SetBottom(first.Top() + spacing);
+      else
+        cell.SetTop(first.Bottom() - spacing);
       cell.SetOffsetHorizontal(p.left, p.right);
     } else {
-      if (!scrollReverse) cell.SetRight(first.Left() - spacing);
-      else cell.SetLeft(first.Right() + spacing);
+      if (!scrollReverse)
+        cell.SetRight(first.Left() - spacing);
+      else
+        cell.SetLeft(first.Right() + spacing);
       cell.SetOffsetVertical(p.top, p.bottom);
     }
   }
@@ -301,7 +311,6 @@ class BasicKongzhi : public Component {
     cells.pop_back();
     cells.push_front(last);
   }
-
 };
 
 }  // namespace ReWriteScroller

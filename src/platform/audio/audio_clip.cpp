@@ -3,7 +3,11 @@
 #include <map>
 
 AudioClip::AudioClip(std::string name, int sampleRate, std::vector<float> samples)
-    : name_(std::move(name)), sampleRate_(sampleRate), frames_(samples.size()), made_(true), samples_(std::move(samples)) {}
+    : name_(std::move(name)),
+      sampleRate_(sampleRate),
+      frames_(samples.size()),
+      made_(true),
+      samples_(std::move(samples)) {}
 
 AudioClip::AudioClip(std::string name, int sampleRate, size_t frames, std::function<std::vector<float>()> make)
     : name_(std::move(name)), sampleRate_(sampleRate), frames_(frames), make_(std::move(make)) {}

@@ -22,7 +22,8 @@ AudioCapture::~AudioCapture() {
 }
 
 int AudioCapture::Count(const std::string& clip) const {
-  return static_cast<int>(std::count_if(plays_.begin(), plays_.end(), [&](const PlayRecord& p) { return p.clip == clip; }));
+  return static_cast<int>(
+      std::count_if(plays_.begin(), plays_.end(), [&](const PlayRecord& p) { return p.clip == clip; }));
 }
 
 AudioSource::AudioSource() : channel_(g_nextChannel++) {}
@@ -68,6 +69,4 @@ void AudioSource::PlayOneShot(AudioClipRef other, float volumeScale) {
   if (g_output != nullptr) g_output->Play(other, v, 0);
 }
 
-bool AudioSource::isPlaying() const {
-  return playStarted_ >= 0 && Time::unscaledTime() < playStarted_ + playLength_;
-}
+bool AudioSource::isPlaying() const { return playStarted_ >= 0 && Time::unscaledTime() < playStarted_ + playLength_; }

@@ -27,7 +27,7 @@ class AudioOutput {
 // One play, as recorded.
 struct PlayRecord {
   std::string clip;
-  float volume;     // the volume it was played at (source volume × one-shot scale)
+  float volume;  // the volume it was played at (source volume × one-shot scale)
   bool oneShot;
   long long frame;  // Time::frameCount() when it was played
 };

@@ -11,8 +11,9 @@ void AudioMixer::Play(AudioClipRef clip, float volume, int channel) {
 }
 
 void AudioMixer::Stop(int channel) {
-  voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [channel](const Voice& v) { return v.channel == channel; }),
-                voices_.end());
+  voices_.erase(
+      std::remove_if(voices_.begin(), voices_.end(), [channel](const Voice& v) { return v.channel == channel; }),
+      voices_.end());
 }
 
 void AudioMixer::Mix(float* out, int frames) {
@@ -32,9 +33,10 @@ void AudioMixer::Mix(float* out, int frames) {
       v.position += step;
     }
   }
-  voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
-                               [](const Voice& v) { return static_cast<size_t>(v.position) >= v.clip->samples().size(); }),
-                voices_.end());
+  voices_.erase(
+      std::remove_if(voices_.begin(), voices_.end(),
+                     [](const Voice& v) { return static_cast<size_t>(v.position) >= v.clip->samples().size(); }),
+      voices_.end());
   // A soft limit instead of hard clipping when many voices pile up.
   for (int i = 0; i < 2 * frames; ++i) {
     const float x = out[i];

@@ -16,9 +16,9 @@ constexpr float kTwoPi = 6.28318530717958647692f;
 // exponential decay, mixed into `out` from `at` seconds.
 struct Note {
   float at, length, startHz, endHz, gain;
-  float decay = 8.0f;      // per second
-  float square = 0.0f;     // 0 pure sine .. 1 mostly square
-  float overtone = 0.0f;   // weight of the octave above
+  float decay = 8.0f;     // per second
+  float square = 0.0f;    // 0 pure sine .. 1 mostly square
+  float overtone = 0.0f;  // weight of the octave above
 };
 
 void Render(std::vector<float>& out, const Note& n) {

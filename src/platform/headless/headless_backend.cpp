@@ -58,8 +58,10 @@ void HeadlessBackend::PollEvents(Engine& engine, InputFrame& in) {
   for (Touch t : f.touches) {
     auto last = lastTouch_.find(t.fingerId);
     t.deltaPosition = (last != lastTouch_.end() && t.phase != TouchPhase::Began) ? t.position - last->second : Vec2{};
-    if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) lastTouch_.erase(t.fingerId);
-    else lastTouch_[t.fingerId] = t.position;
+    if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled)
+      lastTouch_.erase(t.fingerId);
+    else
+      lastTouch_[t.fingerId] = t.position;
     in.touches.push_back(t);
   }
   for (Key k : f.keys) {
@@ -77,9 +79,12 @@ void HeadlessBackend::PollEvents(Engine& engine, InputFrame& in) {
     in.mouseUp[0] = f.mouseUp;
   }
   for (auto [kind, value] : f.lifecycle) {
-    if (kind == 0) engine.SetFocus(value);
-    else if (kind == 1) engine.SetPaused(value);
-    else engine.RequestQuit();
+    if (kind == 0)
+      engine.SetFocus(value);
+    else if (kind == 1)
+      engine.SetPaused(value);
+    else
+      engine.RequestQuit();
   }
 }
 

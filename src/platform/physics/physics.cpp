@@ -12,11 +12,11 @@ struct PhysicsWorld {
     BoxCollider* collider = nullptr;
     Ref<BoxCollider> ref;
     Bounds bounds;
-    bool known = false;                    // bounds computed at least once
-    std::vector<BoxCollider*> touching;    // solids this trigger overlapped in the last step
-    std::vector<BoxCollider*> next;        // scratch: the overlaps of this step
-    bool moved = false;                    // bounds changed in this step
-    bool requery = false;                  // overlaps looked up again in this step
+    bool known = false;                  // bounds computed at least once
+    std::vector<BoxCollider*> touching;  // solids this trigger overlapped in the last step
+    std::vector<BoxCollider*> next;      // scratch: the overlaps of this step
+    bool moved = false;                  // bounds changed in this step
+    bool requery = false;                // overlaps looked up again in this step
     // What the bounds were computed from: the collider's box and the local pose of its
     // object and of each parent up to the root. While all of it reads the same, the
     // bounds stand (the walls of a maze never move, and are not worked out again).
@@ -30,7 +30,7 @@ struct PhysicsWorld {
     int poseDepth = -1;  // -1: not noted (a chain deeper than kPoseDepth is always recomputed)
     Vec3 boxCenter, boxSize;
   };
-  std::vector<Entry> entries;  // by slot
+  std::vector<Entry> entries;   // by slot
   std::vector<uint32_t> stamp;  // per slot: the query that saw it last
   uint32_t query = 0;
   bool gridDirty = true;

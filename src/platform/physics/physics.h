@@ -75,8 +75,8 @@ class BoxCollider : public Behaviour<BoxCollider> {
   BoxCollider(const BoxCollider& o) : Behaviour(o), center(o.center), size(o.size), isTrigger(o.isTrigger) {}
   ~BoxCollider() override;
 
-  Vec3 center;          // in the object's local space
-  Vec3 size{1, 1, 1};   // in the object's local space (scaled with the object)
+  Vec3 center;         // in the object's local space
+  Vec3 size{1, 1, 1};  // in the object's local space (scaled with the object)
   bool isTrigger = false;
 
   // The world box of this collider as it stands now.
@@ -94,10 +94,10 @@ class BoxCollider : public Behaviour<BoxCollider> {
     std::vector<ContactListener*> listeners;
     size_t count = 0;
     const Component* last = nullptr;
-    int events = 0;             // union of what the listeners want
-    uint64_t checkedStep = 0;   // the step in which the list was last checked
+    int events = 0;            // union of what the listeners want
+    uint64_t checkedStep = 0;  // the step in which the list was last checked
   };
-  int slot_ = -1;       // place in the world's collider list; -1 when not registered
+  int slot_ = -1;                       // place in the world's collider list; -1 when not registered
   std::vector<BoxCollider*> touchers_;  // triggers touching this solid after the last step
   Listeners listeners_;
 };

@@ -41,8 +41,7 @@ namespace {
 constexpr int32_t kApplicationId = 0x4D5A5046;  // "MZPF" in the file header
 constexpr int kFormatVersion = 1;
 constexpr int kBusyTimeoutMs = 50;  // another writer on our file: give up inside a frame
-constexpr char kSqliteMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
-                                   'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+constexpr char kSqliteMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
 constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
 PrefsStore* g_current = nullptr;
@@ -68,8 +67,7 @@ bool HasForeignHeader(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   char head[sizeof kSqliteMagic] = {};
   in.read(head, sizeof head);
-  return in.gcount() < static_cast<std::streamsize>(sizeof head) ||
-         std::memcmp(head, kSqliteMagic, sizeof head) != 0;
+  return in.gcount() < static_cast<std::streamsize>(sizeof head) || std::memcmp(head, kSqliteMagic, sizeof head) != 0;
 }
 
 std::string Timestamp() {
@@ -262,8 +260,10 @@ struct PrefsOpener {
     const bool frozen = InFrozenFolder(path);
     // A store is used from one thread only, so its connection takes no locks of its own
     // (NOMUTEX: every call would otherwise lock and unlock the connection's mutex).
-    int rc = frozen ? sqlite3_open_v2(ImmutableUri(path).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
-                    : sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = frozen ? sqlite3_open_v2(ImmutableUri(path).c_str(), &db,
+                                      SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
+                    : sqlite3_open_v2(path.c_str(), &db,
+                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) return Fail(rc, "open");
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
@@ -373,8 +373,7 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& path) {
 
     if (outcome == Outcome::Ok) {
       if (op.skipped > 0)
-        Debug::LogError("PrefsStore: " + path + ": ignored " + std::to_string(op.skipped) +
-                        " malformed entries");
+        Debug::LogError("PrefsStore: " + path + ": ignored " + std::to_string(op.skipped) + " malformed entries");
       std::unique_ptr<PrefsStore> store(new PrefsStore(path, op.db, lock));
       op.db = nullptr;
       store->entries_ = std::move(op.entries);
@@ -514,8 +513,8 @@ std::string PrefsStore::Reconnect() {
 void PrefsStore::CannotSave(const std::string& why) {
   if (!saving_) return;  // said when it began
   saving_ = false;
-  Debug::LogError("PrefsStore: " + path_ + ": cannot save progress (" + why + "); " +
-                  std::to_string(pending_.size()) + " writes are kept in memory until it can");
+  Debug::LogError("PrefsStore: " + path_ + ": cannot save progress (" + why + "); " + std::to_string(pending_.size()) +
+                  " writes are kept in memory until it can");
 }
 
 const PrefsStore::Entry* PrefsStore::Find(const std::string& key) const {

@@ -25,8 +25,8 @@ class Camera : public Behaviour<Camera> {
 
   // Screen size in pixels (the backend's drawable size).
   Vec2 pixelSize() const;
-  float aspect() const;          // width / height
-  float pixelsPerUnit() const;   // screen height / (2 × orthographicSize)
+  float aspect() const;         // width / height
+  float pixelsPerUnit() const;  // screen height / (2 × orthographicSize)
   // The centre of the view on the board plane: the camera object's x and z, plus viewOffset.
   Vec2 viewCentre() const;
 

@@ -42,18 +42,24 @@ struct PixelRect {
 
 // Where a text sits inside its rectangle.
 enum class TextAlign {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 
 struct TextItem {
-  std::string text;   // UTF-8
-  PixelRect rect;     // the box the text is laid out in
-  float pixelSize;    // font size in pixels
+  std::string text;  // UTF-8
+  PixelRect rect;    // the box the text is laid out in
+  float pixelSize;   // font size in pixels
   RGBA8 color;
   TextAlign align = TextAlign::MiddleCenter;
-  bool wrap = true;   // break lines at the box width (else one line per '\n')
+  bool wrap = true;  // break lines at the box width (else one line per '\n')
   bool bold = false;
   bool operator==(const TextItem&) const = default;
 };
@@ -61,12 +67,12 @@ struct TextItem {
 struct DrawCmd {
   enum class Kind { Mesh, Text };
   Kind kind = Kind::Mesh;
-  int clip = -1;                  // index into DrawList::clips, -1: none
-  const void* source = nullptr;   // the component that drew it (tests, debugging)
-  int firstIndex = 0;             // Mesh: range of DrawList::indices
+  int clip = -1;                 // index into DrawList::clips, -1: none
+  const void* source = nullptr;  // the component that drew it (tests, debugging)
+  int firstIndex = 0;            // Mesh: range of DrawList::indices
   int indexCount = 0;
-  bool opaque = false;            // Mesh: every vertex fully opaque (no blending needed)
-  int text = -1;                  // Text: index into DrawList::texts
+  bool opaque = false;  // Mesh: every vertex fully opaque (no blending needed)
+  int text = -1;        // Text: index into DrawList::texts
   bool operator==(const DrawCmd&) const = default;
 };
 

@@ -15,8 +15,8 @@
 
 // How world units land on the screen this frame.
 struct WorldView {
-  Vec2 screen;      // pixels
-  Vec2 centre;      // camera x, z
+  Vec2 screen;  // pixels
+  Vec2 centre;  // camera x, z
   float pixelsPerUnit = 1;
   // A board point in draw-list pixels (top-left origin).
   Vec2 ToPixels(float x, float z) const {

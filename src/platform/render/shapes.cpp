@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -22,9 +22,7 @@ RGBA8 WithAlpha(RGBA8 c, float k) {
   return c;
 }
 
-int CircleSegments(float radiusPx) {
-  return std::clamp(static_cast<int>(2 * kPi * radiusPx / 4.0f), 12, 128);
-}
+int CircleSegments(float radiusPx) { return std::clamp(static_cast<int>(2 * kPi * radiusPx / 4.0f), 12, 128); }
 
 // Appends a closed polygon (pixels) as a fan, with a soft edge of `feather` pixels
 // when asked. A convex polygon is fanned from its first point; a star-shaped one from
@@ -85,8 +83,8 @@ void FillPolygon(DrawList& out, const std::vector<Vec2>& input, bool convex, Vec
 }
 
 // A band between two closed loops of equal length (rings), soft on both sides.
-void FillBand(DrawList& out, const std::vector<Vec2>& outerPts, const std::vector<Vec2>& innerPts, Vec2 centre,
-              RGBA8 c, float feather) {
+void FillBand(DrawList& out, const std::vector<Vec2>& outerPts, const std::vector<Vec2>& innerPts, Vec2 centre, RGBA8 c,
+              float feather) {
   const int n = static_cast<int>(outerPts.size());
   if (n < 3 || c.a == 0) return;
   const RGBA8 clear = WithAlpha(c, 0);
@@ -117,8 +115,10 @@ void StrokeInto(DrawList& out, const std::vector<StrokePoint>& input, bool round
   std::vector<StrokePoint> pts;
   pts.reserve(input.size());
   for (const auto& p : input)
-    if (pts.empty() || (p.p - pts.back().p).magnitude() > 0.01f) pts.push_back(p);
-    else pts.back().color = p.color;  // same place: the later colour wins
+    if (pts.empty() || (p.p - pts.back().p).magnitude() > 0.01f)
+      pts.push_back(p);
+    else
+      pts.back().color = p.color;  // same place: the later colour wins
   // A point inside a straight run, with the colour and width of both neighbours, adds
   // nothing but a seam: software rasterisers may leave a pixel row open along the edge
   // two segments share there. Such points are dropped.
@@ -180,10 +180,10 @@ void StrokeInto(DrawList& out, const std::vector<StrokePoint>& input, bool round
     RGBA8 c = ToRGBA8(pts[i].color);
     if (f > 0 && pts[i].width < f) c = WithAlpha(c, pts[i].width / f);  // hairline: fade instead of thinning
     const RGBA8 clear = WithAlpha(c, 0);
-    out.AddVertex(pts[i].p + o * edge, f > 0 ? clear : c);   // 0 outer left
-    out.AddVertex(pts[i].p + o * solid, c);                  // 1 inner left
-    out.AddVertex(pts[i].p - o * solid, c);                  // 2 inner right
-    out.AddVertex(pts[i].p - o * edge, f > 0 ? clear : c);   // 3 outer right
+    out.AddVertex(pts[i].p + o * edge, f > 0 ? clear : c);  // 0 outer left
+    out.AddVertex(pts[i].p + o * solid, c);                 // 1 inner left
+    out.AddVertex(pts[i].p - o * solid, c);                 // 2 inner right
+    out.AddVertex(pts[i].p - o * edge, f > 0 ? clear : c);  // 3 outer right
   }
   for (int i = 0; i + 1 < n; ++i) {
     const int a = first + 4 * i, b = a + 4;
@@ -375,8 +375,12 @@ void ApplyFill(DrawList& out, int firstVertex, int firstIndex, const Affine2& to
       const float a1 = std::min(total, a0 + kPi);
       const Vec2 d0{std::sin(a0), std::cos(a0)}, d1{std::sin(a1), std::cos(a1)};
       const float mx = rev ? -1.0f : 1.0f;
-      regions.push_back({Plane([=](Vec2 u) { return -Cross(d0, {u.x * mx, u.y}); }),
-                         Plane([=](Vec2 u) { return Cross(d1, {u.x * mx, u.y}); })});
+      regions.push_back({Plane([=](Vec2 u) {
+                           return -Cross(d0, {u.x * mx, u.y});
+                         }),
+                         Plane([=](Vec2 u) {
+                           return Cross(d1, {u.x * mx, u.y});
+                         })});
     }
   }
   for (const auto& region : regions) {
@@ -397,8 +401,7 @@ void ApplyFill(DrawList& out, int firstVertex, int firstIndex, const Affine2& to
 
 }  // namespace
 
-void DrawShape(DrawList& out, ShapeKind kind, const Affine2& m, Color color, const ShapeStyle& st,
-               const void* source) {
+void DrawShape(DrawList& out, ShapeKind kind, const Affine2& m, Color color, const ShapeStyle& st, const void* source) {
   if (color.a <= 0.0f) return;
   const Frame fr{m, m.ScaleX(), m.ScaleY()};
   if (fr.sx < 0.05f || fr.sy < 0.05f) return;
@@ -409,20 +412,20 @@ void DrawShape(DrawList& out, ShapeKind kind, const Affine2& m, Color color, con
   const int firstIndex = static_cast<int>(out.indices.size());
   switch (kind) {
     case ShapeKind::Rect:
-      if (Upright(m)) FillUprightRoundedBox(out, m, 0, c);
-      else FillPolygon(out, {fr.P(-0.5f, -0.5f), fr.P(0.5f, -0.5f), fr.P(0.5f, 0.5f), fr.P(-0.5f, 0.5f)}, true, {}, c, f);
+      if (Upright(m))
+        FillUprightRoundedBox(out, m, 0, c);
+      else
+        FillPolygon(out, {fr.P(-0.5f, -0.5f), fr.P(0.5f, -0.5f), fr.P(0.5f, 0.5f), fr.P(-0.5f, 0.5f)}, true, {}, c, f);
       break;
     case ShapeKind::RoundedRect:
       if (Upright(m) && st.cornerRadius * std::min(fr.sx, fr.sy) < kSteppedCornerLimit) {
         FillUprightRoundedBox(out, m, st.cornerRadius * std::min(fr.sx, fr.sy), c);
         break;
       }
-      FillPolygon(out, RoundedBox(fr, -0.5f, -0.5f, 0.5f, 0.5f, st.cornerRadius * std::min(fr.sx, fr.sy)), true, {},
-                  c, f);
+      FillPolygon(out, RoundedBox(fr, -0.5f, -0.5f, 0.5f, 0.5f, st.cornerRadius * std::min(fr.sx, fr.sy)), true, {}, c,
+                  f);
       break;
-    case ShapeKind::Circle:
-      FillPolygon(out, Ellipse(fr, {0, 0}, 0.5f, 0.5f), true, {}, c, f);
-      break;
+    case ShapeKind::Circle: FillPolygon(out, Ellipse(fr, {0, 0}, 0.5f, 0.5f), true, {}, c, f); break;
     case ShapeKind::Ring: {
       const float t = Mathf::Clamp01(st.thickness);
       const float ti = t * std::min(fr.sx, fr.sy);
@@ -467,15 +470,15 @@ void DrawShape(DrawList& out, ShapeKind kind, const Affine2& m, Color color, con
       FillPolygon(out, RoundedBox(fr, -0.4f, -0.5f, 0.4f, 0.06f, 0.08f * std::min(fr.sx, fr.sy)), true, {}, c, f);
       const RGBA8 dark = Shade(color, 0.45f);
       FillPolygon(out, Ellipse(fr, {0, -0.17f}, 0.075f, 0.075f), true, {}, dark, f);
-      FillPolygon(out, {fr.P(-0.04f, -0.34f), fr.P(0.04f, -0.34f), fr.P(0.03f, -0.17f), fr.P(-0.03f, -0.17f)}, true,
-                  {}, dark, f);
+      FillPolygon(out, {fr.P(-0.04f, -0.34f), fr.P(0.04f, -0.34f), fr.P(0.03f, -0.17f), fr.P(-0.03f, -0.17f)}, true, {},
+                  dark, f);
       break;
     }
     case ShapeKind::Hand: {
       const float r = 0.1f * std::min(fr.sx, fr.sy);
-      FillPolygon(out, RoundedBox(fr, -0.3f, -0.12f, -0.06f, 0.5f, r), true, {}, c, f);   // index finger
+      FillPolygon(out, RoundedBox(fr, -0.3f, -0.12f, -0.06f, 0.5f, r), true, {}, c, f);         // index finger
       FillPolygon(out, RoundedBox(fr, -0.32f, -0.5f, 0.34f, 0.08f, r * 1.4f), true, {}, c, f);  // palm
-      for (int k = 0; k < 3; ++k)  // folded fingers
+      for (int k = 0; k < 3; ++k)                                                               // folded fingers
         FillPolygon(out, Ellipse(fr, {0.03f + 0.11f * k, 0.07f}, 0.075f, 0.09f), true, {}, c, f);
       std::vector<Vec2> thumb;
       for (int i = 0; i < 20; ++i) {  // an ellipse leaning out to the left
@@ -494,7 +497,8 @@ void DrawShape(DrawList& out, ShapeKind kind, const Affine2& m, Color color, con
                   fr.P(0.36f, 0.0f), c, f);
       FillPolygon(out, Ellipse(fr, {-0.1f, 0.0f}, 0.38f, 0.27f), true, {}, c, f);
       FillPolygon(out, Ellipse(fr, {-0.28f, 0.07f}, 0.055f, 0.055f), true, {}, Shade(color, 0.25f), f);
-      StrokeInto(out, UnitPath(fr, {{0.02f, 0.12f}, {0.06f, 0.0f}, {0.02f, -0.12f}}, FromRGBA8(Shade(color, 0.7f)), 0.035f),
+      StrokeInto(out,
+                 UnitPath(fr, {{0.02f, 0.12f}, {0.06f, 0.0f}, {0.02f, -0.12f}}, FromRGBA8(Shade(color, 0.7f)), 0.035f),
                  false, f);
       break;
     }
@@ -531,11 +535,11 @@ void DrawHoleOverlay(DrawList& out, const PixelRect& cover, Vec2 centre, float r
   const float sx1 = std::round(centre.x + reach), sy1 = std::round(centre.y + reach);
   const float cx0 = cover.x, cy0 = cover.y, cx1 = cover.x + cover.w, cy1 = cover.y + cover.h;
   out.BeginMesh(source);
-  FillBox(out, cx0, cy0, cx1, std::min(cy1, sy0), c);                                   // above
-  FillBox(out, cx0, std::max(cy0, sy1), cx1, cy1, c);                                   // below
+  FillBox(out, cx0, cy0, cx1, std::min(cy1, sy0), c);  // above
+  FillBox(out, cx0, std::max(cy0, sy1), cx1, cy1, c);  // below
   const float my0 = std::max(cy0, sy0), my1 = std::min(cy1, sy1);
-  FillBox(out, cx0, my0, std::min(cx1, sx0), my1, c);                                   // left
-  FillBox(out, std::max(cx0, sx1), my0, cx1, my1, c);                                   // right
+  FillBox(out, cx0, my0, std::min(cx1, sx0), my1, c);  // left
+  FillBox(out, std::max(cx0, sx1), my0, cx1, my1, c);  // right
   if (sx1 > cx0 && sx0 < cx1 && sy1 > cy0 && sy0 < cy1) {
     // Inside the square: rays from the hole's edge to the square's edge.
     std::vector<float> angles;

@@ -17,16 +17,16 @@ enum class ShapeKind {
   Ring,         // ellipse outline (ShapeStyle::thickness)
   Triangle,     // pointing up
   Diamond,
-  ArrowUp,      // arrow with shaft; the four sides in side-index order
+  ArrowUp,  // arrow with shaft; the four sides in side-index order
   ArrowRight,
   ArrowDown,
   ArrowLeft,
-  Star,         // five points
-  Lock,         // padlock
-  Hand,         // pointing hand, finger up
-  Fish,         // fish facing left
-  Check,        // tick mark
-  Cross,        // an X
+  Star,   // five points
+  Lock,   // padlock
+  Hand,   // pointing hand, finger up
+  Fish,   // fish facing left
+  Check,  // tick mark
+  Cross,  // an X
 };
 
 // Partial drawing of a shape (gauges, loading circles).
@@ -37,9 +37,9 @@ struct ShapeStyle {
   float thickness = 0.2f;      // Ring: line width as a fraction of the box's shorter side
   float feather = 1.0f;        // soft edge in pixels (0: hard edges)
   FillMethod fill = FillMethod::None;
-  float fillAmount = 1.0f;     // 0..1
-  bool fillFromEnd = false;    // Horizontal: from the right; Vertical: from the top;
-                               // Radial360: counter-clockwise (else clockwise from the top)
+  float fillAmount = 1.0f;   // 0..1
+  bool fillFromEnd = false;  // Horizontal: from the right; Vertical: from the top;
+                             // Radial360: counter-clockwise (else clockwise from the top)
 };
 
 // Appends one shape as one mesh command.

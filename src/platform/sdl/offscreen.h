@@ -1,10 +1,10 @@
 // Frames drawn in software onto a surface, with no display: `--headless --screenshot`,
 // tests that look at pixels, and benchmarks. The same painter as the window.
 #pragma once
+#include <SDL.h>
+
 #include <memory>
 #include <string>
-
-#include <SDL.h>
 
 #include "platform/render/draw_list.h"
 #include "platform/sdl/sdl_painter.h"

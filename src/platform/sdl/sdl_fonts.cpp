@@ -57,7 +57,8 @@ FontLibrary::FontLibrary(const char* soname) {
 
 void FontLibrary::Start(bool loaded, const char* soname, const std::string& why) {
   if (!loaded) {
-    Debug::LogWarning(std::string("fonts: the text library ") + soname + " cannot be used (" + why + "); texts are not drawn");
+    Debug::LogWarning(std::string("fonts: the text library ") + soname + " cannot be used (" + why +
+                      "); texts are not drawn");
     return;
   }
   if (ttf_.WasInit() == 0 && ttf_.Init() != 0) {
@@ -148,7 +149,9 @@ bool FontLibrary::HasGlyph(unsigned codePoint) {
 SDL_Surface* FontLibrary::Render(const std::string& text, int pixelSize, bool bold, int wrapWidth, int align) {
   TTF_Font* f = Font(pixelSize, bold);
   if (f == nullptr) return nullptr;
-  ttf_.SetFontWrappedAlign(f, align == 0 ? TTF_WRAPPED_ALIGN_LEFT : align == 1 ? TTF_WRAPPED_ALIGN_CENTER : TTF_WRAPPED_ALIGN_RIGHT);
+  ttf_.SetFontWrappedAlign(f, align == 0   ? TTF_WRAPPED_ALIGN_LEFT
+                              : align == 1 ? TTF_WRAPPED_ALIGN_CENTER
+                                           : TTF_WRAPPED_ALIGN_RIGHT);
   const SDL_Color white{255, 255, 255, 255};
   return ttf_.RenderUTF8_Blended_Wrapped(f, text.c_str(), white, static_cast<Uint32>(std::max(0, wrapWidth)));
 }

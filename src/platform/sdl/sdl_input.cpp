@@ -83,9 +83,12 @@ void SdlInputTranslator::Handle(const SDL_Event& e) {
     case SDL_FINGERUP: {
       if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;  // made up from the mouse
       const Vec2 p{e.tfinger.x * drawable_.x, (1.0f - e.tfinger.y) * drawable_.y};
-      if (e.type == SDL_FINGERDOWN) FingerDown(e.tfinger.fingerId, p);
-      else if (e.type == SDL_FINGERMOTION) FingerMove(e.tfinger.fingerId, p);
-      else FingerUp(e.tfinger.fingerId, p);
+      if (e.type == SDL_FINGERDOWN)
+        FingerDown(e.tfinger.fingerId, p);
+      else if (e.type == SDL_FINGERMOTION)
+        FingerMove(e.tfinger.fingerId, p);
+      else
+        FingerUp(e.tfinger.fingerId, p);
       break;
     }
     case SDL_MOUSEMOTION:
@@ -96,8 +99,10 @@ void SdlInputTranslator::Handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (e.button.which == SDL_TOUCH_MOUSEID) break;
-      const int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
-                    : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+      const int b = e.button.button == SDL_BUTTON_LEFT     ? 0
+                    : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                    : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                           : -1;
       if (b < 0) break;
       mouse_ = MouseToPixels(e.button.x, e.button.y);
       if (e.type == SDL_MOUSEBUTTONDOWN) {
@@ -121,7 +126,8 @@ void SdlInputTranslator::Handle(const SDL_Event& e) {
       const int k = KeyIndex(e.key.keysym.sym, e.type == SDL_KEYDOWN && e.key.repeat != 0, back);
       if (e.type == SDL_KEYDOWN) {
         if (k >= 0) keyDown_[k] = keyHeld_[k] = true;
-        if (back && e.key.repeat == 0) keyDown_[static_cast<int>(Key::Escape)] = keyHeld_[static_cast<int>(Key::Escape)] = true;
+        if (back && e.key.repeat == 0)
+          keyDown_[static_cast<int>(Key::Escape)] = keyHeld_[static_cast<int>(Key::Escape)] = true;
       } else {
         bool b2 = false;
         const int ku = KeyIndex(e.key.keysym.sym, false, b2);
@@ -155,8 +161,10 @@ void SdlInputTranslator::EndFrame(InputFrame& in, std::vector<AppEvent>& events)
       continue;  // an up in the same frame is reported next frame
     }
     t.deltaPosition = f.pos - f.reported;
-    if (f.up) t.phase = f.canceled ? TouchPhase::Canceled : TouchPhase::Ended;
-    else t.phase = (t.deltaPosition.x != 0 || t.deltaPosition.y != 0) ? TouchPhase::Moved : TouchPhase::Stationary;
+    if (f.up)
+      t.phase = f.canceled ? TouchPhase::Canceled : TouchPhase::Ended;
+    else
+      t.phase = (t.deltaPosition.x != 0 || t.deltaPosition.y != 0) ? TouchPhase::Moved : TouchPhase::Stationary;
     f.reported = f.pos;
     in.touches.push_back(t);
   }

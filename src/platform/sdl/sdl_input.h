@@ -10,9 +10,9 @@
 //
 // Escape and the phone's back key both report Key::Back and Key::Escape.
 #pragma once
-#include <vector>
-
 #include <SDL.h>
+
+#include <vector>
 
 #include "platform/engine.h"
 

@@ -30,8 +30,10 @@ void SdlPainter::Paint(const DrawList& list) {
   geometryCalls_ = 0;
   textDraws_ = 0;
   size_t first = 0;
-  if (list.baseCmds > 0 && DrawBaseFromTexture(list)) first = static_cast<size_t>(list.baseCmds);
-  else Clear(list);
+  if (list.baseCmds > 0 && DrawBaseFromTexture(list))
+    first = static_cast<size_t>(list.baseCmds);
+  else
+    Clear(list);
   DrawCommands(list, first, list.cmds.size());
   SDL_RenderSetClipRect(r_, nullptr);
   Trim();
@@ -127,8 +129,8 @@ void SdlPainter::DrawCommands(const DrawList& list, size_t from, size_t to) {
     // Consecutive meshes under the same clip go to the renderer in one call; opaque
     // ones without blending, which software rasterisers fill much faster.
     size_t j = i + 1;
-    while (j < to && cmds[j].kind == DrawCmd::Kind::Mesh && cmds[j].clip == clip &&
-           cmds[j].opaque == c.opaque && cmds[j].firstIndex == cmds[j - 1].firstIndex + cmds[j - 1].indexCount)
+    while (j < to && cmds[j].kind == DrawCmd::Kind::Mesh && cmds[j].clip == clip && cmds[j].opaque == c.opaque &&
+           cmds[j].firstIndex == cmds[j - 1].firstIndex + cmds[j - 1].indexCount)
       ++j;
     SDL_SetRenderDrawBlendMode(r_, c.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const int first = c.firstIndex;
@@ -172,10 +174,14 @@ void SdlPainter::DrawText(const TextItem& t) {
   if (ct == nullptr) return;
   const int h = HorizontalPart(t.align), v = VerticalPart(t.align);
   float x = t.rect.x, y = t.rect.y;
-  if (h == 1) x += (t.rect.w - ct->w) * 0.5f;
-  else if (h == 2) x += t.rect.w - ct->w;
-  if (v == 1) y += (t.rect.h - ct->h) * 0.5f;
-  else if (v == 2) y += t.rect.h - ct->h;
+  if (h == 1)
+    x += (t.rect.w - ct->w) * 0.5f;
+  else if (h == 2)
+    x += t.rect.w - ct->w;
+  if (v == 1)
+    y += (t.rect.h - ct->h) * 0.5f;
+  else if (v == 2)
+    y += t.rect.h - ct->h;
   const SDL_Rect dst{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), ct->w, ct->h};
   SDL_SetTextureColorMod(ct->texture, t.color.r, t.color.g, t.color.b);
   SDL_SetTextureAlphaMod(ct->texture, t.color.a);

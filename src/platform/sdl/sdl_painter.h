@@ -8,10 +8,10 @@
 //     cache is off, every frame clears and draws its base as it draws the rest.
 //   - PaintIfChanged skips a frame whose list equals the one it painted last.
 #pragma once
+#include <SDL.h>
+
 #include <string>
 #include <unordered_map>
-
-#include <SDL.h>
 
 #include "platform/render/draw_list.h"
 

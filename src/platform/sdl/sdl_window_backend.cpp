@@ -46,7 +46,8 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const WindowOptions& 
 #if defined(__ANDROID__) || defined(__IPHONEOS__)
   flags |= SDL_WINDOW_FULLSCREEN;
 #endif
-  b->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+  b->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
+                                flags);
   if (b->window_ == nullptr) {
     error = std::string("mazegame: cannot open a window: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -106,16 +107,12 @@ bool SdlWindowBackend::PictureLost(const SDL_Event& e) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
-    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-      return true;
-    default:
-      return false;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED: return true;
+    default: return false;
   }
 }
 
-double SdlWindowBackend::RealTime() {
-  return static_cast<double>(SDL_GetPerformanceCounter() - start_) / freq_;
-}
+double SdlWindowBackend::RealTime() { return static_cast<double>(SDL_GetPerformanceCounter() - start_) / freq_; }
 
 void SdlWindowBackend::PollEvents(Engine& engine, InputFrame& in) {
   const Uint64 now = SDL_GetPerformanceCounter();
@@ -146,8 +143,10 @@ void SdlWindowBackend::PollEvents(Engine& engine, InputFrame& in) {
   const bool wantText = UI::TextInputActive();
   if (wantText != textInput_) {
     textInput_ = wantText;
-    if (wantText) SDL_StartTextInput();
-    else SDL_StopTextInput();
+    if (wantText)
+      SDL_StartTextInput();
+    else
+      SDL_StopTextInput();
   }
 }
 
@@ -191,8 +190,10 @@ bool SdlWindowBackend::SaveScreenshot(const std::string& path, std::string& erro
     return false;
   }
   bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
-  if (!ok) error = std::string("screenshot: cannot read the window: ") + SDL_GetError();
-  else ok = SaveSurfacePNG(s, path, error);
+  if (!ok)
+    error = std::string("screenshot: cannot read the window: ") + SDL_GetError();
+  else
+    ok = SaveSurfacePNG(s, path, error);
   SDL_FreeSurface(s);
   return ok;
 }

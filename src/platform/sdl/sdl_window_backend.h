@@ -10,10 +10,10 @@
 // WaitForNextFrame (vsync where present, else SDL_Delay to the frame's deadline; never
 // a busy loop), ScreenSize (drawable pixels), OpenURL (SDL_OpenURL), screenshots.
 #pragma once
+#include <SDL.h>
+
 #include <memory>
 #include <string>
-
-#include <SDL.h>
 
 #include "platform/engine.h"
 #include "platform/render/draw_list.h"

@@ -30,10 +30,10 @@ bool TtfApi::Load(const char* soname, TtfApi& out, std::string& why) {
   }
   TtfApi t;
   bool all = true;
-#define MAZE_TTF_FIND(name)                                                        \
-  if (all) {                                                                       \
+#define MAZE_TTF_FIND(name)                                                           \
+  if (all) {                                                                          \
     t.name = reinterpret_cast<decltype(t.name)>(SDL_LoadFunction(lib, "TTF_" #name)); \
-    all = t.name != nullptr;                                                       \
+    all = t.name != nullptr;                                                          \
   }
   MAZE_TTF_FUNCTIONS(MAZE_TTF_FIND)
 #undef MAZE_TTF_FIND

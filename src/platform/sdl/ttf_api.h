@@ -4,14 +4,14 @@
 // browser build, and a build with MAZE_TTF_ON_DEMAND off, link it and fill the table
 // from the linked functions. Everything else of the game goes through this table.
 #pragma once
-#include <string>
-
 #include <SDL_ttf.h>
 
-#define MAZE_TTF_FUNCTIONS(X)                                                                  \
-  X(WasInit) X(Init) X(OpenFontIndex) X(CloseFont) X(FontFaces) X(FontFaceFamilyName)          \
-  X(SetFontSize) X(SetFontStyle) X(GlyphIsProvided32) X(SetFontWrappedAlign)                   \
-  X(RenderUTF8_Blended_Wrapped)
+#include <string>
+
+#define MAZE_TTF_FUNCTIONS(X)                                                                             \
+  X(WasInit)                                                                                              \
+  X(Init) X(OpenFontIndex) X(CloseFont) X(FontFaces) X(FontFaceFamilyName) X(SetFontSize) X(SetFontStyle) \
+      X(GlyphIsProvided32) X(SetFontWrappedAlign) X(RenderUTF8_Blended_Wrapped)
 
 struct TtfApi {
   // TTF_Init is `Init`, and so on: each pointer has the type of the function it stands for.

@@ -31,9 +31,12 @@ void Selectable::OnDisable() { pressed_ = false; }
 void Selectable::LateUpdate() {
   Graphic* g = face();
   if (g == nullptr) return;
-  if (!IsInteractable()) g->tint = colors.disabledColor;
-  else if (pressed_) g->tint = colors.pressedColor;
-  else g->tint = colors.normalColor;
+  if (!IsInteractable())
+    g->tint = colors.disabledColor;
+  else if (pressed_)
+    g->tint = colors.pressedColor;
+  else
+    g->tint = colors.normalColor;
 }
 
 // ---- Button ----------------------------------------------------------------------------
@@ -131,8 +134,10 @@ void Slider::UpdateVisuals() {
   if (RectTransform* f = fillRect.get()) {
     f->anchorMin = {0, 0};
     f->anchorMax = {1, 1};
-    if (reverse) set(f->anchorMin, 1 - t);
-    else set(f->anchorMax, t);
+    if (reverse)
+      set(f->anchorMin, 1 - t);
+    else
+      set(f->anchorMax, t);
   }
   if (RectTransform* h = handleRect.get()) {
     h->anchorMin = {0, 0};

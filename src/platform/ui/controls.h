@@ -15,10 +15,10 @@
 
 // One pointer (a finger, or the mouse) as the event system reports it.
 struct PointerEventData {
-  int pointerId = 0;      // the finger id; -1 for the mouse
-  Vec2 position;          // screen pixels, origin bottom-left
-  Vec2 pressPosition;     // where the press began
-  Vec2 delta;             // since the previous frame
+  int pointerId = 0;   // the finger id; -1 for the mouse
+  Vec2 position;       // screen pixels, origin bottom-left
+  Vec2 pressPosition;  // where the press began
+  Vec2 delta;          // since the previous frame
   bool dragging = false;
   bool canceled = false;  // the platform took the finger away
 };

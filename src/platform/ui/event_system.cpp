@@ -178,8 +178,10 @@ void EventSystem::Update() {
     // No touches this frame: the mouse is the pointer (headless scripts, desktops
     // whose backend reports only the mouse).
     const Vec2 m = Input::mousePosition();
-    if (Input::GetMouseButtonDown(0)) Began(-1, m);
-    else if (Input::GetMouseButton(0)) Held(-1, m);
+    if (Input::GetMouseButtonDown(0))
+      Began(-1, m);
+    else if (Input::GetMouseButton(0))
+      Held(-1, m);
     if (Input::GetMouseButtonUp(0)) {
       if (Find(-1) == nullptr && Input::GetMouseButtonDown(0)) Began(-1, m);
       Ended(-1, m, false);

@@ -69,8 +69,10 @@ class Walker {
         n.blocks = g->ignoreParentGroups ? g->blocksRaycasts : (n.blocks && g->blocksRaycasts);
       } else if (auto* sr = dynamic_cast<ScrollRect*>(c.get()); sr != nullptr && sr->enabled() && sr->clipContent) {
         const RectTransform* vp = sr->viewport.get();
-        if (vp == nullptr || vp->gameObject() == &obj) clipsChildren = true;
-        else pendingViewports_.push_back(vp->gameObject());
+        if (vp == nullptr || vp->gameObject() == &obj)
+          clipsChildren = true;
+        else
+          pendingViewports_.push_back(vp->gameObject());
       }
     }
     if (std::find(pendingViewports_.begin(), pendingViewports_.end(), &obj) != pendingViewports_.end())
@@ -80,8 +82,9 @@ class Walker {
       if (g != nullptr && g->alive() && g->enabled()) Visit(*g, n);
     }
     if (clipsChildren) {
-      const Vec2 corners[4] = {n.world.Apply({n.rect.xMin(), n.rect.yMin()}), n.world.Apply({n.rect.xMin(), n.rect.yMax()}),
-                               n.world.Apply({n.rect.xMax(), n.rect.yMax()}), n.world.Apply({n.rect.xMax(), n.rect.yMin()})};
+      const Vec2 corners[4] = {
+          n.world.Apply({n.rect.xMin(), n.rect.yMin()}), n.world.Apply({n.rect.xMin(), n.rect.yMax()}),
+          n.world.Apply({n.rect.xMax(), n.rect.yMax()}), n.world.Apply({n.rect.xMax(), n.rect.yMin()})};
       Clip c{true, corners[0].x, corners[0].y, corners[0].x, corners[0].y};
       for (const Vec2& p : corners) {
         c.x0 = std::min(c.x0, p.x);

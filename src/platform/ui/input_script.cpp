@@ -14,10 +14,20 @@
 namespace {
 
 constexpr std::array<std::pair<Key, const char*>, 14> kKeyNames = {{
-    {Key::Escape, "Escape"}, {Key::Back, "Back"}, {Key::Return, "Return"}, {Key::Backspace, "Backspace"},
-    {Key::Delete, "Delete"}, {Key::Tab, "Tab"},   {Key::Left, "Left"},     {Key::Right, "Right"},
-    {Key::Up, "Up"},         {Key::Down, "Down"}, {Key::W, "W"},           {Key::A, "A"},
-    {Key::S, "S"},           {Key::D, "D"},
+    {Key::Escape, "Escape"},
+    {Key::Back, "Back"},
+    {Key::Return, "Return"},
+    {Key::Backspace, "Backspace"},
+    {Key::Delete, "Delete"},
+    {Key::Tab, "Tab"},
+    {Key::Left, "Left"},
+    {Key::Right, "Right"},
+    {Key::Up, "Up"},
+    {Key::Down, "Down"},
+    {Key::W, "W"},
+    {Key::A, "A"},
+    {Key::S, "S"},
+    {Key::D, "D"},
 }};
 constexpr const char* kSides[4] = {"up", "right", "down", "left"};
 
@@ -144,8 +154,9 @@ std::optional<std::vector<InputEvent>> Parse(std::string_view text, std::string&
       e.side = side;
     } else if (action == "key") {
       if (w.size() != 3 || !KeyFromName(w[2], e.key))
-        return fail((w.size() == 3 ? Debug::Quote(w[2]) + " is not a key we know" : std::string("key wants one key name")) +
-                    " (Escape, Back, Return, Backspace, Delete, Tab, Left, Right, Up, Down, W, A, S, D)");
+        return fail(
+            (w.size() == 3 ? Debug::Quote(w[2]) + " is not a key we know" : std::string("key wants one key name")) +
+            " (Escape, Back, Return, Backspace, Delete, Tab, Left, Right, Up, Down, W, A, S, D)");
       e.action = InputEvent::Action::Key;
     } else if (action == "focus") {
       if (w.size() != 3 || (w[2] != "in" && w[2] != "out")) return fail("focus wants in or out");
@@ -163,7 +174,7 @@ std::optional<std::vector<InputEvent>> Parse(std::string_view text, std::string&
     } else if (action == "press" || action == "drag" || action == "release") {
       why = Pixels(w, e.at);
       if (!why.empty()) return fail(why);
-      e.action = action == "press" ? InputEvent::Action::Press
+      e.action = action == "press"  ? InputEvent::Action::Press
                  : action == "drag" ? InputEvent::Action::Drag
                                     : InputEvent::Action::Release;
     } else {
@@ -301,9 +312,8 @@ InputRecorder::InputRecorder(Engine& engine, std::FILE* file) : engine_(engine),
                            std::to_string(Screen::height()) + " pixels: FRAME ACTION ARGS\n";
   std::fputs(head.c_str(), file_);
   std::fflush(file_);
-  hook_ = engine_.AddInputHook([this](Engine& e, InputFrame& in, const std::vector<LifecycleEvent>& events) {
-    OnInput(e, in, events);
-  });
+  hook_ = engine_.AddInputHook(
+      [this](Engine& e, InputFrame& in, const std::vector<LifecycleEvent>& events) { OnInput(e, in, events); });
 }
 
 InputRecorder::~InputRecorder() {

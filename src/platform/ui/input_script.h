@@ -35,9 +35,9 @@ struct InputEvent {
   Vec2 at;           // TapAt, Press, Drag, Release: pixels from the top left
   int side = 0;      // Swipe: 0 up, 1 right, 2 down, 3 left
   Key key = Key::Escape;
-  bool on = false;   // Focus: in
-  float wheel = 0;   // Wheel: notches, positive away from the player (scrolls up)
-  int line = 0;      // where it stood in the script
+  bool on = false;  // Focus: in
+  float wheel = 0;  // Wheel: notches, positive away from the player (scrolls up)
+  int line = 0;     // where it stood in the script
 };
 
 namespace InputScript {

@@ -84,8 +84,10 @@ Vec2 RectTransform::position() const { return localToWorld().Apply({0, 0}); }
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float s) {
   const Vec2 ps = parentSize();
-  if (axis == 0) sizeDelta.x = s - ps.x * (anchorMax.x - anchorMin.x);
-  else sizeDelta.y = s - ps.y * (anchorMax.y - anchorMin.y);
+  if (axis == 0)
+    sizeDelta.x = s - ps.x * (anchorMax.x - anchorMin.x);
+  else
+    sizeDelta.y = s - ps.y * (anchorMax.y - anchorMin.y);
 }
 
 void RectTransform::Stretch(float left, float bottom, float right, float top) {
@@ -99,8 +101,7 @@ Affine2 RectTransform::localToParent() const {
   if (const Canvas* c = ownCanvas()) return c->toScreen();
   const Transform& t = transform();
   const Vec2 p = localPosition();
-  return Affine2::Translate(p.x, p.y) * Affine2::Rotate(t.localAngle) *
-         Affine2::Scale(t.localScale.x, t.localScale.y);
+  return Affine2::Translate(p.x, p.y) * Affine2::Rotate(t.localAngle) * Affine2::Scale(t.localScale.x, t.localScale.y);
 }
 
 Affine2 RectTransform::localToWorld() const {

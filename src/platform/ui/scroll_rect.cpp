@@ -79,15 +79,19 @@ Vec2 ScrollRect::CalculateOffset(Vec2 delta) const {
     cb.min.x += delta.x;
     cb.max.x += delta.x;
     const float maxOffset = view.max.x - cb.max.x, minOffset = view.min.x - cb.min.x;
-    if (minOffset < -0.001f) offset.x = minOffset;
-    else if (maxOffset > 0.001f) offset.x = maxOffset;
+    if (minOffset < -0.001f)
+      offset.x = minOffset;
+    else if (maxOffset > 0.001f)
+      offset.x = maxOffset;
   }
   if (vertical) {
     cb.min.y += delta.y;
     cb.max.y += delta.y;
     const float maxOffset = view.max.y - cb.max.y, minOffset = view.min.y - cb.min.y;
-    if (maxOffset > 0.001f) offset.y = maxOffset;
-    else if (minOffset < -0.001f) offset.y = minOffset;
+    if (maxOffset > 0.001f)
+      offset.y = maxOffset;
+    else if (minOffset < -0.001f)
+      offset.y = minOffset;
   }
   return offset;
 }
@@ -187,8 +191,10 @@ void ScrollRect::OnScroll(float wheel) {
   if (c == nullptr || wheel == 0) return;
   Vec2 delta{0, 0};
   // Wheel up shows what lies above: the content moves down.
-  if (vertical) delta.y = -wheel * scrollSensitivity;
-  else if (horizontal) delta.x = wheel * scrollSensitivity;
+  if (vertical)
+    delta.y = -wheel * scrollSensitivity;
+  else if (horizontal)
+    delta.x = wheel * scrollSensitivity;
   Vec2 position = c->anchoredPosition + ViewToContentParent(delta);
   if (movementType == MovementType::Clamped)
     position = position + ViewToContentParent(CalculateOffset(ContentParentToView(position - c->anchoredPosition)));

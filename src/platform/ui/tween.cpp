@@ -50,14 +50,19 @@ void Tween::Apply() {
   switch (kind) {
     case Kind::Scale: transform().localScale = v; break;
     case Kind::Move:
-      if (auto* rt = o->GetComponent<RectTransform>()) rt->anchoredPosition = {v.x, v.y};
-      else transform().localPosition = v;
+      if (auto* rt = o->GetComponent<RectTransform>())
+        rt->anchoredPosition = {v.x, v.y};
+      else
+        transform().localPosition = v;
       break;
     case Kind::Rotate: transform().localAngle = v.x; break;
     case Kind::Fade:
-      if (auto* g = o->GetComponent<CanvasGroup>()) g->alpha = v.x;
-      else if (auto* gr = o->GetComponent<Graphic>()) gr->color.a = v.x;
-      else if (auto* sr = o->GetComponent<ShapeRenderer>()) sr->color.a = v.x;
+      if (auto* g = o->GetComponent<CanvasGroup>())
+        g->alpha = v.x;
+      else if (auto* gr = o->GetComponent<Graphic>())
+        gr->color.a = v.x;
+      else if (auto* sr = o->GetComponent<ShapeRenderer>())
+        sr->color.a = v.x;
       break;
   }
 }

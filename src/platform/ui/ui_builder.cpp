@@ -38,8 +38,8 @@ GameObject* NewImage(std::string name, GameObject* parent, ShapeKind shape, Colo
   return o;
 }
 
-GameObject* NewText(std::string name, GameObject* parent, std::string text, float fontSize, Color color,
-                    Vec2 position, Vec2 size, TextAlign align) {
+GameObject* NewText(std::string name, GameObject* parent, std::string text, float fontSize, Color color, Vec2 position,
+                    Vec2 size, TextAlign align) {
   GameObject* o = NewRect(std::move(name), parent, position, size);
   auto* t = o->AddComponent<Text>();
   t->text = std::move(text);

@@ -26,8 +26,8 @@ RectTransform* Rect(GameObject* obj);
 void SetAnchors(GameObject* obj, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot);
 
 GameObject* NewImage(std::string name, GameObject* parent, ShapeKind shape, Color color, Vec2 position, Vec2 size);
-GameObject* NewText(std::string name, GameObject* parent, std::string text, float fontSize, Color color,
-                    Vec2 position, Vec2 size, TextAlign align = TextAlign::MiddleCenter);
+GameObject* NewText(std::string name, GameObject* parent, std::string text, float fontSize, Color color, Vec2 position,
+                    Vec2 size, TextAlign align = TextAlign::MiddleCenter);
 // A rounded button with a centred label (child "Text").
 GameObject* NewButton(std::string name, GameObject* parent, std::string label, Vec2 position, Vec2 size,
                       Color face = {0.98f, 0.76f, 0.22f, 1}, Color labelColor = {0.15f, 0.1f, 0.05f, 1});
@@ -35,8 +35,8 @@ GameObject* NewButton(std::string name, GameObject* parent, std::string label, V
 // and a label (child "Label") to its right.
 GameObject* NewToggle(std::string name, GameObject* parent, std::string label, Vec2 position, bool on);
 // A horizontal slider: track, fill (child "Fill Area/Fill") and a round handle.
-GameObject* NewSlider(std::string name, GameObject* parent, Vec2 position, Vec2 size, float minValue,
-                      float maxValue, float value);
+GameObject* NewSlider(std::string name, GameObject* parent, Vec2 position, Vec2 size, float minValue, float maxValue,
+                      float value);
 // A vertical scroll view: the object is the viewport (clipping, with a background);
 // its child "Content" is anchored at the top, stretched across, pivot top-left.
 GameObject* NewScrollView(std::string name, GameObject* parent, Vec2 position, Vec2 size, float contentHeight,

@@ -48,7 +48,8 @@ class UIEvent {
     return Add(std::move(s));
   }
   void RemoveListener(int id) {
-    slots_.erase(std::remove_if(slots_.begin(), slots_.end(), [id](const Slot& s) { return s.id == id; }), slots_.end());
+    slots_.erase(std::remove_if(slots_.begin(), slots_.end(), [id](const Slot& s) { return s.id == id; }),
+                 slots_.end());
   }
   void RemoveAllListeners() { slots_.clear(); }
   int listenerCount() const {

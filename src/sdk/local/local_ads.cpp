@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/engine.h"
-#include "sdk/local/app_focus.h"
 #include "platform/ui/ui_builder.h"
+#include "sdk/local/app_focus.h"
 
 // ---- The three ad kinds --------------------------------------------------------------
 

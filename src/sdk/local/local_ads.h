@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "platform/math.h"
-#include "sdk/local/app_focus.h"
 #include "platform/object.h"
 #include "sdk/ads.h"
+#include "sdk/local/app_focus.h"
 
 class LocalAdsOverlay;
 class LocalBannerView;
@@ -28,12 +28,12 @@ class LocalInterstitialAd;
 class LocalRewardedVideoAd;
 
 struct LocalAdsConfig {
-  double fillRate = 1.0;                    // share of loads that fill, 0..1
-  float loadSeconds = 1.0f;                 // real seconds until a load answers
-  std::string noFillMessage = "No fill";    // the failed-load message
-  float videoSeconds = 5.0f;                // length of a rewarded video
-  float interstitialCloseDelay = 1.0f;      // seconds before the interstitial can be closed
-  ads::Reward reward{"Hint", 2};            // what a watched video reports
+  double fillRate = 1.0;                  // share of loads that fill, 0..1
+  float loadSeconds = 1.0f;               // real seconds until a load answers
+  std::string noFillMessage = "No fill";  // the failed-load message
+  float videoSeconds = 5.0f;              // length of a rewarded video
+  float interstitialCloseDelay = 1.0f;    // seconds before the interstitial can be closed
+  ads::Reward reward{"Hint", 2};          // what a watched video reports
   // Every load fills at once (still delivered in the frame loop).
   static LocalAdsConfig Instant();
   // A device with no network: every load fails.
@@ -54,11 +54,11 @@ struct LocalAdsScreen {
   bool bannerShown = false;
   Rect bannerRect;
   FullScreen fullScreen = FullScreen::None;
-  bool closeShown = false;        // the close control can be used
-  Rect closeRect;                 // where it is
-  float videoSecondsLeft = 0;     // rewarded video: whole countdown left, 0 once earned
-  bool rewardEarned = false;      // rewarded video: watched to the end
-  std::string unitId;             // unit id of the full-screen ad (or the banner)
+  bool closeShown = false;     // the close control can be used
+  Rect closeRect;              // where it is
+  float videoSecondsLeft = 0;  // rewarded video: whole countdown left, 0 once earned
+  bool rewardEarned = false;   // rewarded video: watched to the end
+  std::string unitId;          // unit id of the full-screen ad (or the banner)
 };
 
 class LocalAdvertisingSdk : public ads::AdvertisingSdk, public std::enable_shared_from_this<LocalAdvertisingSdk> {

@@ -9,10 +9,10 @@
 
 #include "platform/engine.h"
 #include "platform/files.h"
-#include "sdk/local/app_focus.h"
 #include "platform/log.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/ui_builder.h"
+#include "sdk/local/app_focus.h"
 
 using json = nlohmann::json;
 
@@ -65,9 +65,8 @@ std::string NewPlayerId() {
 }
 
 bool ValidPlayerId(const std::string& id) {
-  return id.size() == 16 && std::all_of(id.begin(), id.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-         });
+  return id.size() == 16 &&
+         std::all_of(id.begin(), id.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 std::string Trim(const std::string& s) {
@@ -127,8 +126,8 @@ bool LocalGameServices::ValidPlayerName(const std::string& raw, std::string* why
 
 bool LocalGameServices::ValidSavedGameName(const std::string& name) {
   return !name.empty() && name.size() <= 100 && std::all_of(name.begin(), name.end(), [](char c) {
-           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-         });
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+  });
 }
 
 void LocalGameServices::DefineAchievement(LocalAchievementInfo info) {
@@ -347,9 +346,9 @@ void LocalGameServices::ReportScore(int64_t score, const std::string& leaderboar
 
 std::vector<LocalAchievementRow> LocalGameServices::Achievements() const {
   std::vector<LocalAchievementRow> rows;
-  const json all = IsAuthenticated() ? ReadRecord(Files::Combine(PlayerDir(playerId_), "achievements.json"))
-                                           .value_or(json::object())
-                                     : json::object();
+  const json all = IsAuthenticated()
+                       ? ReadRecord(Files::Combine(PlayerDir(playerId_), "achievements.json")).value_or(json::object())
+                       : json::object();
   for (const auto& info : achievements_) {
     LocalAchievementRow r;
     r.info = info;
@@ -537,13 +536,14 @@ GameObject* Backdrop(GameObject* root, const char* name) {
   return b;
 }
 
-Text* Label(GameObject* parent, const char* name, const std::string& text, float size, Color color, Vec2 at,
-            Vec2 box, TextAlign align = TextAlign::MiddleCenter) {
+Text* Label(GameObject* parent, const char* name, const std::string& text, float size, Color color, Vec2 at, Vec2 box,
+            TextAlign align = TextAlign::MiddleCenter) {
   return UI::NewText(name, parent, text, size, color, at, box, align)->GetComponent<Text>();
 }
 
 Button* CloseButton(GameObject* sheet) {
-  GameObject* b = UI::NewButton(LocalGameServicesView::kCloseButton, sheet, "Close", {0, -540}, {300, 96}, kAccent, {1, 1, 1, 1});
+  GameObject* b = UI::NewButton(LocalGameServicesView::kCloseButton, sheet, "Close", {0, -540}, {300, 96}, kAccent,
+                                {1, 1, 1, 1});
   return b->GetComponent<Button>();
 }
 

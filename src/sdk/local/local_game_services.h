@@ -31,9 +31,9 @@
 #include <string>
 #include <vector>
 
-#include "sdk/local/app_focus.h"
 #include "platform/object.h"
 #include "sdk/game_services.h"
+#include "sdk/local/app_focus.h"
 
 class PrefsStore;
 class LocalGameServicesView;
@@ -215,7 +215,7 @@ class LocalGameServicesView : public Behaviour<LocalGameServicesView> {
   void Update() override;
 
   // Parts of the view (tests press them).
-  Ref<GameObject> signIn;        // the sign-in panel
+  Ref<GameObject> signIn;  // the sign-in panel
   Ref<InputField> nameField;
   Ref<Text> signInError;
   Ref<Button> signInButton;      // "Bn_SignIn"

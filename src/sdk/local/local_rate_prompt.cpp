@@ -118,8 +118,7 @@ void LocalRatePromptView::Awake() {
   starsScreen = s;
 
   GameObject* f = UI::NewRect("Feedback", card, {0, 0}, {620, 540});
-  UI::NewText("Title", f, "What could we do better?", 40, kInk, {0, 170}, {560, 70})->GetComponent<Text>()->bold =
-      true;
+  UI::NewText("Title", f, "What could we do better?", 40, kInk, {0, 170}, {560, 70})->GetComponent<Text>()->bold = true;
   UI::NewText("Body", f, "Tell us in a short note.\nWe read every one.", 32, {0.3f, 0.32f, 0.38f, 1}, {0, 40},
               {540, 140});
   noThanks = NewChoice(f, "NoThanks", "No thanks", {-135, -170}, kQuiet);

@@ -24,10 +24,10 @@ class LocalRatePrompt : public RatePrompt {
   enum class State { Hidden, Stars, Feedback };
 
   std::string title = "Enjoying the game?";
-  std::string storeUrl;        // the game's store page
-  std::string feedbackUrl;     // where feedback goes (a mailto: or web form); may be empty
-  int storeStars = 4;          // ratings from here up go to the store page
-  std::string answeredKey;     // store key of the answered mark; empty: no mark is kept
+  std::string storeUrl;     // the game's store page
+  std::string feedbackUrl;  // where feedback goes (a mailto: or web form); may be empty
+  int storeStars = 4;       // ratings from here up go to the store page
+  std::string answeredKey;  // store key of the answered mark; empty: no mark is kept
 
   LocalRatePrompt() = default;
   ~LocalRatePrompt() override;
@@ -64,13 +64,13 @@ class Text;
 class LocalRatePromptView : public Behaviour<LocalRatePromptView> {
  public:
   static constexpr int kSortingOrder = 900;  // under the ads' overlay
-  LocalRatePrompt* prompt = nullptr;          // cleared by the prompt when it goes
+  LocalRatePrompt* prompt = nullptr;         // cleared by the prompt when it goes
 
   void Awake() override;
   void Update() override;
 
   // Parts of the view (tests press them).
-  Ref<GameObject> panel;          // the whole prompt, shown while it is up
+  Ref<GameObject> panel;  // the whole prompt, shown while it is up
   Ref<GameObject> starsScreen;
   Ref<GameObject> feedbackScreen;
   Ref<Text> title;

@@ -136,7 +136,7 @@ TEST(AudioMixer, MixesVoicesRestartsChannelsAndStaysInRange) {
   m.Mix(out.data(), 64);
   EXPECT_NEAR(out[0], 0.75f, 1e-5f);
   EXPECT_NEAR(out[1], 0.75f, 1e-5f);  // both sides
-  m.Play(square, 0.2f, 1);  // channel 1 starts again at 0.2: the old voice is gone
+  m.Play(square, 0.2f, 1);            // channel 1 starts again at 0.2: the old voice is gone
   m.Mix(out.data(), 64);
   EXPECT_NEAR(out[0], 0.1f + 0.25f, 1e-5f);  // new voice plus the one-shot's rest
   // A clip at another rate is stepped through at its own speed.

@@ -1,3 +1,5 @@
+#include "platform/physics/physics.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,7 +7,6 @@
 
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/physics/physics.h"
 
 namespace {
 
@@ -58,8 +59,8 @@ TEST_F(PhysicsQueries, TriggerHearsEnterStayAndExitOnBothSides) {
   EXPECT_TRUE(events.empty());
   probe->transform().localPosition.y = 0;  // now pokes into the wall's bottom
   PhysicsStep();
-  EXPECT_EQ(events, (std::vector<std::string>{"probe:Enter:wall", "wall:Enter:probe", "probe:Stay:wall",
-                                              "wall:Stay:probe"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"probe:Enter:wall", "wall:Enter:probe", "probe:Stay:wall", "wall:Stay:probe"}));
   PhysicsStep();
   EXPECT_EQ(events, (std::vector<std::string>{"probe:Stay:wall", "wall:Stay:probe"}));
   probe->transform().localPosition.y = -0.5f;
@@ -87,10 +88,16 @@ TEST_F(PhysicsQueries, ARestingSolidIsSeenAgainWhenAnythingUnderItsBoundsChanges
     void (*change)(GameObject* wall, GameObject* holder, GameObject* elsewhere, BoxCollider* box);
   };
   const Case cases[] = {
-      {"its own position", [](GameObject* w, GameObject*, GameObject*, BoxCollider*) { w->transform().localPosition.x = -2.5f; }},
-      {"its parent's position", [](GameObject*, GameObject* h, GameObject*, BoxCollider*) { h->transform().localPosition.x = -2.5f; }},
-      {"its parent's scale", [](GameObject*, GameObject* h, GameObject*, BoxCollider*) { h->transform().localScale = {-1, 1, 1}; }},
-      {"its parent's turn", [](GameObject*, GameObject* h, GameObject*, BoxCollider*) { h->transform().localAngle = 180; }},
+      {"its own position",
+       [](GameObject* w, GameObject*, GameObject*, BoxCollider*) { w->transform().localPosition.x = -2.5f; }},
+      {"its parent's position",
+       [](GameObject*, GameObject* h, GameObject*, BoxCollider*) { h->transform().localPosition.x = -2.5f; }},
+      {"its parent's scale",
+       [](GameObject*, GameObject* h, GameObject*, BoxCollider*) {
+         h->transform().localScale = {-1, 1, 1};
+       }},
+      {"its parent's turn",
+       [](GameObject*, GameObject* h, GameObject*, BoxCollider*) { h->transform().localAngle = 180; }},
       {"a new parent", [](GameObject* w, GameObject*, GameObject* e, BoxCollider*) { w->SetParent(e, false); }},
       {"its box's size", [](GameObject*, GameObject*, GameObject*, BoxCollider* b) { b->size.x = 20; }},
       {"its box's centre", [](GameObject*, GameObject*, GameObject*, BoxCollider* b) { b->center.x = -5; }},

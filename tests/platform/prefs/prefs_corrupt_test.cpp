@@ -70,8 +70,8 @@ std::string ForeignDatabaseBytes(const TempDir& dir) {
   const std::string path = dir / "foreign.db";
   sqlite3* db = nullptr;
   sqlite3_open(path.c_str(), &db);
-  sqlite3_exec(db, "CREATE TABLE scores(name TEXT, best REAL); INSERT INTO scores VALUES('Maze_1', 3)",
-               nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "CREATE TABLE scores(name TEXT, best REAL); INSERT INTO scores VALUES('Maze_1', 3)", nullptr,
+               nullptr, nullptr);
   sqlite3_close(db);
   std::string bytes = ReadBytes(path);
   fs::remove(path);
@@ -112,9 +112,11 @@ struct CorruptCase {
 
 TEST(PrefsStoreCorrupt, UnreadableFileIsMovedAsideAndAFreshStoreStarts) {
   const CorruptCase cases[] = {
-      {"random bytes", [](const TempDir&) { return RandomBytes(8192, 1); },
+      {"random bytes",
+       [](const TempDir&) { return RandomBytes(8192, 1); },
        {{"-wal", RandomBytes(4096, 2)}, {"-shm", RandomBytes(32768, 3)}, {"-journal", RandomBytes(600, 4)}}},
-      {"a text file", [](const TempDir&) { return std::string("Maze_1=3\nHint=5\nSfx=True\n"); },
+      {"a text file",
+       [](const TempDir&) { return std::string("Maze_1=3\nHint=5\nSfx=True\n"); },
        {{"-journal", "not a journal either\n"}}},
       {"shorter than a database header", [](const TempDir&) { return std::string("SQLite for"); }, {}},
       {"truncated store", [](const TempDir& d) { return RealStoreBytes(d, 3000).substr(0, 20000); }, {}},
@@ -124,11 +126,13 @@ TEST(PrefsStoreCorrupt, UnreadableFileIsMovedAsideAndAFreshStoreStarts) {
       {"store with a broken free-page list", BrokenFreeListBytes, {}},
       {"another program's database", [](const TempDir& d) { return ForeignDatabaseBytes(d); }, {}},
       {"ours by its header, without the prefs table",
-       [](const TempDir& d) { return OursByHeaderBytes(d, "CREATE TABLE foo(x)"); }, {}},
+       [](const TempDir& d) { return OursByHeaderBytes(d, "CREATE TABLE foo(x)"); },
+       {}},
       {"ours by its header, the prefs table without its kind column",
        [](const TempDir& d) {
-         return OursByHeaderBytes(d, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value) WITHOUT ROWID;"
-                                     "INSERT INTO prefs VALUES('Maze_1', 3)");
+         return OursByHeaderBytes(d,
+                                  "CREATE TABLE prefs(key TEXT PRIMARY KEY, value) WITHOUT ROWID;"
+                                  "INSERT INTO prefs VALUES('Maze_1', 3)");
        },
        {}},
   };

@@ -145,8 +145,8 @@ TEST(PrefsStoreCrash, KilledWriterNeverLeavesAHalfFrame) {
     runsOneAhead += frame == reported + 1;
     frameOf[f] = frame;
   }
-  std::printf("[ crash    ] %d runs, %d with commits, %d killed between commit and report; frames reached:",
-              kRuns, runsWithCommits, runsOneAhead);
+  std::printf("[ crash    ] %d runs, %d with commits, %d killed between commit and report; frames reached:", kRuns,
+              runsWithCommits, runsOneAhead);
   for (int32_t fr : frameOf) std::printf(" %d", fr);
   std::printf("\n");
 

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <string>
 
-#include "testing/file_size_limit.h"
-#include "testing/other_user.h"
 #include "platform/log.h"
 #include "platform/prefs/prefs_store.h"
+#include "testing/file_size_limit.h"
+#include "testing/other_user.h"
 #include "testing/temp_dir.h"
 
 namespace {

@@ -50,8 +50,7 @@ const std::string kQuotedKey = "say \"hi\" 'there' ?1 :a @b $c";
 
 std::vector<KindCase> KindCases() {
   return {
-      {"absent key reads the default",
-       [](PrefsStore&) {},
+      {"absent key reads the default", [](PrefsStore&) {},
        [](const PrefsStore& s) {
          EXPECT_FALSE(s.HasKey("Hint"));
          EXPECT_EQ(s.GetInt("Hint", 7), 7);
@@ -60,22 +59,19 @@ std::vector<KindCase> KindCases() {
          EXPECT_EQ(s.GetString("Hint", "d"), "d");
          EXPECT_EQ(s.GetString("Hint"), "");
        }},
-      {"integer read as another kind reads the default",
-       [](PrefsStore& s) { s.SetInt("n", 5); },
+      {"integer read as another kind reads the default", [](PrefsStore& s) { s.SetInt("n", 5); },
        [](const PrefsStore& s) {
          EXPECT_EQ(s.GetInt("n", 9), 5);
          EXPECT_EQ(s.GetFloat("n", 2.0f), 2.0f);
          EXPECT_EQ(s.GetString("n", "d"), "d");
        }},
-      {"float read as another kind reads the default",
-       [](PrefsStore& s) { s.SetFloat("f", 3.0f); },
+      {"float read as another kind reads the default", [](PrefsStore& s) { s.SetFloat("f", 3.0f); },
        [](const PrefsStore& s) {
          EXPECT_EQ(s.GetInt("f", 9), 9);
          EXPECT_EQ(s.GetString("f", "d"), "d");
          EXPECT_EQ(s.GetFloat("f", 1.0f), 3.0f);
        }},
-      {"numeric text is not parsed",
-       [](PrefsStore& s) { s.SetString("t", "12"); },
+      {"numeric text is not parsed", [](PrefsStore& s) { s.SetString("t", "12"); },
        [](const PrefsStore& s) {
          EXPECT_EQ(s.GetInt("t", -1), -1);
          EXPECT_EQ(s.GetFloat("t", -1.0f), -1.0f);
@@ -121,16 +117,23 @@ std::vector<KindCase> KindCases() {
        }},
       {"floats come back bit for bit",
        [](PrefsStore& s) {
-         const float values[] = {0.1f, -0.0f, 0.0f, 3.4e38f, -std::numeric_limits<float>::max(),
-                                 std::numeric_limits<float>::denorm_min(), -1.0e-40f,
-                                 std::numeric_limits<float>::infinity(), 16777217.0f, 80.0f,
+         const float values[] = {0.1f,
+                                 -0.0f,
+                                 0.0f,
+                                 3.4e38f,
+                                 -std::numeric_limits<float>::max(),
+                                 std::numeric_limits<float>::denorm_min(),
+                                 -1.0e-40f,
+                                 std::numeric_limits<float>::infinity(),
+                                 16777217.0f,
+                                 80.0f,
                                  std::bit_cast<float>(0x7FC01234u),   // quiet NaN with a payload
                                  std::bit_cast<float>(0xFF800001u)};  // signalling NaN
          for (size_t i = 0; i < std::size(values); ++i) s.SetFloat("f" + std::to_string(i), values[i]);
        },
        [](const PrefsStore& s) {
-         const uint32_t want[] = {Bits(0.1f), 0x80000000u, 0u, Bits(3.4e38f), 0xFF7FFFFFu, 1u,
-                                  Bits(-1.0e-40f), 0x7F800000u, Bits(16777217.0f), Bits(80.0f),
+         const uint32_t want[] = {Bits(0.1f),  0x80000000u,     0u,          Bits(3.4e38f),     0xFF7FFFFFu,
+                                  1u,          Bits(-1.0e-40f), 0x7F800000u, Bits(16777217.0f), Bits(80.0f),
                                   0x7FC01234u, 0xFF800001u};
          for (size_t i = 0; i < std::size(want); ++i)
            EXPECT_EQ(Bits(s.GetFloat("f" + std::to_string(i), 42.0f)), want[i]) << "f" << i;
@@ -162,8 +165,7 @@ std::vector<KindCase> KindCases() {
          EXPECT_EQ(s.GetString(kSqlKey), "'); DELETE FROM prefs; --");
          EXPECT_EQ(s.GetInt(kQuotedKey), 2);
        }},
-      {"a long text",
-       [](PrefsStore& s) { s.SetString("save", std::string(200000, 'x') + "end"); },
+      {"a long text", [](PrefsStore& s) { s.SetString("save", std::string(200000, 'x') + "end"); },
        [](const PrefsStore& s) { EXPECT_EQ(s.GetString("save"), std::string(200000, 'x') + "end"); }},
   };
 }
@@ -231,8 +233,8 @@ TEST(PrefsStore, PendingSetHoldsOnlyRealChanges) {
       {"same text again", [](PrefsStore& s) { s.SetString("k", "True"); },
        [](PrefsStore& s) { s.SetString("k", "True"); }, 0},
       {"other value", [](PrefsStore& s) { s.SetInt("k", 3); }, [](PrefsStore& s) { s.SetInt("k", 4); }, 1},
-      {"same number, other kind", [](PrefsStore& s) { s.SetInt("k", 1); },
-       [](PrefsStore& s) { s.SetFloat("k", 1.0f); }, 1},
+      {"same number, other kind", [](PrefsStore& s) { s.SetInt("k", 1); }, [](PrefsStore& s) { s.SetFloat("k", 1.0f); },
+       1},
       {"-0 over +0 is a change", [](PrefsStore& s) { s.SetFloat("k", 0.0f); },
        [](PrefsStore& s) { s.SetFloat("k", -0.0f); }, 1},
       {"same NaN again", [](PrefsStore& s) { s.SetFloat("k", std::bit_cast<float>(0x7FC00001u)); },

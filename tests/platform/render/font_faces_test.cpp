@@ -1,10 +1,10 @@
 // Face names read from font files' own tables: small fonts made here, byte by byte.
+#include "platform/render/font_faces.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "platform/render/font_faces.h"
 
 namespace {
 
@@ -98,9 +98,9 @@ std::vector<std::string> Families(const std::string& file, size_t face = 0) {
 
 TEST(FontFaces, APlainFontHasOneFaceWithItsFamilyNames) {
   const std::vector<Name> names = {
-      Windows(1, u"Sans Book"), Windows(2, u"Regular"), Windows(16, u"Sans"),
-      Windows(1, u"Sans Book"),  // the same name for another language: listed once
-      {1, 0, 1, "Sans Mac"},     // Macintosh Roman
+      Windows(1, u"Sans Book"), Windows(2, u"Regular"),
+      Windows(16, u"Sans"),     Windows(1, u"Sans Book"),  // the same name for another language: listed once
+      {1, 0, 1, "Sans Mac"},                               // Macintosh Roman
   };
   const std::string file = FaceAt(0, &names, 0x00010000);
   auto faces = FontFaces::ReadBytes(file);
@@ -121,7 +121,9 @@ TEST(FontFaces, NamesAreDecodedToUtf8) {
   const Case cases[] = {
       {"Hangul", Windows(1, u"\uBCF8\uACE0\uB515"), "\xEB\xB3\xB8\xEA\xB3\xA0\xEB\x94\x95"},
       {"a surrogate pair", Windows(1, u"A\U0001F600"), "A\xF0\x9F\x98\x80"},
-      {"a lone surrogate", Windows(1, std::u16string(u"A") + char16_t(0xD800) + u"B"), "A\xEF\xBF\xBD" "B"},
+      {"a lone surrogate", Windows(1, std::u16string(u"A") + char16_t(0xD800) + u"B"),
+       "A\xEF\xBF\xBD"
+       "B"},
       {"an odd last byte", {3, 1, 1, Utf16(u"AB") + std::string(1, '\0')}, "AB"},
       {"the Unicode platform", {0, 3, 1, Utf16(u"Uni")}, "Uni"},
       {"Mac Roman beyond ASCII", {1, 0, 1, "Caf\x8E"}, "Caf\xEF\xBF\xBD"},
@@ -190,8 +192,8 @@ TEST(FontFaces, WhatIsNotAReadableFontIsRefused) {
 TEST(FontFaces, ABrokenNameTableLeavesTheFaceWithoutThoseNames) {
   const std::vector<Name> names = {Windows(1, u"Good"), Windows(16, u"Bad")};
   const std::string file = FaceAt(0, &names);
-  const size_t nameDir = 12 + 16;           // the second directory entry
-  const size_t nameAt = 12 + 2 * 16 + 54;   // the name table, after 'head'
+  const size_t nameDir = 12 + 16;          // the second directory entry
+  const size_t nameAt = 12 + 2 * 16 + 54;  // the name table, after 'head'
   const size_t secondRecord = nameAt + 6 + 12;
   std::string stringOutside = file;  // the second name's text lies past its table
   stringOutside[secondRecord + 10] = '\x7F';

@@ -1,4 +1,5 @@
 // Frames drawn in software with the window's painter, checked pixel by pixel.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,8 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#include <SDL_image.h>
 
 #include "platform/engine.h"
 #include "platform/files.h"
@@ -117,9 +116,9 @@ TEST(Fonts, TheGameFontHasHangul) {
 TEST(Fonts, FaceNamesReadFromTheFileAreTheLoadersOwn) {
   FontLibrary::Get();  // starts SDL_ttf
   int checked = 0;
-  for (const char* path : {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-                           "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
-                           "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
+  for (const char* path :
+       {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
     if (!Files::Exists(path)) continue;
     const auto faces = FontFaces::ReadFile(path);
     ASSERT_TRUE(faces) << path;
@@ -159,7 +158,7 @@ TEST(Offscreen, PngHoldsTheFrameAsDrawn) {
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
   ASSERT_NE(rgba, nullptr);
   const auto* px = static_cast<const uint8_t*>(rgba->pixels);
-  EXPECT_EQ(px[16 * rgba->pitch + 8 * 4 + 1], 255);  // green on the left half
+  EXPECT_EQ(px[16 * rgba->pitch + 8 * 4 + 1], 255);                             // green on the left half
   EXPECT_EQ(px[16 * rgba->pitch + 48 * 4 + 1], ToRGBA8(kDefaultClearColor).g);  // cleared on the right
   SDL_FreeSurface(rgba);
   SDL_FreeSurface(s);
@@ -198,7 +197,8 @@ TEST(Offscreen, TheDarkMaskHasNoSeam) {
         if (d < c.radius + c.feather + 1.5f) continue;
         const RGBA8 p = off.Pixel(x, y);
         if (std::abs(p.r - far.r) + std::abs(p.g - far.g) + std::abs(p.b - far.b) > 3) {
-          if (odd < 5) ADD_FAILURE() << "pixel " << x << "," << y << " is " << int(p.r) << "," << int(p.g) << "," << int(p.b);
+          if (odd < 5)
+            ADD_FAILURE() << "pixel " << x << "," << y << " is " << int(p.r) << "," << int(p.g) << "," << int(p.b);
           ++odd;
         }
       }

@@ -1,13 +1,14 @@
 // The SDL audio device opens on a thread of its own; what it found is logged on the
 // main thread, a sound played while it is still opening waits for it, and a device
 // closed while still opening is closed cleanly.
+#include "platform/sdl/sdl_audio.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/log.h"
-#include "platform/sdl/sdl_audio.h"
 
 namespace {
 

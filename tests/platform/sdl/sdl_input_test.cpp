@@ -1,10 +1,10 @@
 // SDL events into the engine's touches, keys and app events, fed by hand: no display.
+#include "platform/sdl/sdl_input.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
-
-#include "platform/sdl/sdl_input.h"
 
 namespace {
 
@@ -181,9 +181,9 @@ TEST_F(InputTest, BackKeysTextAndAppEvents) {
   EXPECT_FALSE(f.keyDown[static_cast<int>(Key::Return)]);
 
   // The direction keys of play, arrows and W/A/S/D: one press however long held.
-  const std::pair<SDL_Keycode, Key> directions[] = {{SDLK_UP, Key::Up},   {SDLK_RIGHT, Key::Right}, {SDLK_DOWN, Key::Down},
-                                                    {SDLK_LEFT, Key::Left}, {SDLK_w, Key::W},       {SDLK_d, Key::D},
-                                                    {SDLK_s, Key::S},     {SDLK_a, Key::A}};
+  const std::pair<SDL_Keycode, Key> directions[] = {
+      {SDLK_UP, Key::Up}, {SDLK_RIGHT, Key::Right}, {SDLK_DOWN, Key::Down}, {SDLK_LEFT, Key::Left},
+      {SDLK_w, Key::W},   {SDLK_d, Key::D},         {SDLK_s, Key::S},       {SDLK_a, Key::A}};
   for (const auto& [code, key] : directions) {
     f = Frame({KeyEvent(SDL_KEYDOWN, code)});
     EXPECT_TRUE(f.keyDown[static_cast<int>(key)]) << code;

@@ -1,5 +1,7 @@
 // Scripted input: the script's lines and their errors, playing a script into the frames
 // of a headless run, and a recorded session that replays to the same input.
+#include "platform/ui/input_script.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,6 @@
 #include "platform/files.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
-#include "platform/ui/input_script.h"
 #include "platform/ui/ui_builder.h"
 
 namespace {
@@ -143,8 +144,9 @@ TEST_F(InputScriptPlayTest, TapsByNameOrPlaceSkippingNamesNotShown) {
 }
 
 TEST_F(InputScriptPlayTest, SwipesKeysAndTheAppsLifecycle) {
-  auto player = Play("2 swipe up\n10 swipe left\n20 key Escape\n22 focus out\n23 background\n24 foreground\n"
-                     "25 focus in\n30 quit\n");
+  auto player = Play(
+      "2 swipe up\n10 swipe left\n20 key Escape\n22 focus out\n23 background\n24 foreground\n"
+      "25 focus in\n30 quit\n");
   engine.RunFrames(40);
   // A fifth of the screen from its centre: 192 pixels up, 108 to the left.
   ASSERT_EQ(At(2).touches.size(), 1u);

@@ -62,7 +62,7 @@ TEST_F(ScrollTest, ContentSmallerThanTheViewStaysAtTheTop) {
   sr->movementType = ScrollRect::MovementType::Clamped;
   content->sizeDelta = {0, 200};
   EXPECT_FLOAT_EQ(sr->verticalNormalizedPosition(), 0.0f);  // nothing is hidden
-  content->anchoredPosition = {0, 120};  // pushed up: clamped back to the top
+  content->anchoredPosition = {0, 120};                     // pushed up: clamped back to the top
   engine.Step();
   EXPECT_NEAR(content->anchoredPosition.y, 0, 1e-3f);
 }
@@ -77,7 +77,7 @@ TEST_F(ScrollTest, ValueChangedFiresOnceForEveryFrameTheContentMovedWhoeverMoved
   ASSERT_EQ(events.size(), 1u);
   EXPECT_NEAR(events[0].y, 0.5f, 1e-4f);
 
-  content->SetLocalPosition({0, 1700});  // the local position, as the home scene scrolls
+  content->SetLocalPosition({0, 1700});      // the local position, as the home scene scrolls
   sr->SetVerticalNormalizedPosition(0.75f);  // then by position: the last value is reported
   engine.Step();
   ASSERT_EQ(events.size(), 2u);

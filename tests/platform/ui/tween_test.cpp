@@ -1,9 +1,10 @@
 // Tweens in game time: values over time, the time scale, and the controls.
+#include "platform/ui/tween.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/ui/tween.h"
 #include "platform/ui/ui_builder.h"
 
 namespace {

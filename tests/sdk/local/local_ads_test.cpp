@@ -176,16 +176,15 @@ TEST_F(LocalAdsTest, BannerHeightFollowsThePhoneNotAWideWindow) {
   const struct {
     int w, h, banner;
   } cases[] = {
-      {540, 960, 81},    // 9:16 phone
-      {720, 1280, 108},  // the layout's own size
-      {1080, 2340, 150}, // tall phone: the cap
-      {540, 1260, 81},   // 9:21: as wide as the 9:16 one
-      {360, 640, 54},    // small phone
-      {320, 480, 50},    // the floor
-      {768, 1024, 86},   // tablet held upright: by its height
-      {1280, 720, 61},   // landscape window
-      {1920, 1080, 91},
-      {1024, 768, 65},
+      {540, 960, 81},     // 9:16 phone
+      {720, 1280, 108},   // the layout's own size
+      {1080, 2340, 150},  // tall phone: the cap
+      {540, 1260, 81},    // 9:21: as wide as the 9:16 one
+      {360, 640, 54},     // small phone
+      {320, 480, 50},     // the floor
+      {768, 1024, 86},    // tablet held upright: by its height
+      {1280, 720, 61},    // landscape window
+      {1920, 1080, 91},  {1024, 768, 65},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));

@@ -1,9 +1,9 @@
 #include "sdk/local/local_game_services.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <optional>
-#include <sys/stat.h>
 
 #include "platform/ui/controls.h"
 #include "platform/ui/ui_builder.h"

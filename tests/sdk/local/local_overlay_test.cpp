@@ -1,12 +1,12 @@
 // The house ads and the rate prompt as a player meets them: taps on what is drawn.
 #include <gtest/gtest.h>
 
+#include "platform/ui/ui_builder.h"
 #include "sdk/local/local_ads.h"
 #include "sdk/local/local_rate_prompt.h"
-#include "platform/ui/ui_builder.h"
 #include "services/ad_mob_manager.h"
-#include "testing/ads_fixture.h"
 #include "services/progress.h"
+#include "testing/ads_fixture.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ TEST_F(OverlayTest, TheInterstitialTakesEveryPressAndClosesFromItsControl) {
   ASSERT_NE(overlay(), nullptr);
   EXPECT_TRUE(overlay()->fullScreen->activeSelf());
   Tap({270, 480});
-  EXPECT_EQ(gameClicks, 1);  // the ad lies over it
+  EXPECT_EQ(gameClicks, 1);                      // the ad lies over it
   EXPECT_FALSE(overlay()->close->activeSelf());  // not closable in its first second
   Frames(60);
   const LocalAdsScreen s = sdk->screen();

@@ -1,12 +1,11 @@
-#include "sdk/local/local_rate_prompt.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "testing/ads_fixture.h"
 #include "app/ads_setup.h"
+#include "sdk/local/local_rate_prompt.h"
 #include "services/progress.h"
+#include "testing/ads_fixture.h"
 
 namespace {
 
@@ -32,14 +31,59 @@ TEST_F(RatePromptTest, OnlyTheStoreAndFeedbackPathsWriteTheMark) {
     std::vector<std::string> opened;
   };
   const std::vector<Case> cases = {
-      {"five stars", [](auto& p) { p.PickStars(5); p.Submit(); }, true, {"https://store.example.com/apps/test"}},
-      {"four stars", [](auto& p) { p.PickStars(4); p.Submit(); }, true, {"https://store.example.com/apps/test"}},
-      {"three stars, send", [](auto& p) { p.PickStars(3); p.Submit(); p.SendFeedback(); }, true,
+      {"five stars",
+       [](auto& p) {
+         p.PickStars(5);
+         p.Submit();
+       },
+       true,
+       {"https://store.example.com/apps/test"}},
+      {"four stars",
+       [](auto& p) {
+         p.PickStars(4);
+         p.Submit();
+       },
+       true,
+       {"https://store.example.com/apps/test"}},
+      {"three stars, send",
+       [](auto& p) {
+         p.PickStars(3);
+         p.Submit();
+         p.SendFeedback();
+       },
+       true,
        {"mailto:feedback@example.com"}},
-      {"one star, no thanks", [](auto& p) { p.PickStars(1); p.Submit(); p.NoThanks(); }, false, {}},
-      {"not now", [](auto& p) { p.PickStars(5); p.NotNow(); }, false, {}},
-      {"submit without a star", [](auto& p) { p.Submit(); p.NotNow(); }, false, {}},
-      {"out-of-range stars", [](auto& p) { p.PickStars(6); p.PickStars(0); p.Submit(); p.NotNow(); }, false, {}},
+      {"one star, no thanks",
+       [](auto& p) {
+         p.PickStars(1);
+         p.Submit();
+         p.NoThanks();
+       },
+       false,
+       {}},
+      {"not now",
+       [](auto& p) {
+         p.PickStars(5);
+         p.NotNow();
+       },
+       false,
+       {}},
+      {"submit without a star",
+       [](auto& p) {
+         p.Submit();
+         p.NotNow();
+       },
+       false,
+       {}},
+      {"out-of-range stars",
+       [](auto& p) {
+         p.PickStars(6);
+         p.PickStars(0);
+         p.Submit();
+         p.NotNow();
+       },
+       false,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
