@@ -5,7 +5,6 @@
 namespace {
 AudioOutput* g_output = nullptr;
 AudioCapture* g_capture = nullptr;
-int g_nextChannel = 1;
 }  // namespace
 
 void Audio::SetOutput(AudioOutput* out) { g_output = out; }
@@ -26,16 +25,8 @@ int AudioCapture::Count(const std::string& clip) const {
       std::count_if(plays_.begin(), plays_.end(), [&](const PlayRecord& p) { return p.clip == clip; }));
 }
 
-AudioSource::AudioSource() : channel_(g_nextChannel++) {}
-AudioSource::AudioSource(const AudioSource& o)
-    : Behaviour<AudioSource>(o),
-      clip(o.clip),
-      volume(o.volume),
-      mute(o.mute),
-      playOnAwake(o.playOnAwake),
-      channel_(g_nextChannel++) {}
 AudioSource::~AudioSource() {
-  if (g_output != nullptr && playStarted_ >= 0) g_output->Stop(channel_);
+  if (g_output != nullptr && voice_.started >= 0) g_output->Stop(voice_.channel.value());
 }
 
 void AudioSource::Awake() {
@@ -51,15 +42,15 @@ void AudioSource::Play() {
   if (!clip) return;
   const float v = mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
   RecordPlay({clip->name(), v, false, Time::frameCount()});
-  playStarted_ = Time::unscaledTime();
-  playLength_ = clip->length();
-  if (g_output != nullptr) g_output->Play(clip, v, channel_);
+  voice_.started = Time::unscaledTime();
+  voice_.length = clip->length();
+  if (g_output != nullptr) g_output->Play(clip, v, voice_.channel.value());
 }
 
 void AudioSource::Stop() {
-  if (playStarted_ < 0) return;
-  playStarted_ = -1;
-  if (g_output != nullptr) g_output->Stop(channel_);
+  if (voice_.started < 0) return;
+  voice_.started = -1;
+  if (g_output != nullptr) g_output->Stop(voice_.channel.value());
 }
 
 void AudioSource::PlayOneShot(AudioClipRef other, float volumeScale) {
@@ -69,4 +60,6 @@ void AudioSource::PlayOneShot(AudioClipRef other, float volumeScale) {
   if (g_output != nullptr) g_output->Play(other, v, 0);
 }
 
-bool AudioSource::isPlaying() const { return playStarted_ >= 0 && Time::unscaledTime() < playStarted_ + playLength_; }
+bool AudioSource::isPlaying() const {
+  return voice_.started >= 0 && Time::unscaledTime() < voice_.started + voice_.length;
+}

@@ -15,6 +15,7 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/engine.h"
+#include "platform/sequence.h"
 
 // Where played clips go (the SDL device implements it).
 class AudioOutput {
@@ -58,8 +59,6 @@ class AudioCapture {
 
 class AudioSource : public Behaviour<AudioSource> {
  public:
-  AudioSource();
-  AudioSource(const AudioSource& o);
   ~AudioSource() override;
 
   AudioClipRef clip;
@@ -79,7 +78,15 @@ class AudioSource : public Behaviour<AudioSource> {
   void OnDisable() override;
 
  private:
-  int channel_;
-  double playStarted_ = -1;
-  float playLength_ = 0;
+  // What this source plays on: an output channel of its own, and the play it started
+  // last. A copy of the source gets a new channel and starts silent.
+  struct Voice {
+    Voice() = default;
+    Voice(const Voice&) {}
+    Voice& operator=(const Voice&) { return *this; }
+    Sequence<AudioSource, int> channel;
+    double started = -1;  // real time of the last Play(); -1 when stopped
+    float length = 0;
+  };
+  Voice voice_;
 };

@@ -2,39 +2,12 @@
 
 #include <algorithm>
 
-namespace {
-std::vector<Camera*>& Cameras() {
-  static std::vector<Camera*> list;
-  return list;
-}
-}  // namespace
-
-Camera::Camera() = default;
-Camera::Camera(const Camera& o)
-    : Behaviour<Camera>(o),
-      orthographicSize(o.orthographicSize),
-      backgroundColor(o.backgroundColor),
-      viewOffset(o.viewOffset) {}
-Camera::~Camera() { Unlist(); }
-
-void Camera::OnEnable() {
-  if (!listed_) {
-    Cameras().push_back(this);
-    listed_ = true;
-  }
-}
-void Camera::OnDisable() { Unlist(); }
-
-void Camera::Unlist() {
-  if (!listed_) return;
-  auto& l = Cameras();
-  l.erase(std::remove(l.begin(), l.end(), this), l.end());
-  listed_ = false;
-}
+void Camera::OnEnable() { listed_.Join(this); }
+void Camera::OnDisable() { listed_.Leave(); }
 
 Camera* Camera::main() {
   Camera* first = nullptr;
-  for (Camera* c : Cameras()) {
+  for (Camera* c : EnabledList<Camera>::Members()) {
     if (!c->isActiveAndEnabled()) continue;
     if (c->gameObject()->CompareTag("MainCamera")) return c;
     if (first == nullptr) first = c;

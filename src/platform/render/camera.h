@@ -3,14 +3,11 @@
 #pragma once
 #include <vector>
 
+#include "platform/enabled_list.h"
 #include "platform/engine.h"
 
 class Camera : public Behaviour<Camera> {
  public:
-  Camera();
-  Camera(const Camera& o);
-  ~Camera() override;
-
   // Half the height of the view in world units.
   float orthographicSize = 5.0f;
   // What the screen is cleared to before the world is drawn.
@@ -45,6 +42,5 @@ class Camera : public Behaviour<Camera> {
   void OnDisable() override;
 
  private:
-  void Unlist();
-  bool listed_ = false;
+  EnabledList<Camera>::Entry listed_;
 };

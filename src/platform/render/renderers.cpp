@@ -5,41 +5,10 @@
 
 #include "platform/render/camera.h"
 
-namespace {
-std::vector<Renderer*>& Registry() {
-  static std::vector<Renderer*> list;
-  return list;
-}
-uint64_t g_nextSequence = 1;
-}  // namespace
-
 // ---- Renderer ----------------------------------------------------------------------
 
-Renderer::Renderer() : sequence_(g_nextSequence++) {}
-Renderer::Renderer(const Renderer& o)
-    : Component(o), sortingOrder(o.sortingOrder), staticDraw(o.staticDraw), sequence_(g_nextSequence++) {}
-Renderer::~Renderer() { Unlist(); }
-
-void Renderer::OnEnable() {
-  if (slot_ >= 0) return;
-  slot_ = static_cast<int>(Registry().size());
-  Registry().push_back(this);
-}
-
-void Renderer::OnDisable() { Unlist(); }
-
-void Renderer::Unlist() {
-  if (slot_ < 0) return;
-  auto& l = Registry();
-  if (slot_ < static_cast<int>(l.size()) && l[slot_] == this) {
-    l[slot_] = l.back();
-    l[slot_]->slot_ = slot_;
-    l.pop_back();
-  }
-  slot_ = -1;
-}
-
-const std::vector<Renderer*>& Renderer::All() { return Registry(); }
+void Renderer::OnEnable() { listed_.Join(this); }
+void Renderer::OnDisable() { listed_.Leave(); }
 
 // ---- ShapeRenderer -------------------------------------------------------------------
 

@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/enabled_list.h"
 #include "platform/engine.h"
 #include "platform/render/affine.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/shapes.h"
+#include "platform/sequence.h"
 
 // How world units land on the screen this frame.
 struct WorldView {
@@ -32,10 +34,6 @@ struct WorldView {
 // Base of every world renderer.
 class Renderer : public Component {
  public:
-  Renderer();
-  Renderer(const Renderer& o);
-  ~Renderer() override;
-
   int sortingOrder = 0;
   // What it draws seldom changes (the board). The renderers at the bottom of the draw
   // order that say so make the frame's base (DrawList::MarkBase), which a painter keeps
@@ -48,14 +46,13 @@ class Renderer : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  uint64_t sequence() const { return sequence_; }
+  uint64_t sequence() const { return sequence_.value(); }
   // Every enabled renderer of active objects (unordered).
-  static const std::vector<Renderer*>& All();
+  static const std::vector<Renderer*>& All() { return EnabledList<Renderer, ListOrder::Any>::Members(); }
 
  private:
-  void Unlist();
-  uint64_t sequence_;
-  int slot_ = -1;
+  Sequence<Renderer> sequence_;
+  EnabledList<Renderer, ListOrder::Any>::Entry listed_;
 };
 
 // A filled shape lying on the board plane at its object's position, turned with it.

@@ -5,51 +5,21 @@
 
 #include "platform/ui/event_system.h"
 
-namespace {
-std::vector<Canvas*>& Canvases() {
-  static std::vector<Canvas*> list;
-  return list;
-}
-uint64_t g_nextCanvas = 1;
-}  // namespace
-
-Canvas::Canvas() : sequence_(g_nextCanvas++) {}
-Canvas::Canvas(const Canvas& o)
-    : Behaviour<Canvas>(o),
-      referenceResolution(o.referenceResolution),
-      matchWidthOrHeight(o.matchWidthOrHeight),
-      expand(o.expand),
-      sortingOrder(o.sortingOrder),
-      sequence_(g_nextCanvas++) {}
-Canvas::~Canvas() { Unlist(); }
-
 void Canvas::Awake() {
   if (gameObject()->GetComponent<RectTransform>() == nullptr) gameObject()->AddComponent<RectTransform>();
   EventSystem::EnsureExists();
 }
 
-void Canvas::OnEnable() {
-  if (!listed_) {
-    Canvases().push_back(this);
-    listed_ = true;
-  }
-}
-void Canvas::OnDisable() { Unlist(); }
-
-void Canvas::Unlist() {
-  if (!listed_) return;
-  auto& l = Canvases();
-  l.erase(std::remove(l.begin(), l.end(), this), l.end());
-  listed_ = false;
-}
+void Canvas::OnEnable() { listed_.Join(this); }
+void Canvas::OnDisable() { listed_.Leave(); }
 
 std::vector<Canvas*> Canvas::Sorted() {
   std::vector<Canvas*> out;
-  for (Canvas* c : Canvases())
+  for (Canvas* c : EnabledList<Canvas>::Members())
     if (c->isActiveAndEnabled()) out.push_back(c);
   std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-    return a->sequence_ < b->sequence_;
+    return a->sequence() < b->sequence();
   });
   return out;
 }

@@ -5,15 +5,13 @@
 // match 0 fitting the width and 1 the height. Canvases draw over the world, in order of
 // sortingOrder; within one, objects draw in hierarchy order (later siblings on top).
 #pragma once
+#include "platform/enabled_list.h"
 #include "platform/engine.h"
+#include "platform/sequence.h"
 #include "platform/ui/rect_transform.h"
 
 class Canvas : public Behaviour<Canvas> {
  public:
-  Canvas();
-  Canvas(const Canvas& o);
-  ~Canvas() override;
-
   Vec2 referenceResolution{720, 1280};
   float matchWidthOrHeight = 0.5f;
   // Instead of the match: the whole reference area stays in view, as large as the
@@ -40,12 +38,11 @@ class Canvas : public Behaviour<Canvas> {
   // Enabled canvases of active objects, in drawing order.
   static std::vector<Canvas*> Sorted();
 
-  uint64_t sequence() const { return sequence_; }
+  uint64_t sequence() const { return sequence_.value(); }
 
  private:
-  void Unlist();
-  uint64_t sequence_;
-  bool listed_ = false;
+  Sequence<Canvas> sequence_;
+  EnabledList<Canvas>::Entry listed_;
 };
 
 // Fades and locks a part of the UI: alpha multiplies down the hierarchy; interactable

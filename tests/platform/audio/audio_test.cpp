@@ -82,6 +82,31 @@ TEST_F(AudioTest, SourcesSendToTheOutputAndStopWhenTheyGo) {
   EXPECT_EQ(out.stops.size(), 2u);
 }
 
+// A copy of a sounding source (Instantiate) takes its settings but not its play: it is
+// silent, on a channel of its own, and going away stops nothing of the original's.
+TEST_F(AudioTest, ACopyOfASoundingSourceIsSilentOnItsOwnChannel) {
+  FakeOutput out;
+  Audio::SetOutput(&out);
+  GameObject* o = NewObject("Player");
+  auto* a = o->AddComponent<AudioSource>();
+  a->clip = AudioClip::Named("star");
+  a->volume = 0.5f;
+  a->Play();
+  GameObject* copyObject = Instantiate(*o);
+  auto* b = copyObject->GetComponent<AudioSource>();
+  EXPECT_EQ(b->clip, a->clip);
+  EXPECT_FLOAT_EQ(b->volume, 0.5f);
+  EXPECT_TRUE(a->isPlaying());
+  EXPECT_FALSE(b->isPlaying());
+  DestroyImmediate(copyObject);
+  EXPECT_TRUE(out.stops.empty());
+  b = nullptr;
+  GameObject* again = Instantiate(*o);
+  again->GetComponent<AudioSource>()->Play();
+  ASSERT_EQ(out.plays.size(), 2u);
+  EXPECT_NE(out.plays[1].channel, out.plays[0].channel);
+}
+
 TEST(AudioClips, TheGameClipsAreShortAudibleAndDistinct) {
   std::vector<AudioClipRef> clips;
   for (const auto& name : AudioClip::BuiltInNames()) {

@@ -2,6 +2,7 @@
 // UI's share of the frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -9,6 +10,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderers.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/ui_builder.h"
 
@@ -77,6 +79,49 @@ TEST_F(RenderTest, RenderersDrawBySortingOrderThenHeightThenCreation) {
   for (const auto& c : l.cmds) order.push_back(c.source);
   EXPECT_EQ(order, (std::vector<const void*>{floorA, floorB, piece, overlay}));
   EXPECT_EQ(l.clearColor, camera->backgroundColor);
+}
+
+// A copy made from a template (Instantiate) takes its settings, joins the lists on its
+// own, and comes after the template in every order that falls back to creation.
+TEST_F(RenderTest, InstantiatedCopiesTakeTheSettingsAndAreListedOnTheirOwn) {
+  auto listed = [](const auto& list, const void* c) { return std::count(list.begin(), list.end(), c); };
+  GameObject* tile = NewObject("Tile");
+  auto* shape = tile->AddComponent<ShapeRenderer>();
+  shape->sortingOrder = 2;
+  shape->staticDraw = true;
+  auto* copy = Instantiate(*tile)->GetComponent<ShapeRenderer>();
+  EXPECT_EQ(copy->sortingOrder, 2);
+  EXPECT_TRUE(copy->staticDraw);
+  EXPECT_GT(copy->sequence(), shape->sequence());
+  EXPECT_EQ(listed(Renderer::All(), shape), 1);
+  EXPECT_EQ(listed(Renderer::All(), copy), 1);
+  tile->SetActive(false);
+  EXPECT_EQ(listed(Renderer::All(), shape), 0);
+  EXPECT_EQ(listed(Renderer::All(), copy), 1);
+  tile->SetActive(true);  // back in the list, still drawn before its copy
+  DrawList l;
+  BuildFrame(l, {540, 960});
+  ASSERT_EQ(l.cmds.size(), 2u);
+  EXPECT_EQ(l.cmds[0].source, shape);
+  EXPECT_EQ(l.cmds[1].source, copy);
+
+  auto* camCopy = Instantiate(*camera->gameObject())->GetComponent<Camera>();
+  EXPECT_FLOAT_EQ(camCopy->orthographicSize, 9.5f);
+  EXPECT_EQ(Camera::main(), camera);  // the first of the tagged ones
+  camera->gameObject()->SetActive(false);
+  EXPECT_EQ(Camera::main(), camCopy);
+  DestroyImmediate(camCopy->gameObject());
+  EXPECT_EQ(Camera::main(), nullptr);
+  camera->gameObject()->SetActive(true);
+
+  GameObject* ui = UI::NewCanvas("Ui", {720, 1280}, 0.5f, 3);
+  auto* canvas = ui->GetComponent<Canvas>();
+  auto* canvasCopy = Instantiate(*ui)->GetComponent<Canvas>();
+  EXPECT_EQ(canvasCopy->sortingOrder, 3);
+  EXPECT_GT(canvasCopy->sequence(), canvas->sequence());
+  EXPECT_EQ(Canvas::Sorted(), (std::vector<Canvas*>{canvas, canvasCopy}));
+  ui->SetActive(false);
+  EXPECT_EQ(Canvas::Sorted(), (std::vector<Canvas*>{canvasCopy}));
 }
 
 TEST_F(RenderTest, TheFramesBaseIsTheStaticRenderersAtTheBottomOfTheOrder) {
