@@ -4,7 +4,7 @@
 #include "game/time_scene_manager.h"
 #include "platform/log.h"
 #include "platform/ui/controls.h"
-#include "sdk/local/local_game_services.h"
+#include "sdk/game_services.h"
 
 // [SECTION] Pressing a back target ----------------------------------------------------
 
@@ -18,11 +18,7 @@ bool PressBackTarget(const std::string& target) {
 
 bool BackKeyReleased() { return Input::GetBackKeyUp(); }
 
-bool PressOverlayClose() {
-  GameObject* o = FindObjectByName(LocalGameServicesView::kCloseButton);
-  if (o == nullptr || !o->persistent()) return false;
-  return PressBackTarget(LocalGameServicesView::kCloseButton);
-}
+bool PressOverlayClose() { return Social::CloseScreen(); }
 
 namespace {
 // Binds `setter` of `self` to the clicks of `button` (dropped with `self`).

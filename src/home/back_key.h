@@ -31,7 +31,8 @@ bool PressBackTarget(const std::string& target);
 // The back key was released in this frame.
 bool BackKeyReleased();
 // A game-services panel or screen shown over the game (sign-in, achievements,
-// leaderboards) takes the back key first: presses its close button. False when none shows.
+// leaderboards) takes the back key first: the platform closes it, as its own close
+// button would. False when none shows.
 bool PressOverlayClose();
 
 // [SECTION] BackHomeManager -----------------------------------------------------------
