@@ -99,19 +99,18 @@ int main(int argc, char** argv) {
       rest.push_back(argv[i]);
     }
   }
-  std::string error;
-  bool help = false;
-  auto parsed = ParseOptions(static_cast<int>(rest.size()), rest.data(), error, help);
-  if (!parsed) {
-    if (help) {
-      std::puts("usage: maze-editor [--create WxH] [--goal ID] [--save NUMBER] and the game program's options:");
-      std::fputs(UsageText().c_str(), stdout);
-      return 0;
-    }
-    std::fprintf(stderr, "%s\n", error.c_str());
+  const CommandLine command = ParseOptions(static_cast<int>(rest.size()), rest.data());
+  if (command.ask == CommandLine::Ask::Help) {
+    std::puts("usage: maze-editor [--create WxH] [--goal ID] [--save NUMBER] and the game program's options:");
+    std::fputs(UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (command.ask == CommandLine::Ask::Wrong) {
+    std::fprintf(stderr, "%s\n", command.error.c_str());
     return 2;
   }
-  const AppOptions& opts = *parsed;
+  const AppOptions& opts = command.options;
+  std::string error;
   std::string dataDir = opts.dataDir.empty() ? Files::DefaultUserDataPath() : opts.dataDir;
   if (!Files::CreateDirectories(dataDir)) {
     std::fprintf(stderr, "maze-editor: cannot create the data folder %s\n", Debug::Quote(dataDir, 200).c_str());

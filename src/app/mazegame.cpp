@@ -209,18 +209,17 @@ int RunGame(std::unique_ptr<Backend> backend, const AppOptions& opts, PrefsStore
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string error;
-  bool help = false;
-  auto parsed = ParseOptions(argc, argv, error, help);
-  if (!parsed) {
-    if (help) {
-      std::fputs(UsageText().c_str(), stdout);
-      return 0;
-    }
-    std::fprintf(stderr, "%s\n", error.c_str());
+  const CommandLine command = ParseOptions(argc, argv);
+  if (command.ask == CommandLine::Ask::Help) {
+    std::fputs(UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (command.ask == CommandLine::Ask::Wrong) {
+    std::fprintf(stderr, "%s\n", command.error.c_str());
     return 2;
   }
-  const AppOptions& opts = *parsed;
+  const AppOptions& opts = command.options;
+  std::string error;
   // The terminal shows errors; the whole debug log goes to the log file (and to the
   // terminal with --verbose).
   Debug::SetStderrLevel(opts.verbose ? LogLevel::Info : LogLevel::Error);

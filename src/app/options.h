@@ -51,7 +51,17 @@ struct AppOptions {
   CloudAction cloud = CloudAction::None;        // --cloud save|load: transfer, print one line, exit
 };
 
-// Parses argv. On a wrong flag or value, returns none and sets `error` to one clear line.
-// `--help` returns none with an empty error and sets `help`.
-std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error, bool& help);
+// What a command line asks for: a run with these options, the usage text, or nothing
+// but the one clear line that says what is wrong with it.
+struct CommandLine {
+  enum class Ask { Run, Help, Wrong };
+  Ask ask = Ask::Wrong;
+  AppOptions options;  // Ask::Run
+  std::string error;   // Ask::Wrong: one line, no line break
+};
+
+// Reads argv (argv[0] is the program) from left to right; `--help` or `-h` asks for the
+// usage text.
+CommandLine ParseOptions(int argc, char** argv);
+// The usage text, made from the same table of flags the parser reads.
 std::string UsageText();

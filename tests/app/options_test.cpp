@@ -2,16 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
 namespace {
-std::optional<AppOptions> Parse(std::vector<std::string> args, std::string& error) {
+CommandLine Read(std::vector<std::string> args) {
   args.insert(args.begin(), "mazegame");
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
-  bool help = false;
-  return ParseOptions(static_cast<int>(argv.size()), argv.data(), error, help);
+  return ParseOptions(static_cast<int>(argv.size()), argv.data());
+}
+
+std::optional<AppOptions> Parse(std::vector<std::string> args, std::string& error) {
+  CommandLine c = Read(std::move(args));
+  error = c.error;
+  if (c.ask != CommandLine::Ask::Run) return std::nullopt;
+  return c.options;
 }
 
 TEST(Options, GoodFlagsAreTaken) {
@@ -177,5 +184,31 @@ TEST(Options, ServicesAndCloudFlags) {
     EXPECT_EQ(s->services, mode);
     EXPECT_STREQ(ServicesModeName(mode), word);
   }
+}
+// --help asks for the usage once the flags before it are right; every flag the usage
+// names is one the parser takes.
+TEST(Options, HelpAndTheUsageText) {
+  using Ask = CommandLine::Ask;
+  const std::pair<std::vector<std::string>, Ask> asks[] = {
+      {{"--help"}, Ask::Help},
+      {{"-h"}, Ask::Help},
+      {{"--headless", "--help", "--frames", "0"}, Ask::Help},
+      {{"--frames", "0", "--help"}, Ask::Wrong},
+      {{"--help=1"}, Ask::Wrong},
+  };
+  for (const auto& [args, ask] : asks) EXPECT_EQ(Read(args).ask, ask) << args[0] << " " << args.size();
+
+  const std::string usage = UsageText();
+  int named = 0;
+  for (size_t at = usage.find("--"); at != std::string::npos; at = usage.find("--", at + 2)) {
+    size_t end = at + 2;
+    while (end < usage.size() && (std::isalnum(static_cast<unsigned char>(usage[end])) || usage[end] == '-')) ++end;
+    const std::string flag = usage.substr(at, end - at);
+    std::string error;
+    Parse({flag}, error);
+    EXPECT_EQ(error.find("unknown option"), std::string::npos) << error;
+    ++named;
+  }
+  EXPECT_GT(named, 20);
 }
 }  // namespace
