@@ -30,9 +30,12 @@ bool ConfigureAds(const std::string& mode, std::string& error) {
   ads::AdvertisingSdk::SetCurrent(g_localAds.get());
   if (!g_ratePrompt) {
     g_ratePrompt = std::make_unique<LocalRatePrompt>();
-    g_ratePrompt->title = "Enjoying " + std::string(MazeConstant::appName) + "?";
+    g_ratePrompt->title = "Enjoying " + std::string(MazeConstant::displayName) + "?";
     g_ratePrompt->storeUrl = std::string(MazeConstant::appUrlAndroid);
-    g_ratePrompt->feedbackUrl = "mailto:feedback@example.com?subject=" + std::string(MazeConstant::appName);
+    std::string subject(MazeConstant::displayName);
+    for (size_t at = subject.find(' '); at != std::string::npos; at = subject.find(' ', at))
+      subject.replace(at, 1, "%20");
+    g_ratePrompt->feedbackUrl = "mailto:feedback@example.com?subject=" + subject;
     g_ratePrompt->answeredKey = std::string(Progress::HasRate.name);
   }
   RatePrompt::SetCurrent(g_ratePrompt.get());

@@ -1,6 +1,7 @@
 #include "app/backends.h"
 
 #include "platform/headless/headless_backend.h"
+#include "services/maze_constant.h"
 #if MAZE_HAVE_SDL
 #include "platform/sdl/offscreen.h"
 #include "platform/sdl/sdl_window_backend.h"
@@ -12,6 +13,7 @@ std::unique_ptr<Backend> MakeBackend(const AppOptions& options, std::string& err
         Vec2{static_cast<float>(options.width), static_cast<float>(options.height)});
 #if MAZE_HAVE_SDL
   WindowOptions w;
+  w.title = std::string(MazeConstant::displayName);
   w.width = options.width;
   w.height = options.height;
   return SdlWindowBackend::Create(w, error);

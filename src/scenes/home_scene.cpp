@@ -151,7 +151,8 @@ void BuildHomeLayer(GameObject* main, HomeSceneManager* hsm, const Buttons& butt
   hsm->layerHomeMain = main;
 
   Logo(main, {0, -150});
-  Label(main, "Title", At({0.5f, 1}, {0, -300}, {640, 110}), "SLIDE MAZE", 92, Palette::HudInk, true);
+  Label(main, "Title", At({0.5f, 1}, {0, -300}, {640, 110}), MazeConstant::DisplayNameInCapitals(), 92, Palette::HudInk,
+        true);
   Label(main, "Tagline", At({0.5f, 1}, {0, -370}, {640, 44}), "Swipe, slide, find the way out", 30,
         Color{1, 1, 1, 0.6f});
 

@@ -8,6 +8,7 @@
 #include "platform/ui/tween.h"
 #include "scenes/play_views.h"
 #include "scenes/play_world.h"
+#include "services/maze_constant.h"
 
 using namespace SceneKit;
 
@@ -28,7 +29,7 @@ void BuildSplashScene(Scene&) {
       ->cornerRadius = 0.5f;
   Panel(title, "Goal", Centre({140, 90}, {44, 44}), Palette::Goal, ShapeKind::Ring, false);
   Panel(title, "Piece", Centre({-140, 90}, {44, 44}), Palette::Piece, ShapeKind::Circle, false);
-  Label(title, "Name", Centre({0, -30}, {640, 110}), "SLIDE MAZE", 88, Palette::HudInk, true);
+  Label(title, "Name", Centre({0, -30}, {640, 110}), MazeConstant::DisplayNameInCapitals(), 88, Palette::HudInk, true);
   Label(title, "Tagline", Centre({0, -110}, {640, 44}), "Swipe, slide, find the way out", 30, Color{1, 1, 1, 0.6f});
 
   GameObject* splash = NewObject("ConventScene");

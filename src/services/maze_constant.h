@@ -1,11 +1,24 @@
-// Fixed configuration of the game: advertising identifiers, store links, the short name.
+// Fixed configuration of the game: advertising identifiers, store links, the names.
 // The identifiers are our own house values in the shape the advertising side expects
 // (38 characters each); they name no account anywhere.
 #pragma once
+#include <string>
 #include <string_view>
 
 struct MazeConstant {
   static constexpr std::string_view appName = "SlideMaze";
+  // The name players read wherever the game names itself: the window and page titles,
+  // the home and splash titles (in capitals), the rate prompt, the desktop entry. The
+  // build reads it from this line too (CMakeLists.txt, MAZE_DISPLAY_NAME), so keep it a
+  // plain string on one line.
+  static constexpr std::string_view displayName = "Slide Maze";
+  // The name as the big titles set it, in capitals.
+  static std::string DisplayNameInCapitals() {
+    std::string s(displayName);
+    for (char& c : s)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+  }
   // The game's store page (the home scene's rate button, the rate prompt).
   static constexpr std::string_view appUrlAndroid = "https://store.example.com/apps/slidemaze";
   static constexpr std::string_view publisherUrlAndroid = "https://store.example.com/publishers/slidemaze-studio";

@@ -18,6 +18,7 @@ for f in bin/mazegame bin/maze-tools bin/maze-editor share/mazegame/MazeData/Maz
 done
 desktop=$prefix/share/applications/mazegame.desktop
 grep -qx "Exec=$prefix/bin/mazegame" "$desktop" || fail "the desktop entry does not start the installed game"
+grep -qx "Name=Slide Maze" "$desktop" || fail "the desktop entry does not name the game Slide Maze"
 grep -qx "Icon=$prefix/share/icons/hicolor/256x256/apps/mazegame.png" "$desktop" || fail "the desktop entry has no icon"
 if command -v desktop-file-validate >/dev/null 2>&1; then desktop-file-validate "$desktop" || fail "desktop entry invalid"; fi
 [ "$(head -c 8 "$prefix/share/icons/hicolor/256x256/apps/mazegame.png" | od -An -c | tr -d ' ')" = "211PNG\r\n032\n" ] ||

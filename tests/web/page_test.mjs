@@ -105,6 +105,8 @@ async function main() {
   // First visit: the home screen, whose first-run setup opens level 1 and locks the rest.
   const loadMs = await openPage(page, url);
   const firstVisitBytes = bytes;
+  // The tab names the game as everything else does (the build's reading of its constant).
+  if ((await page.title()) !== 'Slide Maze') fail('the page title is "' + (await page.title()) + '", not "Slide Maze"');
   // The first start plays the splash, shows the home screen and then asks for a sign-in
   // to the local game services over it; the game waits behind the panel: take it, then
   // the first-run setup runs.

@@ -3,7 +3,9 @@
 #include <functional>
 
 #include "app/ads_setup.h"
+#include "platform/ui/graphic.h"
 #include "sdk/local/local_rate_prompt.h"
+#include "services/maze_constant.h"
 #include "services/progress.h"
 #include "testing/ads_fixture.h"
 
@@ -154,6 +156,27 @@ TEST_F(RatePromptTest, TheGamesPromptReadsAndWritesTheRateKey) {
   EXPECT_EQ(store->GetInt("hasRate"), 1);
   ShowRatePrompt();  // answered: not offered again
   EXPECT_FALSE(game->isShowing());
+  ShutdownAds();
+}
+
+// The game names itself one way: the prompt's question, the page title and the desktop
+// entry (both from the build's reading of the constant) say "Slide Maze".
+TEST_F(RatePromptTest, TheGamesPromptAsksAboutTheGameByItsName) {
+  EXPECT_EQ(MazeConstant::displayName, "Slide Maze");
+  EXPECT_EQ(MazeConstant::displayName, MAZE_DISPLAY_NAME_OF_BUILD);
+  EXPECT_EQ(MazeConstant::DisplayNameInCapitals(), "SLIDE MAZE");
+  std::string error;
+  ASSERT_TRUE(ConfigureAds("off", error)) << error;
+  LocalRatePrompt* game = ConfiguredRatePrompt();
+  ASSERT_NE(game, nullptr);
+  ShowRatePrompt();
+  Frames(1);
+  GameObject* view = FindObjectByName("LocalRatePrompt");
+  ASSERT_NE(view, nullptr);
+  GameObject* title = view->FindChild("Prompt/Panel/Stars/Title");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->GetComponent<Text>()->text, "Enjoying Slide Maze?");
+  EXPECT_EQ(game->feedbackUrl.substr(game->feedbackUrl.find("subject=")), "subject=Slide%20Maze");
   ShutdownAds();
 }
 
