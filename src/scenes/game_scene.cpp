@@ -146,8 +146,6 @@ void BuildNoHints(GameObject* canvas, GameSceneManager* gsm, const Buttons& butt
   GameObject* layer = DimLayer(canvas, "LayerPanelTip");
   GameObject* panel = PopupPanel(layer, "Panel", {580, 560});
   Label(panel, "Title", At({0.5f, 1}, {0, -72}, {520, 80}), "NO HINTS LEFT", 48, Palette::Ink, true);
-  Label(panel, "Text", Centre({0, 70}, {500, 120}), "Watch a short video\nto get 2 hints.", 34, Palette::Ink);
-
   // The rewarded-hint button: shown only when a video is ready; its reward makes way
   // for the reward result while the controller stays paused.
   Image* face = Panel(panel, "Bn_RewardVideo", Centre({0, -70}, {420, 100}), Palette::Accent, ShapeKind::RoundedRect);
@@ -164,6 +162,16 @@ void BuildNoHints(GameObject* canvas, GameSceneManager* gsm, const Buttons& butt
 #else
   face->gameObject()->SetActive(false);
 #endif
+
+  // What the panel says follows the button: with no video to show (adverts off, no
+  // network, no fill) it says so, and CLOSE (or the back key) is the way on. The text
+  // comes after the button among the panel's children, so that at the panel's first
+  // showing the button has settled whether it shows before the text reads it.
+  Text* say = Label(panel, "Text", Centre({0, 70}, {500, 120}), "", 34, Palette::Ink);
+  OfferText* offer = say->gameObject()->AddComponent<OfferText>();
+  offer->offer = face->gameObject();
+  offer->whenShown = "Watch a short video\nto get 2 hints.";
+  offer->whenHidden = "No video can be shown now.\nPlease try again later.";
 
   buttons.Make(panel, "Bn_Close_PanelTip", Centre({0, -195}, {300, 90}), "CLOSE", Palette::Quiet,
                Call(gsm, &GSM::HidePanelTip));

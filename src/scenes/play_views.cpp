@@ -57,6 +57,13 @@ void CoveredByPanels::LateUpdate() {
   group->alpha = covered ? 0.0f : 1.0f;
 }
 
+void OfferText::Follow() {
+  Text* text = gameObject()->GetComponent<Text>();
+  if (text == nullptr) return;
+  const std::string& say = offer && offer->activeSelf() ? whenShown : whenHidden;
+  if (text->text != say) text->text = say;
+}
+
 void HintLineView::LateUpdate() {
   const LineRendererData* data = gameObject()->GetComponent<LineRendererData>();
   LineRenderer* line = gameObject()->GetComponent<LineRenderer>();

@@ -45,6 +45,19 @@ class CoveredByPanels : public Behaviour<CoveredByPanels> {
   void LateUpdate() override;
 };
 
+// A text that says `whenShown` while `offer` (a button that hides itself when it has
+// nothing to offer) is shown, and `whenHidden` otherwise: a panel never promises what
+// it cannot give.
+class OfferText : public Behaviour<OfferText> {
+ public:
+  Ref<GameObject> offer;
+  std::string whenShown;
+  std::string whenHidden;
+  void OnEnable() override { Follow(); }
+  void LateUpdate() override { Follow(); }
+  void Follow();
+};
+
 // A tutorial hand: while shown it drags from its rest place `travel` units towards
 // `direction` over `seconds` of game time, again and again; each showing starts over.
 class HandSwipe : public Behaviour<HandSwipe> {

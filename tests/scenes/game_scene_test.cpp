@@ -670,6 +670,44 @@ TEST_F(GameSceneTest, NoHintsPanelClosesBackToPlay) {
   EXPECT_EQ(board()->currentFloor, kJunctionCell);
 }
 
+// The no-hints panel offers a video only when one can be shown; otherwise it says so,
+// and CLOSE or the back key takes the player back to the level.
+TEST_F(GameSceneTest, TheNoHintsPanelPromisesAVideoOnlyWhenOneCanBeShown) {
+  LocalAdsConfig noFill = LocalAdsConfig::Instant();
+  noFill.fillRate = 0;
+  const struct {
+    const char* name;
+    std::shared_ptr<LocalAdvertisingSdk> sdk;
+    bool video;
+  } cases[] = {
+      {"a video ready", LocalAdvertisingSdk::Create(LocalAdsConfig::Instant()), true},
+      {"adverts off", nullptr, false},
+      {"no network", LocalAdvertisingSdk::Create(LocalAdsConfig::Offline()), false},
+      {"no fill", LocalAdvertisingSdk::Create(noFill), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ads = c.sdk;
+    ads::AdvertisingSdk::SetCurrent(ads.get());
+    store->SetInt("Hint", 0);
+    // A second visit finds the first visit's video loaded (or its loads answered).
+    Play(2);
+    engine->RunFrames(60);
+    Play(2);
+    Tap("Canvas/LayerMain/Bn_Hint");
+    ASSERT_TRUE(Shown(gsm()->layerPanelTip));
+    EXPECT_EQ(FindShown("Canvas/LayerPanelTip/Panel/Bn_RewardVideo") != nullptr, c.video);
+    const std::string said = FindShown("Canvas/LayerPanelTip/Panel/Text")->GetComponent<Text>()->text;
+    EXPECT_EQ(said,
+              c.video ? "Watch a short video\nto get 2 hints." : "No video can be shown now.\nPlease try again later.");
+    EXPECT_NE(FindShown("Canvas/LayerPanelTip/Panel/Bn_Close_PanelTip"), nullptr);
+    backend().AddKey(engine->frameCount + 1, Key::Escape);
+    engine->RunFrames(3);
+    EXPECT_FALSE(Shown(gsm()->layerPanelTip));
+    EXPECT_EQ(gsm()->_gameState, GS::Play);
+  }
+}
+
 TEST_F(GameSceneTest, AMapThatDoesNotLoadSaysSoAndOffersAWayOut) {
   LogCapture log;
   OpenStage(999);
