@@ -145,21 +145,9 @@ void GameSceneManager::MarkProcessImage() {
 
 // [SECTION] Pause and leaving the scene -------------------------------------------------
 
-void GameSceneManager::PauseGame() {
-  if (_gameState != GameState::Play) return;
-  _gameState = GameState::Pause;
-  SetPiece(Piece::Ready);
-  Show(layerPause, true);
-  Time::SetTimeScale(0);
-}
+void GameSceneManager::PauseGame() { SceneControl::Pause(_gameState, layerPause); }
 
-void GameSceneManager::HideGamePause() {
-  if (_gameState != GameState::Pause) return;
-  Show(layerPause, false);
-  Time::SetTimeScale(1);
-  _gameState = GameState::Play;
-  SetPiece(Piece::Wait);
-}
+void GameSceneManager::HideGamePause() { SceneControl::Resume(_gameState, layerPause); }
 
 void GameSceneManager::ReturnHome() {
   Time::SetTimeScale(1);

@@ -3,6 +3,7 @@
 // rule of the scene's sound or of a scene switch lives in one place:
 //
 // [SECTION] Objects      showing layers and their children, HUD texts, the piece's state
+// [SECTION] Pause        pause and resume of a playing scene
 // [SECTION] Sound        the sound switch kept in step with the stored setting
 // [SECTION] Switching    the loading overlay and going to another scene
 #pragma once
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/engine.h"
 #include "platform/object.h"
 #include "play/player_sliding.h"
 
@@ -28,6 +30,29 @@ void ShowChild(const Ref<GameObject>& o, int index, bool on);
 void SetText(const Ref<Text>& t, const std::string& s);
 // The controllers write the piece's state directly when they pause, resume, clear or fail.
 void SetPiece(PlayerSliding::GameState state);
+
+// [SECTION] Pause ------------------------------------------------------------------------
+
+// The pause of both playing controllers (their GameState enums share names and numbers).
+// Only in Play: the controller pauses, the piece stops taking swipes, `menu` shows and
+// game time stops (clock, waits and fades stand).
+template <class GameState>
+void Pause(GameState& state, const Ref<GameObject>& menu) {
+  if (state != GameState::Play) return;
+  state = GameState::Pause;
+  SetPiece(PlayerSliding::GameState::Ready);
+  Show(menu, true);
+  Time::SetTimeScale(0);
+}
+// Only in Pause: `menu` goes, game time runs again and the piece waits for swipes.
+template <class GameState>
+void Resume(GameState& state, const Ref<GameObject>& menu) {
+  if (state != GameState::Pause) return;
+  Show(menu, false);
+  Time::SetTimeScale(1);
+  state = GameState::Play;
+  SetPiece(PlayerSliding::GameState::Wait);
+}
 
 // [SECTION] Sound ------------------------------------------------------------------------
 

@@ -132,21 +132,9 @@ void TimeSceneManager::CheckBestGameTime() {
   Show(timeBestClearText, true);
 }
 
-void TimeSceneManager::PauseTimeGame() {
-  if (_gameState != GameState::Play) return;
-  _gameState = GameState::Pause;
-  SetPiece(Piece::Ready);
-  Show(timeLayerPause, true);
-  Time::SetTimeScale(0);
-}
+void TimeSceneManager::PauseTimeGame() { SceneControl::Pause(_gameState, timeLayerPause); }
 
-void TimeSceneManager::HideTimePause() {
-  if (_gameState != GameState::Pause) return;
-  Show(timeLayerPause, false);
-  Time::SetTimeScale(1);
-  _gameState = GameState::Play;
-  SetPiece(Piece::Wait);
-}
+void TimeSceneManager::HideTimePause() { SceneControl::Resume(_gameState, timeLayerPause); }
 
 void TimeSceneManager::GoBackHome() {
   Time::SetTimeScale(1);

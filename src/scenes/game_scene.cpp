@@ -89,15 +89,6 @@ GameObject* BuildHud(GameObject* canvas, GameSceneManager* gsm, const Buttons& b
   return hud;
 }
 
-void BuildPause(GameObject* canvas, GameSceneManager* gsm, const Buttons& buttons) {
-  gsm->layerPause = MenuLayer(canvas, "LayerPause", "PAUSED",
-                              {{kContinueButton, "RESUME", Palette::Accent, Call(gsm, &GSM::HideGamePause)},
-                               {"Bn_Restart", "RESTART", Palette::Calm, Call(gsm, &GSM::RestartGame)},
-                               {"Bn_Home", "HOME", Palette::Calm, Call(gsm, &GSM::ReturnHome)},
-                               {"Bn_Quit", "QUIT", Palette::Quiet, Call(gsm, &GSM::ShutDown)}},
-                              buttons);
-}
-
 void BuildClear(GameObject* canvas, GameSceneManager* gsm, const Buttons& buttons) {
   GameObject* layer = DimLayer(canvas, "LayerResultClear");
   // Child 0: what the result says; child 1: its buttons, shown after the stars.
@@ -259,7 +250,12 @@ void BuildGameScene(Scene&) {
   world.view->hud = BuildHud(canvas, gsm, buttons)->GetComponent<RectTransform>();
   BuildTutorial(canvas, tutorial, world.view);
   gsm->layerReady = ReadyBanner(canvas, "LayerReady");
-  BuildPause(canvas, gsm, buttons);
+  gsm->layerPause = PauseMenu(canvas, "LayerPause",
+                              {.resume = Call(gsm, &GSM::HideGamePause),
+                               .restart = Call(gsm, &GSM::RestartGame),
+                               .home = Call(gsm, &GSM::ReturnHome),
+                               .quit = Call(gsm, &GSM::ShutDown)},
+                              buttons);
   BuildClear(canvas, gsm, buttons);
   BuildFail(canvas, gsm, buttons);
   BuildNoHints(canvas, gsm, buttons);

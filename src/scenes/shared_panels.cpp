@@ -87,6 +87,15 @@ GameObject* MenuLayer(GameObject* canvas, const std::string& name, const std::st
   return layer;
 }
 
+GameObject* PauseMenu(GameObject* canvas, const std::string& name, const PauseChoices& c, const Buttons& buttons) {
+  return MenuLayer(canvas, name, "PAUSED",
+                   {{kContinueButton, "RESUME", Palette::Accent, c.resume},
+                    {"Bn_Restart", c.restartCaption, Palette::Calm, c.restart},
+                    {"Bn_Home", "HOME", Palette::Calm, c.home},
+                    {"Bn_Quit", "QUIT", Palette::Quiet, c.quit}},
+                   buttons);
+}
+
 GameObject* ExitConfirm(GameObject* canvas, const std::string& name, const Buttons& buttons,
                         std::function<void()> onContinue, std::function<void()> onQuit) {
   return MenuLayer(canvas, name, "QUIT GAME?",

@@ -86,6 +86,14 @@ GameObject* ReadyBanner(GameObject* canvas, const std::string& name);
 GameObject* MenuLayer(GameObject* canvas, const std::string& name, const std::string& title,
                       const std::vector<Choice>& choices, const Buttons& buttons);
 
+// The pause menu of a playing scene, "PAUSED": RESUME (kContinueButton), the restart
+// ("Bn_Restart", captioned `restartCaption`), "Bn_Home" and "Bn_Quit". Hidden.
+struct PauseChoices {
+  std::function<void()> resume, restart, home, quit;
+  std::string restartCaption = "RESTART";
+};
+GameObject* PauseMenu(GameObject* canvas, const std::string& name, const PauseChoices& choices, const Buttons& buttons);
+
 // The exit confirmation of a scene that has no pause menu (the home scene): "QUIT GAME?"
 // with kContinueButton ("CONTINUE", closes it) and "Bn_Quit" ("QUIT"). Hidden.
 GameObject* ExitConfirm(GameObject* canvas, const std::string& name, const Buttons& buttons,

@@ -45,15 +45,6 @@ GameObject* BuildHud(GameObject* canvas, TimeSceneManager* tsm, const Buttons& b
   return hud;
 }
 
-void BuildPause(GameObject* canvas, TimeSceneManager* tsm, const Buttons& buttons) {
-  tsm->timeLayerPause = MenuLayer(canvas, "TimeLayerPause", "PAUSED",
-                                  {{kContinueButton, "RESUME", Palette::Accent, Call(tsm, &TSM::HideTimePause)},
-                                   {"Bn_Restart", "NEW MAZE", Palette::Calm, Call(tsm, &TSM::RestartTimeGame)},
-                                   {"Bn_Home", "HOME", Palette::Calm, Call(tsm, &TSM::GoBackHome)},
-                                   {"Bn_Quit", "QUIT", Palette::Quiet, Call(tsm, &TSM::ShutDown)}},
-                                  buttons);
-}
-
 void BuildResult(GameObject* canvas, TimeSceneManager* tsm, const Buttons& buttons) {
   GameObject* layer = DimLayer(canvas, "TimeResultComplte");
   // Child 0: the clear time and the new-best label; child 1: the buttons.
@@ -107,7 +98,13 @@ void BuildTimeScene(Scene&) {
   GameObject* canvas = MakeCanvas("Canvas", 0);
   world.view->hud = BuildHud(canvas, tsm, buttons)->GetComponent<RectTransform>();
   tsm->timeLayerReady = ReadyBanner(canvas, "TimeLayerReady");
-  BuildPause(canvas, tsm, buttons);
+  tsm->timeLayerPause = PauseMenu(canvas, "TimeLayerPause",
+                                  {.resume = Call(tsm, &TSM::HideTimePause),
+                                   .restart = Call(tsm, &TSM::RestartTimeGame),
+                                   .home = Call(tsm, &TSM::GoBackHome),
+                                   .quit = Call(tsm, &TSM::ShutDown),
+                                   .restartCaption = "NEW MAZE"},
+                                  buttons);
   BuildResult(canvas, tsm, buttons);
   const LoadErrorLayer error = LoadError(canvas, "LayerLoadError",
                                          {{"Bn_Next", "NEXT", Palette::Accent, Call(tsm, &TSM::RestartTimeGame)},
