@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "level/shipped_maps.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/workers.h"
@@ -75,17 +76,6 @@ std::optional<std::vector<fs::path>> MapFiles(const std::string& tool, const std
   return files;
 }
 
-// The level of a stage map's file stem, as the game names its maps: "Maze_" and the
-// level 1 to 1000 in plain decimal. 0 for any other stem.
-int LevelOfMapName(const std::string& stem) {
-  const std::string digits = stem.substr(std::min<size_t>(stem.size(), 5));
-  if (stem.rfind("Maze_", 0) != 0 || digits.empty() || digits.size() > 4 || digits[0] == '0') return 0;
-  for (char c : digits)
-    if (c < '0' || c > '9') return 0;
-  const int level = std::stoi(digits);
-  return level <= 1000 ? level : 0;
-}
-
 int Generate(int argc, char** argv) {
   std::string out;
   std::set<std::string> only;
@@ -118,8 +108,9 @@ int Generate(int argc, char** argv) {
   for (const auto& plans : {Content::StagePlan(), Content::TimePlan()})
     for (const Content::MapPlan& p : plans)
       if (seen++ % parts == part && (only.empty() || only.count(p.fileName) > 0)) mine.push_back(p.fileName);
-  if (!Files::CreateDirectories(Files::Combine(out, "MazeData"))) {
-    std::fprintf(stderr, "generate: cannot make %s\n", Files::Combine(out, "MazeData").c_str());
+  const std::string mapDir = Files::Combine(out, std::string(ShippedMaps::kFolder));
+  if (!Files::CreateDirectories(mapDir)) {
+    std::fprintf(stderr, "generate: cannot make %s\n", mapDir.c_str());
     return 1;
   }
   const int workers = std::max(1, std::min(jobs, static_cast<int>(mine.size())));
@@ -184,16 +175,17 @@ int Curve(const std::string& dir) {
   std::vector<std::string> refused;
   for (const auto& f : *files) {
     const std::string name = f.stem().string();
-    if (name.rfind("Maze_", 0) != 0) continue;
-    if (const int level = LevelOfMapName(name); level > 0)
+    if (name.rfind(ShippedMaps::kStageStem, 0) != 0) continue;
+    if (const int level = ShippedMaps::StageNumber(name); level > 0)
       maps.emplace_back(level, f);
     else
       refused.push_back(f.filename().string());
   }
   if (!refused.empty()) {
     const std::string more = refused.size() > 1 ? ", nor are " + std::to_string(refused.size() - 1) + " more" : "";
-    std::fprintf(stderr, "maze-tools curve: %s is not a stage map name (Maze_1.txt to Maze_1000.txt)%s\n",
-                 Debug::Quote(refused[0]).c_str(), more.c_str());
+    std::fprintf(stderr, "maze-tools curve: %s is not a stage map name (%s.txt to %s.txt)%s\n",
+                 Debug::Quote(refused[0]).c_str(), ShippedMaps::StageName(ShippedMaps::kFirstStage).c_str(),
+                 ShippedMaps::StageName(ShippedMaps::kLastStage).c_str(), more.c_str());
     return 1;
   }
   std::map<int, std::vector<int>> byStep;

@@ -3,11 +3,16 @@
 #include <string_view>
 
 #include "level/map_text.h"
+#include "level/shipped_maps.h"
 #include "platform/files.h"
 #include "platform/log.h"
 
-std::string LoadMapData::StageMapResource(int _number) { return "MazeData/Maze_" + std::to_string(_number); }
-std::string LoadMapData::TimeModeMapResource(int _number) { return "MazeData/MazeTimeMode_" + std::to_string(_number); }
+std::string LoadMapData::StageMapResource(int _number) {
+  return std::string(ShippedMaps::kFolder) + "/" + ShippedMaps::StageName(_number);
+}
+std::string LoadMapData::TimeModeMapResource(int _number) {
+  return std::string(ShippedMaps::kFolder) + "/" + ShippedMaps::TimeModeName(_number);
+}
 
 std::optional<std::string> LoadMapData::TryLoadMapResource(const std::string& resource, std::string* why) {
   auto text = Resources::LoadText(resource, why);

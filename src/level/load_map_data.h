@@ -6,8 +6,8 @@
 
 class LoadMapData {
  public:
-  // Resource names of the maps: "MazeData/Maze_" + level (1 to 1000, classic and dark)
-  // and "MazeData/MazeTimeMode_" + number (0 to 30).
+  // Resource names of the maps: "MazeData/Maze_" + level and "MazeData/MazeTimeMode_" +
+  // number (level/shipped_maps.h).
   static std::string StageMapResource(int _number);
   static std::string TimeModeMapResource(int _number);
 

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "level/shipped_maps.h"
+
 class PrefsStore;
 
 namespace Progress {
@@ -43,16 +45,21 @@ struct BoolKey {
 
 inline constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
 
+// One level per stage map, in both stage modes; one time-mode maze per time-mode map.
+inline constexpr int kFirstLevel = ShippedMaps::kFirstStage;
+inline constexpr int kLastLevel = ShippedMaps::kLastStage;
+inline constexpr int kTimeMazeCount = ShippedMaps::kTimeModeCount;  // mazes 0 to kTimeMazeCount - 1
+
 // Present once the first-run setup has run (only its presence is tested).
 inline constexpr IntKey Install{"Install", 0, 1, 1};
 // Hints the player holds.
 inline constexpr IntKey Hint{"Hint", 0, 0, kIntMax};
 // The time-mode maze about to be played, 0..30.
-inline constexpr IntKey TimeModeMaze{"TimeModeMaze", 0, 0, 30};
+inline constexpr IntKey TimeModeMaze{"TimeModeMaze", 0, 0, kTimeMazeCount - 1};
 // Best (lowest) time-mode clear time in seconds; 0 means none yet.
 inline constexpr FloatKey TimeModeBest{"TimeModeBest", 0.0f, 0.0f};
 // Level the stage scene opens (its reader's default is 0; the leaderboard's is 1).
-inline constexpr IntKey SelectMaze{"SelectMaze", 0, 1, 1000};
+inline constexpr IntKey SelectMaze{"SelectMaze", 0, kFirstLevel, kLastLevel};
 // Stage mode of the stage scene: 0 classic, 1 dark.
 inline constexpr IntKey ModeType{"ModeType", 0, 0, 1};
 // Sound effects on or off; absent counts as on.
@@ -65,10 +72,6 @@ inline constexpr IntKey IsAutoLogin{"IsAutoLogin", 1, 0, 1};
 inline constexpr IntKey HasRate{"hasRate", 0, 0, 1};
 
 // [SECTION] Level keys -----------------------------------------------------------------
-
-inline constexpr int kFirstLevel = 1;
-inline constexpr int kLastLevel = 1000;    // both stage modes
-inline constexpr int kTimeMazeCount = 31;  // time-mode mazes 0..30
 
 // Stage modes as "ModeType" stores them.
 inline constexpr int kClassic = 0;

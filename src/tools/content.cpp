@@ -10,6 +10,8 @@
 
 #include "level/board.h"
 #include "level/camera_setting.h"
+#include "level/load_map_data.h"
+#include "level/shipped_maps.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/headless/headless_backend.h"
@@ -56,8 +58,6 @@ struct Tier {
 };
 constexpr Tier kTiers[] = {{1, 7},    {16, 8},   {41, 10},  {81, 12},  {131, 14}, {191, 16}, {251, 18}, {321, 20},
                            {391, 21}, {451, 22}, {511, 23}, {571, 24}, {641, 25}, {711, 26}, {791, 27}, {881, 30}};
-constexpr int kLevels = 1000;
-constexpr int kTimeMazes = 31;
 
 uint64_t StageSeed(int level) { return 0x5EED0000ull + 1000003ull * static_cast<uint64_t>(level); }
 uint64_t TimeSeed(int number) { return 0x71AE0000ull + 1000003ull * static_cast<uint64_t>(number); }
@@ -67,7 +67,7 @@ uint64_t TimeSeed(int number) { return 0x71AE0000ull + 1000003ull * static_cast<
 // level's size offers (measured over the generator's boards), so the curve rises
 // smoothly instead of following the luck of each maze.
 int StageTarget(int level) {
-  const double t = (level - 1) / double(kLevels - 1);
+  const double t = (level - 1) / double(ShippedMaps::kLastStage - 1);
   return static_cast<int>(std::lround(3 + 36 * std::pow(t, 0.8)));
 }
 
@@ -76,12 +76,12 @@ int StageTarget(int level) {
 std::vector<MapPlan> StagePlan() {
   std::vector<MapPlan> out;
   const int tiers = static_cast<int>(std::size(kTiers));
-  for (int level = 1; level <= kLevels; ++level) {
+  for (int level = ShippedMaps::kFirstStage; level <= ShippedMaps::kLastStage; ++level) {
     int k = 0;
     while (k + 1 < tiers && kTiers[k + 1].firstLevel <= level) ++k;
     MapPlan p;
     p.number = level;
-    p.fileName = "Maze_" + std::to_string(level) + ".txt";
+    p.fileName = ShippedMaps::StageName(level) + ".txt";
     p.xSize = kTiers[k].width;
     // As many rows as fit the screen: the most room for a long route at every width.
     p.ySize = MaxRows(p.xSize);
@@ -101,10 +101,10 @@ std::vector<MapPlan> TimePlan() {
   // lengthen a little through the set.
   constexpr int widths[] = {10, 12, 14};
   std::vector<MapPlan> out;
-  for (int n = 0; n < kTimeMazes; ++n) {
+  for (int n = 0; n < ShippedMaps::kTimeModeCount; ++n) {
     MapPlan p;
     p.number = n;
-    p.fileName = "MazeTimeMode_" + std::to_string(n) + ".txt";
+    p.fileName = ShippedMaps::TimeModeName(n) + ".txt";
     p.xSize = widths[n % 3];
     p.ySize = MaxRows(p.xSize);
     p.seed = TimeSeed(n);
@@ -243,7 +243,7 @@ std::optional<MadeMap> MakeMap(const MapPlan& plan, const std::string& stagingDi
   if (!engine.RunUntil([&] { return !draw->saving(); }, 100) || draw->lastSavedFile().empty())
     return fail("the editor did not save: " + draw->shownText());
 
-  const std::string path = Files::Combine(Files::Combine(stagingDir, "Resources/MazeData"), draw->lastSavedFile());
+  const std::string path = LoadMapData::pathForDocumentsFile(draw->lastSavedFile());
   auto text = Files::ReadAll(path);
   if (!text) return fail("cannot read back " + path);
   std::error_code ec;
@@ -267,13 +267,13 @@ std::string GameTableJson() {
   auto rows = [](bool (*reward)(int), int firstFish) {
     std::string out;
     int fishCount = 0;
-    for (int level = 1; level <= kLevels; ++level) {
+    for (int level = ShippedMaps::kFirstStage; level <= ShippedMaps::kLastStage; ++level) {
       const bool r = reward(level);
       int fish = 0;
       char size[16] = "0";
       if (r) {
         fish = (firstFish + fishCount++) % 8 + 1;
-        std::snprintf(size, sizeof size, "%.1f", 0.5 + 1.5 * level / kLevels);
+        std::snprintf(size, sizeof size, "%.1f", 0.5 + 1.5 * level / ShippedMaps::kLastStage);
       }
       out += std::string(level > 1 ? ",\n    " : "\n    ") + "{\"Stage\": " + std::to_string(level) +
              ", \"FishID\": " + std::to_string(fish) + ", \"FishSize\": " + size +
@@ -294,7 +294,7 @@ bool WriteGameTable(const std::string& outDir, std::string* error) {
 bool GenerateAll(const std::string& outDir, const std::function<bool(const MapPlan&)>& only,
                  const std::function<void(const MapPlan&, const MadeMap&)>& progress, std::string* error,
                  const std::string& stagingName, bool writeTable) {
-  const std::string mapDir = Files::Combine(outDir, "MazeData");
+  const std::string mapDir = Files::Combine(outDir, std::string(ShippedMaps::kFolder));
   if (!Files::CreateDirectories(mapDir)) {
     if (error) *error = "cannot make " + mapDir;
     return false;

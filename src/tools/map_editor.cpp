@@ -7,6 +7,7 @@
 #include "level/camera_setting.h"
 #include "level/load_map_data.h"
 #include "level/map_text.h"
+#include "level/shipped_maps.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/render/camera.h"
@@ -407,7 +408,7 @@ std::string MazeDraw::BuildMapText() const {
 
 Routine MazeDraw::SaveMapData() {
   co_await WaitForSeconds(1.0f);
-  const std::string file = "Maze_" + savingNumber_ + ".txt";
+  const std::string file = std::string(ShippedMaps::kStageStem) + savingNumber_ + ".txt";
   const bool written = LoadMapData::SaveMapData(BuildMapText(), file);
   saving_ = false;
   if (_uiLoading) _uiLoading->SetActive(false);
