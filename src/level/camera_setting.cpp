@@ -18,12 +18,19 @@ std::optional<CameraFit> CameraSetting::Parse(std::string_view setting) {
   return fit;
 }
 
+std::optional<CameraFit> CameraSetting::StageFit(int xSize, float aspect) {
+  auto fit = Parse(CallCameraSetting(xSize));
+  if (!fit) return std::nullopt;
+  if (aspect <= 0.5f) fit->size = fit->size + fit->size * 0.2f;
+  fit->z = 0.55f;
+  return fit;
+}
+
 bool CameraSetting::FitStage(LevelCamera& camera, int xSize, Vec2 screenPixels) {
-  const auto fit = Parse(CallCameraSetting(xSize));
+  const auto fit = StageFit(xSize, screenPixels.x / screenPixels.y);
   if (!fit) return false;
-  const float ratio = screenPixels.x / screenPixels.y;
-  camera.orthographicSize = ratio <= 0.5f ? fit->size + fit->size * 0.2f : fit->size;
-  camera.transform().SetPosition({fit->x, 4.0f, 0.55f});
+  camera.orthographicSize = fit->size;
+  camera.transform().SetPosition({fit->x, 4.0f, fit->z});
   return true;
 }
 

@@ -11,7 +11,7 @@
 
 class LevelCamera;
 
-// Size and position numbers of one setting.
+// Size and position numbers of one setting (StageFit's framing fills in the stage z).
 struct CameraFit {
   float size = 0, x = 0, z = 0;
 };
@@ -32,9 +32,12 @@ struct CameraSetting {
   // The three numbers of a setting; none when it does not parse (e.g. empty).
   static std::optional<CameraFit> Parse(std::string_view setting);
 
-  // Stage framing: size grows by a fifth on a screen whose width is at most half its
-  // height; the camera goes to (x, 4, 0.55). False (camera untouched) for a width
-  // without a setting.
+  // Stage framing of a board width on a screen of width:height `aspect`: the setting's
+  // size, grown by a fifth when the width is at most half the height, and the view's
+  // centre (x, 0.55) in `x` and `z`. None for a width without a setting.
+  static std::optional<CameraFit> StageFit(int xSize, float aspect);
+  // Puts the camera at the stage framing: size as above, position (x, 4, 0.55). False
+  // (camera untouched) for a width without a setting.
   static bool FitStage(LevelCamera& camera, int xSize, Vec2 screenPixels);
   // Time-mode framing: size 35 on every screen, camera at (0.5, 4, 9.5).
   static void FitTimeMode(LevelCamera& camera);

@@ -27,12 +27,10 @@ namespace Content {
 // ---- Board sizes ----------------------------------------------------------------------
 
 int RowsThatFit(int xSize, float aspect) {
-  const auto fit = CameraSetting::Parse(CameraSetting::CallCameraSetting(xSize));
+  const auto fit = CameraSetting::StageFit(xSize, aspect);
   if (!fit) return 0;
-  // The board builder's framing: size grows by a fifth when width <= height / 2, the
-  // view is centred at z = 0.55.
-  const float size = aspect <= 0.5f ? fit->size * 1.2f : fit->size;
-  const float centre = 0.55f;
+  const float size = fit->size;
+  const float centre = fit->z;
   const float bottom = centre - size + 2 * size * kHudBottom;
   const float top = centre + size - 2 * size * kHudTop;
   const float bar = 0.05f;  // the border bars reach this far beyond the cells
