@@ -23,6 +23,7 @@
 #include "scenes/splash_scene.h"
 #include "sdk/local/local_ads.h"
 #include "services/progress.h"
+#include "services/scene_names.h"
 #if defined(__EMSCRIPTEN__)
 #include <emscripten/emscripten.h>
 
@@ -132,8 +133,8 @@ void ShutdownSdks() {
 // the store, just as it would when the home scene sends the player there.
 std::optional<Stop> OpenFirstScene(Engine& engine, const AppOptions& opts, PrefsStore& store) {
   std::string first = opts.scene;
-  if (first.empty() && (opts.level > 0 || opts.mode >= 0)) first = "GameScene";
-  if (first.empty() && opts.timeMaze >= 0) first = "TimeScene";
+  if (first.empty() && (opts.level > 0 || opts.mode >= 0)) first = SceneNames::kGame;
+  if (first.empty() && opts.timeMaze >= 0) first = SceneNames::kTime;
   if (first.empty()) first = DefaultSceneName(engine);
   if (!engine.HasScene(first)) {
     std::fprintf(stderr, "mazegame: no scene named %s (known: %s)\n", Debug::Quote(first).c_str(),

@@ -7,6 +7,7 @@
 
 #include "platform/log.h"
 #include "services/progress.h"
+#include "services/scene_names.h"
 
 namespace {
 
@@ -317,18 +318,20 @@ bool CheckSceneFlags(const AppOptions& o, std::string& error) {
   const std::string stageFlag = o.level > 0 ? "--level" : o.mode >= 0 ? "--mode" : "";
   const std::string timeFlag = o.timeMaze >= 0 ? "--time-maze" : "";
   if (!stageFlag.empty() && !timeFlag.empty()) {
-    error = "mazegame: " + stageFlag + " is for GameScene and --time-maze for TimeScene; give one of them";
+    error = "mazegame: " + stageFlag + " is for " + SceneNames::kGame + " and --time-maze for " + SceneNames::kTime +
+            "; give one of them";
     return false;
   }
   if (o.scene.empty()) return true;
   const std::string& flag = !stageFlag.empty() ? stageFlag : timeFlag;
-  const char* owner = !stageFlag.empty() ? "GameScene" : "TimeScene";
+  const char* owner = !stageFlag.empty() ? SceneNames::kGame : SceneNames::kTime;
   if (!flag.empty() && o.scene != owner) {
     error = "mazegame: " + flag + " applies only to " + owner + ", not to --scene " + Debug::Quote(o.scene);
     return false;
   }
-  if (o.bot && o.scene != "GameScene" && o.scene != "TimeScene") {
-    error = "mazegame: --bot plays GameScene and TimeScene only, not --scene " + Debug::Quote(o.scene);
+  if (o.bot && o.scene != SceneNames::kGame && o.scene != SceneNames::kTime) {
+    error = std::string("mazegame: --bot plays ") + SceneNames::kGame + " and " + SceneNames::kTime +
+            " only, not --scene " + Debug::Quote(o.scene);
     return false;
   }
   return true;

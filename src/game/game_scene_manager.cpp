@@ -16,6 +16,7 @@
 #include "services/ad_mob_manager.h"
 #include "services/gpgs_manager.h"
 #include "services/progress.h"
+#include "services/scene_names.h"
 
 namespace {
 using Piece = PlayerSliding::GameState;
@@ -151,13 +152,13 @@ void GameSceneManager::HideGamePause() { SceneControl::Resume(_gameState, layerP
 
 void GameSceneManager::ReturnHome() {
   Time::SetTimeScale(1);
-  ExitLoading("HomeScene");
+  ExitLoading(SceneNames::kHome);
 }
 
 void GameSceneManager::RestartGame() {
   AdMobManager::ShowInterstitialIfReady();
   Time::SetTimeScale(1);
-  ExitLoading("GameScene");
+  ExitLoading(SceneNames::kGame);
 }
 
 void GameSceneManager::ShutDown() { Application::Quit(); }
@@ -235,13 +236,13 @@ void GameSceneManager::CompleteGameFail() {
 
 void GameSceneManager::FailToRestartGame() {
   Time::SetTimeScale(1);
-  ExitLoading("GameScene");
+  ExitLoading(SceneNames::kGame);
 }
 
 void GameSceneManager::NextGameMaze() {
   Progress::Set(Progress::SelectMaze, mazeLevelId + 1);
   Time::SetTimeScale(1);
-  ExitLoading("GameScene");
+  ExitLoading(SceneNames::kGame);
 }
 
 // [SECTION] Hints -----------------------------------------------------------------------

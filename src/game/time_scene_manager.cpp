@@ -13,6 +13,7 @@
 #include "services/ad_mob_manager.h"
 #include "services/gpgs_manager.h"
 #include "services/progress.h"
+#include "services/scene_names.h"
 
 namespace {
 using Piece = PlayerSliding::GameState;
@@ -97,8 +98,8 @@ Routine TimeSceneManager::StartTimePlay() {
 // the player goes home. A restart switches scenes, which drops the held copy of this
 // visit; the next visit makes its own.
 Routine TimeSceneManager::PreLoadHome() {
-  if (!SceneControl::HasScene("HomeScene")) co_return;
-  homeLoad_ = SceneManager::LoadSceneAsync("HomeScene");
+  if (!SceneControl::HasScene(SceneNames::kHome)) co_return;
+  homeLoad_ = SceneManager::LoadSceneAsync(SceneNames::kHome);
   homeLoad_->allowSceneActivation = false;
   while (!homeLoad_->isDone) {
     if (homeLoad_->progress >= 0.9f && OnClickReturnHome) homeLoad_->allowSceneActivation = true;
@@ -138,18 +139,18 @@ void TimeSceneManager::HideTimePause() { SceneControl::Resume(_gameState, timeLa
 
 void TimeSceneManager::GoBackHome() {
   Time::SetTimeScale(1);
-  StartCoroutine(ExitLoading("HomeScene"));
+  StartCoroutine(ExitLoading(SceneNames::kHome));
 }
 
 void TimeSceneManager::RestartTimeGame() {
   Time::SetTimeScale(1);
   timeMzeId = Progress::NextTimeModeMaze(timeMzeId);
   Progress::Set(Progress::TimeModeMaze, timeMzeId);
-  StartCoroutine(ExitLoading("TimeScene"));
+  StartCoroutine(ExitLoading(SceneNames::kTime));
 }
 
 Routine TimeSceneManager::ExitLoading(std::string _sceneName) {
-  if (_sceneName == "TimeScene") {
+  if (_sceneName == SceneNames::kTime) {
     SceneManager::LoadScene(_sceneName);
   } else if (SceneControl::SceneOrQuit(_sceneName)) {
     OnClickReturnHome = true;

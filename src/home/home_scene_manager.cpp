@@ -7,6 +7,7 @@
 #include "services/gpgs_manager.h"
 #include "services/leaderboard_manager.h"
 #include "services/progress.h"
+#include "services/scene_names.h"
 
 using SceneControl::SetText;
 using SceneControl::Show;
@@ -89,7 +90,7 @@ void HomeSceneManager::ShowDarkLevelPopup() {
 void HomeSceneManager::ReturnHomeLayer() {
   Show(classicLevelPopup, false);
   Show(darkLevelPopup, false);
-  SceneManager::LoadScene("HomeScene");
+  SceneManager::LoadScene(SceneNames::kHome);
 }
 
 // The star walk first: the rows read the current level while they are filled.
@@ -124,18 +125,18 @@ void HomeSceneManager::ScrollDarkModeY(int _num) { ScrollTo(darkModeSr, _num); }
 void HomeSceneManager::SelectClassicMode(int _id) {
   Progress::Set(Progress::SelectMaze, _id);
   Progress::Set(Progress::ModeType, Progress::kClassic);
-  StartCoroutine(showLoadLayer("GameScene"));
+  StartCoroutine(showLoadLayer(SceneNames::kGame));
 }
 
 void HomeSceneManager::SelectDarkMode(int _id) {
   Progress::Set(Progress::SelectMaze, _id);
   Progress::Set(Progress::ModeType, Progress::kDark);
-  StartCoroutine(showLoadLayer("GameScene"));
+  StartCoroutine(showLoadLayer(SceneNames::kGame));
 }
 
 void HomeSceneManager::SeletctTimeMode() {
   Progress::Set(Progress::TimeModeMaze, Progress::NextTimeModeMaze(Progress::Get(Progress::TimeModeMaze)));
-  StartCoroutine(showLoadLayer("TimeScene"));
+  StartCoroutine(showLoadLayer(SceneNames::kTime));
 }
 
 Routine HomeSceneManager::showLoadLayer(std::string _where) {

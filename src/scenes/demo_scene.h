@@ -2,4 +2,6 @@
 #pragma once
 #include "platform/engine.h"
 
+inline constexpr const char* kDemoSceneName = "Demo";
+
 void BuildDemoScene(Scene& scene);

@@ -6,6 +6,8 @@
 #pragma once
 #include "platform/engine.h"
 
+inline constexpr const char* kGallerySceneName = "Gallery";
+
 void BuildGalleryScene(Scene& scene);
 
 namespace Gallery {

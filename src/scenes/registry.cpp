@@ -8,6 +8,7 @@
 #include "scenes/home_scene.h"
 #include "scenes/splash_scene.h"
 #include "scenes/time_scene.h"
+#include "services/scene_names.h"
 
 namespace {
 // Names in the order DefaultSceneName prefers them.
@@ -23,16 +24,17 @@ void Add(Engine& engine, const std::string& name, SceneBuilder builder) {
 
 void RegisterGameScenes(Engine& engine) {
   Names().clear();
-  Add(engine, "Demo", BuildDemoScene);
-  Add(engine, "Gallery", BuildGalleryScene);
+  Add(engine, kDemoSceneName, BuildDemoScene);
+  Add(engine, kGallerySceneName, BuildGalleryScene);
   Add(engine, kSplashSceneName, BuildSplashScene);
-  Add(engine, "HomeScene", BuildHomeScene);
-  Add(engine, "GameScene", BuildGameScene);
-  Add(engine, "TimeScene", BuildTimeScene);
+  Add(engine, SceneNames::kHome, BuildHomeScene);
+  Add(engine, SceneNames::kGame, BuildGameScene);
+  Add(engine, SceneNames::kTime, BuildTimeScene);
 }
 
 std::string DefaultSceneName(const Engine& engine) {
-  for (const char* preferred : {"SplashScene", "HomeScene", "GameScene", "Gallery", "Demo"})
+  for (const char* preferred :
+       {kSplashSceneName, SceneNames::kHome, SceneNames::kGame, kGallerySceneName, kDemoSceneName})
     if (engine.HasScene(preferred)) return preferred;
   return Names().empty() ? "" : Names().front();
 }

@@ -9,6 +9,7 @@
 #include "scenes/play_views.h"
 #include "scenes/play_world.h"
 #include "services/maze_constant.h"
+#include "services/scene_names.h"
 
 using namespace SceneKit;
 
@@ -37,6 +38,6 @@ void BuildSplashScene(Scene&) {
   chime->clip = Clip("ready");
   SceneControl::ApplyStoredSound(chime);  // silent while sound is off
   ConventScene* convent = splash->AddComponent<ConventScene>();
-  convent->_sceneName = "HomeScene";
+  convent->_sceneName = SceneNames::kHome;
   convent->sound = chime;
 }

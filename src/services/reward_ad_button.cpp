@@ -3,6 +3,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "services/ad_mob_manager.h"
+#include "services/scene_names.h"
 
 RewardAdButton::RewardAdButton(const RewardAdButton& o)
     : Behaviour<RewardAdButton>(o),
@@ -54,7 +55,7 @@ void RewardAdButton::OnRewardAdGranted(const std::string&, double) {
     return;
   }
   Time::SetTimeScale(1);
-  SceneManager::LoadScene("HomeScene");
+  SceneManager::LoadScene(SceneNames::kHome);
 }
 
 void RewardAdButton::AddEvents() {
