@@ -20,9 +20,16 @@ class Button;
 
 // [SECTION] Pressing a back target ----------------------------------------------------
 
-// Back-target names shared by the three handlers.
+// Back-target names shared by the three handlers; the scene builders name their
+// buttons with them.
 inline constexpr const char* kBackShowExit = "Bn_ShowExit";  // opens the exit confirmation
 inline constexpr const char* kBackContinue = "Bn_Continue";  // closes it
+// The home scene's: the close buttons of its two level popups and of the options popup.
+inline constexpr const char* kBackCloseClassic = "Bn_Close_StageMode";
+inline constexpr const char* kBackCloseDark = "Bn_Close_DarkMode";
+inline constexpr const char* kBackCloseOptions = "Bn_Close_Option";
+// The stage scene's: the close button of the reward result.
+inline constexpr const char* kBackCloseReward = "Bn_Close_RewardResult";
 
 // Raises the click of the button on the shown object named `target`, as a tap would
 // (every listener runs). False, doing nothing, when no shown object has that name or it
@@ -54,9 +61,9 @@ class BackHomeManager : public Behaviour<BackHomeManager> {
 
   void DefultKey() { contentReturnKey = kBackShowExit; }
   void ContinueGame() { contentReturnKey = kBackContinue; }
-  void EnterClassicMode() { contentReturnKey = "Bn_Close_StageMode"; }
-  void EnterDarkMode() { contentReturnKey = "Bn_Close_DarkMode"; }
-  void ShowSettingPopup() { contentReturnKey = "Bn_Close_Option"; }
+  void EnterClassicMode() { contentReturnKey = kBackCloseClassic; }
+  void EnterDarkMode() { contentReturnKey = kBackCloseDark; }
+  void ShowSettingPopup() { contentReturnKey = kBackCloseOptions; }
   void BackKeyChange() { PressBackTarget(contentReturnKey); }
 };
 
@@ -81,7 +88,7 @@ class BackGameManager : public Behaviour<BackGameManager> {
 
   void DefultKey() { gameMazeBackKey = kBackShowExit; }
   void ContinueGame() { gameMazeBackKey = kBackContinue; }
-  void ShowRewardResult() { gameMazeBackKey = "Bn_Close_RewardResult"; }
+  void ShowRewardResult() { gameMazeBackKey = kBackCloseReward; }
   void ReturnKeyChange() { PressBackTarget(gameMazeBackKey); }
 };
 

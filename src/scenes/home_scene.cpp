@@ -8,7 +8,8 @@
 //
 // Names the back key relies on: "Bn_ShowExit" opens the exit confirmation,
 // "Bn_Continue" closes it, "Bn_Close_StageMode" and "Bn_Close_DarkMode" close the two
-// popups, "Bn_Option" (top right) opens the options popup and "Bn_Close_Option" closes it.
+// popups, "Bn_Option" (top right) opens the options popup and "Bn_Close_Option" closes it
+// (home/back_key.h names them).
 #include "scenes/home_scene.h"
 
 #include <cmath>
@@ -193,7 +194,7 @@ void BuildHomeLayer(GameObject* main, HomeSceneManager* hsm, const Buttons& butt
   auto openExit = [exitLayer] {
     if (exitLayer) exitLayer->SetActive(true);
   };
-  RoundButton(main, kShowExitButton, 255, "EXIT", Palette::Quiet, buttons, openExit, [](GameObject* o) {
+  RoundButton(main, kBackShowExit, 255, "EXIT", Palette::Quiet, buttons, openExit, [](GameObject* o) {
     Image* ring = Icon(o, "Ring", Centre({0, -4}, {60, 60}), ShapeKind::Ring, Color::White());
     ring->thickness = 0.17f;
     Panel(o, "Gap", Centre({0, 22}, {26, 30}), Palette::Quiet, ShapeKind::Rect, false);
@@ -286,7 +287,7 @@ GameObject* BuildOptionsPopup(GameObject* canvas, HomeSceneManager* hsm, const B
   RectTransform* row = cloud->gameObject()->GetComponent<RectTransform>();
   row->anchorMin = row->anchorMax = {0.5f, 1};
   row->anchoredPosition = {0, -cloudAt};
-  buttons.Make(p, "Bn_Close_Option", At({0.5f, 0}, {0, 75}, {300, 90}), "CLOSE", Palette::Quiet,
+  buttons.Make(p, kBackCloseOptions, At({0.5f, 0}, {0, 75}, {300, 90}), "CLOSE", Palette::Quiet,
                [layer] { layer->SetActive(false); });
   auto* fit = p->AddComponent<FitOptionsPanel>();
   fit->result = cloud->resultText;
@@ -447,8 +448,8 @@ void BuildHomeScene(Scene&) {
   GameObject* classicRow = RowTemplate(templates, "ClassicRow", MazeModeType::StageMode, kClassicOpen);
   GameObject* darkRow = RowTemplate(templates, "DarkRow", MazeModeType::DarkMode, kDarkOpen);
   LevelPopup classic = BuildLevelPopup(canvas, hsm, buttons, "LayerClassic", "CLASSIC", Palette::Accent,
-                                       "Bn_Close_StageMode", classicRow);
-  LevelPopup dark = BuildLevelPopup(canvas, hsm, buttons, "LayerDark", "DARK", kDarkFace, "Bn_Close_DarkMode", darkRow);
+                                       kBackCloseClassic, classicRow);
+  LevelPopup dark = BuildLevelPopup(canvas, hsm, buttons, "LayerDark", "DARK", kDarkFace, kBackCloseDark, darkRow);
   hsm->classicLevelPopup = classic.layer;
   hsm->classicModeScroll = classic.scroll;
   hsm->classicController = classic.list;
@@ -473,14 +474,14 @@ void BuildHomeScene(Scene&) {
 
   // The back key: it presses the exit button, or closes what is open.
   BackHomeManager* back = NewObject("BackHomeManager")->AddComponent<BackHomeManager>();
-  back->showExitBtn = ButtonNamed(main, kShowExitButton);
-  back->resumeGameBtn = ButtonNamed(exit.get(), kContinueButton);
+  back->showExitBtn = ButtonNamed(main, kBackShowExit);
+  back->resumeGameBtn = ButtonNamed(exit.get(), kBackContinue);
   back->showClassicBtn = ButtonNamed(main, "Bn_ClassicMode");
-  back->hideClassicBtn = ButtonNamed(classic.layer, "Bn_Close_StageMode");
+  back->hideClassicBtn = ButtonNamed(classic.layer, kBackCloseClassic);
   back->showDarkBtn = ButtonNamed(main, "Bn_DarkMode");
-  back->closeDarkBtn = ButtonNamed(dark.layer, "Bn_Close_DarkMode");
+  back->closeDarkBtn = ButtonNamed(dark.layer, kBackCloseDark);
   Button* option = ButtonNamed(main, "Bn_Option");
   option->onClick.AddListener(back, [options] { options->SetActive(true); });
   option->onClick.AddPersistentListener(back, &BackHomeManager::ShowSettingPopup);
-  ButtonNamed(options, "Bn_Close_Option")->onClick.AddPersistentListener(back, &BackHomeManager::DefultKey);
+  ButtonNamed(options, kBackCloseOptions)->onClick.AddPersistentListener(back, &BackHomeManager::DefultKey);
 }

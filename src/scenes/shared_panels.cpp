@@ -33,7 +33,7 @@ Button* Buttons::Make(GameObject* parent, const std::string& name, const Place& 
 TopRow HudTopRow(GameObject* hud, const Buttons& buttons, std::function<void()> onPause,
                  std::function<void()> onSound) {
   TopRow row;
-  row.pause = PauseButton(hud, kShowExitButton, At({0, 1}, {66, -60}, {88, 88}), nullptr, nullptr);
+  row.pause = PauseButton(hud, kBackShowExit, At({0, 1}, {66, -60}, {88, 88}), nullptr, nullptr);
   buttons.Wire(row.pause, std::move(onPause));
   row.sound = SoundToggle(hud, "Tg_Sound", At({1, 1}, {-66, -60}, {88, 88}));
   if (onSound) {
@@ -89,18 +89,18 @@ GameObject* MenuLayer(GameObject* canvas, const std::string& name, const std::st
 
 GameObject* PauseMenu(GameObject* canvas, const std::string& name, const PauseChoices& c, const Buttons& buttons) {
   return MenuLayer(canvas, name, "PAUSED",
-                   {{kContinueButton, "RESUME", Palette::Accent, c.resume},
-                    {"Bn_Restart", c.restartCaption, Palette::Calm, c.restart},
-                    {"Bn_Home", "HOME", Palette::Calm, c.home},
-                    {"Bn_Quit", "QUIT", Palette::Quiet, c.quit}},
+                   {{kBackContinue, "RESUME", Palette::Accent, c.resume},
+                    {kRestartButton, c.restartCaption, Palette::Calm, c.restart},
+                    {kHomeButton, "HOME", Palette::Calm, c.home},
+                    {kQuitButton, "QUIT", Palette::Quiet, c.quit}},
                    buttons);
 }
 
 GameObject* ExitConfirm(GameObject* canvas, const std::string& name, const Buttons& buttons,
                         std::function<void()> onContinue, std::function<void()> onQuit) {
   return MenuLayer(canvas, name, "QUIT GAME?",
-                   {{kContinueButton, "CONTINUE", Palette::Accent, std::move(onContinue)},
-                    {"Bn_Quit", "QUIT", Palette::Quiet, std::move(onQuit)}},
+                   {{kBackContinue, "CONTINUE", Palette::Accent, std::move(onContinue)},
+                    {kQuitButton, "QUIT", Palette::Quiet, std::move(onQuit)}},
                    buttons);
 }
 

@@ -7,7 +7,7 @@
 //
 //   Buttons buttons{gsm, nullptr, &AddSoundScript<BtnGameSound>};
 //   gsm->layerPause = MenuLayer(canvas, "LayerPause", "PAUSED",
-//       {{kContinueButton, "RESUME", Palette::Accent, Call(gsm, &GameSceneManager::HideGamePause)}, ...},
+//       {{kBackContinue, "RESUME", Palette::Accent, Call(gsm, &GameSceneManager::HideGamePause)}, ...},
 //       buttons);
 //   gsm->layerLoading = LoadingOverlay(canvas, "LayerLoading");
 #pragma once
@@ -22,10 +22,13 @@ namespace SceneKit {
 
 // [SECTION] Shared panels ---------------------------------------------------------------
 
-// Names the back-key handlers press (home/back_key.h): the button that opens a scene's
-// exit confirmation (the pause button in the playing scenes) and the one that closes it.
-inline constexpr const char* kShowExitButton = kBackShowExit;
-inline constexpr const char* kContinueButton = kBackContinue;
+// Buttons of the same name in several panels: the pause menus, the exit confirmation and
+// the results. The buttons the back key presses are named in home/back_key.h
+// (kBackShowExit opens a scene's exit confirmation, the pause button in the playing
+// scenes, and kBackContinue closes it).
+inline constexpr const char* kHomeButton = "Bn_Home";
+inline constexpr const char* kRestartButton = "Bn_Restart";
+inline constexpr const char* kQuitButton = "Bn_Quit";
 
 // Puts a scene's button-sound script (BtnGameSound, BtnTimeSound, BtnHomeSound) on a
 // button's object: the script plays the click through the scene's controller.
@@ -65,7 +68,7 @@ struct Choice {
   float fontSize = 34;
 };
 
-// The top row of a playing scene's HUD: the pause button (kShowExitButton) at the top
+// The top row of a playing scene's HUD: the pause button (kBackShowExit) at the top
 // left and the sound switch "Tg_Sound" at the top right, whose changes go to `onSound`.
 struct TopRow {
   Button* pause = nullptr;
@@ -86,8 +89,8 @@ GameObject* ReadyBanner(GameObject* canvas, const std::string& name);
 GameObject* MenuLayer(GameObject* canvas, const std::string& name, const std::string& title,
                       const std::vector<Choice>& choices, const Buttons& buttons);
 
-// The pause menu of a playing scene, "PAUSED": RESUME (kContinueButton), the restart
-// ("Bn_Restart", captioned `restartCaption`), "Bn_Home" and "Bn_Quit". Hidden.
+// The pause menu of a playing scene, "PAUSED": RESUME (kBackContinue), the restart
+// (kRestartButton, captioned `restartCaption`), kHomeButton and kQuitButton. Hidden.
 struct PauseChoices {
   std::function<void()> resume, restart, home, quit;
   std::string restartCaption = "RESTART";
@@ -95,7 +98,7 @@ struct PauseChoices {
 GameObject* PauseMenu(GameObject* canvas, const std::string& name, const PauseChoices& choices, const Buttons& buttons);
 
 // The exit confirmation of a scene that has no pause menu (the home scene): "QUIT GAME?"
-// with kContinueButton ("CONTINUE", closes it) and "Bn_Quit" ("QUIT"). Hidden.
+// with kBackContinue ("CONTINUE", closes it) and kQuitButton ("QUIT"). Hidden.
 GameObject* ExitConfirm(GameObject* canvas, const std::string& name, const Buttons& buttons,
                         std::function<void()> onContinue, std::function<void()> onQuit);
 

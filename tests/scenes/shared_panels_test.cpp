@@ -115,7 +115,7 @@ TEST_F(SceneKitTest, ExitConfirmationAndLoadErrorReachTheirActions) {
   for (GameObject* layer : {confirm, one.layer, two.layer}) EXPECT_FALSE(layer->activeSelf()) << layer->name;
 
   confirm->SetActive(true);
-  Tap(Find(confirm, std::string("Panel/") + kContinueButton));
+  Tap(Find(confirm, std::string("Panel/") + kBackContinue));
   Tap(Find(confirm, "Panel/Bn_Quit"));
   EXPECT_EQ(pressed, (std::vector<std::string>{"click", "continue", "click", "quit"}));
   confirm->SetActive(false);
@@ -153,9 +153,9 @@ TEST_F(SceneKitTest, NothingRunsOnceTheOwnerIsGone) {
   GameObject* menu = nullptr;
   Open([&](GameObject* canvas, const Buttons& b) {
     top = HudTopRow(Node(canvas, "Hud", Fill()), b, Note("pause"), Note("sound"));
-    menu = MenuLayer(canvas, "Menu", "PAUSED", {{kContinueButton, "RESUME", Palette::Accent, Note("resume")}}, b);
+    menu = MenuLayer(canvas, "Menu", "PAUSED", {{kBackContinue, "RESUME", Palette::Accent, Note("resume")}}, b);
   });
-  EXPECT_EQ(top.pause->gameObject()->name, kShowExitButton);
+  EXPECT_EQ(top.pause->gameObject()->name, kBackShowExit);
   Tap(top.pause->gameObject());
   Tap(top.sound->gameObject());
   EXPECT_EQ(pressed, (std::vector<std::string>{"click", "pause", "sound"}));  // the switch makes no click
@@ -166,7 +166,7 @@ TEST_F(SceneKitTest, NothingRunsOnceTheOwnerIsGone) {
   Tap(top.pause->gameObject());
   Tap(top.sound->gameObject());
   menu->SetActive(true);
-  Tap(Find(menu, std::string("Panel/") + kContinueButton));
+  Tap(Find(menu, std::string("Panel/") + kBackContinue));
   EXPECT_TRUE(pressed.empty());
 }
 
