@@ -1,0 +1,495 @@
+// The store on one SQLite file: WAL, synchronous FULL, and group commit. Every write is a
+// job for the one writer thread, which runs whatever jobs are waiting in one transaction
+// (each in a savepoint of its own, so one failing job does not undo the others) and commits
+// them with one sync: many clients writing at once cost one fsync per batch, not per write.
+// Reads run on a small pool of read connections beside it (WAL lets them).
+#include "server/sqlite_store.h"
+
+#include <sqlite3.h>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include "server/schema.h"
+
+namespace server {
+namespace {
+
+// One prepared statement, finalised when it goes.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) : db_(db) {
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) Throw();
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  Statement& Bind(int i, int64_t v) {
+    sqlite3_bind_int64(stmt_, i, v);
+    return *this;
+  }
+  Statement& Bind(int i, const std::string& v) {
+    sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  // True while there is a row.
+  bool Step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    Throw();
+    return false;
+  }
+  void Run() {
+    while (Step()) {
+    }
+  }
+  int64_t Int(int col) const { return sqlite3_column_int64(stmt_, col); }
+  std::string Text(int col) const {
+    const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, col));
+    return p != nullptr ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, col))) : std::string();
+  }
+  bool Null(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+
+ private:
+  [[noreturn]] void Throw() const { throw StoreUnavailable(std::string("sqlite: ") + sqlite3_errmsg(db_)); }
+  sqlite3* db_;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+void Exec(sqlite3* db, const char* sql) {
+  char* err = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+    std::string why = err != nullptr ? err : sqlite3_errmsg(db);
+    sqlite3_free(err);
+    throw StoreUnavailable("sqlite: " + why);
+  }
+}
+
+sqlite3* OpenConnection(const std::string& path, bool readOnly) {
+  sqlite3* db = nullptr;
+  const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+                    SQLITE_OPEN_NOMUTEX;
+  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    std::string why = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close(db);
+    throw StoreUnavailable("sqlite: cannot open " + path + ": " + why);
+  }
+  sqlite3_busy_timeout(db, 5000);
+  Exec(db, "PRAGMA foreign_keys=ON");
+  return db;
+}
+
+// Ranks of `rows` read in board order from position `offset`: ties share the rank of the
+// first of them, the next score takes its position.
+std::vector<ScoreRow> Ranked(Statement& q, int64_t offset, int64_t firstRank) {
+  std::vector<ScoreRow> rows;
+  while (q.Step()) {
+    ScoreRow r;
+    r.name = q.Text(0);
+    r.score = q.Int(1);
+    const int64_t position = offset + static_cast<int64_t>(rows.size());
+    r.rank = rows.empty() ? firstRank : (r.score == rows.back().score ? rows.back().rank : position + 1);
+    rows.push_back(std::move(r));
+  }
+  return rows;
+}
+
+const char* OrderBy(Order order) {
+  return order == Order::LowestFirst ? "s.score ASC, s.player_id ASC" : "s.score DESC, s.player_id ASC";
+}
+const char* Better(Order order) { return order == Order::LowestFirst ? "<" : ">"; }
+
+class SqliteStore final : public Store {
+ public:
+  explicit SqliteStore(std::string path) : path_(std::move(path)) {
+    writer_ = OpenConnection(path_, false);
+    try {
+      Exec(writer_, "PRAGMA journal_mode=WAL");
+      Exec(writer_, "PRAGMA synchronous=FULL");
+      Exec(writer_, kSchemaVersionTable);
+      int64_t version = 0;
+      {
+        Statement q(writer_, "SELECT COALESCE(MAX(version), 0) FROM schema_version");
+        if (q.Step()) version = q.Int(0);
+      }
+      // Each migration and its version row in one transaction: a crash leaves the one before.
+      for (const Migration& m : SqliteMigrations()) {
+        if (m.version <= version) continue;
+        Exec(writer_, "BEGIN IMMEDIATE");
+        Exec(writer_, m.sql);
+        Statement(writer_, "INSERT INTO schema_version (version) VALUES (?)").Bind(1, m.version).Run();
+        Exec(writer_, "COMMIT");
+      }
+    } catch (...) {
+      sqlite3_close(writer_);
+      throw;
+    }
+    thread_ = std::thread([this] { WriterLoop(); });
+  }
+
+  ~SqliteStore() override {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+    for (sqlite3* db : readers_) sqlite3_close(db);
+    sqlite3_close(writer_);
+  }
+
+  std::optional<int64_t> CreateAccount(const std::string& name, const std::string& key,
+                                       const std::string& passwordHash) override {
+    std::optional<int64_t> id;
+    Write([&](sqlite3* db) {
+      Statement q(db,
+                  "INSERT INTO accounts (name, name_key, password_hash) VALUES (?, ?, ?) "
+                  "ON CONFLICT (name_key) DO NOTHING");
+      q.Bind(1, name).Bind(2, key).Bind(3, passwordHash).Run();
+      if (sqlite3_changes(db) == 1) id = sqlite3_last_insert_rowid(db);
+    });
+    return id;
+  }
+
+  std::optional<Account> FindAccount(const std::string& key) override {
+    return Read([&](sqlite3* db) -> std::optional<Account> {
+      Statement q(db, "SELECT id, name, password_hash FROM accounts WHERE name_key = ?");
+      q.Bind(1, key);
+      if (!q.Step()) return std::nullopt;
+      return Account{q.Int(0), q.Text(1), q.Text(2)};
+    });
+  }
+
+  std::optional<Account> AccountById(int64_t id) override {
+    return Read([&](sqlite3* db) -> std::optional<Account> {
+      Statement q(db, "SELECT id, name, password_hash FROM accounts WHERE id = ?");
+      q.Bind(1, id);
+      if (!q.Step()) return std::nullopt;
+      return Account{q.Int(0), q.Text(1), q.Text(2)};
+    });
+  }
+
+  void SetPasswordHash(int64_t id, const std::string& passwordHash) override {
+    Write([&](sqlite3* db) {
+      Statement(db, "UPDATE accounts SET password_hash = ? WHERE id = ?").Bind(1, passwordHash).Bind(2, id).Run();
+    });
+  }
+
+  void DeleteAccount(int64_t id) override {
+    Write([&](sqlite3* db) { Statement(db, "DELETE FROM accounts WHERE id = ?").Bind(1, id).Run(); });
+  }
+
+  void AddSession(const std::string& tokenHash, int64_t playerId, int64_t now) override {
+    Write([&](sqlite3* db) {
+      Statement(db, "INSERT INTO sessions (token_hash, player_id, created, last_used) VALUES (?, ?, ?, ?)")
+          .Bind(1, tokenHash)
+          .Bind(2, playerId)
+          .Bind(3, now)
+          .Bind(4, now)
+          .Run();
+    });
+  }
+
+  std::optional<int64_t> SessionPlayer(const std::string& tokenHash, int64_t now, int64_t idleSeconds,
+                                       int64_t touchSeconds) override {
+    std::optional<std::pair<int64_t, int64_t>> found = Read(
+        [&](sqlite3* db) -> std::optional<std::pair<int64_t, int64_t>> {
+          Statement q(db, "SELECT player_id, last_used FROM sessions WHERE token_hash = ?");
+          q.Bind(1, tokenHash);
+          if (!q.Step()) return std::nullopt;
+          return std::make_pair(q.Int(0), q.Int(1));
+        });
+    if (!found || now - found->second > idleSeconds) return std::nullopt;
+    if (now - found->second >= touchSeconds) {
+      Write([&](sqlite3* db) {
+        Statement(db, "UPDATE sessions SET last_used = ? WHERE token_hash = ?").Bind(1, now).Bind(2, tokenHash).Run();
+      });
+    }
+    return found->first;
+  }
+
+  void DeleteSession(const std::string& tokenHash) override {
+    Write([&](sqlite3* db) { Statement(db, "DELETE FROM sessions WHERE token_hash = ?").Bind(1, tokenHash).Run(); });
+  }
+
+  void DeleteOtherSessions(int64_t playerId, const std::string& keepHash) override {
+    Write([&](sqlite3* db) {
+      Statement(db, "DELETE FROM sessions WHERE player_id = ? AND token_hash <> ?")
+          .Bind(1, playerId)
+          .Bind(2, keepHash)
+          .Run();
+    });
+  }
+
+  int64_t CountFailures(const std::string& key, int64_t since) override {
+    return Read([&](sqlite3* db) {
+      Statement q(db, "SELECT COUNT(*) FROM failures WHERE key = ? AND at >= ?");
+      q.Bind(1, key).Bind(2, since);
+      return q.Step() ? q.Int(0) : int64_t{0};
+    });
+  }
+
+  void AddFailure(const std::string& key, int64_t now) override {
+    Write([&](sqlite3* db) {
+      Statement(db, "INSERT INTO failures (key, at) VALUES (?, ?)").Bind(1, key).Bind(2, now).Run();
+      // Old failures count for nothing: keep the table small.
+      Statement(db, "DELETE FROM failures WHERE key = ? AND at < ?").Bind(1, key).Bind(2, now - 86400).Run();
+    });
+  }
+
+  void ClearFailures(const std::string& key) override {
+    Write([&](sqlite3* db) { Statement(db, "DELETE FROM failures WHERE key = ?").Bind(1, key).Run(); });
+  }
+
+  std::optional<SavedGame> GetSave(int64_t playerId, const std::string& name) override {
+    return Read([&](sqlite3* db) -> std::optional<SavedGame> {
+      Statement q(db, "SELECT body, version FROM saves WHERE player_id = ? AND name = ?");
+      q.Bind(1, playerId).Bind(2, name);
+      if (!q.Step()) return std::nullopt;
+      return SavedGame{q.Text(0), q.Int(1)};
+    });
+  }
+
+  PutOutcome PutSave(int64_t playerId, const std::string& name, const std::string& body,
+                     std::optional<int64_t> expected) override {
+    PutOutcome out;
+    Write([&](sqlite3* db) {
+      if (!expected) {
+        Statement(db,
+                  "INSERT INTO saves (player_id, name, body, version) VALUES (?, ?, ?, 1) "
+                  "ON CONFLICT (player_id, name) DO NOTHING")
+            .Bind(1, playerId)
+            .Bind(2, name)
+            .Bind(3, body)
+            .Run();
+        if (sqlite3_changes(db) == 1) out = {PutResult::Created, 1};
+        return;
+      }
+      Statement(db, "UPDATE saves SET body = ?, version = version + 1 WHERE player_id = ? AND name = ? AND version = ?")
+          .Bind(1, body)
+          .Bind(2, playerId)
+          .Bind(3, name)
+          .Bind(4, *expected)
+          .Run();
+      if (sqlite3_changes(db) == 1) out = {PutResult::Replaced, *expected + 1};
+    });
+    return out;
+  }
+
+  int ReportAchievement(int64_t playerId, const std::string& id, int progress) override {
+    int kept = progress;
+    Write([&](sqlite3* db) {
+      Statement(db,
+                "INSERT INTO achievements (player_id, id, progress) VALUES (?, ?, ?) "
+                "ON CONFLICT (player_id, id) DO UPDATE SET progress = MAX(progress, excluded.progress)")
+          .Bind(1, playerId)
+          .Bind(2, id)
+          .Bind(3, progress)
+          .Run();
+      Statement q(db, "SELECT progress FROM achievements WHERE player_id = ? AND id = ?");
+      q.Bind(1, playerId).Bind(2, id);
+      if (q.Step()) kept = static_cast<int>(q.Int(0));
+    });
+    return kept;
+  }
+
+  std::vector<std::pair<std::string, int>> Achievements(int64_t playerId) override {
+    return Read([&](sqlite3* db) {
+      Statement q(db, "SELECT id, progress FROM achievements WHERE player_id = ? ORDER BY id");
+      q.Bind(1, playerId);
+      std::vector<std::pair<std::string, int>> out;
+      while (q.Step()) out.emplace_back(q.Text(0), static_cast<int>(q.Int(1)));
+      return out;
+    });
+  }
+
+  int64_t ReportScore(int64_t playerId, const std::string& board, int64_t score, Order order) override {
+    int64_t best = score;
+    Write([&](sqlite3* db) {
+      const std::string sql = std::string(
+                                  "INSERT INTO scores (player_id, board, score) VALUES (?, ?, ?) "
+                                  "ON CONFLICT (board, player_id) DO UPDATE SET score = ") +
+                              (order == Order::LowestFirst ? "MIN" : "MAX") + "(score, excluded.score)";
+      Statement(db, sql.c_str()).Bind(1, playerId).Bind(2, board).Bind(3, score).Run();
+      Statement q(db, "SELECT score FROM scores WHERE player_id = ? AND board = ?");
+      q.Bind(1, playerId).Bind(2, board);
+      if (q.Step()) best = q.Int(0);
+    });
+    return best;
+  }
+
+  std::optional<int64_t> Rank(int64_t playerId, const std::string& board, Order order) override {
+    return Read([&](sqlite3* db) -> std::optional<int64_t> {
+      const std::string sql = std::string("SELECT COUNT(*) + 1 FROM scores s, scores me WHERE me.board = ?1 AND ") +
+                              "me.player_id = ?2 AND s.board = ?1 AND s.score " + Better(order) + " me.score";
+      Statement q(db, sql.c_str());
+      q.Bind(1, board).Bind(2, playerId);
+      Statement has(db, "SELECT 1 FROM scores WHERE board = ? AND player_id = ?");
+      has.Bind(1, board).Bind(2, playerId);
+      if (!has.Step() || !q.Step()) return std::nullopt;
+      return q.Int(0);
+    });
+  }
+
+  std::vector<ScoreRow> Top(const std::string& board, Order order, int limit) override {
+    return Read([&](sqlite3* db) {
+      const std::string sql = std::string(
+                                  "SELECT a.name, s.score FROM scores s JOIN accounts a ON a.id = s.player_id "
+                                  "WHERE s.board = ? ORDER BY ") +
+                              OrderBy(order) + " LIMIT ?";
+      Statement q(db, sql.c_str());
+      q.Bind(1, board).Bind(2, limit);
+      return Ranked(q, 0, 1);
+    });
+  }
+
+  std::vector<ScoreRow> Around(int64_t playerId, const std::string& board, Order order, int limit) override {
+    const std::optional<int64_t> rank = Rank(playerId, board, order);
+    if (!rank) return {};
+    return Read([&](sqlite3* db) {
+      // The player's position in board order (ties broken by id, as the rows are read).
+      const std::string at = std::string("SELECT COUNT(*) FROM scores s, scores me WHERE me.board = ?1 AND ") +
+                             "me.player_id = ?2 AND s.board = ?1 AND (s.score " + Better(order) +
+                             " me.score OR (s.score = me.score AND s.player_id < me.player_id))";
+      Statement p(db, at.c_str());
+      p.Bind(1, board).Bind(2, playerId);
+      const int64_t position = p.Step() ? p.Int(0) : 0;
+      const int64_t offset = std::max<int64_t>(0, position - limit / 2);
+      const std::string sql = std::string(
+                                  "SELECT a.name, s.score FROM scores s JOIN accounts a ON a.id = s.player_id "
+                                  "WHERE s.board = ? ORDER BY ") +
+                              OrderBy(order) + " LIMIT ? OFFSET ?";
+      Statement q(db, sql.c_str());
+      q.Bind(1, board).Bind(2, limit).Bind(3, offset);
+      // The first row's rank: one more than the rows strictly better than its score.
+      std::vector<ScoreRow> rows = Ranked(q, offset, 0);
+      if (!rows.empty()) {
+        const std::string first = std::string("SELECT COUNT(*) + 1 FROM scores s WHERE s.board = ? AND s.score ") +
+                                  Better(order) + " ?";
+        Statement f(db, first.c_str());
+        f.Bind(1, board).Bind(2, rows.front().score);
+        const int64_t firstRank = f.Step() ? f.Int(0) : 1;
+        for (ScoreRow& r : rows) {
+          if (r.rank == 0) r.rank = firstRank;
+        }
+      }
+      return rows;
+    });
+  }
+
+ private:
+  struct Job {
+    std::function<void(sqlite3*)> run;
+    std::promise<void> done;
+  };
+
+  // Runs `fn` on the writer thread inside the next batch; returns once it is durable.
+  void Write(std::function<void(sqlite3*)> fn) {
+    Job job{std::move(fn), {}};
+    std::future<void> done = job.done.get_future();
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+    done.get();
+  }
+
+  void WriterLoop() {
+    for (;;) {
+      std::deque<Job> batch;
+      {
+        std::unique_lock<std::mutex> lock(mu_);
+        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        if (jobs_.empty()) return;  // stopping, nothing left
+        batch.swap(jobs_);
+      }
+      std::vector<std::exception_ptr> failed(batch.size());
+      std::exception_ptr whole;
+      try {
+        Exec(writer_, "BEGIN IMMEDIATE");
+        for (size_t i = 0; i < batch.size(); ++i) {
+          Exec(writer_, "SAVEPOINT job");
+          try {
+            batch[i].run(writer_);
+            Exec(writer_, "RELEASE job");
+          } catch (...) {
+            failed[i] = std::current_exception();
+            Exec(writer_, "ROLLBACK TO job");
+            Exec(writer_, "RELEASE job");
+          }
+        }
+        Exec(writer_, "COMMIT");
+      } catch (...) {
+        whole = std::current_exception();
+        sqlite3_exec(writer_, "ROLLBACK", nullptr, nullptr, nullptr);
+      }
+      for (size_t i = 0; i < batch.size(); ++i) {
+        if (whole) {
+          batch[i].done.set_exception(whole);
+        } else if (failed[i]) {
+          batch[i].done.set_exception(failed[i]);
+        } else {
+          batch[i].done.set_value();
+        }
+      }
+    }
+  }
+
+  // Runs `fn` on a read connection of the pool.
+  template <class F>
+  auto Read(F&& fn) -> decltype(fn(static_cast<sqlite3*>(nullptr))) {
+    sqlite3* db = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(poolMu_);
+      if (!idle_.empty()) {
+        db = idle_.back();
+        idle_.pop_back();
+      }
+    }
+    if (db == nullptr) {
+      db = OpenConnection(path_, true);
+      std::lock_guard<std::mutex> lock(poolMu_);
+      readers_.push_back(db);
+    }
+    struct Return {
+      SqliteStore* self;
+      sqlite3* db;
+      ~Return() {
+        std::lock_guard<std::mutex> lock(self->poolMu_);
+        self->idle_.push_back(db);
+      }
+    } giveBack{this, db};
+    return fn(db);
+  }
+
+  std::string path_;
+  sqlite3* writer_ = nullptr;
+  std::mutex mu_;
+  std::condition_variable wake_;
+  std::deque<Job> jobs_;
+  bool stopping_ = false;
+  std::thread thread_;
+  std::mutex poolMu_;
+  std::vector<sqlite3*> readers_;  // every read connection, closed at the end
+  std::vector<sqlite3*> idle_;     // those not in use
+};
+
+}  // namespace
+
+std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* why) {
+  try {
+    return std::make_unique<SqliteStore>(path);
+  } catch (const StoreUnavailable& e) {
+    if (why != nullptr) *why = e.what();
+    return nullptr;
+  }
+}
+
+}  // namespace server
