@@ -14,6 +14,9 @@ PKGS=(
   fonts-noto-cjk fonts-dejavu-core
   xvfb xauth locales
   hyperfine xdotool
+  # maze-server: HTTP, JSON, password hashing, names, and its two stores (the tests start a
+  # throwaway PostgreSQL 15 cluster of their own and make a TLS certificate with openssl)
+  libcpp-httplib-dev libsodium-dev libicu-dev libpq-dev postgresql-15 openssl
 )
 case "${1:-}" in
   --web | --web-test) PKGS+=(emscripten node-acorn tcl python3) ;;

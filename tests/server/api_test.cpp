@@ -385,7 +385,124 @@ TEST_P(ServerApi, AKilledServerKeepsEveryAcknowledgedWriteAndNoneTwice) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, ServerApi, ::testing::Values(ServerDatabaseKind::Sqlite),
+INSTANTIATE_TEST_SUITE_P(Stores, ServerApi, ::testing::Values(ServerDatabaseKind::Sqlite, ServerDatabaseKind::Postgres),
                          [](const auto& info) { return std::string(ServerDatabaseName(info.param)); });
 
 }  // namespace
+
+// [SECTION] PostgreSQL: faults and several servers ---------------------------------------
+
+class ServerOnPostgres : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_ = ServerDatabase::Make(ServerDatabaseKind::Postgres, scratch_);
+    if (!db_) GTEST_SKIP() << "no postgresql here";
+  }
+  std::unique_ptr<ServerProcess> Server() {
+    auto s = std::make_unique<ServerProcess>(MAZE_SERVER_BIN, std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", db_->url()});
+    EXPECT_TRUE(s->ok()) << s->firstLine();
+    return s;
+  }
+  static std::string Token(const ServerProcess& s, const std::string& name, bool create) {
+    auto r = s.Client().Post(create ? "/v1/accounts" : "/v1/sessions",
+                             json({{"name", name}, {"password", "correct horse"}}).dump(), "application/json");
+    return r ? json::parse(r->body, nullptr, false).value("token", "") : "";
+  }
+  TempDir scratch_;
+  std::unique_ptr<ServerDatabase> db_;
+};
+
+TEST_F(ServerOnPostgres, WhileTheDatabaseIsDownCallsFailWith503AndWorkOnceItIsBack) {
+  auto s = Server();
+  const std::string token = Token(*s, "Ann", true);
+  auto post = [&](int score) {
+    return s->Client().Post("/v1/leaderboards/" + kLevel + "/scores", Bearer(token), json({{"score", score}}).dump(),
+                            "application/json");
+  };
+  EXPECT_EQ(200, post(1)->status);
+  ASSERT_TRUE(db_->Stop());
+  auto down = post(2);
+  ASSERT_TRUE(down) << "the server answers";
+  EXPECT_EQ(503, down->status);
+  EXPECT_EQ(200, s->Client().Get("/v1/health")->status) << "the health check needs no database";
+  ASSERT_TRUE(db_->Start());
+  auto back = post(3);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(200, back->status);
+  EXPECT_EQ(3, json::parse(back->body)["best"]);
+}
+
+TEST_F(ServerOnPostgres, ThreeServersOnOneDatabaseLoseNoSaveAndShowOneBoard) {
+  std::vector<std::unique_ptr<ServerProcess>> servers;
+  for (int i = 0; i < 3; ++i) servers.push_back(Server());
+  Token(*servers[0], "Ann", true);
+  // Six devices of one player, two on each server, each adding its own entries to the one
+  // saved game: read, merge, write with If-Match, again on 412 (bounded).
+  constexpr int kDevices = 6, kEntries = 5;
+  std::atomic<int> gaveUp{0};
+  std::vector<std::thread> devices;
+  for (int d = 0; d < kDevices; ++d) {
+    devices.emplace_back([&, d] {
+      const ServerProcess& s = *servers[d % 3];
+      const std::string token = Token(s, "Ann", false);
+      httplib::Client c = s.Client();
+      for (int e = 0; e < kEntries; ++e) {
+        bool saved = false;
+        for (int attempt = 0; attempt < 200 && !saved; ++attempt) {
+          auto got = c.Get("/v1/saves/Ann_DATA", Bearer(token));
+          if (!got) break;
+          json doc = got->status == 200 ? json::parse(got->body, nullptr, false) : json::object();
+          doc["d" + std::to_string(d) + "e" + std::to_string(e)] = true;
+          httplib::Headers h = Bearer(token);
+          if (got->status == 200) {
+            h.emplace("If-Match", got->get_header_value("ETag"));
+          } else {
+            h.emplace("If-None-Match", "*");
+          }
+          auto put = c.Put("/v1/saves/Ann_DATA", h, doc.dump(), "application/json");
+          saved = put && (put->status == 200 || put->status == 201);
+        }
+        if (!saved) ++gaveUp;
+      }
+      c.Post("/v1/leaderboards/" + kLevel + "/scores", Bearer(token), json({{"score", 10 * (d + 1)}}).dump(),
+             "application/json");
+    });
+  }
+  for (std::thread& t : devices) t.join();
+  ASSERT_EQ(0, gaveUp.load());
+  const std::string token = Token(*servers[2], "Ann", false);
+  const json doc = json::parse(servers[1]->Client().Get("/v1/saves/Ann_DATA", Bearer(token))->body);
+  EXPECT_EQ(static_cast<size_t>(kDevices * kEntries), doc.size()) << doc.dump();
+  std::string board;
+  for (const auto& s : servers) {
+    const std::string rows = s->Client().Get("/v1/leaderboards/" + kLevel, Bearer(token))->body;
+    if (board.empty()) board = rows;
+    EXPECT_EQ(board, rows) << "every server shows the same board";
+  }
+  EXPECT_EQ(60, json::parse(board)["rows"][0]["score"]) << "the best of the player's devices is kept";
+}
+
+// [SECTION] TLS ----------------------------------------------------------------------------
+
+TEST(ServerTls, ServesHttpsWithTheCertificateItIsGiven) {
+  TempDir scratch;
+  const std::string cert = scratch / "cert.pem", key = scratch / "key.pem";
+  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext "
+                           "subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" + cert + "' >/dev/null 2>&1";
+  if (std::system(make.c_str()) != 0) GTEST_SKIP() << "no openssl to make a certificate";
+  ServerProcess s(MAZE_SERVER_BIN, {"--listen", "127.0.0.1:0", "--db", "sqlite:" + (scratch / "s.db"), "--tls-cert",
+                                    cert, "--tls-key", key});
+  ASSERT_EQ(0u, s.firstLine().rfind("listening on https://127.0.0.1:", 0)) << s.firstLine();
+  const int port = std::stoi(s.firstLine().substr(s.firstLine().rfind(':') + 1));
+  httplib::SSLClient c("127.0.0.1", port);
+  c.set_ca_cert_path(cert.c_str());
+  c.enable_server_certificate_verification(true);
+  auto r = c.Get("/v1/health");
+  ASSERT_TRUE(r) << httplib::to_string(r.error());
+  EXPECT_EQ(200, r->status);
+  // Plain HTTP on the same port gets nothing it can use.
+  httplib::Client plain("127.0.0.1", port);
+  plain.set_read_timeout(5);
+  auto p = plain.Get("/v1/health");
+  EXPECT_TRUE(!p || p->status != 200);
+}

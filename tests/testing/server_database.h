@@ -54,7 +54,7 @@ class PostgresDatabase : public ServerDatabase {
     Stop();
     Run("rm -rf '" + dir_ + "'", false);
   }
-  std::string url() const override { return "postgresql:///maze?host=" + dir_ + "&port=5432&connect_timeout=5"; }
+  std::string url() const override { return "postgresql:///maze?host=" + dir_ + "&port=5432&user=postgres&connect_timeout=5"; }
 
   bool Stop() override { return Run(Pg("pg_ctl") + " -D '" + dir_ + "/data' -m fast -w -t 30 stop >/dev/null 2>&1"); }
   bool Start() override {
