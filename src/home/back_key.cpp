@@ -5,6 +5,7 @@
 #include "platform/log.h"
 #include "platform/ui/controls.h"
 #include "sdk/game_services.h"
+#include "sdk/rate_prompt.h"
 
 // [SECTION] Pressing a back target ----------------------------------------------------
 
@@ -18,7 +19,7 @@ bool PressBackTarget(const std::string& target) {
 
 bool BackKeyReleased() { return Input::GetBackKeyUp(); }
 
-bool PressOverlayClose() { return Social::CloseScreen(); }
+bool PressOverlayClose() { return Social::CloseScreen() || CloseRatePromptOnBack(); }
 
 namespace {
 // Binds `setter` of `self` to the clicks of `button` (dropped with `self`).
@@ -31,6 +32,12 @@ void Bind(T* self, const Ref<Button>& button, void (T::*setter)()) {
 bool SecondChildShown(const Ref<GameObject>& layer) {
   GameObject* child = layer && layer->childCount() > 1 ? layer->GetChild(1) : nullptr;
   return child != nullptr && child->activeInHierarchy();
+}
+
+// A map that did not load leaves its scene in Ready behind the load error, whose HOME
+// the back key presses.
+void PressHomeOnLoadError(const Ref<GameObject>& loadError) {
+  if (loadError && loadError->activeInHierarchy()) PressBackTarget(kBackHome);
 }
 }  // namespace
 
@@ -64,8 +71,6 @@ BackGameManager::~BackGameManager() {
 void BackGameManager::Start() {
   instance = this;
   DefultKey();
-  Bind(this, displayExitBtn, &BackGameManager::ContinueGame);
-  Bind(this, hideExitBtn, &BackGameManager::DefultKey);
 }
 
 void BackGameManager::Update() {
@@ -73,7 +78,7 @@ void BackGameManager::Update() {
   if (g == nullptr || !BackKeyReleased() || PressOverlayClose()) return;
   using GS = GameSceneManager::GameState;
   switch (g->_gameState) {
-    case GS::Ready: return;
+    case GS::Ready: PressHomeOnLoadError(g->layerLoadError); return;
     case GS::Play:
     case GS::Pause: ReturnKeyChange(); return;
     default:
@@ -100,15 +105,15 @@ BackTimeModeManager::~BackTimeModeManager() {
 void BackTimeModeManager::Start() {
   instance = this;
   DefultKey();
-  Bind(this, _showExit, &BackTimeModeManager::ContinueGame);
-  Bind(this, _hideExit, &BackTimeModeManager::DefultKey);
 }
 
 void BackTimeModeManager::Update() {
   TimeSceneManager* t = TimeSceneManager::instance;
   using TS = TimeSceneManager::GameState;
-  if (t == nullptr || !BackKeyReleased() || PressOverlayClose() || t->_gameState == TS::Ready) return;
-  if (t->_gameState == TS::Play || t->_gameState == TS::Pause) {
+  if (t == nullptr || !BackKeyReleased() || PressOverlayClose()) return;
+  if (t->_gameState == TS::Ready) {
+    PressHomeOnLoadError(t->layerLoadError);
+  } else if (t->_gameState == TS::Play || t->_gameState == TS::Pause) {
     BackKeyChange();
   } else if (SecondChildShown(t->timeResultComplte)) {
     t->GoBackHome();

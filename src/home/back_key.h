@@ -1,9 +1,11 @@
 // The back key (Escape on a desktop, the phone's back button) in each scene: it presses
 // whichever on-screen button currently means "back", the back target, named by the
-// object that carries it. The buttons that open and close panels move the target with
-// them (the setters below are bound to their clicks), so the back key always closes
-// what is open, or opens the exit confirmation. The playing scenes' handlers also pause
-// a running game when the app regains focus.
+// object that carries it. In the home scene the buttons that open and close panels move
+// the target with them (the setters below are bound to their clicks); in the playing
+// scenes the panels' own showing and hiding move it (ShowHideEvents), since their buttons
+// do not always open what they show (the pause button during the start sequence). So the
+// back key always closes what is open, or opens the exit confirmation. The playing
+// scenes' handlers also pause a running game when the app regains focus.
 //
 // [SECTION] Pressing a back target
 // [SECTION] BackHomeManager: the home scene
@@ -30,6 +32,9 @@ inline constexpr const char* kBackCloseDark = "Bn_Close_DarkMode";
 inline constexpr const char* kBackCloseOptions = "Bn_Close_Option";
 // The stage scene's: the close button of the reward result.
 inline constexpr const char* kBackCloseReward = "Bn_Close_RewardResult";
+// The playing scenes' way home (pause menu, results, load error); the back key presses
+// it on a load error.
+inline constexpr const char* kBackHome = "Bn_Home";
 
 // Raises the click of the button on the shown object named `target`, as a tap would
 // (every listener runs). False, doing nothing, when no shown object has that name or it
@@ -37,9 +42,9 @@ inline constexpr const char* kBackCloseReward = "Bn_Close_RewardResult";
 bool PressBackTarget(const std::string& target);
 // The back key was released in this frame.
 bool BackKeyReleased();
-// A game-services panel or screen shown over the game (sign-in, achievements,
-// leaderboards) takes the back key first: the platform closes it, as its own close
-// button would. False when none shows.
+// A screen of an SDK shown over the game takes the back key first: a game-services panel
+// or screen (sign-in, achievements, leaderboards) closes as its own close button would,
+// the rate prompt as its "Not now" would. False when none shows.
 bool PressOverlayClose();
 
 // [SECTION] BackHomeManager -----------------------------------------------------------
@@ -70,18 +75,17 @@ class BackHomeManager : public Behaviour<BackHomeManager> {
 // [SECTION] BackGameManager -----------------------------------------------------------
 
 // In the stage scene the exit confirmation is the pause menu: "Bn_ShowExit" is the pause
-// button, "Bn_Continue" the menu's resume button.
+// button, "Bn_Continue" the menu's resume button. The scene moves the target as the pause
+// menu, the no-hints panel and the reward result show and hide.
 class BackGameManager : public Behaviour<BackGameManager> {
  public:
   static inline BackGameManager* instance = nullptr;
-  Ref<Button> displayExitBtn;  // opens the exit confirmation
-  Ref<Button> hideExitBtn;     // closes it
   std::string gameMazeBackKey = kBackShowExit;
 
   ~BackGameManager() override;
   void Start() override;
-  // By the stage controller's state: nothing in Ready; the back target while playing or
-  // paused; home from a result once its buttons show.
+  // By the stage controller's state: in Ready nothing, but HOME on a load error; the back
+  // target while playing or paused; home from a result once its buttons show.
   void Update() override;
   // Logs "Focus" and pauses a game in play on regaining focus; logs "Not Focus" on losing it.
   void OnApplicationFocus(bool hasFocus) override;
@@ -94,15 +98,17 @@ class BackGameManager : public Behaviour<BackGameManager> {
 
 // [SECTION] BackTimeModeManager -------------------------------------------------------
 
+// As in the stage scene, the pause menu is the exit confirmation and its showing and
+// hiding move the target.
 class BackTimeModeManager : public Behaviour<BackTimeModeManager> {
  public:
   static inline BackTimeModeManager* instance = nullptr;
-  Ref<Button> _showExit;  // opens the exit confirmation (the pause button)
-  Ref<Button> _hideExit;  // closes it (the pause menu's resume button)
   std::string _connectedBackKey = kBackShowExit;
 
   ~BackTimeModeManager() override;
   void Start() override;
+  // In Ready nothing, but HOME on a load error; the back target while playing or paused;
+  // home from the result once its buttons show.
   void Update() override;
   // Pauses a game in play on regaining focus.
   void OnApplicationFocus(bool hasFocus) override;
@@ -114,7 +120,8 @@ class BackTimeModeManager : public Behaviour<BackTimeModeManager> {
 
 // [SECTION] ShowHideEvents ------------------------------------------------------------
 
-// Scene wiring for a panel whose appearance moves the back target (the reward result):
+// Scene wiring for a panel whose appearance moves the back target (the playing scenes'
+// pause menus, the no-hints panel, the reward result):
 // `onShown` runs each time its object is shown, `onHidden` each time it is hidden.
 class ShowHideEvents : public Behaviour<ShowHideEvents> {
  public:

@@ -110,7 +110,7 @@ void BuildClear(GameObject* canvas, GameSceneManager* gsm, const Buttons& button
 
   GameObject* row = Node(layer, "Buttons", Centre({0, -300}, {580, 110}));
   row->AddComponent<CentredRow>()->gap = 20;  // the last level has no NEXT
-  buttons.Make(row, kHomeButton, Centre({-200, 0}, {170, 96}), "HOME", Palette::Calm, Call(gsm, &GSM::ReturnHome), 30);
+  buttons.Make(row, kBackHome, Centre({-200, 0}, {170, 96}), "HOME", Palette::Calm, Call(gsm, &GSM::ReturnHome), 30);
   buttons.Make(row, "Bn_Replay", Centre({-10, 0}, {180, 96}), "REPLAY", Palette::Quiet, Call(gsm, &GSM::RestartGame),
                30);
   Button* next = buttons.Make(row, "Bn_Next", Centre({190, 0}, {180, 96}), "NEXT", Palette::Accent,
@@ -127,7 +127,7 @@ void BuildFail(GameObject* canvas, GameSceneManager* gsm, const Buttons& buttons
   Label(panel, "Text", Centre({0, -30}, {480, 120}), "The clock ran out.\nTry this level again?", 32, Palette::Ink);
   GameObject* row = Node(layer, "Buttons", Centre({0, -230}, {580, 110}));
   ButtonRow(row, 0,
-            {{kHomeButton, "HOME", Palette::Calm, Call(gsm, &GSM::ReturnHome)},
+            {{kBackHome, "HOME", Palette::Calm, Call(gsm, &GSM::ReturnHome)},
              {"Bn_Retry", "RETRY", Palette::Accent, Call(gsm, &GSM::FailToRestartGame)}},
             buttons);
   gsm->layerResultFail = layer;
@@ -260,8 +260,8 @@ void BuildGameScene(Scene&) {
   BuildFail(canvas, gsm, buttons);
   BuildNoHints(canvas, gsm, buttons);
   BuildRewardResult(canvas, gsm, buttons);
-  const LoadErrorLayer error = LoadError(
-      canvas, "LayerLoadError", {{kHomeButton, "HOME", Palette::Accent, Call(gsm, &GSM::ReturnHome)}}, buttons);
+  const LoadErrorLayer error = LoadError(canvas, "LayerLoadError",
+                                         {{kBackHome, "HOME", Palette::Accent, Call(gsm, &GSM::ReturnHome)}}, buttons);
   gsm->layerLoadError = error.layer;
   gsm->loadErrorText = error.text;
   gsm->layerLoading = LoadingOverlay(canvas, "LayerLoading");
@@ -272,9 +272,8 @@ void BuildGameScene(Scene&) {
   // The back key: the pause menu is the exit confirmation; an open pause menu, no-hints
   // panel or reward result is closed by it through its own close button.
   BackGameManager* back = NewObject("BackGameManager")->AddComponent<BackGameManager>();
-  back->displayExitBtn = ButtonAt(canvas, std::string("LayerMain/") + kBackShowExit);
-  back->hideExitBtn = ButtonAt(canvas, std::string("LayerPause/Panel/") + kBackContinue);
-  // A pause menu opened another way (focus regained) is closed by the back key too.
+  // The pause menu moves the target as it shows and hides, whatever opened it (the pause
+  // button, the back key, the focus): a pause button tapped before play opens nothing.
   ShowHideEvents* pause = gsm->layerPause->AddComponent<ShowHideEvents>();
   pause->onShown.AddPersistentListener(back, &BackGameManager::ContinueGame);
   pause->onHidden.AddPersistentListener(back, &BackGameManager::DefultKey);

@@ -91,7 +91,7 @@ GameObject* PauseMenu(GameObject* canvas, const std::string& name, const PauseCh
   return MenuLayer(canvas, name, "PAUSED",
                    {{kBackContinue, "RESUME", Palette::Accent, c.resume},
                     {kRestartButton, c.restartCaption, Palette::Calm, c.restart},
-                    {kHomeButton, "HOME", Palette::Calm, c.home},
+                    {kBackHome, "HOME", Palette::Calm, c.home},
                     {kQuitButton, "QUIT", Palette::Quiet, c.quit}},
                    buttons);
 }

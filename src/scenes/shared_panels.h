@@ -25,8 +25,8 @@ namespace SceneKit {
 // Buttons of the same name in several panels: the pause menus, the exit confirmation and
 // the results. The buttons the back key presses are named in home/back_key.h
 // (kBackShowExit opens a scene's exit confirmation, the pause button in the playing
-// scenes, and kBackContinue closes it).
-inline constexpr const char* kHomeButton = "Bn_Home";
+// scenes, kBackContinue closes it, and kBackHome, the way home of the pause menus, the
+// results and the load errors).
 inline constexpr const char* kRestartButton = "Bn_Restart";
 inline constexpr const char* kQuitButton = "Bn_Quit";
 
@@ -90,7 +90,7 @@ GameObject* MenuLayer(GameObject* canvas, const std::string& name, const std::st
                       const std::vector<Choice>& choices, const Buttons& buttons);
 
 // The pause menu of a playing scene, "PAUSED": RESUME (kBackContinue), the restart
-// (kRestartButton, captioned `restartCaption`), kHomeButton and kQuitButton. Hidden.
+// (kRestartButton, captioned `restartCaption`), kBackHome and kQuitButton. Hidden.
 struct PauseChoices {
   std::function<void()> resume, restart, home, quit;
   std::string restartCaption = "RESTART";

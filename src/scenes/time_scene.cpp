@@ -68,7 +68,7 @@ void BuildResult(GameObject* canvas, TimeSceneManager* tsm, const Buttons& butto
 
   GameObject* row = Node(layer, "Buttons", Centre({0, -230}, {580, 110}));
   ButtonRow(row, 0,
-            {{kHomeButton, "HOME", Palette::Calm, Call(tsm, &TSM::GoBackHome)},
+            {{kBackHome, "HOME", Palette::Calm, Call(tsm, &TSM::GoBackHome)},
              {"Bn_Next", "NEXT", Palette::Accent, Call(tsm, &TSM::RestartTimeGame)}},
             buttons);
   row->SetActive(false);
@@ -108,7 +108,7 @@ void BuildTimeScene(Scene&) {
   BuildResult(canvas, tsm, buttons);
   const LoadErrorLayer error = LoadError(canvas, "LayerLoadError",
                                          {{"Bn_Next", "NEXT", Palette::Accent, Call(tsm, &TSM::RestartTimeGame)},
-                                          {kHomeButton, "HOME", Palette::Calm, Call(tsm, &TSM::GoBackHome)}},
+                                          {kBackHome, "HOME", Palette::Calm, Call(tsm, &TSM::GoBackHome)}},
                                          buttons);
   tsm->layerLoadError = error.layer;
   tsm->loadErrorText = error.text;
@@ -116,9 +116,8 @@ void BuildTimeScene(Scene&) {
 
   // The back key: the pause menu is the exit confirmation.
   BackTimeModeManager* back = NewObject("BackTimeModeManager")->AddComponent<BackTimeModeManager>();
-  back->_showExit = ButtonAt(canvas, std::string("TimeLayerMain/") + kBackShowExit);
-  back->_hideExit = ButtonAt(canvas, std::string("TimeLayerPause/Panel/") + kBackContinue);
-  // A pause menu opened another way (focus regained) is closed by the back key too.
+  // The pause menu moves the target as it shows and hides, whatever opened it (the pause
+  // button, the back key, the focus): a pause button tapped before play opens nothing.
   ShowHideEvents* pause = tsm->timeLayerPause->AddComponent<ShowHideEvents>();
   pause->onShown.AddPersistentListener(back, &BackTimeModeManager::ContinueGame);
   pause->onHidden.AddPersistentListener(back, &BackTimeModeManager::DefultKey);

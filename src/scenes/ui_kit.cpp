@@ -157,11 +157,6 @@ Button* ButtonNamed(GameObject* root, const std::string& name) {
   return found;
 }
 
-Button* ButtonAt(GameObject* root, const std::string& path) {
-  GameObject* o = root != nullptr ? root->FindChild(path) : nullptr;
-  return o != nullptr ? o->GetComponent<Button>() : nullptr;
-}
-
 GameObject* DimLayer(GameObject* parent, const std::string& name) {
   GameObject* o = Panel(parent, name, Fill(), Palette::Dim)->gameObject();
   o->SetActive(false);

@@ -98,9 +98,6 @@ Button* PauseButton(GameObject* parent, const std::string& name, const Place& pl
 Toggle* SoundToggle(GameObject* parent, const std::string& name, const Place& place);
 // A pop-in for something that appears (stars, banners): scale from small to full.
 void PopIn(GameObject* o, float seconds = 0.3f);
-// The button on the object at `path` under `root` ("LayerPause/Panel/Bn_Continue"); null
-// when there is none.
-Button* ButtonAt(GameObject* root, const std::string& path);
 // The button on the first object named `name` in `root`'s subtree, hidden ones too; null
 // when there is none.
 Button* ButtonNamed(GameObject* root, const std::string& name);

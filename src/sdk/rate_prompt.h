@@ -12,6 +12,9 @@ class RatePrompt {
   // Offers the prompt, unless it was answered for good before or is already on screen.
   virtual void ShowRatePrompt() = 0;
   virtual bool isShowing() const = 0;
+  // The device's back key while the prompt is up: it closes as its "Not now" (or, on a
+  // later screen, "No thanks") would, leaving its mark alone. False when it is not up.
+  virtual bool CloseOnBack() = 0;
 
   // The prompt of this run; null when there is none. The caller keeps ownership;
   // cleared when that prompt is destroyed.
@@ -21,3 +24,5 @@ class RatePrompt {
 
 // Shows the prompt of this run, if there is one.
 void ShowRatePrompt();
+// Closes the prompt of this run if it is up (the back key asks this first).
+bool CloseRatePromptOnBack();

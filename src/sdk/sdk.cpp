@@ -25,6 +25,8 @@ void ShowRatePrompt() {
   if (g_ratePrompt != nullptr) g_ratePrompt->ShowRatePrompt();
 }
 
+bool CloseRatePromptOnBack() { return g_ratePrompt != nullptr && g_ratePrompt->CloseOnBack(); }
+
 // ---- Game services ---------------------------------------------------------------------
 
 namespace {

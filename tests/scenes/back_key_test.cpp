@@ -2,9 +2,12 @@
 // that pause the game behind them, played headless through the real scenes.
 #include "home/back_key.h"
 
+#include <functional>
 #include <optional>
 
+#include "scenes/home_scene.h"
 #include "sdk/local/local_game_services.h"
+#include "sdk/local/local_rate_prompt.h"
 #include "testing/scene_fixture.h"
 
 namespace {
@@ -66,6 +69,93 @@ TEST_F(BackKeyTest, StageBackOpensAndClosesThePauseMenuWhilePlaying) {
   EXPECT_EQ(gsm()->_gameState, GS::Pause);
   Back();
   EXPECT_EQ(gsm()->_gameState, GS::Play);
+}
+
+// The pause button tapped during the start sequence pauses nothing, and the back key
+// still opens the pause menu once play begins, in both playing scenes.
+TEST_F(BackKeyTest, APauseTapDuringTheStartSequenceLeavesTheBackKeyWorking) {
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+    std::function<bool()> playing, paused;
+  } cases[] = {
+      {"stage", [this] { OpenStage(2); }, [this] { return StagePlaying(); },
+       [this] { return gsm()->_gameState == GS::Pause && Shown(gsm()->layerPause); }},
+      {"time", [this] { OpenTime(4); }, [this] { return TimePlaying(); },
+       [this] { return tsm()->_gameState == TS::Pause && Shown(tsm()->timeLayerPause); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.open();
+    engine->RunFrames(80);  // the loading cover has gone; the start sequence runs
+    ASSERT_FALSE(c.playing());
+    LogCapture log;
+    Script("1 tap Bn_ShowExit\n", 3);
+    EXPECT_FALSE(log.Contains("tap skipped"));
+    EXPECT_FALSE(c.paused());
+    ASSERT_TRUE(RunUntil(c.playing, 400));
+    Back();
+    EXPECT_TRUE(c.paused());
+    Back();
+    EXPECT_TRUE(c.playing());
+  }
+}
+
+// A map that does not load leaves the scene in its start sequence behind the load
+// error: the back key presses the error's HOME.
+TEST_F(BackKeyTest, TheBackKeyLeavesALoadErrorForHome) {
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+    std::function<GameObject*()> error;
+  } cases[] = {
+      {"stage", [this] { OpenStage(999); }, [this] { return gsm()->layerLoadError.get(); }},
+      {"time", [this] { OpenTime(7); }, [this] { return tsm()->layerLoadError.get(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.open();
+    engine->RunFrames(60);
+    ASSERT_TRUE(Shown(c.error()));
+    Back();
+    EXPECT_TRUE(WentHome());
+  }
+}
+
+// The rate prompt over a clear takes the back key as its "Not now" and leaves its mark
+// alone; only then does the back key reach the result. Over the home screen it does not
+// let the back key open the exit confirmation under it.
+TEST_F(BackKeyTest, TheRatePromptTakesTheBackKey) {
+  LocalRatePrompt rate;
+  rate.answeredKey = "hasRate";
+  RatePrompt::SetCurrent(&rate);
+  WriteStageMap(30, JunctionMap());
+  PlayStage(30);
+  gsm()->mazeGameTime = 70;
+  gsm()->CompleteGame();
+  ASSERT_TRUE(rate.isShowing());
+  ASSERT_TRUE(RunUntil([this] { return Shown(gsm()->layerResultClear->GetChild(1)); }, 300));
+  Back();
+  EXPECT_FALSE(rate.isShowing());
+  EXPECT_FALSE(store->HasKey("hasRate"));
+  EXPECT_EQ(SceneManager::activeSceneName(), "GameScene");
+  Back();
+  EXPECT_TRUE(WentHome());
+
+  engine->RegisterScene("HomeScene", BuildHomeScene);
+  ASSERT_TRUE(engine->LoadSceneNow("HomeScene"));
+  engine->RunFrames(40);
+  ShowRatePrompt();
+  engine->RunFrames(2);
+  ASSERT_TRUE(rate.isShowing());
+  Back();
+  EXPECT_FALSE(rate.isShowing());
+  GameObject* exit = FindObjectByName("LayerExit");
+  EXPECT_TRUE(exit == nullptr || !exit->activeInHierarchy());
+  Back();
+  exit = FindObjectByName("LayerExit");
+  EXPECT_TRUE(exit != nullptr && exit->activeInHierarchy());
+  RatePrompt::SetCurrent(&prompt);
 }
 
 TEST_F(BackKeyTest, AScriptedPlayerPausesByButtonAndBackKeyAndReturnsPausedFromAnotherApp) {

@@ -55,6 +55,7 @@ class CountingRatePrompt : public RatePrompt {
   int shows = 0;
   void ShowRatePrompt() override { ++shows; }
   bool isShowing() const override { return false; }
+  bool CloseOnBack() override { return false; }
 };
 
 class PlayingSceneTest : public ::testing::Test {

@@ -51,6 +51,12 @@ void LocalRatePrompt::NoThanks() {
   if (state_ == State::Feedback) Close();
 }
 
+bool LocalRatePrompt::CloseOnBack() {
+  if (state_ == State::Hidden) return false;
+  Close();
+  return true;
+}
+
 void LocalRatePrompt::MarkAnswered() {
   PrefsStore* prefs = PrefsStore::current();
   if (prefs != nullptr && !answeredKey.empty()) prefs->SetInt(answeredKey, 1);

@@ -6,7 +6,7 @@
 //      feedback link (when there is one) and marks the prompt answered.
 // "Answered" is the integer `answeredKey` = 1 in the progress store (the game names the
 // key); with it the prompt never shows again.
-// "Not now" and "No thanks" close the prompt and leave the key alone.
+// "Not now" and "No thanks" close the prompt and leave the key alone; so does the back key.
 //
 // The screens are a plain model (state(), selectedStars()); LocalRatePromptView draws
 // them and turns taps on its controls into the operations below.
@@ -34,6 +34,7 @@ class LocalRatePrompt : public RatePrompt {
 
   void ShowRatePrompt() override;
   bool isShowing() const override { return state_ != State::Hidden; }
+  bool CloseOnBack() override;
 
   State state() const { return state_; }
   int selectedStars() const { return stars_; }

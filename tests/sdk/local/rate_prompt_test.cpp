@@ -77,6 +77,22 @@ TEST_F(RatePromptTest, OnlyTheStoreAndFeedbackPathsWriteTheMark) {
        },
        false,
        {}},
+      {"the back key on the stars",
+       [](auto& p) {
+         p.PickStars(5);
+         EXPECT_TRUE(CloseRatePromptOnBack());
+         EXPECT_FALSE(CloseRatePromptOnBack());  // nothing left to close
+       },
+       false,
+       {}},
+      {"the back key on the feedback question",
+       [](auto& p) {
+         p.PickStars(2);
+         p.Submit();
+         EXPECT_TRUE(CloseRatePromptOnBack());
+       },
+       false,
+       {}},
       {"out-of-range stars",
        [](auto& p) {
          p.PickStars(6);
