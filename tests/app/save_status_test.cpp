@@ -4,26 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/headless/headless_backend.h"
 #include "platform/log.h"
-#include "platform/prefs/prefs_store.h"
 #include "testing/file_size_limit.h"
-#include "testing/temp_dir.h"
+#include "testing/headless_game.h"
 
 namespace {
 
-class SaveStatusTest : public ::testing::Test {
+// The game's own commit point (SaveStatus) commits the store, not the run's.
+class SaveStatusTest : public ::testing::Test, public HeadlessGame {
  protected:
-  SaveStatusTest() : store(PrefsStore::Open(dir / "prefs.db")) {
-    PrefsStore::SetCurrent(store.get());
-    engine = std::make_unique<Engine>(std::make_unique<HeadlessBackend>());
+  SaveStatusTest() : HeadlessGame({.commitEachFrame = false}) {
     for (const char* name : {"A", "B"}) engine->RegisterScene(name, [](Scene& s) { s.CreateRoot("Thing"); });
     engine->LoadSceneNow("A");
     status = SaveStatus::Install(*engine);
-  }
-  ~SaveStatusTest() override {
-    engine.reset();
-    PrefsStore::SetCurrent(nullptr);
   }
   bool BannerSays(const char* text) const {
     return status->banner()->activeInHierarchy() && status->bannerText()->text == text;
@@ -32,9 +25,6 @@ class SaveStatusTest : public ::testing::Test {
   // A write the disk has no room for while `full` lives.
   void BigWrite(int n) { store->SetString("save", std::string(300000, static_cast<char>('a' + n))); }
 
-  TempDir dir;
-  std::unique_ptr<PrefsStore> store;
-  std::unique_ptr<Engine> engine;
   SaveStatus* status = nullptr;
 };
 

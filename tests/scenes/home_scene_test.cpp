@@ -33,10 +33,6 @@ constexpr ModeCase kModes[] = {{"classic", Progress::kClassic, "Bn_ClassicMode",
 class HomeSceneTest : public PlayingSceneTest {
  protected:
   HomeSceneManager* home() const { return HomeSceneManager::instance; }
-  void OpenHome() {
-    ASSERT_TRUE(engine->LoadSceneNow("HomeScene"));
-    engine->RunFrames(40);  // past the start-up fade
-  }
   // Progress as the store would hold it after the setup and some play.
   void Progressed(int mode, const std::vector<int>& values) {
     for (int n = 1; n <= Progress::kLastLevel; ++n) Progress::SetLevel(mode, n, Progress::kLocked);

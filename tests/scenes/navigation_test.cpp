@@ -20,10 +20,6 @@ class NavigationTest : public PlayingSceneTest {
     WriteTimeMap(3, JunctionMap());
   }
   ~NavigationTest() override { Files::SetPlatform(RuntimePlatform::Desktop); }
-  void OpenHome() {
-    ASSERT_TRUE(engine->LoadSceneNow("HomeScene"));
-    engine->RunFrames(40);  // past the start-up fade
-  }
   bool ShownNamed(const std::string& name) const { return FindObjectByName(name) != nullptr; }
   std::string Target() const { return BackHomeManager::instance->contentReturnKey; }
   OptionManager* Options() const { return FindObjectOfType<OptionManager>(); }

@@ -1,5 +1,5 @@
-// A headless engine with its own progress store in a scratch folder and a house-ads SDK
-// that answers loads after a fixed time, for the advert tests.
+// A headless game run (testing/headless_game.h) and a house-ads SDK that answers loads
+// after a fixed time, for the advert tests.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -7,12 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/log.h"
-#include "platform/prefs/prefs_store.h"
 #include "sdk/local/local_ads.h"
-#include "testing/temp_dir.h"
+#include "testing/headless_game.h"
 
 // Loads take 0.5 s (30 frames at 60 per second); a video lasts 2 s.
 inline LocalAdsConfig TestAdsConfig() {
@@ -23,21 +20,14 @@ inline LocalAdsConfig TestAdsConfig() {
   return c;
 }
 
-class AdsFixture : public ::testing::Test {
+class AdsFixture : public ::testing::Test, public HeadlessGame {
  protected:
-  AdsFixture() : store(PrefsStore::Open(dir / "prefs.db")), sdk(LocalAdvertisingSdk::Create(TestAdsConfig())) {
-    PrefsStore::SetCurrent(store.get());
-    ads::AdvertisingSdk::SetCurrent(sdk.get());
-    engine = std::make_unique<Engine>(std::make_unique<HeadlessBackend>());
-    engine->AddCommitHook([this] { store->Commit(); });
-  }
+  AdsFixture() : sdk(LocalAdvertisingSdk::Create(TestAdsConfig())) { ads::AdvertisingSdk::SetCurrent(sdk.get()); }
   ~AdsFixture() override {
-    engine.reset();
+    EndRun();
     ads::AdvertisingSdk::SetCurrent(nullptr);
-    PrefsStore::SetCurrent(nullptr);
   }
 
-  HeadlessBackend& backend() { return static_cast<HeadlessBackend&>(engine->backend()); }
   void Frames(int n) { engine->RunFrames(n); }
   // Enough frames for every pending load to answer.
   void Settle() { Frames(40); }
@@ -53,9 +43,6 @@ class AdsFixture : public ::testing::Test {
     return out;
   }
 
-  TempDir dir;
-  std::unique_ptr<PrefsStore> store;
   std::shared_ptr<LocalAdvertisingSdk> sdk;
-  std::unique_ptr<Engine> engine;
   LogCapture log;
 };

@@ -1,6 +1,7 @@
-// The real playing scenes, headless: a scratch progress store, a scratch resource folder
-// with small maps written by the test, house adverts that fill at once, a rate prompt
-// that counts its showings, and helpers that swipe, tap buttons and wait for moments.
+// The real scenes, headless: a game run (testing/headless_game.h) with a scratch resource
+// folder holding small maps written by the test, house adverts that fill at once, a rate
+// prompt that counts its showings, and helpers that open scenes, swipe, tap buttons and
+// wait for moments.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -15,11 +16,8 @@
 #include "game/time_scene_manager.h"
 #include "level/load_maze.h"
 #include "level/map_text.h"
-#include "platform/engine.h"
 #include "platform/files.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/log.h"
-#include "platform/prefs/prefs_store.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/input_script.h"
 #include "play/player_sliding.h"
@@ -27,8 +25,8 @@
 #include "sdk/local/local_ads.h"
 #include "sdk/rate_prompt.h"
 #include "services/ad_mob_manager.h"
+#include "testing/headless_game.h"
 #include "testing/maze_grid.h"
-#include "testing/temp_dir.h"
 
 // 7 x 5: from the start (cell 0) right along the bottom row to the junction at cell 3,
 // which opens up (to the goal, cell 31, at the top of column 3) and right (a dead end at
@@ -58,31 +56,22 @@ class CountingRatePrompt : public RatePrompt {
   bool CloseOnBack() override { return false; }
 };
 
-class PlayingSceneTest : public ::testing::Test {
+class PlayingSceneTest : public ::testing::Test, public HeadlessGame {
  protected:
-  PlayingSceneTest()
-      : oldRoot_(Resources::root()),
-        store(PrefsStore::Open(dir / "prefs.db")),
-        ads(LocalAdvertisingSdk::Create(LocalAdsConfig::Instant())) {
+  PlayingSceneTest() : oldRoot_(Resources::root()), ads(LocalAdvertisingSdk::Create(LocalAdsConfig::Instant())) {
     std::filesystem::create_directories(dir / "res/MazeData");
     Resources::SetRoot(dir / "res");
-    PrefsStore::SetCurrent(store.get());
     ads::AdvertisingSdk::SetCurrent(ads.get());
     RatePrompt::SetCurrent(&prompt);
-    engine = std::make_unique<Engine>(std::make_unique<HeadlessBackend>());
-    engine->AddCommitHook([this] { store->Commit(); });
     RegisterGameScenes(*engine);
   }
   ~PlayingSceneTest() override {
-    engine.reset();
-    Time::SetTimeScale(1);
+    EndRun();
     RatePrompt::SetCurrent(nullptr);
     ads::AdvertisingSdk::SetCurrent(nullptr);
-    PrefsStore::SetCurrent(nullptr);
     Resources::SetRoot(oldRoot_);
   }
 
-  HeadlessBackend& backend() { return static_cast<HeadlessBackend&>(engine->backend()); }
   GameSceneManager* gsm() const { return GameSceneManager::instance; }
   TimeSceneManager* tsm() const { return TimeSceneManager::instance; }
   PlayerSliding* piece() const { return PlayerSliding::instance; }
@@ -105,6 +94,11 @@ class PlayingSceneTest : public ::testing::Test {
   void OpenTime(int maze) {
     store->SetInt("TimeModeMaze", maze);
     ASSERT_TRUE(engine->LoadSceneNow("TimeScene"));
+  }
+  // Opens HomeScene and runs past its start-up fade.
+  void OpenHome() {
+    ASSERT_TRUE(engine->LoadSceneNow("HomeScene"));
+    engine->RunFrames(40);
   }
 
   // Plays `lines` as an input script (the game program's --input) whose frame numbers
@@ -172,10 +166,7 @@ class PlayingSceneTest : public ::testing::Test {
     return true;
   }
 
-  TempDir dir;
   std::string oldRoot_;
-  std::unique_ptr<PrefsStore> store;
   std::shared_ptr<LocalAdvertisingSdk> ads;
   CountingRatePrompt prompt;
-  std::unique_ptr<Engine> engine;
 };

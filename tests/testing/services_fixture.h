@@ -1,32 +1,23 @@
-// A headless engine with a progress store and a cloud folder in scratch folders, and
-// "devices": local game services that each have their own sign-in store and share the
-// cloud folder, for the game-services tests.
+// A headless game run (testing/headless_game.h) with a cloud folder in its scratch
+// folder, and "devices": local game services that each have their own sign-in store and
+// share the cloud folder, for the game-services tests.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "platform/engine.h"
 #include "platform/files.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/log.h"
-#include "platform/prefs/prefs_store.h"
 #include "sdk/local/local_game_services.h"
-#include "testing/temp_dir.h"
+#include "testing/headless_game.h"
 
-class ServicesFixture : public ::testing::Test {
+class ServicesFixture : public ::testing::Test, public HeadlessGame {
  protected:
-  ServicesFixture() : store(PrefsStore::Open(dir / "prefs.db")) {
-    PrefsStore::SetCurrent(store.get());
-    Files::SetPersistentDataPath(dir.path());
-    engine = std::make_unique<Engine>(std::make_unique<HeadlessBackend>());
-    engine->AddCommitHook([this] { store->Commit(); });
-  }
+  ServicesFixture() { Files::SetPersistentDataPath(dir.path()); }
   ~ServicesFixture() override {
-    engine.reset();
+    EndRun();
     games::GameServices::SetCurrent(nullptr);
-    PrefsStore::SetCurrent(nullptr);
   }
 
   // Local services of device `device` on the shared cloud folder, with the game's catalogue
@@ -49,9 +40,6 @@ class ServicesFixture : public ::testing::Test {
   std::string cloud() const { return dir / "cloud"; }
   void Frames(int n) { engine->RunFrames(n); }
 
-  TempDir dir;
-  std::unique_ptr<PrefsStore> store;
-  std::unique_ptr<Engine> engine;
   int64_t now = 1766534400;  // 2025-12-24
   LogCapture log;
 };
