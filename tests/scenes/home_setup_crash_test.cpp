@@ -6,25 +6,18 @@
 // down a pipe once that store is closed. The parent SIGKILLs it after a random delay.
 // Every reported store must hold the whole setup; the store the child was working on
 // when it died must hold all of it or none, and a new start on it must leave it whole.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <random>
 #include <string>
-#include <thread>
 
-#include "platform/engine.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/prefs/prefs_store.h"
 #include "scenes/registry.h"
 #include "services/progress.h"
+#include "testing/headless_game.h"
+#include "testing/kill_harness.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -37,23 +30,17 @@ std::string StorePath(const TempDir& dir, int k) { return dir / ("home" + std::t
 
 // Starts the home scene on the store at `path` and runs one frame.
 void StartHomeOnce(const std::string& path) {
-  auto store = PrefsStore::Open(path);
-  if (!store) _exit(2);
-  PrefsStore::SetCurrent(store.get());
-  {
-    Engine engine(std::make_unique<HeadlessBackend>());
-    engine.AddCommitHook([&store] { store->Commit(); });
-    RegisterGameScenes(engine);
-    if (!engine.LoadSceneNow("HomeScene")) _exit(3);
-    engine.Step();
-  }
-  PrefsStore::SetCurrent(nullptr);
+  HeadlessGame game({.storePath = path});
+  if (!game.store) _exit(2);
+  RegisterGameScenes(*game.engine);
+  if (!game.engine->LoadSceneNow("HomeScene")) _exit(3);
+  game.engine->Step();
 }
 
 [[noreturn]] void RunChild(const TempDir& dir, int reportFd) {
   for (int k = 0; k < 100000; ++k) {
     StartHomeOnce(StorePath(dir, k));
-    if (write(reportFd, &k, sizeof k) != sizeof k) _exit(4);
+    Report(reportFd, k);
   }
   _exit(5);
 }
@@ -90,24 +77,9 @@ TEST(HomeSetupCrash, AKillDuringTheSetupLeavesAllOfItOrNone) {
     const int delay = delayUs(rng);
     SCOPED_TRACE("run " + std::to_string(run) + " (seed " + std::to_string(kSeed) + "), delay " +
                  std::to_string(delay) + " us");
-    int fds[2];
-    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(fds[0]);
-      RunChild(dir, fds[1]);
-    }
-    close(fds[1]);
-    std::this_thread::sleep_for(std::chrono::microseconds(delay));
-    kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "child exited by itself with status " << WEXITSTATUS(status);
-    int reported = -1, got = 0;
-    while (read(fds[0], &got, sizeof got) == sizeof got) reported = got;
-    close(fds[0]);
+    const KilledChild child = RunAndKill([&](int reportFd) { RunChild(dir, reportFd); }, delay);
+    ASSERT_TRUE(child.killed) << "child exited by itself with status " << child.exitStatus;
+    const int reported = child.reports.empty() ? -1 : child.reports.back();
 
     for (int k = 0; k <= reported; ++k) {
       auto s = PrefsStore::Open(StorePath(dir, k));

@@ -5,22 +5,17 @@
 // then reports the frame number down a pipe. The parent SIGKILLs it after a random delay,
 // reopens the store and requires that every key holds the same frame F, where F is the
 // last reported frame R or R + 1 (that commit finished but was not reported yet).
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/log.h"
 #include "platform/prefs/prefs_store.h"
+#include "testing/kill_harness.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -51,7 +46,7 @@ std::vector<std::string> FrameKeys() {
       }
     }
     if (!store->Commit()) _exit(3);
-    if (write(reportFd, &frame, sizeof frame) != sizeof frame) _exit(4);
+    Report(reportFd, frame);
   }
   _exit(5);  // ran out of frames before the kill came
 }
@@ -100,39 +95,14 @@ TEST(PrefsStoreCrash, KilledWriterNeverLeavesAHalfFrame) {
     const int delay = delayUs(rng);
     SCOPED_TRACE("run " + std::to_string(run) + " (seed " + std::to_string(kSeed) + "), delay " +
                  std::to_string(delay) + " us, " + files[f]);
-    int fds[2];
-    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(fds[0]);
-      RunWriter(files[f], keys, fds[1]);
-    }
-    close(fds[1]);
     // Even runs count the delay from the start, so some kills land while the writer
     // opens (and recovers) the store; odd runs from its first commit, so that however
     // slow the machine, they land among the frames.
-    int32_t reported = frameOf[f], got = 0;
-    int commits = 0;
-    if (run % 2 == 1 && read(fds[0], &got, sizeof got) == sizeof got) {
-      reported = got;
-      ++commits;
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(delay));
-    kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    if (!WIFSIGNALED(status)) {
-      close(fds[0]);
-      FAIL() << "writer exited by itself with status " << WEXITSTATUS(status);
-    }
-    while (read(fds[0], &got, sizeof got) == sizeof got) {
-      reported = got;
-      ++commits;
-    }
-    close(fds[0]);
-    runsWithCommits += commits > 0;
+    const KilledChild writer = RunAndKill([&](int reportFd) { RunWriter(files[f], keys, reportFd); }, delay,
+                                          run % 2 == 1);
+    if (!writer.killed) FAIL() << "writer exited by itself with status " << writer.exitStatus;
+    const int32_t reported = writer.reports.empty() ? frameOf[f] : writer.reports.back();
+    runsWithCommits += !writer.reports.empty();
 
     LogCapture log;
     auto store = PrefsStore::Open(files[f]);
