@@ -23,15 +23,6 @@ Grid WindingGrid() {
   return g;
 }
 
-// 30 x 3: one corridor along row 1, from 30 (column 0) to 59 (column 29).
-Grid CorridorGrid() {
-  Grid g(30, 3);
-  std::vector<int> row;
-  for (int c = 0; c < 30; ++c) row.push_back(30 + c);
-  g.Route(row);
-  return g;
-}
-
 TEST_F(PlayScene, PlacementPutsPieceAndGoalOnTheHintEndsAndWaits) {
   AudioCapture sounds;
   const Grid g = PlusGrid();

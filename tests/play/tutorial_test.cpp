@@ -22,15 +22,6 @@ Grid TutorialGrid() {
 }
 const std::vector<int> kTutorialHint = {0, 1, 2, 3, 10, 17, 18, 19};
 
-// 30 x 3: one corridor along row 1, from 30 (column 0) to 59 (column 29).
-Grid CorridorGrid() {
-  Grid g(30, 3);
-  std::vector<int> row;
-  for (int c = 0; c < 30; ++c) row.push_back(30 + c);
-  g.Route(row);
-  return g;
-}
-
 struct StepsCase {
   const char* name;
   MapText::MazeMap map;

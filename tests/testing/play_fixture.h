@@ -35,6 +35,15 @@ inline Grid PlusGrid() {
 inline constexpr int kPlusCentre = 17;
 inline constexpr int kPlusArmEnd[4] = {31, 20, 3, 14};
 
+// 30 x 3: one corridor along row 1, from 30 (column 0) to 59 (column 29).
+inline Grid CorridorGrid() {
+  Grid g(30, 3);
+  std::vector<int> row;
+  for (int c = 0; c < 30; ++c) row.push_back(30 + c);
+  g.Route(row);
+  return g;
+}
+
 // The stage controller as the piece and the hint line see it.
 class StageStub : public Behaviour<StageStub> {
  public:
