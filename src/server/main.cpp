@@ -164,6 +164,7 @@ int main(int argc, char** argv) {
   http->set_write_timeout(5, 0);
   http->set_keep_alive_timeout(5);
   http->set_keep_alive_max_count(100);
+  http->set_tcp_nodelay(true);  // an answer goes out at once, not after the client's delayed ack
   server::InstallApi(*http, *store, hasher, server::ApiLimits{}, o.proxies, Now);
 
   int port = o.port;

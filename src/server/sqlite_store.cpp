@@ -13,19 +13,39 @@
 #include <future>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 #include "server/schema.h"
 
 namespace server {
 namespace {
 
-// One prepared statement, finalised when it goes.
+// A connection with its prepared statements, each prepared once and kept for its life.
+struct Db {
+  sqlite3* db = nullptr;
+  std::unordered_map<std::string, sqlite3_stmt*> statements;
+  ~Db() {
+    for (auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
+    sqlite3_close(db);
+  }
+};
+
+// One use of a prepared statement of `db`, reset and unbound when it goes.
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) : db_(db) {
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) Throw();
+  Statement(Db& db, const std::string& sql) : db_(db.db) {
+    sqlite3_stmt*& cached = db.statements[sql];
+    if (cached == nullptr &&
+        sqlite3_prepare_v3(db.db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &cached, nullptr) != SQLITE_OK) {
+      db.statements.erase(sql);
+      Throw();
+    }
+    stmt_ = cached;
   }
-  ~Statement() { sqlite3_finalize(stmt_); }
+  ~Statement() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
@@ -71,7 +91,7 @@ void Exec(sqlite3* db, const char* sql) {
   }
 }
 
-sqlite3* OpenConnection(const std::string& path, bool readOnly) {
+std::unique_ptr<Db> OpenConnection(const std::string& path, bool readOnly) {
   sqlite3* db = nullptr;
   const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
                     SQLITE_OPEN_NOMUTEX;
@@ -80,9 +100,11 @@ sqlite3* OpenConnection(const std::string& path, bool readOnly) {
     sqlite3_close(db);
     throw StoreUnavailable("sqlite: cannot open " + path + ": " + why);
   }
+  auto out = std::make_unique<Db>();
+  out->db = db;
   sqlite3_busy_timeout(db, 5000);
   Exec(db, "PRAGMA foreign_keys=ON");
-  return db;
+  return out;
 }
 
 // Ranks of `rows` read in board order from position `offset`: ties share the rank of the
@@ -109,28 +131,28 @@ class SqliteStore final : public Store {
  public:
   explicit SqliteStore(std::string path) : path_(std::move(path)) {
     writer_ = OpenConnection(path_, false);
-    try {
-      Exec(writer_, "PRAGMA journal_mode=WAL");
-      Exec(writer_, "PRAGMA synchronous=FULL");
-      Exec(writer_, kSchemaVersionTable);
-      int64_t version = 0;
-      {
-        Statement q(writer_, "SELECT COALESCE(MAX(version), 0) FROM schema_version");
-        if (q.Step()) version = q.Int(0);
-      }
-      // Each migration and its version row in one transaction: a crash leaves the one before.
-      for (const Migration& m : SqliteMigrations()) {
-        if (m.version <= version) continue;
-        Exec(writer_, "BEGIN IMMEDIATE");
-        Exec(writer_, m.sql);
-        Statement(writer_, "INSERT INTO schema_version (version) VALUES (?)").Bind(1, m.version).Run();
-        Exec(writer_, "COMMIT");
-      }
-    } catch (...) {
-      sqlite3_close(writer_);
-      throw;
+    sqlite3* w = writer_->db;
+    Exec(w, "PRAGMA journal_mode=WAL");
+    Exec(w, "PRAGMA synchronous=FULL");
+    // Checkpoints run on a thread of their own, not inside a batch's commit.
+    Exec(w, "PRAGMA wal_autocheckpoint=0");
+    Exec(w, kSchemaVersionTable);
+    int64_t version = 0;
+    {
+      Statement q(*writer_, "SELECT COALESCE(MAX(version), 0) FROM schema_version");
+      if (q.Step()) version = q.Int(0);
     }
+    // Each migration and its version row in one transaction: a crash leaves the one before.
+    for (const Migration& m : SqliteMigrations()) {
+      if (m.version <= version) continue;
+      Exec(w, "BEGIN IMMEDIATE");
+      Exec(w, m.sql);
+      Statement(*writer_, "INSERT INTO schema_version (version) VALUES (?)").Bind(1, m.version).Run();
+      Exec(w, "COMMIT");
+    }
+    checkpointer_ = OpenConnection(path_, false);
     thread_ = std::thread([this] { WriterLoop(); });
+    checkpointThread_ = std::thread([this] { CheckpointLoop(); });
   }
 
   ~SqliteStore() override {
@@ -140,25 +162,25 @@ class SqliteStore final : public Store {
     }
     wake_.notify_all();
     thread_.join();
-    for (sqlite3* db : readers_) sqlite3_close(db);
-    sqlite3_close(writer_);
+    checkpointWake_.notify_all();
+    checkpointThread_.join();
   }
 
   std::optional<int64_t> CreateAccount(const std::string& name, const std::string& key,
                                        const std::string& passwordHash) override {
     std::optional<int64_t> id;
-    Write([&](sqlite3* db) {
+    Write([&](Db& db) {
       Statement q(db,
                   "INSERT INTO accounts (name, name_key, password_hash) VALUES (?, ?, ?) "
                   "ON CONFLICT (name_key) DO NOTHING");
       q.Bind(1, name).Bind(2, key).Bind(3, passwordHash).Run();
-      if (sqlite3_changes(db) == 1) id = sqlite3_last_insert_rowid(db);
+      if (sqlite3_changes(db.db) == 1) id = sqlite3_last_insert_rowid(db.db);
     });
     return id;
   }
 
   std::optional<Account> FindAccount(const std::string& key) override {
-    return Read([&](sqlite3* db) -> std::optional<Account> {
+    return Read([&](Db& db) -> std::optional<Account> {
       Statement q(db, "SELECT id, name, password_hash FROM accounts WHERE name_key = ?");
       q.Bind(1, key);
       if (!q.Step()) return std::nullopt;
@@ -167,7 +189,7 @@ class SqliteStore final : public Store {
   }
 
   std::optional<Account> AccountById(int64_t id) override {
-    return Read([&](sqlite3* db) -> std::optional<Account> {
+    return Read([&](Db& db) -> std::optional<Account> {
       Statement q(db, "SELECT id, name, password_hash FROM accounts WHERE id = ?");
       q.Bind(1, id);
       if (!q.Step()) return std::nullopt;
@@ -176,17 +198,17 @@ class SqliteStore final : public Store {
   }
 
   void SetPasswordHash(int64_t id, const std::string& passwordHash) override {
-    Write([&](sqlite3* db) {
+    Write([&](Db& db) {
       Statement(db, "UPDATE accounts SET password_hash = ? WHERE id = ?").Bind(1, passwordHash).Bind(2, id).Run();
     });
   }
 
   void DeleteAccount(int64_t id) override {
-    Write([&](sqlite3* db) { Statement(db, "DELETE FROM accounts WHERE id = ?").Bind(1, id).Run(); });
+    Write([&](Db& db) { Statement(db, "DELETE FROM accounts WHERE id = ?").Bind(1, id).Run(); });
   }
 
   void AddSession(const std::string& tokenHash, int64_t playerId, int64_t now) override {
-    Write([&](sqlite3* db) {
+    Write([&](Db& db) {
       Statement(db, "INSERT INTO sessions (token_hash, player_id, created, last_used) VALUES (?, ?, ?, ?)")
           .Bind(1, tokenHash)
           .Bind(2, playerId)
@@ -198,16 +220,15 @@ class SqliteStore final : public Store {
 
   std::optional<int64_t> SessionPlayer(const std::string& tokenHash, int64_t now, int64_t idleSeconds,
                                        int64_t touchSeconds) override {
-    std::optional<std::pair<int64_t, int64_t>> found = Read(
-        [&](sqlite3* db) -> std::optional<std::pair<int64_t, int64_t>> {
-          Statement q(db, "SELECT player_id, last_used FROM sessions WHERE token_hash = ?");
-          q.Bind(1, tokenHash);
-          if (!q.Step()) return std::nullopt;
-          return std::make_pair(q.Int(0), q.Int(1));
-        });
+    std::optional<std::pair<int64_t, int64_t>> found = Read([&](Db& db) -> std::optional<std::pair<int64_t, int64_t>> {
+      Statement q(db, "SELECT player_id, last_used FROM sessions WHERE token_hash = ?");
+      q.Bind(1, tokenHash);
+      if (!q.Step()) return std::nullopt;
+      return std::make_pair(q.Int(0), q.Int(1));
+    });
     if (!found || now - found->second > idleSeconds) return std::nullopt;
     if (now - found->second >= touchSeconds) {
-      Write([&](sqlite3* db) {
+      Write([&](Db& db) {
         Statement(db, "UPDATE sessions SET last_used = ? WHERE token_hash = ?").Bind(1, now).Bind(2, tokenHash).Run();
       });
     }
@@ -215,11 +236,11 @@ class SqliteStore final : public Store {
   }
 
   void DeleteSession(const std::string& tokenHash) override {
-    Write([&](sqlite3* db) { Statement(db, "DELETE FROM sessions WHERE token_hash = ?").Bind(1, tokenHash).Run(); });
+    Write([&](Db& db) { Statement(db, "DELETE FROM sessions WHERE token_hash = ?").Bind(1, tokenHash).Run(); });
   }
 
   void DeleteOtherSessions(int64_t playerId, const std::string& keepHash) override {
-    Write([&](sqlite3* db) {
+    Write([&](Db& db) {
       Statement(db, "DELETE FROM sessions WHERE player_id = ? AND token_hash <> ?")
           .Bind(1, playerId)
           .Bind(2, keepHash)
@@ -228,7 +249,7 @@ class SqliteStore final : public Store {
   }
 
   int64_t CountFailures(const std::string& key, int64_t since) override {
-    return Read([&](sqlite3* db) {
+    return Read([&](Db& db) {
       Statement q(db, "SELECT COUNT(*) FROM failures WHERE key = ? AND at >= ?");
       q.Bind(1, key).Bind(2, since);
       return q.Step() ? q.Int(0) : int64_t{0};
@@ -236,7 +257,7 @@ class SqliteStore final : public Store {
   }
 
   void AddFailure(const std::string& key, int64_t now) override {
-    Write([&](sqlite3* db) {
+    Write([&](Db& db) {
       Statement(db, "INSERT INTO failures (key, at) VALUES (?, ?)").Bind(1, key).Bind(2, now).Run();
       // Old failures count for nothing: keep the table small.
       Statement(db, "DELETE FROM failures WHERE key = ? AND at < ?").Bind(1, key).Bind(2, now - 86400).Run();
@@ -244,11 +265,11 @@ class SqliteStore final : public Store {
   }
 
   void ClearFailures(const std::string& key) override {
-    Write([&](sqlite3* db) { Statement(db, "DELETE FROM failures WHERE key = ?").Bind(1, key).Run(); });
+    Write([&](Db& db) { Statement(db, "DELETE FROM failures WHERE key = ?").Bind(1, key).Run(); });
   }
 
   std::optional<SavedGame> GetSave(int64_t playerId, const std::string& name) override {
-    return Read([&](sqlite3* db) -> std::optional<SavedGame> {
+    return Read([&](Db& db) -> std::optional<SavedGame> {
       Statement q(db, "SELECT body, version FROM saves WHERE player_id = ? AND name = ?");
       q.Bind(1, playerId).Bind(2, name);
       if (!q.Step()) return std::nullopt;
@@ -259,7 +280,7 @@ class SqliteStore final : public Store {
   PutOutcome PutSave(int64_t playerId, const std::string& name, const std::string& body,
                      std::optional<int64_t> expected) override {
     PutOutcome out;
-    Write([&](sqlite3* db) {
+    Write([&](Db& db) {
       if (!expected) {
         Statement(db,
                   "INSERT INTO saves (player_id, name, body, version) VALUES (?, ?, ?, 1) "
@@ -268,7 +289,7 @@ class SqliteStore final : public Store {
             .Bind(2, name)
             .Bind(3, body)
             .Run();
-        if (sqlite3_changes(db) == 1) out = {PutResult::Created, 1};
+        if (sqlite3_changes(db.db) == 1) out = {PutResult::Created, 1};
         return;
       }
       Statement(db, "UPDATE saves SET body = ?, version = version + 1 WHERE player_id = ? AND name = ? AND version = ?")
@@ -277,14 +298,14 @@ class SqliteStore final : public Store {
           .Bind(3, name)
           .Bind(4, *expected)
           .Run();
-      if (sqlite3_changes(db) == 1) out = {PutResult::Replaced, *expected + 1};
+      if (sqlite3_changes(db.db) == 1) out = {PutResult::Replaced, *expected + 1};
     });
     return out;
   }
 
   int ReportAchievement(int64_t playerId, const std::string& id, int progress) override {
     int kept = progress;
-    Write([&](sqlite3* db) {
+    Write([&](Db& db) {
       Statement(db,
                 "INSERT INTO achievements (player_id, id, progress) VALUES (?, ?, ?) "
                 "ON CONFLICT (player_id, id) DO UPDATE SET progress = MAX(progress, excluded.progress)")
@@ -300,7 +321,7 @@ class SqliteStore final : public Store {
   }
 
   std::vector<std::pair<std::string, int>> Achievements(int64_t playerId) override {
-    return Read([&](sqlite3* db) {
+    return Read([&](Db& db) {
       Statement q(db, "SELECT id, progress FROM achievements WHERE player_id = ? ORDER BY id");
       q.Bind(1, playerId);
       std::vector<std::pair<std::string, int>> out;
@@ -311,12 +332,12 @@ class SqliteStore final : public Store {
 
   int64_t ReportScore(int64_t playerId, const std::string& board, int64_t score, Order order) override {
     int64_t best = score;
-    Write([&](sqlite3* db) {
+    Write([&](Db& db) {
       const std::string sql = std::string(
                                   "INSERT INTO scores (player_id, board, score) VALUES (?, ?, ?) "
                                   "ON CONFLICT (board, player_id) DO UPDATE SET score = ") +
                               (order == Order::LowestFirst ? "MIN" : "MAX") + "(score, excluded.score)";
-      Statement(db, sql.c_str()).Bind(1, playerId).Bind(2, board).Bind(3, score).Run();
+      Statement(db, sql).Bind(1, playerId).Bind(2, board).Bind(3, score).Run();
       Statement q(db, "SELECT score FROM scores WHERE player_id = ? AND board = ?");
       q.Bind(1, playerId).Bind(2, board);
       if (q.Step()) best = q.Int(0);
@@ -325,10 +346,10 @@ class SqliteStore final : public Store {
   }
 
   std::optional<int64_t> Rank(int64_t playerId, const std::string& board, Order order) override {
-    return Read([&](sqlite3* db) -> std::optional<int64_t> {
+    return Read([&](Db& db) -> std::optional<int64_t> {
       const std::string sql = std::string("SELECT COUNT(*) + 1 FROM scores s, scores me WHERE me.board = ?1 AND ") +
                               "me.player_id = ?2 AND s.board = ?1 AND s.score " + Better(order) + " me.score";
-      Statement q(db, sql.c_str());
+      Statement q(db, sql);
       q.Bind(1, board).Bind(2, playerId);
       Statement has(db, "SELECT 1 FROM scores WHERE board = ? AND player_id = ?");
       has.Bind(1, board).Bind(2, playerId);
@@ -338,12 +359,12 @@ class SqliteStore final : public Store {
   }
 
   std::vector<ScoreRow> Top(const std::string& board, Order order, int limit) override {
-    return Read([&](sqlite3* db) {
+    return Read([&](Db& db) {
       const std::string sql = std::string(
                                   "SELECT a.name, s.score FROM scores s JOIN accounts a ON a.id = s.player_id "
                                   "WHERE s.board = ? ORDER BY ") +
                               OrderBy(order) + " LIMIT ?";
-      Statement q(db, sql.c_str());
+      Statement q(db, sql);
       q.Bind(1, board).Bind(2, limit);
       return Ranked(q, 0, 1);
     });
@@ -352,12 +373,12 @@ class SqliteStore final : public Store {
   std::vector<ScoreRow> Around(int64_t playerId, const std::string& board, Order order, int limit) override {
     const std::optional<int64_t> rank = Rank(playerId, board, order);
     if (!rank) return {};
-    return Read([&](sqlite3* db) {
+    return Read([&](Db& db) {
       // The player's position in board order (ties broken by id, as the rows are read).
       const std::string at = std::string("SELECT COUNT(*) FROM scores s, scores me WHERE me.board = ?1 AND ") +
                              "me.player_id = ?2 AND s.board = ?1 AND (s.score " + Better(order) +
                              " me.score OR (s.score = me.score AND s.player_id < me.player_id))";
-      Statement p(db, at.c_str());
+      Statement p(db, at);
       p.Bind(1, board).Bind(2, playerId);
       const int64_t position = p.Step() ? p.Int(0) : 0;
       const int64_t offset = std::max<int64_t>(0, position - limit / 2);
@@ -365,14 +386,14 @@ class SqliteStore final : public Store {
                                   "SELECT a.name, s.score FROM scores s JOIN accounts a ON a.id = s.player_id "
                                   "WHERE s.board = ? ORDER BY ") +
                               OrderBy(order) + " LIMIT ? OFFSET ?";
-      Statement q(db, sql.c_str());
+      Statement q(db, sql);
       q.Bind(1, board).Bind(2, limit).Bind(3, offset);
       // The first row's rank: one more than the rows strictly better than its score.
       std::vector<ScoreRow> rows = Ranked(q, offset, 0);
       if (!rows.empty()) {
         const std::string first = std::string("SELECT COUNT(*) + 1 FROM scores s WHERE s.board = ? AND s.score ") +
                                   Better(order) + " ?";
-        Statement f(db, first.c_str());
+        Statement f(db, first);
         f.Bind(1, board).Bind(2, rows.front().score);
         const int64_t firstRank = f.Step() ? f.Int(0) : 1;
         for (ScoreRow& r : rows) {
@@ -385,12 +406,12 @@ class SqliteStore final : public Store {
 
  private:
   struct Job {
-    std::function<void(sqlite3*)> run;
+    std::function<void(Db&)> run;
     std::promise<void> done;
   };
 
   // Runs `fn` on the writer thread inside the next batch; returns once it is durable.
-  void Write(std::function<void(sqlite3*)> fn) {
+  void Write(std::function<void(Db&)> fn) {
     Job job{std::move(fn), {}};
     std::future<void> done = job.done.get_future();
     {
@@ -412,24 +433,30 @@ class SqliteStore final : public Store {
       }
       std::vector<std::exception_ptr> failed(batch.size());
       std::exception_ptr whole;
+      Db& w = *writer_;
       try {
-        Exec(writer_, "BEGIN IMMEDIATE");
+        Statement(w, "BEGIN IMMEDIATE").Run();
         for (size_t i = 0; i < batch.size(); ++i) {
-          Exec(writer_, "SAVEPOINT job");
+          Statement(w, "SAVEPOINT job").Run();
           try {
-            batch[i].run(writer_);
-            Exec(writer_, "RELEASE job");
+            batch[i].run(w);
+            Statement(w, "RELEASE job").Run();
           } catch (...) {
             failed[i] = std::current_exception();
-            Exec(writer_, "ROLLBACK TO job");
-            Exec(writer_, "RELEASE job");
+            Statement(w, "ROLLBACK TO job").Run();
+            Statement(w, "RELEASE job").Run();
           }
         }
-        Exec(writer_, "COMMIT");
+        Statement(w, "COMMIT").Run();
       } catch (...) {
         whole = std::current_exception();
-        sqlite3_exec(writer_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(w.db, "ROLLBACK", nullptr, nullptr, nullptr);
       }
+      {
+        std::lock_guard<std::mutex> lock(mu_);
+        ++commits_;
+      }
+      checkpointWake_.notify_one();
       for (size_t i = 0; i < batch.size(); ++i) {
         if (whole) {
           batch[i].done.set_exception(whole);
@@ -444,8 +471,8 @@ class SqliteStore final : public Store {
 
   // Runs `fn` on a read connection of the pool.
   template <class F>
-  auto Read(F&& fn) -> decltype(fn(static_cast<sqlite3*>(nullptr))) {
-    sqlite3* db = nullptr;
+  auto Read(F&& fn) -> decltype(fn(std::declval<Db&>())) {
+    Db* db = nullptr;
     {
       std::lock_guard<std::mutex> lock(poolMu_);
       if (!idle_.empty()) {
@@ -454,31 +481,50 @@ class SqliteStore final : public Store {
       }
     }
     if (db == nullptr) {
-      db = OpenConnection(path_, true);
+      std::unique_ptr<Db> fresh = OpenConnection(path_, true);
+      db = fresh.get();
       std::lock_guard<std::mutex> lock(poolMu_);
-      readers_.push_back(db);
+      readers_.push_back(std::move(fresh));
     }
     struct Return {
       SqliteStore* self;
-      sqlite3* db;
+      Db* db;
       ~Return() {
         std::lock_guard<std::mutex> lock(self->poolMu_);
         self->idle_.push_back(db);
       }
     } giveBack{this, db};
-    return fn(db);
+    return fn(*db);
+  }
+
+  // Copies the log into the database file once a few commits have gathered (PASSIVE: it
+  // never waits for the writer or a reader, so a commit never waits for it).
+  void CheckpointLoop() {
+    std::unique_lock<std::mutex> lock(mu_);
+    int64_t done = 0;
+    while (!stopping_) {
+      checkpointWake_.wait(lock, [&] { return stopping_ || commits_ - done >= 64; });
+      if (stopping_) break;
+      done = commits_;
+      lock.unlock();
+      sqlite3_wal_checkpoint_v2(checkpointer_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      lock.lock();
+    }
   }
 
   std::string path_;
-  sqlite3* writer_ = nullptr;
+  std::unique_ptr<Db> writer_, checkpointer_;
   std::mutex mu_;
   std::condition_variable wake_;
   std::deque<Job> jobs_;
   bool stopping_ = false;
-  std::thread thread_;
+  std::thread thread_;  // the writer
   std::mutex poolMu_;
-  std::vector<sqlite3*> readers_;  // every read connection, closed at the end
-  std::vector<sqlite3*> idle_;     // those not in use
+  std::vector<std::unique_ptr<Db>> readers_;  // every read connection, closed at the end
+  std::vector<Db*> idle_;                     // those not in use
+  std::condition_variable checkpointWake_;
+  int64_t commits_ = 0;
+  std::thread checkpointThread_;
 };
 
 }  // namespace
