@@ -65,17 +65,21 @@ void BuildBoard() {
 
 void BuildHud() {
   GameObject* canvas = UI::NewCanvas("Canvas");
-  GameObject* bar = UI::NewImage("TopBar", canvas, ShapeKind::Rect, {0.16f, 0.18f, 0.24f, 1}, {0, -60}, {0, 120});
+  GameObject* bar = UI::NewShape(canvas, "TopBar", UI::Centre({0, -60}, {0, 120}), {.color = {0.16f, 0.18f, 0.24f, 1}})
+                        ->gameObject();
   UI::SetAnchors(bar, {0, 1}, {1, 1}, {0.5f, 0.5f});
-  UI::NewText("Level", bar, "Stage 128", 40, {1, 1, 1, 1}, {-220, 0}, {260, 60});
-  UI::NewText("Time", bar, "1:07", 40, {1, 1, 1, 1}, {0, 0}, {160, 60});
-  GameObject* gauge = UI::NewImage("Gauge", bar, ShapeKind::RoundedRect, {0.4f, 0.85f, 0.45f, 1}, {220, 0}, {200, 28});
+  UI::NewText(bar, "Level", UI::Centre({-220, 0}, {260, 60}), "Stage 128", {.size = 40, .color = {1, 1, 1, 1}});
+  UI::NewText(bar, "Time", UI::Centre({0, 0}, {160, 60}), "1:07", {.size = 40, .color = {1, 1, 1, 1}});
+  GameObject* gauge = UI::NewShape(bar, "Gauge", UI::Centre({220, 0}, {200, 28}),
+                                   {.shape = ShapeKind::RoundedRect, .color = {0.4f, 0.85f, 0.45f, 1}})
+                          ->gameObject();
   gauge->GetComponent<Image>()->fillMethod = FillMethod::Horizontal;
   gauge->GetComponent<Image>()->fillAmount = 0.7f;
   for (int i = 0; i < 3; ++i)
-    UI::NewImage("Star", bar, ShapeKind::Star, {0.98f, 0.78f, 0.2f, 1}, {140.0f + 50 * i, -40}, {40, 40});
-  UI::NewButton("Bn_Pause", canvas, "II", {-250, -560}, {120, 100});
-  UI::NewButton("Bn_Hint", canvas, "Hint", {250, -560}, {160, 100});
+    UI::NewShape(bar, "Star", UI::Centre({140.0f + 50 * i, -40}, {40, 40}),
+                 {.shape = ShapeKind::Star, .color = {0.98f, 0.78f, 0.2f, 1}});
+  UI::NewButton(canvas, "Bn_Pause", UI::Centre({-250, -560}, {120, 100}), "II");
+  UI::NewButton(canvas, "Bn_Hint", UI::Centre({250, -560}, {160, 100}), "Hint");
 }
 
 void SoftwareFrame(benchmark::State& state, bool board) {

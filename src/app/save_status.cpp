@@ -4,7 +4,7 @@
 #include "platform/ui/ui_builder.h"
 
 SaveStatus* SaveStatus::Install(Engine& engine) {
-  GameObject* root = UI::NewCanvas("SaveStatus", {720, 1280}, 0.5f, 1000);  // over every panel
+  GameObject* root = UI::NewCanvas("SaveStatus", {.sortingOrder = 1000});  // over every panel
   DontDestroyOnLoad(root);
   auto* status = root->AddComponent<SaveStatus>();
   Ref<SaveStatus> self(status);
@@ -21,15 +21,12 @@ SaveStatus::~SaveStatus() {
 void SaveStatus::Awake() {
   instance = this;
   // A small pill at the top edge, between the corner buttons of the HUD, over any panel.
-  GameObject* strip = UI::NewImage("SaveBanner", gameObject(), ShapeKind::RoundedRect, {0.55f, 0.08f, 0.08f, 0.9f},
-                                   {0, -3}, {300, 38});
-  UI::SetAnchors(strip, {0.5f, 1}, {0.5f, 1}, {0.5f, 1});
-  GameObject* label = UI::NewText("Text", strip, kCannotSave, 22, {1, 1, 1, 1}, {0, 0}, {0, 0});
-  UI::SetAnchors(label, {0, 0}, {1, 1}, {0.5f, 0.5f});
-  banner_ = strip;
-  background_ = strip->GetComponent<Image>();
-  text_ = label->GetComponent<Text>();
-  strip->SetActive(false);
+  Image* strip = UI::NewShape(gameObject(), "SaveBanner", UI::At({0.5f, 1}, {0, -3}, {300, 38}, {0.5f, 1}),
+                              {.shape = ShapeKind::RoundedRect, .color = {0.55f, 0.08f, 0.08f, 0.9f}});
+  text_ = UI::NewText(strip->gameObject(), "Text", UI::Fill(), kCannotSave, {.size = 22, .color = Color::White()});
+  banner_ = strip->gameObject();
+  background_ = strip;
+  banner_->SetActive(false);
 }
 
 void SaveStatus::OnApplicationFocus(bool hasFocus) {

@@ -52,17 +52,20 @@ void CloudSaveButtons::Say(const std::string& line) {
 }
 
 CloudSaveButtons* BuildCloudSaveButtons(GameObject* parent, Vec2 position) {
-  GameObject* row = UI::NewRect("CloudSave", parent, position, {600, 190});
+  GameObject* row = UI::NewRect(parent, "CloudSave", UI::Centre(position, {600, 190}));
   auto* c = row->AddComponent<CloudSaveButtons>();
   const Color ink{0.15f, 0.1f, 0.05f, 1};
-  GameObject* save = UI::NewButton(CloudSaveButtons::kSaveButton, row, "Save to cloud", {-150, 45}, {280, 90},
-                                   Color{0.98f, 0.76f, 0.22f, 1}, ink);
-  GameObject* load = UI::NewButton(CloudSaveButtons::kLoadButton, row, "Load from cloud", {150, 45}, {280, 90},
-                                   Color{0.55f, 0.82f, 0.95f, 1}, ink);
+  GameObject* save = UI::NewButton(row, CloudSaveButtons::kSaveButton, UI::Centre({-150, 45}, {280, 90}),
+                                   "Save to cloud", Color{0.98f, 0.76f, 0.22f, 1}, ink)
+                         ->gameObject();
+  GameObject* load = UI::NewButton(row, CloudSaveButtons::kLoadButton, UI::Centre({150, 45}, {280, 90}),
+                                   "Load from cloud", Color{0.55f, 0.82f, 0.95f, 1}, ink)
+                         ->gameObject();
   for (GameObject* b : {save, load})
     if (GameObject* t = b->FindChild("Text")) t->GetComponent<Text>()->fontSize = 28;
   c->saveButton = save->GetComponent<Button>();
   c->loadButton = load->GetComponent<Button>();
-  c->resultText = UI::NewText("Result", row, "", 24, Color{1, 1, 1, 0.85f}, {0, -50}, {600, 80})->GetComponent<Text>();
+  c->resultText = UI::NewText(row, "Result", UI::Centre({0, -50}, {600, 80}), "",
+                              {.size = 24, .color = Color{1, 1, 1, 0.85f}});
   return c;
 }

@@ -55,14 +55,14 @@ GameObject* EnsureGameManager() {
   root->GetComponent<Canvas>()->sortingOrder = kLoadingSortingOrder;
   root->AddComponent<GameManager>();
   // The circle: a ring of dots, one of them gold, turning in the lower middle of the screen.
-  GameObject* circle = UI::NewImage("Loading Circle", root, ShapeKind::Circle, Color{0, 0, 0, 0.35f}, {0, -300},
-                                    {120, 120});
-  circle->GetComponent<Image>()->raycastTarget = false;
+  GameObject* circle = UI::NewShape(
+                           root, "Loading Circle", UI::Centre({0, -300}, {120, 120}),
+                           {.shape = ShapeKind::Circle, .color = Color{0, 0, 0, 0.35f}, .catchesPresses = false})
+                           ->gameObject();
   for (int i = 0; i < 8; ++i) {
     const float a = static_cast<float>(i) * 3.14159265f / 4.0f;
-    GameObject* dot = UI::NewImage("Dot", circle, ShapeKind::Circle, i == 0 ? kRingHead : kRing,
-                                   {std::cos(a) * 38.0f, std::sin(a) * 38.0f}, {18, 18});
-    dot->GetComponent<Image>()->raycastTarget = false;
+    UI::NewShape(circle, "Dot", UI::Centre({std::cos(a) * 38.0f, std::sin(a) * 38.0f}, {18, 18}),
+                 {.shape = ShapeKind::Circle, .color = i == 0 ? kRingHead : kRing, .catchesPresses = false});
   }
   circle->AddComponent<LoadingYuanquan>();
   return root;

@@ -35,12 +35,13 @@ class DemoCellCount : public Behaviour<DemoCellCount> {
 
 // A card cell: a rounded face with the name in the middle.
 GameObject* CardTemplate(const std::string& name, Vec2 size, float fontSize) {
-  GameObject* card = UI::NewImage(name, nullptr, ShapeKind::RoundedRect, kCard, {0, 0}, size);
+  GameObject* card = UI::NewShape(nullptr, name, UI::Centre({0, 0}, size),
+                                  {.shape = ShapeKind::RoundedRect, .color = kCard})
+                         ->gameObject();
   card->SetActive(false);
   card->GetComponent<Image>()->cornerRadius = 0.2f;
-  GameObject* label = UI::NewText("Label", card, "", fontSize, kCardInk, {0, 0}, size);
-  UI::Rect(label)->Stretch();
-  label->GetComponent<Text>()->bold = true;
+  GameObject* label = UI::NewText(card, "Label", UI::Fill(), "", {.size = fontSize, .color = kCardInk, .bold = true})
+                          ->gameObject();
   ExampleCell* cell = card->AddComponent<ExampleCell>();
   cell->label = label->GetComponent<Text>();
   return card;
@@ -48,7 +49,7 @@ GameObject* CardTemplate(const std::string& name, Vec2 size, float fontSize) {
 
 // A scroll view whose content has its pivot at the upper-left corner.
 GameObject* ListView(const std::string& name, GameObject* parent, Vec2 pos, Vec2 size, bool vertical) {
-  GameObject* view = UI::NewScrollView(name, parent, pos, size, 0, {1, 1, 1, 0.06f});
+  GameObject* view = UI::NewScrollView(parent, name, UI::Centre(pos, size), 0, {1, 1, 1, 0.06f})->gameObject();
   ScrollRect* sr = view->GetComponent<ScrollRect>();
   sr->vertical = vertical;
   sr->horizontal = !vertical;
@@ -60,12 +61,9 @@ GameObject* ListView(const std::string& name, GameObject* parent, Vec2 pos, Vec2
 
 void BuildDemoScene(Scene&) {
   GameObject* canvas = UI::NewCanvas("Canvas");
-  GameObject* back = UI::NewImage("Backdrop", canvas, ShapeKind::Rect, kBackdrop, {0, 0}, {0, 0});
-  UI::Rect(back)->Stretch();
-  back->GetComponent<Image>()->raycastTarget = false;
-  GameObject* title = UI::NewText("Title", canvas, "RECYCLING LIST", 48, kInk, {0, -70}, {640, 70});
-  UI::SetAnchors(title, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f});
-  title->GetComponent<Text>()->bold = true;
+  UI::NewShape(canvas, "Backdrop", UI::Fill(), {.color = kBackdrop, .catchesPresses = false});
+  UI::NewText(canvas, "Title", UI::At({0.5f, 1}, {0, -70}, {640, 70}), "RECYCLING LIST",
+              {.size = 48, .color = kInk, .bold = true});
 
   // Twenty names down the screen, a card of 120 every 140 units.
   GameObject* names = ListView("Names", canvas, {0, 90}, {560, 760}, true);
@@ -91,8 +89,9 @@ void BuildDemoScene(Scene&) {
   stripList->spacing = 16;
   stripList->contentPadding = {16, 16, 20, 20};
 
-  GameObject* count = UI::NewText("CellCount", canvas, "", 26, kInk, {0, 50}, {680, 40});
-  UI::SetAnchors(count, {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f});
+  GameObject* count = UI::NewText(canvas, "CellCount", UI::At({0.5f, 0}, {0, 50}, {680, 40}), "",
+                                  {.size = 26, .color = kInk})
+                          ->gameObject();
   auto* counter = NewObject("CellCounter")->AddComponent<DemoCellCount>();
   counter->text = count->GetComponent<Text>();
   counter->names = nameList;

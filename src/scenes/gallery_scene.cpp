@@ -14,14 +14,6 @@ constexpr int kW = 7, kH = 5;  // board cells
 
 Vec3 Cell(int c, int r) { return {static_cast<float>(c - kW / 2), 0, static_cast<float>(r - kH / 2)}; }
 
-ShapeRenderer* Shape(GameObject* o, ShapeKind kind, Color color, int order = 0) {
-  auto* s = o->AddComponent<ShapeRenderer>();
-  s->kind = kind;
-  s->color = color;
-  s->sortingOrder = order;
-  return s;
-}
-
 void BuildBoard() {
   GameObject* cam = NewObject("Main Camera");
   cam->tag = "MainCamera";
@@ -33,20 +25,18 @@ void BuildBoard() {
   GameObject* board = NewObject("Board");
   for (int r = 0; r < kH; ++r)
     for (int c = 0; c < kW; ++c) {
-      GameObject* t = NewObject("Floor_" + std::to_string(r * kW + c), board);
-      t->transform().localPosition = Cell(c, r);
-      Shape(t, ShapeKind::RoundedRect, {0.86f, 0.89f, 0.95f, 1})->size = {0.92f, 0.92f};
-      t->GetComponent<ShapeRenderer>()->cornerRadius = 0.18f;
+      UI::NewWorldShape(board, "Floor_" + std::to_string(r * kW + c), Cell(c, r), {0.92f, 0.92f},
+                        {.shape = ShapeKind::RoundedRect, .color = {0.86f, 0.89f, 0.95f, 1}, .cornerRadius = 0.18f});
     }
   // Wall pieces on cell edges: (column, row, side) with the side index 0 up, 1 right.
   const int walls[][3] = {{0, 0, 0}, {1, 0, 1}, {2, 1, 0}, {3, 1, 1}, {3, 2, 1}, {4, 3, 0},
                           {5, 1, 0}, {1, 3, 1}, {2, 3, 0}, {5, 3, 1}, {0, 2, 0}, {4, 0, 1}};
   for (const auto& w : walls) {
-    GameObject* o = NewObject("Wall", board);
     const Vec3 p = Cell(w[0], w[1]);
-    o->transform().localPosition = w[2] == 0 ? p + Vec3{0, 0.5f, 0.5f} : p + Vec3{0.5f, 0.5f, 0};
+    GameObject* o = UI::NewWorldShape(board, "Wall", w[2] == 0 ? p + Vec3{0, 0.5f, 0.5f} : p + Vec3{0.5f, 0.5f, 0},
+                                      {1, 1}, {.color = {0.27f, 0.32f, 0.5f, 1}})
+                        ->gameObject();
     o->transform().localScale = w[2] == 0 ? Vec3{1.1f, 1, 0.14f} : Vec3{0.14f, 1, 1.1f};
-    Shape(o, ShapeKind::Rect, {0.27f, 0.32f, 0.5f, 1});
   }
   // Border bars around the board.
   const float hw = kW * 0.5f, hh = kH * 0.5f;
@@ -57,18 +47,19 @@ void BuildBoard() {
               {{-hw, 0.5f, 0}, {0.2f, 1, kH + 0.2f}},
               {{hw, 0.5f, 0}, {0.2f, 1, kH + 0.2f}}};
   for (const auto& b : bars) {
-    GameObject* o = NewObject("Border", board);
-    o->transform().localPosition = b.pos;
-    o->transform().localScale = b.scale;
-    Shape(o, ShapeKind::Rect, {0.18f, 0.21f, 0.34f, 1});
+    UI::NewWorldShape(board, "Border", b.pos, {1, 1}, {.color = {0.18f, 0.21f, 0.34f, 1}})
+        ->gameObject()
+        ->transform()
+        .localScale = b.scale;
   }
 
   // The goal: a ring with a star.
-  GameObject* goal = NewObject("Goal");
-  goal->transform().localPosition = Cell(6, 4) + Vec3{0, 0.3f, 0};
-  Shape(goal, ShapeKind::Ring, {0.98f, 0.75f, 0.2f, 1})->size = {0.8f, 0.8f};
-  GameObject* star = NewObject("GoalStar", goal);
-  Shape(star, ShapeKind::Star, {0.98f, 0.75f, 0.2f, 1})->size = {0.5f, 0.5f};
+  GameObject* goal = UI::NewWorldShape(nullptr, "Goal", Cell(6, 4) + Vec3{0, 0.3f, 0}, {0.8f, 0.8f},
+                                       {.shape = ShapeKind::Ring, .color = {0.98f, 0.75f, 0.2f, 1}})
+                         ->gameObject();
+  GameObject* star = UI::NewWorldShape(goal, "GoalStar", {0, 0, 0}, {0.5f, 0.5f},
+                                       {.shape = ShapeKind::Star, .color = {0.98f, 0.75f, 0.2f, 1}})
+                         ->gameObject();
   auto* pulse = star->AddComponent<Tween>();
   pulse->kind = Tween::Kind::Scale;
   pulse->from = {0.85f, 1, 0.85f};
@@ -90,16 +81,15 @@ void BuildBoard() {
   for (int i = 0; i < 5; ++i) line->SetPosition(i, path[i]);
 
   // The piece with the arrows of its open sides and the dark mask around it.
-  GameObject* piece = NewObject("Piece");
-  piece->transform().localPosition = Cell(2, 1) + Vec3{0, 0.5f, 0};
-  Shape(piece, ShapeKind::Circle, Gallery::kPieceColor)->size = {0.72f, 0.72f};
+  GameObject* piece = UI::NewWorldShape(nullptr, "Piece", Cell(2, 1) + Vec3{0, 0.5f, 0}, {0.72f, 0.72f},
+                                        {.shape = ShapeKind::Circle, .color = Gallery::kPieceColor})
+                          ->gameObject();
   GameObject* arrows = NewObject("DirArrows", piece);
   const ShapeKind kinds[4] = {ShapeKind::ArrowUp, ShapeKind::ArrowRight, ShapeKind::ArrowDown, ShapeKind::ArrowLeft};
   const Vec3 offsets[4] = {{0, 0.1f, 0.62f}, {0.62f, 0.1f, 0}, {0, 0.1f, -0.62f}, {-0.62f, 0.1f, 0}};
   for (int s = 0; s < 4; ++s) {
-    GameObject* a = NewObject("DirArrow_" + std::to_string(s), arrows);
-    a->transform().localPosition = offsets[s];
-    Shape(a, kinds[s], {0.2f, 0.55f, 1.0f, 1})->size = {0.32f, 0.32f};
+    UI::NewWorldShape(arrows, "DirArrow_" + std::to_string(s), offsets[s], {0.32f, 0.32f},
+                      {.shape = kinds[s], .color = {0.2f, 0.55f, 1.0f, 1}});
   }
   GameObject* mask = NewObject("DarkMask", piece);
   auto* dm = mask->AddComponent<DarkMask>();
@@ -111,11 +101,14 @@ void BuildBoard() {
 void BuildPanel(AudioSource* sound) {
   GameObject* canvas = UI::NewCanvas("Canvas");
 
-  GameObject* title = UI::NewText("Title", canvas, "Gallery", 44, {1, 1, 1, 1}, {0, -40}, {680, 60});
+  GameObject* title = UI::NewText(canvas, "Title", UI::Centre({0, -40}, {680, 60}), "Gallery",
+                                  {.size = 44, .color = {1, 1, 1, 1}})
+                          ->gameObject();
   UI::SetAnchors(title, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f});
   title->GetComponent<Text>()->bold = true;
-  GameObject* spinner = UI::NewImage("Loading Circle", canvas, ShapeKind::Ring, {0.98f, 0.75f, 0.2f, 1}, {-60, -40},
-                                     {44, 44});
+  GameObject* spinner = UI::NewShape(canvas, "Loading Circle", UI::Centre({-60, -40}, {44, 44}),
+                                     {.shape = ShapeKind::Ring, .color = {0.98f, 0.75f, 0.2f, 1}})
+                            ->gameObject();
   UI::SetAnchors(spinner, {1, 1}, {1, 1}, {0.5f, 0.5f});
   spinner->GetComponent<Image>()->fillMethod = FillMethod::Radial360;
   spinner->GetComponent<Image>()->fillAmount = 0.7f;
@@ -127,7 +120,8 @@ void BuildPanel(AudioSource* sound) {
   spin->loops = -1;
   spin->unscaled = true;
 
-  GameObject* panel = UI::NewImage("Panel", canvas, ShapeKind::Rect, Gallery::kPanelColor, {0, 0}, {0, 0});
+  GameObject* panel = UI::NewShape(canvas, "Panel", UI::Centre({0, 0}, {0, 0}), {.color = Gallery::kPanelColor})
+                          ->gameObject();
   UI::Rect(panel)->anchorMin = {0, 0};
   UI::Rect(panel)->anchorMax = {1, 0.53f};
   UI::Rect(panel)->SetOffsetMin({0, 0});
@@ -137,8 +131,9 @@ void BuildPanel(AudioSource* sound) {
     UI::Rect(o)->anchoredPosition.y = -y;
   };
 
-  GameObject* hangul = UI::NewText("Hangul", panel, "맵 번호를 입력 · Hangul and Latin", 30, {1, 1, 1, 1}, {0, 0},
-                                   {680, 44});
+  GameObject* hangul = UI::NewText(panel, "Hangul", UI::Centre({0, 0}, {680, 44}), "맵 번호를 입력 · Hangul and Latin",
+                                   {.size = 30, .color = {1, 1, 1, 1}})
+                           ->gameObject();
   top(hangul, 36);
 
   // Icons: star, lock, the four arrows, hand, fish, and a gauge filled to 60 %.
@@ -148,16 +143,20 @@ void BuildPanel(AudioSource* sound) {
                               {0.3f, 0.7f, 1, 1},      {0.3f, 0.7f, 1, 1},       {0.3f, 0.7f, 1, 1},
                               {1.0f, 0.86f, 0.72f, 1}, {0.45f, 0.8f, 0.95f, 1}};
   for (int i = 0; i < 8; ++i) {
-    GameObject* ic = UI::NewImage("Icon_" + std::to_string(i), panel, icons[i], iconColors[i], {-315.0f + 70.0f * i, 0},
-                                  {60, 60});
+    GameObject* ic = UI::NewShape(panel, "Icon_" + std::to_string(i), UI::Centre({-315.0f + 70.0f * i, 0}, {60, 60}),
+                                  {.shape = icons[i], .color = iconColors[i]})
+                         ->gameObject();
     ic->GetComponent<Image>()->preserveAspect = true;
     top(ic, 104);
   }
-  GameObject* gaugeBack = UI::NewImage("GaugeBack", panel, ShapeKind::RoundedRect, {0.3f, 0.32f, 0.4f, 1},
-                                       {-315.0f + 70.0f * 8 + 15, 0}, {90, 28});
+  GameObject* gaugeBack = UI::NewShape(panel, "GaugeBack", UI::Centre({-315.0f + 70.0f * 8 + 15, 0}, {90, 28}),
+                                       {.shape = ShapeKind::RoundedRect, .color = {0.3f, 0.32f, 0.4f, 1}})
+                              ->gameObject();
   top(gaugeBack, 104);
   gaugeBack->GetComponent<Image>()->cornerRadius = 0.5f;
-  GameObject* gauge = UI::NewImage("Gauge", gaugeBack, ShapeKind::RoundedRect, {0.4f, 0.85f, 0.45f, 1}, {0, 0}, {0, 0});
+  GameObject* gauge = UI::NewShape(gaugeBack, "Gauge", UI::Centre({0, 0}, {0, 0}),
+                                   {.shape = ShapeKind::RoundedRect, .color = {0.4f, 0.85f, 0.45f, 1}})
+                          ->gameObject();
   UI::Rect(gauge)->Stretch();
   auto* gi = gauge->GetComponent<Image>();
   gi->cornerRadius = 0.5f;
@@ -165,7 +164,7 @@ void BuildPanel(AudioSource* sound) {
   gi->fillAmount = 0.6f;
 
   // A button (click plays the click sound), a toggle (sound on/off).
-  GameObject* play = UI::NewButton("Bn_Play", panel, "Play", {-170, 0}, {260, 84});
+  GameObject* play = UI::NewButton(panel, "Bn_Play", UI::Centre({-170, 0}, {260, 84}), "Play")->gameObject();
   top(play, 186);
   auto* pulse = play->AddComponent<Tween>();
   pulse->kind = Tween::Kind::Scale;
@@ -176,15 +175,16 @@ void BuildPanel(AudioSource* sound) {
   pulse->loopType = Tween::LoopType::Yoyo;
   pulse->ease = Tween::Ease::InOutSine;
   play->GetComponent<Button>()->onClick.AddListener(sound, [sound] { sound->PlayOneShot(AudioClip::Named("click")); });
-  GameObject* toggle = UI::NewToggle("Toggle_Sound", panel, "Sound", {170, 0}, true);
+  GameObject* toggle = UI::NewToggle(panel, "Toggle_Sound", UI::Centre({170, 0}, {300, 64}), "Sound", true)
+                           ->gameObject();
   top(toggle, 186);
   toggle->GetComponent<Toggle>()->onValueChanged.AddListener(sound,
                                                              [sound](bool on) { sound->volume = on ? 1.0f : 0.0f; });
 
   // A slider and the map-number input.
-  GameObject* slider = UI::NewSlider("Slider", panel, {-170, 0}, {280, 22}, 0, 10, 6.5f);
+  GameObject* slider = UI::NewSlider(panel, "Slider", UI::Centre({-170, 0}, {280, 22}), 0, 10, 6.5f)->gameObject();
   top(slider, 268);
-  GameObject* input = UI::NewInputField("MapNumber", panel, "맵 번호", {170, 0}, {260, 64});
+  GameObject* input = UI::NewInputField(panel, "MapNumber", UI::Centre({170, 0}, {260, 64}), "맵 번호")->gameObject();
   top(input, 268);
   input->GetComponent<InputField>()->characterValidation = InputField::Validation::Digits;
   input->GetComponent<InputField>()->characterLimit = 6;
@@ -193,14 +193,17 @@ void BuildPanel(AudioSource* sound) {
   // A scroll view of items.
   const int items = 12;
   const float itemH = 56, gap = 8;
-  GameObject* scroll = UI::NewScrollView("ScrollView", panel, {-170, 0}, {320, 250}, items * (itemH + gap) + gap,
-                                         {0.93f, 0.94f, 0.97f, 1});
+  GameObject* scroll = UI::NewScrollView(panel, "ScrollView", UI::Centre({-170, 0}, {320, 250}),
+                                         items * (itemH + gap) + gap, {0.93f, 0.94f, 0.97f, 1})
+                           ->gameObject();
   top(scroll, 468);
   GameObject* content = UI::Rect(scroll)->gameObject()->FindChild("Content");
   for (int i = 0; i < items; ++i) {
-    GameObject* it = UI::NewButton("Item_" + std::to_string(i + 1), content, "Item " + std::to_string(i + 1), {0, 0},
-                                   {0, itemH}, i % 2 ? Color{0.75f, 0.85f, 1, 1} : Color{0.85f, 0.92f, 1, 1},
-                                   {0.1f, 0.15f, 0.3f, 1});
+    GameObject* it = UI::NewButton(content, "Item_" + std::to_string(i + 1), UI::Centre({0, 0}, {0, itemH}),
+                                   "Item " + std::to_string(i + 1),
+                                   i % 2 ? Color{0.75f, 0.85f, 1, 1} : Color{0.85f, 0.92f, 1, 1},
+                                   {0.1f, 0.15f, 0.3f, 1})
+                         ->gameObject();
     UI::SetAnchors(it, {0, 1}, {1, 1}, {0.5f, 1});
     UI::Rect(it)->sizeDelta = {-16, itemH};
     UI::Rect(it)->anchoredPosition = {0, -(gap + i * (itemH + gap))};
@@ -208,14 +211,15 @@ void BuildPanel(AudioSource* sound) {
   }
 
   // A canvas group at half alpha: a red swatch and a text.
-  GameObject* group = UI::NewRect("HalfAlphaGroup", panel, {170, 0}, {300, 250});
+  GameObject* group = UI::NewRect(panel, "HalfAlphaGroup", UI::Centre({170, 0}, {300, 250}));
   top(group, 468);
   auto* cg = group->AddComponent<CanvasGroup>();
   cg->alpha = Gallery::kGroupAlpha;
-  GameObject* swatch = UI::NewImage("GroupSwatch", group, ShapeKind::RoundedRect, Gallery::kSwatchColor, {0, 20},
-                                    {260, 160});
+  GameObject* swatch = UI::NewShape(group, "GroupSwatch", UI::Centre({0, 20}, {260, 160}),
+                                    {.shape = ShapeKind::RoundedRect, .color = Gallery::kSwatchColor})
+                           ->gameObject();
   swatch->GetComponent<Image>()->cornerRadius = 0.12f;
-  UI::NewText("GroupText", group, "alpha 0.5", 30, {1, 1, 1, 1}, {0, -95}, {260, 44});
+  UI::NewText(group, "GroupText", UI::Centre({0, -95}, {260, 44}), "alpha 0.5", {.size = 30, .color = {1, 1, 1, 1}});
 }
 
 }  // namespace

@@ -42,17 +42,18 @@ namespace {
 using GSM = GameSceneManager;
 
 GameObject* BuildHud(GameObject* canvas, GameSceneManager* gsm, const Buttons& buttons) {
-  GameObject* hud = Node(canvas, "LayerMain", GameColumn());
+  GameObject* hud = UI::NewRect(canvas, "LayerMain", GameColumn());
   gsm->layerMain = hud;
 
   const TopRow top = HudTopRow(hud, buttons, Call(gsm, &GSM::PauseGame), Call(gsm, &GSM::ChangeBtnSound));
   gsm->toggleSound = top.sound;
 
-  gsm->modeTitleText = Label(hud, "ModeTitle", At({0.5f, 1}, {0, -32}, {300, 40}), "CLASSIC", 28, Palette::Gold, true);
-  Label(hud, "LevelCaption", At({0.5f, 1}, {-68, -76}, {120, 44}), "LEVEL", 26, Palette::HudInk, false,
-        TextAlign::MiddleRight);
-  gsm->levelNumText = Label(hud, "LevelNum", At({0.5f, 1}, {72, -76}, {130, 52}), "1", 44, Palette::HudInk, true,
-                            TextAlign::MiddleLeft);
+  gsm->modeTitleText = UI::NewText(hud, "ModeTitle", At({0.5f, 1}, {0, -32}, {300, 40}), "CLASSIC",
+                                   {.size = 28, .color = Palette::Gold, .bold = true});
+  UI::NewText(hud, "LevelCaption", At({0.5f, 1}, {-68, -76}, {120, 44}), "LEVEL",
+              {.size = 26, .color = Palette::HudInk, .align = TextAlign::MiddleRight});
+  gsm->levelNumText = UI::NewText(hud, "LevelNum", At({0.5f, 1}, {72, -76}, {130, 52}), "1",
+                                  {.size = 44, .color = Palette::HudInk, .bold = true, .align = TextAlign::MiddleLeft});
 
   // The gauge runs across under the title; its step icons mark the 3-star and 2-star
   // thresholds and its empty end.
@@ -67,25 +68,27 @@ GameObject* BuildHud(GameObject* canvas, GameSceneManager* gsm, const Buttons& b
   const float marks[3] = {gsm->_playTimeLevel[1] / budget, gsm->_playTimeLevel[2] / budget, 0.0f};
   for (int i = 0; i < 3; ++i) {
     Place p = At({marks[i], 0.5f}, {0, 0}, {44, 44});
-    Image* star = Panel(gauge->gameObject(), "GaugeStep_" + std::to_string(i), p, Color::White(), ShapeKind::Star,
-                        false);
-    star->preserveAspect = true;
+    Image* star = UI::NewShape(
+        gauge->gameObject(), "GaugeStep_" + std::to_string(i), p,
+        {.shape = ShapeKind::Star, .color = Color::White(), .preserveAspect = true, .catchesPresses = false});
     gsm->_iconTimeGaugeStep[static_cast<size_t>(i)] = star;
   }
-  gsm->playTimeText = Label(hud, "PlayTime", At({1, 1}, {-128, -132}, {90, 50}), "80", 40, Palette::HudInk, true,
-                            TextAlign::MiddleRight);
-  Image* warn = Panel(hud, "TimeWarning", At({1, 1}, {-56, -130}, {50, 44}), Palette::Warning, ShapeKind::Triangle,
-                      false);
-  Label(warn->gameObject(), "Mark", Fill(0, 0, 0, 8), "!", 30, Color::White(), true);
+  gsm->playTimeText = UI::NewText(
+      hud, "PlayTime", At({1, 1}, {-128, -132}, {90, 50}), "80",
+      {.size = 40, .color = Palette::HudInk, .bold = true, .align = TextAlign::MiddleRight});
+  Image* warn = UI::NewShape(hud, "TimeWarning", At({1, 1}, {-56, -130}, {50, 44}),
+                             {.shape = ShapeKind::Triangle, .color = Palette::Warning, .catchesPresses = false});
+  UI::NewText(warn->gameObject(), "Mark", Fill(0, 0, 0, 8), "!", {.size = 30, .color = Color::White(), .bold = true});
   warn->gameObject()->SetActive(false);
   gsm->timeWarningImg = warn->gameObject();
 
   // The hint button, in the top row beside the pause button, with the count in a badge.
   Button* hint = buttons.Make(hud, "Bn_Hint", At({0, 1}, {172, -60}, {88, 88}), "HINT", Palette::Gold,
                               Call(gsm, &GSM::ShowTipsHint), 24, ShapeKind::Circle);
-  Image* badge = Panel(hint->gameObject(), "Badge", At({1, 1}, {-8, -8}, {44, 44}), Palette::Accent, ShapeKind::Circle,
-                       false);
-  gsm->hintNumText = Label(badge->gameObject(), "HintNum", Fill(), "0", 24, Color::White(), true);
+  Image* badge = UI::NewShape(hint->gameObject(), "Badge", At({1, 1}, {-8, -8}, {44, 44}),
+                              {.shape = ShapeKind::Circle, .color = Palette::Accent, .catchesPresses = false});
+  gsm->hintNumText = UI::NewText(badge->gameObject(), "HintNum", Fill(), "0",
+                                 {.size = 24, .color = Color::White(), .bold = true});
   return hud;
 }
 
@@ -93,22 +96,24 @@ void BuildClear(GameObject* canvas, GameSceneManager* gsm, const Buttons& button
   GameObject* layer = DimLayer(canvas, "LayerResultClear");
   // Child 0: what the result says; child 1: its buttons, shown after the stars.
   GameObject* panel = PopupPanel(layer, "Panel", {580, 560}, {0, 90});
-  Label(panel, "Title", At({0.5f, 1}, {0, -72}, {500, 80}), "LEVEL CLEAR!", 54, Palette::Ink, true);
+  UI::NewText(panel, "Title", At({0.5f, 1}, {0, -72}, {500, 80}), "LEVEL CLEAR!",
+              {.size = 54, .color = Palette::Ink, .bold = true});
   for (int i = 0; i < 3; ++i) {
     const Vec2 pos{(i - 1) * 150.0f, i == 1 ? 30.0f : 0.0f};
-    Image* slot = Panel(panel, "StarSlot_" + std::to_string(i), Centre(pos, {130, 130}), Palette::StarSlot,
-                        ShapeKind::Star, false);
-    slot->preserveAspect = true;
-    Image* star = Panel(slot->gameObject(), "Star", Fill(), Palette::Gold, ShapeKind::Star, false);
-    star->preserveAspect = true;
+    Image* slot = UI::NewShape(
+        panel, "StarSlot_" + std::to_string(i), Centre(pos, {130, 130}),
+        {.shape = ShapeKind::Star, .color = Palette::StarSlot, .preserveAspect = true, .catchesPresses = false});
+    Image* star = UI::NewShape(
+        slot->gameObject(), "Star", Fill(),
+        {.shape = ShapeKind::Star, .color = Palette::Gold, .preserveAspect = true, .catchesPresses = false});
     PopIn(star->gameObject());
     star->gameObject()->SetActive(false);
     gsm->_iconStar.push_back(star->gameObject());
   }
-  gsm->resultPlayTimeText = Label(panel, "ClearTime", At({0.5f, 0}, {0, 70}, {500, 56}), "Clear Time    0:00", 36,
-                                  Palette::Ink);
+  gsm->resultPlayTimeText = UI::NewText(panel, "ClearTime", At({0.5f, 0}, {0, 70}, {500, 56}), "Clear Time    0:00",
+                                        {.size = 36, .color = Palette::Ink});
 
-  GameObject* row = Node(layer, "Buttons", Centre({0, -300}, {580, 110}));
+  GameObject* row = UI::NewRect(layer, "Buttons", Centre({0, -300}, {580, 110}));
   row->AddComponent<CentredRow>()->gap = 20;  // the last level has no NEXT
   buttons.Make(row, kBackHome, Centre({-200, 0}, {170, 96}), "HOME", Palette::Calm, Call(gsm, &GSM::ReturnHome), 30);
   buttons.Make(row, "Bn_Replay", Centre({-10, 0}, {180, 96}), "REPLAY", Palette::Quiet, Call(gsm, &GSM::RestartGame),
@@ -123,9 +128,11 @@ void BuildClear(GameObject* canvas, GameSceneManager* gsm, const Buttons& button
 void BuildFail(GameObject* canvas, GameSceneManager* gsm, const Buttons& buttons) {
   GameObject* layer = DimLayer(canvas, "LayerResultFail");
   GameObject* panel = PopupPanel(layer, "Panel", {580, 420}, {0, 90});
-  Label(panel, "Title", At({0.5f, 1}, {0, -80}, {500, 80}), "TIME OVER", 58, Palette::Warning, true);
-  Label(panel, "Text", Centre({0, -30}, {480, 120}), "The clock ran out.\nTry this level again?", 32, Palette::Ink);
-  GameObject* row = Node(layer, "Buttons", Centre({0, -230}, {580, 110}));
+  UI::NewText(panel, "Title", At({0.5f, 1}, {0, -80}, {500, 80}), "TIME OVER",
+              {.size = 58, .color = Palette::Warning, .bold = true});
+  UI::NewText(panel, "Text", Centre({0, -30}, {480, 120}), "The clock ran out.\nTry this level again?",
+              {.size = 32, .color = Palette::Ink});
+  GameObject* row = UI::NewRect(layer, "Buttons", Centre({0, -230}, {580, 110}));
   ButtonRow(row, 0,
             {{kBackHome, "HOME", Palette::Calm, Call(gsm, &GSM::ReturnHome)},
              {"Bn_Retry", "RETRY", Palette::Accent, Call(gsm, &GSM::FailToRestartGame)}},
@@ -136,15 +143,17 @@ void BuildFail(GameObject* canvas, GameSceneManager* gsm, const Buttons& buttons
 void BuildNoHints(GameObject* canvas, GameSceneManager* gsm, const Buttons& buttons) {
   GameObject* layer = DimLayer(canvas, "LayerPanelTip");
   GameObject* panel = PopupPanel(layer, "Panel", {580, 560});
-  Label(panel, "Title", At({0.5f, 1}, {0, -72}, {520, 80}), "NO HINTS LEFT", 48, Palette::Ink, true);
+  UI::NewText(panel, "Title", At({0.5f, 1}, {0, -72}, {520, 80}), "NO HINTS LEFT",
+              {.size = 48, .color = Palette::Ink, .bold = true});
   // The rewarded-hint button: shown only when a video is ready; its reward makes way
   // for the reward result while the controller stays paused.
-  Image* face = Panel(panel, "Bn_RewardVideo", Centre({0, -70}, {420, 100}), Palette::Accent, ShapeKind::RoundedRect);
-  face->cornerRadius = 0.35f;
+  Image* face = UI::NewShape(panel, "Bn_RewardVideo", Centre({0, -70}, {420, 100}),
+                             {.shape = ShapeKind::RoundedRect, .color = Palette::Accent, .cornerRadius = 0.35f});
   Button* watch = face->gameObject()->AddComponent<Button>();
   watch->targetGraphic = face;
   buttons.Wire(watch, nullptr);
-  Label(face->gameObject(), "Caption", Fill(), "WATCH VIDEO  +2", 34, Color::White(), true);
+  UI::NewText(face->gameObject(), "Caption", Fill(), "WATCH VIDEO  +2",
+              {.size = 34, .color = Color::White(), .bold = true});
 #ifdef MAZE_HAVE_REWARD_BUTTON
   RewardAdButton* reward = face->gameObject()->AddComponent<RewardAdButton>();
   reward->tipsToReward = StageRules::kRewardHints;
@@ -158,7 +167,7 @@ void BuildNoHints(GameObject* canvas, GameSceneManager* gsm, const Buttons& butt
   // network, no fill) it says so, and CLOSE (or the back key) is the way on. The text
   // comes after the button among the panel's children, so that at the panel's first
   // showing the button has settled whether it shows before the text reads it.
-  Text* say = Label(panel, "Text", Centre({0, 70}, {500, 120}), "", 34, Palette::Ink);
+  Text* say = UI::NewText(panel, "Text", Centre({0, 70}, {500, 120}), "", {.size = 34, .color = Palette::Ink});
   OfferText* offer = say->gameObject()->AddComponent<OfferText>();
   offer->offer = face->gameObject();
   offer->whenShown = "Watch a short video\nto get 2 hints.";
@@ -172,9 +181,10 @@ void BuildNoHints(GameObject* canvas, GameSceneManager* gsm, const Buttons& butt
 void BuildRewardResult(GameObject* canvas, GameSceneManager* gsm, const Buttons& buttons) {
   GameObject* layer = DimLayer(canvas, "LayerRewardResult");
   GameObject* panel = PopupPanel(layer, "Panel", {560, 480});
-  Label(panel, "Title", At({0.5f, 1}, {0, -80}, {500, 90}), "+2 HINTS", 62, Palette::Accent, true);
-  Label(panel, "Text", Centre({0, 20}, {480, 110}), "Thanks for watching!\nOne hint shows right away.", 32,
-        Palette::Ink);
+  UI::NewText(panel, "Title", At({0.5f, 1}, {0, -80}, {500, 90}), "+2 HINTS",
+              {.size = 62, .color = Palette::Accent, .bold = true});
+  UI::NewText(panel, "Text", Centre({0, 20}, {480, 110}), "Thanks for watching!\nOne hint shows right away.",
+              {.size = 32, .color = Palette::Ink});
   buttons.Make(panel, kBackCloseReward, Centre({0, -150}, {300, 96}), "OK", Palette::Accent,
                Call(gsm, &GSM::HideRewardResultUI));
   gsm->layerRewardResult = layer;
@@ -184,12 +194,13 @@ void BuildRewardResult(GameObject* canvas, GameSceneManager* gsm, const Buttons&
 // direction of the swipe that step expects. The steps come from the level-1 map.
 // The line hangs under the board, as close as on a 9:16 phone at every screen shape.
 void BuildTutorial(GameObject* canvas, TutorialManager* tutorial, CameraSync* view) {
-  GameObject* layer = Node(canvas, "LayerTutorial", Fill());
-  GameObject* caption = Node(layer, "Caption", Strip(0, 330, 80));
+  GameObject* layer = UI::NewRect(canvas, "LayerTutorial", Fill());
+  GameObject* caption = UI::NewRect(layer, "Caption", Strip(0, 330, 80));
   UnderBoard* under = caption->AddComponent<UnderBoard>();
   under->view = view;
-  Panel(caption, "Strip", Fill(), Color{0, 0, 0, 0.45f}, ShapeKind::Rect, false);
-  Label(caption, "Text", Centre({0, 0}, {680, 70}), "Swipe the way the hand shows", 32, Palette::HudInk, true);
+  UI::NewShape(caption, "Strip", Fill(), {.color = Color{0, 0, 0, 0.45f}, .catchesPresses = false});
+  UI::NewText(caption, "Text", Centre({0, 0}, {680, 70}), "Swipe the way the hand shows",
+              {.size = 32, .color = Palette::HudInk, .bold = true});
   layer->SetActive(false);
   tutorial->tuorialLayer = layer;
 
@@ -200,9 +211,9 @@ void BuildTutorial(GameObject* canvas, TutorialManager* tutorial, CameraSync* vi
     const int side = tutorial->tutorialStep[i];
     const Vec2 d = dir[side & 3];
     const Vec2 rest = Vec2{0, -150} - d * 80.0f;
-    Image* hand = Panel(layer, "Hand_" + std::to_string(i), Centre(rest, {110, 130}), Color::White(), ShapeKind::Hand,
-                        false);
-    hand->preserveAspect = true;
+    Image* hand = UI::NewShape(
+        layer, "Hand_" + std::to_string(i), Centre(rest, {110, 130}),
+        {.shape = ShapeKind::Hand, .color = Color::White(), .preserveAspect = true, .catchesPresses = false});
     HandSwipe* swipe = hand->gameObject()->AddComponent<HandSwipe>();
     swipe->rest = rest;
     swipe->direction = d;

@@ -65,8 +65,8 @@ class FitMinHeight : public Behaviour<FitMinHeight> {
 };
 
 Image* Icon(GameObject* parent, const std::string& name, const Place& place, ShapeKind kind, Color color) {
-  Image* i = Panel(parent, name, place, color, kind, false);
-  i->preserveAspect = true;
+  Image* i = UI::NewShape(parent, name, place,
+                          {.shape = kind, .color = color, .preserveAspect = true, .catchesPresses = false});
   return i;
 }
 
@@ -75,24 +75,29 @@ Image* Icon(GameObject* parent, const std::string& name, const Place& place, Sha
 // A small board as the game's mark: tiles, walls, a trail and the piece about to reach
 // the goal.
 void Logo(GameObject* parent, Vec2 centre) {
-  GameObject* logo = Node(parent, "Logo", At({0.5f, 1}, centre, {300, 180}));
+  GameObject* logo = UI::NewRect(parent, "Logo", At({0.5f, 1}, centre, {300, 180}));
   const float cell = 56;
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 5; ++c) {
-      Image* t = Panel(logo, "Tile", Centre({(c - 2) * (cell + 4), (r - 1) * (cell + 4)}, {cell, cell}), Palette::Floor,
-                       ShapeKind::RoundedRect, false);
-      t->cornerRadius = 0.14f;
+      UI::NewShape(
+          logo, "Tile", Centre({(c - 2) * (cell + 4), (r - 1) * (cell + 4)}, {cell, cell}),
+          {.shape = ShapeKind::RoundedRect, .color = Palette::Floor, .cornerRadius = 0.14f, .catchesPresses = false});
     }
   // Walls along cell edges, then the trail from the bottom left round to the goal.
   const float s = cell + 4;
-  Panel(logo, "Wall", Centre({-s * 0.5f, -s * 0.5f}, {s * 3, 8}), Palette::Wall, ShapeKind::Rect, false);
-  Panel(logo, "Wall", Centre({s * 1.5f, s * 0.5f}, {8, s * 2}), Palette::Wall, ShapeKind::Rect, false);
-  Panel(logo, "Wall", Centre({-s * 0.5f, s * 0.5f}, {s * 2, 8}), Palette::Wall, ShapeKind::Rect, false);
-  Panel(logo, "Trail", Centre({-s * 0.5f, -s}, {s * 3, 14}), Palette::Trail, ShapeKind::Rect, false);
-  Panel(logo, "Trail", Centre({s, -s * 0.5f}, {14, s}), Palette::Trail, ShapeKind::Rect, false);
-  Panel(logo, "Trail", Centre({s * 0.5f, 0}, {s, 14}), Palette::Trail, ShapeKind::Rect, false);
-  Panel(logo, "Goal", Centre({s * 2, s}, {40, 40}), Palette::Goal, ShapeKind::Circle, false);
-  Panel(logo, "Piece", Centre({0, 0}, {40, 40}), Palette::Piece, ShapeKind::Circle, false);
+  UI::NewShape(logo, "Wall", Centre({-s * 0.5f, -s * 0.5f}, {s * 3, 8}),
+               {.color = Palette::Wall, .catchesPresses = false});
+  UI::NewShape(logo, "Wall", Centre({s * 1.5f, s * 0.5f}, {8, s * 2}),
+               {.color = Palette::Wall, .catchesPresses = false});
+  UI::NewShape(logo, "Wall", Centre({-s * 0.5f, s * 0.5f}, {s * 2, 8}),
+               {.color = Palette::Wall, .catchesPresses = false});
+  UI::NewShape(logo, "Trail", Centre({-s * 0.5f, -s}, {s * 3, 14}), {.color = Palette::Trail, .catchesPresses = false});
+  UI::NewShape(logo, "Trail", Centre({s, -s * 0.5f}, {14, s}), {.color = Palette::Trail, .catchesPresses = false});
+  UI::NewShape(logo, "Trail", Centre({s * 0.5f, 0}, {s, 14}), {.color = Palette::Trail, .catchesPresses = false});
+  UI::NewShape(logo, "Goal", Centre({s * 2, s}, {40, 40}),
+               {.shape = ShapeKind::Circle, .color = Palette::Goal, .catchesPresses = false});
+  UI::NewShape(logo, "Piece", Centre({0, 0}, {40, 40}),
+               {.shape = ShapeKind::Circle, .color = Palette::Piece, .catchesPresses = false});
 }
 
 // A wide mode button: its name large on the left, a line below it, and on the right an
@@ -102,10 +107,10 @@ Button* ModeButton(GameObject* parent, const std::string& name, float y, const s
   Button* b = buttons.Make(parent, name, Centre({0, y}, {580, 150}), "", face, std::move(action));
   GameObject* o = b->gameObject();
   o->GetComponent<Image>()->cornerRadius = 0.22f;
-  Label(o, "Title", At({0, 0.5f}, {176, 18}, {300, 70}), title, 56, Color::White(), true, TextAlign::MiddleLeft);
-  Text* l = Label(o, "Line", At({0, 0.5f}, {176, -36}, {300, 40}), line, 26, Color{1, 1, 1, 0.85f}, false,
-                  TextAlign::MiddleLeft);
-  l->wrap = false;
+  UI::NewText(o, "Title", At({0, 0.5f}, {176, 18}, {300, 70}), title,
+              {.size = 56, .color = Color::White(), .bold = true, .align = TextAlign::MiddleLeft});
+  UI::NewText(o, "Line", At({0, 0.5f}, {176, -36}, {300, 40}), line,
+              {.size = 26, .color = Color{1, 1, 1, 0.85f}, .align = TextAlign::MiddleLeft, .wrap = false});
   return b;
 }
 // The right side of a mode button: an icon on its left and a figure beside it.
@@ -113,26 +118,33 @@ const Place kBadgeText = At({0, 0.5f}, {145, 0}, {156, 60});
 // A star and the mode's star total.
 Image* Badge(Button* b, Color face) {
   // Wide enough for the largest figures on one line: "3000 / 3000" and "BEST 59:59".
-  Image* disc = Panel(b->gameObject(), "Badge", At({1, 0.5f}, {-130, 0}, {230, 96}), Darker(face),
-                      ShapeKind::RoundedRect, false);
-  disc->cornerRadius = 0.5f;
+  Image* disc = UI::NewShape(
+      b->gameObject(), "Badge", At({1, 0.5f}, {-130, 0}, {230, 96}),
+      {.shape = ShapeKind::RoundedRect, .color = Darker(face), .cornerRadius = 0.5f, .catchesPresses = false});
   return disc;
 }
 Text* StarTotal(Button* b, Color face) {
   Image* disc = Badge(b, face);
   Icon(disc->gameObject(), "Star", At({0, 0.5f}, {38, 0}, {52, 52}), ShapeKind::Star, Palette::Gold);
-  return Label(disc->gameObject(), "Stars", kBadgeText, "0 / 3000", 26, Color::White(), true, TextAlign::MiddleCenter);
+  return UI::NewText(disc->gameObject(), "Stars", kBadgeText, "0 / 3000",
+                     {.size = 26, .color = Color::White(), .bold = true});
 }
 // A clock: a ring, two hands and a pin.
 void Clock(GameObject* parent, const Place& place) {
-  GameObject* c = Node(parent, "Clock", place);
-  Image* ring = Panel(c, "Ring", Fill(), Color::White(), ShapeKind::Ring, false);
-  ring->thickness = 0.14f;
-  ring->preserveAspect = true;
+  GameObject* c = UI::NewRect(parent, "Clock", place);
+  UI::NewShape(c, "Ring", Fill(),
+               {.shape = ShapeKind::Ring,
+                .color = Color::White(),
+                .thickness = 0.14f,
+                .preserveAspect = true,
+                .catchesPresses = false});
   const float s = place.size.y;
-  Panel(c, "Hour", Centre({0, s * 0.12f}, {s * 0.09f, s * 0.3f}), Color::White(), ShapeKind::Rect, false);
-  Panel(c, "Minute", Centre({s * 0.14f, 0}, {s * 0.3f, s * 0.09f}), Color::White(), ShapeKind::Rect, false);
-  Panel(c, "Pin", Centre({0, 0}, {s * 0.14f, s * 0.14f}), Color::White(), ShapeKind::Circle, false);
+  UI::NewShape(c, "Hour", Centre({0, s * 0.12f}, {s * 0.09f, s * 0.3f}),
+               {.color = Color::White(), .catchesPresses = false});
+  UI::NewShape(c, "Minute", Centre({s * 0.14f, 0}, {s * 0.3f, s * 0.09f}),
+               {.color = Color::White(), .catchesPresses = false});
+  UI::NewShape(c, "Pin", Centre({0, 0}, {s * 0.14f, s * 0.14f}),
+               {.shape = ShapeKind::Circle, .color = Color::White(), .catchesPresses = false});
 }
 
 // A round button of the bottom row with a caption under it; `drawIcon` puts its mark
@@ -143,7 +155,8 @@ Button* RoundButton(GameObject* parent, const std::string& name, float x, const 
   Button* b = buttons.Make(parent, name, At({0.5f, 0}, {x, 190}, {120, 120}), "", face, std::move(action), 34,
                            ShapeKind::Circle);
   drawIcon(b->gameObject());
-  Label(b->gameObject(), "Caption", At({0.5f, 0}, {0, -30}, {200, 40}), caption, 24, Palette::HudInk, true);
+  UI::NewText(b->gameObject(), "Caption", At({0.5f, 0}, {0, -30}, {200, 40}), caption,
+              {.size = 24, .color = Palette::HudInk, .bold = true});
   return b;
 }
 
@@ -152,12 +165,12 @@ void BuildHomeLayer(GameObject* main, HomeSceneManager* hsm, const Buttons& butt
   hsm->layerHomeMain = main;
 
   Logo(main, {0, -150});
-  Label(main, "Title", At({0.5f, 1}, {0, -300}, {640, 110}), MazeConstant::DisplayNameInCapitals(), 92, Palette::HudInk,
-        true);
-  Label(main, "Tagline", At({0.5f, 1}, {0, -370}, {640, 44}), "Swipe, slide, find the way out", 30,
-        Color{1, 1, 1, 0.6f});
+  UI::NewText(main, "Title", At({0.5f, 1}, {0, -300}, {640, 110}), MazeConstant::DisplayNameInCapitals(),
+              {.size = 92, .color = Palette::HudInk, .bold = true});
+  UI::NewText(main, "Tagline", At({0.5f, 1}, {0, -370}, {640, 44}), "Swipe, slide, find the way out",
+              {.size = 30, .color = Color{1, 1, 1, 0.6f}});
 
-  GameObject* modes = Node(main, "Modes", Centre({0, -80}, {600, 520}));
+  GameObject* modes = UI::NewRect(main, "Modes", Centre({0, -80}, {600, 520}));
   Button* classic = ModeButton(modes, "Bn_ClassicMode", 175, "CLASSIC", "1000 levels", Palette::Accent, buttons,
                                Call(hsm, &HomeSceneManager::ShowClassicLevelPopup));
   hsm->classicModeStarTxt = StarTotal(classic, Palette::Accent);
@@ -168,20 +181,22 @@ void BuildHomeLayer(GameObject* main, HomeSceneManager* hsm, const Buttons& butt
                             Call(hsm, &HomeSceneManager::SeletctTimeMode));
   Image* badge = Badge(time, Palette::Calm);
   Clock(badge->gameObject(), At({0, 0.5f}, {38, 0}, {50, 50}));
-  hsm->timeModeBestTxt = Label(badge->gameObject(), "Best", kBadgeText, "", 24, Color::White(), true);
+  hsm->timeModeBestTxt = UI::NewText(badge->gameObject(), "Best", kBadgeText, "",
+                                     {.size = 24, .color = Color::White(), .bold = true});
 
   // The bottom row: leaderboard, achievements, rating, leaving.
   RoundButton(main, "Bn_LeaderBoard", -255, "RANKS", Palette::Calm, buttons,
               Call(hsm, &HomeSceneManager::OnClickLeaderBoard), [](GameObject* o) {
                 const float hs[3] = {34, 52, 24};
                 for (int i = 0; i < 3; ++i)
-                  Panel(o, "Bar", At({0.5f, 0.5f}, {(i - 1) * 24.0f, hs[i] * 0.5f - 24}, {18, hs[i]}), Color::White(),
-                        ShapeKind::Rect, false);
+                  UI::NewShape(o, "Bar", At({0.5f, 0.5f}, {(i - 1) * 24.0f, hs[i] * 0.5f - 24}, {18, hs[i]}),
+                               {.color = Color::White(), .catchesPresses = false});
               });
   // Achievements: a medal, a star in a ring on a ribbon.
   RoundButton(main, "Bn_Achievement", -85, "AWARDS", Palette::Accent, buttons,
               Call(hsm, &HomeSceneManager::OnClickAchievement), [](GameObject* o) {
-                Panel(o, "Ribbon", Centre({0, 24}, {26, 30}), Color::White(), ShapeKind::Triangle, false);
+                UI::NewShape(o, "Ribbon", Centre({0, 24}, {26, 30}),
+                             {.shape = ShapeKind::Triangle, .color = Color::White(), .catchesPresses = false});
                 Image* ring = Icon(o, "Ring", Centre({0, -6}, {56, 56}), ShapeKind::Ring, Color::White());
                 ring->thickness = 0.14f;
                 Icon(o, "Star", Centre({0, -6}, {32, 32}), ShapeKind::Star, Color::White());
@@ -197,20 +212,24 @@ void BuildHomeLayer(GameObject* main, HomeSceneManager* hsm, const Buttons& butt
   RoundButton(main, kBackShowExit, 255, "EXIT", Palette::Quiet, buttons, openExit, [](GameObject* o) {
     Image* ring = Icon(o, "Ring", Centre({0, -4}, {60, 60}), ShapeKind::Ring, Color::White());
     ring->thickness = 0.17f;
-    Panel(o, "Gap", Centre({0, 22}, {26, 30}), Palette::Quiet, ShapeKind::Rect, false);
-    Panel(o, "Bar", Centre({0, 16}, {10, 40}), Color::White(), ShapeKind::RoundedRect, false)->cornerRadius = 0.5f;
+    UI::NewShape(o, "Gap", Centre({0, 22}, {26, 30}), {.color = Palette::Quiet, .catchesPresses = false});
+    UI::NewShape(
+        o, "Bar", Centre({0, 16}, {10, 40}),
+        {.shape = ShapeKind::RoundedRect, .color = Color::White(), .cornerRadius = 0.5f, .catchesPresses = false});
   });
 
   // The options button: a gear at the top right of the 720-wide column (not of a wide window).
   Button* option = buttons.Make(main, "Bn_Option", At({0.5f, 1}, {290, -70}, {92, 92}), "", Color{1, 1, 1, 0.16f},
                                 nullptr, 34, ShapeKind::Circle);
   for (int i = 0; i < 4; ++i) {
-    Image* tooth = Panel(option->gameObject(), "Tooth", Centre({0, 0}, {14, 62}), Palette::HudInk, ShapeKind::Rect,
-                         false);
+    Image* tooth = UI::NewShape(option->gameObject(), "Tooth", Centre({0, 0}, {14, 62}),
+                                {.color = Palette::HudInk, .catchesPresses = false});
     tooth->gameObject()->transform().localAngle = 45.0f * i;
   }
-  Panel(option->gameObject(), "Wheel", Centre({0, 0}, {46, 46}), Palette::HudInk, ShapeKind::Circle, false);
-  Panel(option->gameObject(), "Hub", Centre({0, 0}, {18, 18}), Palette::Backdrop, ShapeKind::Circle, false);
+  UI::NewShape(option->gameObject(), "Wheel", Centre({0, 0}, {46, 46}),
+               {.shape = ShapeKind::Circle, .color = Palette::HudInk, .catchesPresses = false});
+  UI::NewShape(option->gameObject(), "Hub", Centre({0, 0}, {18, 18}),
+               {.shape = ShapeKind::Circle, .color = Palette::Backdrop, .catchesPresses = false});
 }
 
 // [Options popup] ------------------------------------------------------------------------
@@ -257,9 +276,9 @@ GameObject* BuildOptionsPopup(GameObject* canvas, HomeSceneManager* hsm, const B
   const float cloudAt = down += 165;
   const float height = cloudAt + 150;
   const auto top = [](Vec2 pos, Vec2 size) { return At({0.5f, 1}, {pos.x, -pos.y}, size); };
-  Image* panel = Panel(layer, "Panel", Centre({0, 0}, {620, height}), Color{0.16f, 0.17f, 0.22f, 1},
-                       ShapeKind::RoundedRect);
-  panel->cornerRadius = 0.06f;
+  Image* panel = UI::NewShape(
+      layer, "Panel", Centre({0, 0}, {620, height}),
+      {.shape = ShapeKind::RoundedRect, .color = Color{0.16f, 0.17f, 0.22f, 1}, .cornerRadius = 0.06f});
   GameObject* p = panel->gameObject();
   PopInAtEveryShowing(p, true);
   OptionManager* options = layer->AddComponent<OptionManager>();
@@ -267,8 +286,10 @@ GameObject* BuildOptionsPopup(GameObject* canvas, HomeSceneManager* hsm, const B
   options->gameUrlAndroid = std::string(MazeConstant::appUrlAndroid);
   options->pubUrlAndroid = std::string(MazeConstant::publisherUrlAndroid);
 
-  Label(p, "Title", top({0, titleAt}, {500, 80}), "OPTIONS", 52, Palette::HudInk, true);
-  Label(p, "SoundCaption", top({-90, soundAt}, {300, 70}), "SOUND", 38, Palette::HudInk, true, TextAlign::MiddleLeft);
+  UI::NewText(p, "Title", top({0, titleAt}, {500, 80}), "OPTIONS",
+              {.size = 52, .color = Palette::HudInk, .bold = true});
+  UI::NewText(p, "SoundCaption", top({-90, soundAt}, {300, 70}), "SOUND",
+              {.size = 38, .color = Palette::HudInk, .bold = true, .align = TextAlign::MiddleLeft});
   Toggle* sound = SoundToggle(p, "Tg_Sound", top({170, soundAt}, {100, 100}));
   options->toggleSound = sound;
   sound->onValueChanged.AddListener(options, [options](bool) { options->OnBtnSndChanged(); });
@@ -301,13 +322,12 @@ GameObject* BuildOptionsPopup(GameObject* canvas, HomeSceneManager* hsm, const B
 // The row template of a list: five level buttons across, each with its face, number,
 // star holes, stars, lock and highlight pulse.
 GameObject* RowTemplate(GameObject* parent, const std::string& name, MazeModeType mode, Color open) {
-  GameObject* row = Node(parent, name, Centre({0, 0}, {580, 120}));
+  GameObject* row = UI::NewRect(parent, name, Centre({0, 0}, {580, 120}));
   GradeXibao* cell = row->AddComponent<GradeXibao>();
   for (int i = 0; i < 5; ++i) {
     const float f = (2 * i + 1) / 10.0f;
-    Image* face = Panel(row, "Bn_Maze_" + std::to_string(i + 1), At({f, 0.5f}, {0, 0}, {104, 112}), open,
-                        ShapeKind::RoundedRect);
-    face->cornerRadius = 0.24f;
+    Image* face = UI::NewShape(row, "Bn_Maze_" + std::to_string(i + 1), At({f, 0.5f}, {0, 0}, {104, 112}),
+                               {.shape = ShapeKind::RoundedRect, .color = open, .cornerRadius = 0.24f});
     GameObject* o = face->gameObject();
     Button* b = o->AddComponent<Button>();
     b->targetGraphic = face;
@@ -318,13 +338,14 @@ GameObject* RowTemplate(GameObject* parent, const std::string& name, MazeModeTyp
     o->AddComponent<BtnHomeSound>();  // each copy hooks its own button when it starts
     b->onClick.AddPersistentListener(slot, &BtnMazeSlot::EnterMaze);
 
-    Text* num = Label(o, "Num", Centre({0, 14}, {104, 60}), "1", 40, Palette::Ink, true);  // "1000" fits
+    Text* num = UI::NewText(o, "Num", Centre({0, 14}, {104, 60}), "1",
+                            {.size = 40, .color = Palette::Ink, .bold = true});  // "1000" fits
     slot->levelNumTxt = num;
     // Holes for the three stars ride on the number, so a locked level shows neither.
     for (int s = 0; s < 3; ++s)
       Icon(num->gameObject(), "StarHole_" + std::to_string(s), Centre({(s - 1) * 30.0f, -42}, {30, 30}),
            ShapeKind::Star, kStarHole);
-    GameObject* stars = Node(o, "Stars", Centre({0, -28}, {100, 30}));
+    GameObject* stars = UI::NewRect(o, "Stars", Centre({0, -28}, {100, 30}));
     for (int s = 0; s < 3; ++s) {
       Image* star = Icon(stars, "Star_" + std::to_string(s), Centre({(s - 1) * 30.0f, 0}, {30, 30}), ShapeKind::Star,
                          Palette::Gold);
@@ -367,8 +388,9 @@ LevelPopup BuildLevelPopup(GameObject* canvas, HomeSceneManager* hsm, const Butt
   panelPlace.anchorMax = {0.5f, 1};
   panelPlace.pos = {0, -10};
   panelPlace.size = {640, -120};
-  Image* panel = Panel(p.layer, "Panel", panelPlace, Color{0.16f, 0.17f, 0.22f, 1}, ShapeKind::RoundedRect);
-  panel->cornerRadius = 0.06f;
+  Image* panel = UI::NewShape(
+      p.layer, "Panel", panelPlace,
+      {.shape = ShapeKind::RoundedRect, .color = Color{0.16f, 0.17f, 0.22f, 1}, .cornerRadius = 0.06f});
   GameObject* po = panel->gameObject();
 
   Place headPlace;
@@ -376,18 +398,19 @@ LevelPopup BuildLevelPopup(GameObject* canvas, HomeSceneManager* hsm, const Butt
   headPlace.anchorMax = {1, 1};
   headPlace.pivot = {0.5f, 1};
   headPlace.size = {0, 130};
-  Image* head = Panel(po, "Header", headPlace, face, ShapeKind::RoundedRect, false);
-  head->cornerRadius = 0.3f;
-  Label(head->gameObject(), "Title", At({0, 0.5f}, {150, 0}, {260, 80}), title, 50, Color::White(), true,
-        TextAlign::MiddleLeft);
-  Image* badge = Panel(head->gameObject(), "Badge", At({0.5f, 0.5f}, {90, 0}, {210, 80}), Darker(face),
-                       ShapeKind::RoundedRect, false);
-  badge->cornerRadius = 0.5f;
+  Image* head = UI::NewShape(
+      po, "Header", headPlace,
+      {.shape = ShapeKind::RoundedRect, .color = face, .cornerRadius = 0.3f, .catchesPresses = false});
+  UI::NewText(head->gameObject(), "Title", At({0, 0.5f}, {150, 0}, {260, 80}), title,
+              {.size = 50, .color = Color::White(), .bold = true, .align = TextAlign::MiddleLeft});
+  Image* badge = UI::NewShape(
+      head->gameObject(), "Badge", At({0.5f, 0.5f}, {90, 0}, {210, 80}),
+      {.shape = ShapeKind::RoundedRect, .color = Darker(face), .cornerRadius = 0.5f, .catchesPresses = false});
   Icon(badge->gameObject(), "Star", At({0, 0.5f}, {32, 0}, {44, 44}), ShapeKind::Star, Palette::Gold);
-  p.stars = Label(badge->gameObject(), "StarNum", At({0, 0.5f}, {99, 2}, {82, 56}), "0", 34, Color::White(), true,
-                  TextAlign::MiddleRight);
-  Label(badge->gameObject(), "OutOf", At({0, 0.5f}, {181, 0}, {70, 40}), "/ 3000", 22, Color{1, 1, 1, 0.75f}, false,
-        TextAlign::MiddleLeft);
+  p.stars = UI::NewText(badge->gameObject(), "StarNum", At({0, 0.5f}, {99, 2}, {82, 56}), "0",
+                        {.size = 34, .color = Color::White(), .bold = true, .align = TextAlign::MiddleRight});
+  UI::NewText(badge->gameObject(), "OutOf", At({0, 0.5f}, {181, 0}, {70, 40}), "/ 3000",
+              {.size = 22, .color = Color{1, 1, 1, 0.75f}, .align = TextAlign::MiddleLeft});
   Button* close = buttons.Make(head->gameObject(), closeName, At({1, 0.5f}, {-64, 0}, {84, 84}), "", Darker(face),
                                Call(hsm, &HomeSceneManager::ReturnHomeLayer), 34, ShapeKind::Circle);
   Icon(close->gameObject(), "X", Centre({0, 0}, {40, 40}), ShapeKind::Cross, Color::White());
@@ -403,7 +426,7 @@ LevelPopup BuildLevelPopup(GameObject* canvas, HomeSceneManager* hsm, const Butt
   p.scroll = view->AddComponent<ScrollRect>();
   p.scroll->horizontal = false;
   p.scroll->scrollSensitivity = 140;  // a row per wheel step
-  GameObject* content = Node(view, "Content", Place{{0, 1}, {1, 1}, {0, 1}, {0, 0}, {0, 0}});
+  GameObject* content = UI::NewRect(view, "Content", Place{{0, 1}, {1, 1}, {0, 1}, {0, 0}, {0, 0}});
   p.scroll->content = content->GetComponent<RectTransform>();
   view->AddComponent<RectMask>();
 
@@ -419,10 +442,13 @@ LevelPopup BuildLevelPopup(GameObject* canvas, HomeSceneManager* hsm, const Butt
 // [Panels] -----------------------------------------------------------------------------
 
 GameObject* BuildNote(GameObject* canvas) {
-  Image* note = Panel(canvas, "LeaderboardNote", At({0.5f, 0}, {0, 340}, {560, 90}), Color{0.05f, 0.06f, 0.08f, 0.92f},
-                      ShapeKind::RoundedRect, false);
-  note->cornerRadius = 0.5f;
-  Label(note->gameObject(), "Text", Fill(), "Game services are off", 30, Palette::HudInk, true);
+  Image* note = UI::NewShape(canvas, "LeaderboardNote", At({0.5f, 0}, {0, 340}, {560, 90}),
+                             {.shape = ShapeKind::RoundedRect,
+                              .color = Color{0.05f, 0.06f, 0.08f, 0.92f},
+                              .cornerRadius = 0.5f,
+                              .catchesPresses = false});
+  UI::NewText(note->gameObject(), "Text", Fill(), "Game services are off",
+              {.size = 30, .color = Palette::HudInk, .bold = true});
   note->gameObject()->SetActive(false);
   return note->gameObject();
 }
@@ -439,10 +465,10 @@ void BuildHomeScene(Scene&) {
   const Buttons buttons{hsm, nullptr, &AddSoundScript<BtnHomeSound>};
 
   GameObject* canvas = MakeCanvas("Canvas", 0);
-  Panel(canvas, "Backdrop", Fill(), Palette::Backdrop, ShapeKind::Rect, false);
-  GameObject* templates = Node(canvas, "Templates", Fill());
+  UI::NewShape(canvas, "Backdrop", Fill(), {.color = Palette::Backdrop, .catchesPresses = false});
+  GameObject* templates = UI::NewRect(canvas, "Templates", Fill());
   auto exitLayer = std::make_shared<Ref<GameObject>>();
-  GameObject* main = Node(canvas, "LayerHomeMain", Fill());
+  GameObject* main = UI::NewRect(canvas, "LayerHomeMain", Fill());
   main->AddComponent<FitMinHeight>();
 
   GameObject* classicRow = RowTemplate(templates, "ClassicRow", MazeModeType::StageMode, kClassicOpen);

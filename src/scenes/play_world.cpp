@@ -7,6 +7,7 @@
 #include "level/load_maze.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/camera.h"
+#include "platform/ui/ui_builder.h"
 #include "play/line_render_alpha.h"
 #include "play/mark_line.h"
 #include "play/slide_control.h"
@@ -21,15 +22,6 @@ namespace {
 // Drawing layers of the world, bottom to top (the board itself is layer 0). The piece
 // stands on the board plane like the cells do, so height alone would not lift it.
 enum Layer { kTrailLayer = 1, kHintLayer = 2, kGoalLayer = 3, kArrowLayer = 4, kPieceLayer = 5 };
-
-ShapeRenderer* Shape(GameObject* o, ShapeKind kind, Color color, Vec2 size, int layer = 0) {
-  ShapeRenderer* r = o->AddComponent<ShapeRenderer>();
-  r->kind = kind;
-  r->color = color;
-  r->size = size;
-  r->sortingOrder = layer;
-  return r;
-}
 }  // namespace
 
 AudioClipRef Clip(const std::string& name) { return AudioClip::Named(name); }
@@ -75,23 +67,23 @@ PlayWorld BuildPlayWorld() {
   trailDraw->sortingOrder = kTrailLayer;
 
   w.goal = NewObject("Goal");
-  GameObject* goalBody = NewObject("Body", w.goal);
   // A target: a green disc, a floor-coloured ring inside, a green dot in the middle.
-  Shape(goalBody, ShapeKind::Circle, Palette::Goal, {0.8f, 0.8f}, kGoalLayer);
-  GameObject* inner = NewObject("Inner", goalBody);
-  inner->transform().localPosition = {0, 0.01f, 0};
-  Shape(inner, ShapeKind::Circle, Palette::Floor, {0.5f, 0.5f}, kGoalLayer);
-  GameObject* dot = NewObject("Dot", goalBody);
-  dot->transform().localPosition = {0, 0.02f, 0};
-  Shape(dot, ShapeKind::Circle, Palette::Goal, {0.26f, 0.26f}, kGoalLayer);
+  GameObject* goalBody = UI::NewWorldShape(w.goal, "Body", {0, 0, 0}, {0.8f, 0.8f},
+                                           {.shape = ShapeKind::Circle, .color = Palette::Goal, .layer = kGoalLayer})
+                             ->gameObject();
+  UI::NewWorldShape(goalBody, "Inner", {0, 0.01f, 0}, {0.5f, 0.5f},
+                    {.shape = ShapeKind::Circle, .color = Palette::Floor, .layer = kGoalLayer});
+  UI::NewWorldShape(goalBody, "Dot", {0, 0.02f, 0}, {0.26f, 0.26f},
+                    {.shape = ShapeKind::Circle, .color = Palette::Goal, .layer = kGoalLayer});
   goalBody->SetActive(false);
 
   w.player = NewObject("Player");
   w.piece = w.player->AddComponent<PlayerSliding>();
   AudioSource* moveSound = w.player->AddComponent<AudioSource>();
   moveSound->clip = Clip("move");
-  GameObject* body = NewObject("Body", w.player);
-  Shape(body, ShapeKind::Circle, Palette::Piece, {0.72f, 0.72f}, kPieceLayer);
+  GameObject* body = UI::NewWorldShape(w.player, "Body", {0, 0, 0}, {0.72f, 0.72f},
+                                       {.shape = ShapeKind::Circle, .color = Palette::Piece, .layer = kPieceLayer})
+                         ->gameObject();
   body->SetActive(false);
   GameObject* arrows = NewObject("Arrows", w.player);
   arrows->SetActive(false);
@@ -99,9 +91,9 @@ PlayWorld BuildPlayWorld() {
                                   ShapeKind::ArrowLeft};
   const Vec3 arrowPos[4] = {{0, 0, 0.78f}, {0.78f, 0, 0}, {0, 0, -0.78f}, {-0.78f, 0, 0}};
   for (int s = 0; s < 4; ++s) {
-    GameObject* a = NewObject("Arrow_" + std::to_string(s), arrows);
-    a->transform().localPosition = arrowPos[s];
-    Shape(a, arrowKind[s], Palette::Arrow, {0.42f, 0.42f}, kArrowLayer);
+    GameObject* a = UI::NewWorldShape(arrows, "Arrow_" + std::to_string(s), arrowPos[s], {0.42f, 0.42f},
+                                      {.shape = arrowKind[s], .color = Palette::Arrow, .layer = kArrowLayer})
+                        ->gameObject();
     w.piece->_dirArrow[static_cast<size_t>(s)] = a;
   }
   w.piece->_dirArrowGroup = arrows;

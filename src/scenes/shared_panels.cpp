@@ -57,9 +57,11 @@ Place Strip(float anchorY, float y, float height) {
 }
 
 GameObject* ReadyBanner(GameObject* canvas, const std::string& name) {
-  GameObject* ready = Node(canvas, name, Fill());
-  Panel(ready, "Strip", Strip(0.5f, 60, 190), Color{0, 0, 0, 0.55f}, ShapeKind::Rect, false);
-  GameObject* word = Label(ready, "Ready", Centre({0, 60}, {600, 150}), "READY", 96, Palette::Gold, true)->gameObject();
+  GameObject* ready = UI::NewRect(canvas, name, Fill());
+  UI::NewShape(ready, "Strip", Strip(0.5f, 60, 190), {.color = Color{0, 0, 0, 0.55f}, .catchesPresses = false});
+  GameObject* word = UI::NewText(ready, "Ready", Centre({0, 60}, {600, 150}), "READY",
+                                 {.size = 96, .color = Palette::Gold, .bold = true})
+                         ->gameObject();
   PopIn(word, 0.35f);
   ready->SetActive(false);
   return ready;
@@ -78,7 +80,8 @@ GameObject* MenuLayer(GameObject* canvas, const std::string& name, const std::st
   const float height = kMenuFirstDrop + kMenuStep * std::max(0.0f, n - 1) + kMenuFoot;
   GameObject* panel = PopupPanel(layer, "Panel", {520, height});
   PopInAtEveryShowing(panel, true);  // menus open on a paused game too
-  Label(panel, "Title", At({0.5f, 1}, {0, -kMenuTitleDrop}, {440, 80}), title, 56, Palette::Ink, true);
+  UI::NewText(panel, "Title", At({0.5f, 1}, {0, -kMenuTitleDrop}, {440, 80}), title,
+              {.size = 56, .color = Palette::Ink, .bold = true});
   float y = height * 0.5f - kMenuFirstDrop;
   for (const Choice& c : choices) {
     buttons.Make(panel, c.name, Centre({0, y}, {400, 96}), c.caption, c.face, c.action, c.fontSize);
@@ -119,18 +122,20 @@ LoadErrorLayer LoadError(GameObject* canvas, const std::string& name, const std:
   LoadErrorLayer out;
   out.layer = DimLayer(canvas, name);
   GameObject* panel = PopupPanel(out.layer, "Panel", {620, 560});
-  Label(panel, "Title", At({0.5f, 1}, {0, -70}, {560, 70}), "SORRY", 52, Palette::Warning, true);
-  out.text = Label(panel, "Text", Centre({0, 30}, {560, 280}), "", 26, Palette::Ink);
+  UI::NewText(panel, "Title", At({0.5f, 1}, {0, -70}, {560, 70}), "SORRY",
+              {.size = 52, .color = Palette::Warning, .bold = true});
+  out.text = UI::NewText(panel, "Text", Centre({0, 30}, {560, 280}), "", {.size = 26, .color = Palette::Ink});
   out.text->wrap = true;
   ButtonRow(panel, -200, choices, buttons);
   return out;
 }
 
 GameObject* LoadingOverlay(GameObject* canvas, const std::string& name) {
-  Image* cover = Panel(canvas, name, Fill(), Palette::Backdrop, ShapeKind::Rect, true);
+  Image* cover = UI::NewShape(canvas, name, Fill(), {.color = Palette::Backdrop});
   GameObject* layer = cover->gameObject();
   CanvasGroup* group = layer->AddComponent<CanvasGroup>();
-  Label(layer, "Text", Centre({0, 0}, {400, 60}), "LOADING", 34, Palette::HudInk, true);
+  UI::NewText(layer, "Text", Centre({0, 0}, {400, 60}), "LOADING",
+              {.size = 34, .color = Palette::HudInk, .bold = true});
   AutoCanvasAlpha* fade = layer->AddComponent<AutoCanvasAlpha>();
   fade->autoCanvasGroup = group;
   fade->autoSpeed = 2.0f;

@@ -16,8 +16,8 @@ using namespace SceneKit;
 void BuildSplashScene(Scene&) {
   EnsureGameManager();
   GameObject* canvas = MakeCanvas("Canvas", 0);
-  Panel(canvas, "Backdrop", Fill(), Palette::Backdrop, ShapeKind::Rect, false);
-  GameObject* title = Node(canvas, "Title", Centre({0, 40}, {640, 320}));
+  UI::NewShape(canvas, "Backdrop", Fill(), {.color = Palette::Backdrop, .catchesPresses = false});
+  GameObject* title = UI::NewRect(canvas, "Title", Centre({0, 40}, {640, 320}));
   CanvasGroup* group = title->AddComponent<CanvasGroup>();
   group->alpha = 0;
   Tween* fade = title->AddComponent<Tween>();
@@ -26,12 +26,17 @@ void BuildSplashScene(Scene&) {
   fade->to = {1, 1, 1};
   fade->duration = 0.45f;
   // A piece sliding to its goal along a corridor, over the name.
-  Panel(title, "Corridor", Centre({0, 90}, {360, 60}), Palette::Floor, ShapeKind::RoundedRect, false)
-      ->cornerRadius = 0.5f;
-  Panel(title, "Goal", Centre({140, 90}, {44, 44}), Palette::Goal, ShapeKind::Ring, false);
-  Panel(title, "Piece", Centre({-140, 90}, {44, 44}), Palette::Piece, ShapeKind::Circle, false);
-  Label(title, "Name", Centre({0, -30}, {640, 110}), MazeConstant::DisplayNameInCapitals(), 88, Palette::HudInk, true);
-  Label(title, "Tagline", Centre({0, -110}, {640, 44}), "Swipe, slide, find the way out", 30, Color{1, 1, 1, 0.6f});
+  UI::NewShape(
+      title, "Corridor", Centre({0, 90}, {360, 60}),
+      {.shape = ShapeKind::RoundedRect, .color = Palette::Floor, .cornerRadius = 0.5f, .catchesPresses = false});
+  UI::NewShape(title, "Goal", Centre({140, 90}, {44, 44}),
+               {.shape = ShapeKind::Ring, .color = Palette::Goal, .catchesPresses = false});
+  UI::NewShape(title, "Piece", Centre({-140, 90}, {44, 44}),
+               {.shape = ShapeKind::Circle, .color = Palette::Piece, .catchesPresses = false});
+  UI::NewText(title, "Name", Centre({0, -30}, {640, 110}), MazeConstant::DisplayNameInCapitals(),
+              {.size = 88, .color = Palette::HudInk, .bold = true});
+  UI::NewText(title, "Tagline", Centre({0, -110}, {640, 44}), "Swipe, slide, find the way out",
+              {.size = 30, .color = Color{1, 1, 1, 0.6f}});
 
   GameObject* splash = NewObject("ConventScene");
   AudioSource* chime = splash->AddComponent<AudioSource>();

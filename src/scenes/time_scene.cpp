@@ -30,18 +30,20 @@ namespace {
 using TSM = TimeSceneManager;
 
 GameObject* BuildHud(GameObject* canvas, TimeSceneManager* tsm, const Buttons& buttons) {
-  GameObject* hud = Node(canvas, "TimeLayerMain", GameColumn());
+  GameObject* hud = UI::NewRect(canvas, "TimeLayerMain", GameColumn());
   tsm->timeLayerMain = hud;
 
   const TopRow top = HudTopRow(hud, buttons, Call(tsm, &TSM::PauseTimeGame), Call(tsm, &TSM::OnSoundChanged));
   tsm->_toggleSound = top.sound;
 
-  Label(hud, "Title", At({0.5f, 1}, {0, -30}, {360, 40}), "TIME ATTACK", 26, Palette::Gold, true);
-  tsm->timePlayTimeText = Label(hud, "PlayTime", At({0.5f, 1}, {0, -76}, {300, 60}), "0:00", 52, Palette::HudInk, true);
-  Label(hud, "BestCaption", At({0.5f, 1}, {-70, -122}, {120, 36}), "BEST", 24, Palette::Gold, true,
-        TextAlign::MiddleRight);
-  tsm->timeBestTimeText = Label(hud, "BestTime", At({0.5f, 1}, {80, -122}, {140, 36}), "0:00", 26, Palette::HudInk,
-                                false, TextAlign::MiddleLeft);
+  UI::NewText(hud, "Title", At({0.5f, 1}, {0, -30}, {360, 40}), "TIME ATTACK",
+              {.size = 26, .color = Palette::Gold, .bold = true});
+  tsm->timePlayTimeText = UI::NewText(hud, "PlayTime", At({0.5f, 1}, {0, -76}, {300, 60}), "0:00",
+                                      {.size = 52, .color = Palette::HudInk, .bold = true});
+  UI::NewText(hud, "BestCaption", At({0.5f, 1}, {-70, -122}, {120, 36}), "BEST",
+              {.size = 24, .color = Palette::Gold, .bold = true, .align = TextAlign::MiddleRight});
+  tsm->timeBestTimeText = UI::NewText(hud, "BestTime", At({0.5f, 1}, {80, -122}, {140, 36}), "0:00",
+                                      {.size = 26, .color = Palette::HudInk, .align = TextAlign::MiddleLeft});
   return hud;
 }
 
@@ -49,13 +51,14 @@ void BuildResult(GameObject* canvas, TimeSceneManager* tsm, const Buttons& butto
   GameObject* layer = DimLayer(canvas, "TimeResultComplte");
   // Child 0: the clear time and the new-best label; child 1: the buttons.
   GameObject* panel = PopupPanel(layer, "Panel", {580, 460}, {0, 90});
-  Label(panel, "Title", At({0.5f, 1}, {0, -72}, {500, 80}), "CLEAR!", 60, Palette::Ink, true);
-  tsm->timeComleteTimeText = Label(panel, "ClearTime", Centre({0, 0}, {520, 70}), "Clear Time    0:00", 40,
-                                   Palette::Ink, true);
-  Image* best = Panel(panel, "NewBest", At({0.5f, 0}, {0, 80}, {300, 64}), Palette::Gold, ShapeKind::RoundedRect,
-                      false);
-  best->cornerRadius = 0.5f;
-  Label(best->gameObject(), "Caption", Fill(), "NEW BEST!", 34, Palette::Ink, true);
+  UI::NewText(panel, "Title", At({0.5f, 1}, {0, -72}, {500, 80}), "CLEAR!",
+              {.size = 60, .color = Palette::Ink, .bold = true});
+  tsm->timeComleteTimeText = UI::NewText(panel, "ClearTime", Centre({0, 0}, {520, 70}), "Clear Time    0:00",
+                                         {.size = 40, .color = Palette::Ink, .bold = true});
+  Image* best = UI::NewShape(
+      panel, "NewBest", At({0.5f, 0}, {0, 80}, {300, 64}),
+      {.shape = ShapeKind::RoundedRect, .color = Palette::Gold, .cornerRadius = 0.5f, .catchesPresses = false});
+  UI::NewText(best->gameObject(), "Caption", Fill(), "NEW BEST!", {.size = 34, .color = Palette::Ink, .bold = true});
   Tween* pulse = best->gameObject()->AddComponent<Tween>();
   pulse->kind = Tween::Kind::Scale;
   pulse->from = {1, 1, 1};
@@ -66,7 +69,7 @@ void BuildResult(GameObject* canvas, TimeSceneManager* tsm, const Buttons& butto
   best->gameObject()->SetActive(false);
   tsm->timeBestClearText = best->gameObject();
 
-  GameObject* row = Node(layer, "Buttons", Centre({0, -230}, {580, 110}));
+  GameObject* row = UI::NewRect(layer, "Buttons", Centre({0, -230}, {580, 110}));
   ButtonRow(row, 0,
             {{kBackHome, "HOME", Palette::Calm, Call(tsm, &TSM::GoBackHome)},
              {"Bn_Next", "NEXT", Palette::Accent, Call(tsm, &TSM::RestartTimeGame)}},

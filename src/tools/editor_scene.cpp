@@ -19,15 +19,7 @@ constexpr Color kFloorColor{0.86f, 0.87f, 0.9f, 1};
 constexpr Color kWallColor{0.16f, 0.18f, 0.24f, 1};
 constexpr Color kPieceColor{0.95f, 0.62f, 0.12f, 1};
 constexpr Color kRouteColor{0.2f, 0.55f, 0.95f, 1};
-
-ShapeRenderer* Look(GameObject* o, ShapeKind kind, Vec2 size, Color color, int order) {
-  auto* r = o->AddComponent<ShapeRenderer>();
-  r->kind = kind;
-  r->size = size;
-  r->color = color;
-  r->sortingOrder = order;
-  return r;
-}
+constexpr Color kTextColor{0.95f, 0.96f, 0.98f, 1};
 
 BoxCollider* Box(GameObject* o, Vec3 size, bool trigger) {
   auto* c = o->AddComponent<BoxCollider>();
@@ -38,10 +30,10 @@ BoxCollider* Box(GameObject* o, Vec3 size, bool trigger) {
 
 // A wall piece: unrotated it stands on a cell's -x or +x edge, one cell long along z.
 GameObject* MakeWall(GameObject* parent) {
-  GameObject* w = NewObject("Wall", parent);
+  GameObject* w = UI::NewWorldShape(parent, "Wall", {0, 0, 0}, {0.12f, 1.06f}, {.color = kWallColor, .layer = 2})
+                      ->gameObject();
   w->tag = "Wall";
   Box(w, {0.1f, 1.0f, 1.0f}, false);
-  Look(w, ShapeKind::Rect, {0.12f, 1.06f}, kWallColor, 2);
   return w;
 }
 
@@ -49,10 +41,10 @@ GameObject* MakeWall(GameObject* parent) {
 // the tile's edge, short of the corners, and thin in height: at rest it pokes into the
 // wall standing on its edge; lowered half a unit it is clear of it.
 GameObject* MakeTile(GameObject* parent) {
-  GameObject* t = NewObject("Tile", parent);
+  GameObject* t = UI::NewWorldShape(parent, "Tile", {0, 0, 0}, {0.98f, 0.98f}, {.color = kFloorColor, .layer = 0})
+                      ->gameObject();
   t->tag = "CellFloor";
   Box(t, {1.0f, 0.1f, 1.0f}, false);
-  Look(t, ShapeKind::Rect, {0.98f, 0.98f}, kFloorColor, 0);
   t->AddComponent<FloorTools>();
   const Vec3 at[4] = {{0, 0, 0.45f}, {0.45f, 0, 0}, {0, 0, -0.45f}, {-0.45f, 0, 0}};
   for (int side = 0; side < 4; ++side) {
@@ -65,16 +57,10 @@ GameObject* MakeTile(GameObject* parent) {
   return t;
 }
 
-Text* Label(GameObject* parent, const std::string& name, const std::string& text, float size, Vec2 at, Vec2 box) {
-  GameObject* o = UI::NewText(name, parent, text, size, {0.95f, 0.96f, 0.98f, 1}, at, box);
-  auto* t = o->GetComponent<Text>();
-  t->raycastTarget = false;
-  return t;
-}
-
 // A bar across the whole canvas, `height` units tall, on its top (1) or bottom (0) edge.
 GameObject* Bar(const std::string& name, GameObject* canvas, float edge, float height) {
-  GameObject* bar = UI::NewImage(name, canvas, ShapeKind::Rect, {0.08f, 0.09f, 0.12f, 0.92f}, {0, 0}, {0, height});
+  GameObject* bar = UI::NewShape(canvas, name, UI::Centre({0, 0}, {0, height}), {.color = {0.08f, 0.09f, 0.12f, 0.92f}})
+                        ->gameObject();
   RectTransform* rt = UI::Rect(bar);
   rt->anchorMin = {0, edge};
   rt->anchorMax = {1, edge};
@@ -93,9 +79,10 @@ void BuildControls(MazeDraw& draw) {
   GameObject* canvas = UI::NewCanvas("Canvas");
   canvas->GetComponent<Canvas>()->expand = true;
   GameObject* top = Bar("Top", canvas, 1, 140);
-  draw._txMessage = Label(top, "Tx_Message", "", 28, {0, 30}, {700, 70});
-  Label(top, "Tx_MapNum", "맵 번호", 26, {-230, -35}, {160, 50});
-  GameObject* num = UI::NewInputField("Input_MapNum", top, "1", {40, -35}, {300, 56});
+  draw._txMessage = UI::NewText(top, "Tx_Message", UI::Centre({0, 30}, {700, 70}), "",
+                                {.size = 28, .color = kTextColor});
+  UI::NewText(top, "Tx_MapNum", UI::Centre({-230, -35}, {160, 50}), "맵 번호", {.size = 26, .color = kTextColor});
+  GameObject* num = UI::NewInputField(top, "Input_MapNum", UI::Centre({40, -35}, {300, 56}), "1")->gameObject();
   draw.topBar = UI::Rect(top);
   draw._mapNum = num->GetComponent<InputField>();
   // A map number names a file: the field takes digits only, as they are typed.
@@ -103,35 +90,39 @@ void BuildControls(MazeDraw& draw) {
 
   // Rows 60 units apart; a 28-unit slider has a knob 45 units tall.
   GameObject* bottom = Bar("Bottom", canvas, 0, 280);
-  GameObject* rows = UI::NewRect("Rows", bottom, {0, 0}, {720, 280});
+  GameObject* rows = UI::NewRect(bottom, "Rows", UI::Centre({0, 0}, {720, 280}));
   RectTransform* rr = UI::Rect(rows);
   rr->anchorMin = rr->anchorMax = {0.5f, 0.5f};
-  Label(rows, "Tx_Width", "가로", 24, {-300, 100}, {100, 40});
-  GameObject* w = UI::NewSlider("Slider_Width", rows, {-20, 100}, {400, 28}, 0,
-                                static_cast<float>(CameraSetting::Widths.size() - 1), 2);
+  UI::NewText(rows, "Tx_Width", UI::Centre({-300, 100}, {100, 40}), "가로", {.size = 24, .color = kTextColor});
+  GameObject* w = UI::NewSlider(rows, "Slider_Width", UI::Centre({-20, 100}, {400, 28}), 0,
+                                static_cast<float>(CameraSetting::Widths.size() - 1), 2)
+                      ->gameObject();
   draw.widthSlider = w->GetComponent<Slider>();
   draw.widthSlider->wholeNumbers = true;
-  Label(rows, "Tx_Height", "세로", 24, {-300, 40}, {100, 40});
-  GameObject* h = UI::NewSlider("Slider_Height", rows, {-20, 40}, {400, 28}, MazeDraw::kMinRows, MazeDraw::kMaxRows,
-                                13);
+  UI::NewText(rows, "Tx_Height", UI::Centre({-300, 40}, {100, 40}), "세로", {.size = 24, .color = kTextColor});
+  GameObject* h = UI::NewSlider(rows, "Slider_Height", UI::Centre({-20, 40}, {400, 28}), MazeDraw::kMinRows,
+                                MazeDraw::kMaxRows, 13)
+                      ->gameObject();
   draw.heightSlider = h->GetComponent<Slider>();
   draw.heightSlider->wholeNumbers = true;
-  draw.sizeLabel = Label(rows, "Tx_Size", "", 26, {285, 70}, {130, 50});
-  Label(rows, "Tx_Zoom", "줌", 24, {-300, -20}, {100, 40});
-  GameObject* z = UI::NewSlider("Slider_Zoom", rows, {-20, -20}, {400, 28}, 3, 80, 12);
+  draw.sizeLabel = UI::NewText(rows, "Tx_Size", UI::Centre({285, 70}, {130, 50}), "",
+                               {.size = 26, .color = kTextColor});
+  UI::NewText(rows, "Tx_Zoom", UI::Centre({-300, -20}, {100, 40}), "줌", {.size = 24, .color = kTextColor});
+  GameObject* z = UI::NewSlider(rows, "Slider_Zoom", UI::Centre({-20, -20}, {400, 28}), 3, 80, 12)->gameObject();
   draw.cam = z->GetComponent<Slider>();
   draw.bottomBar = UI::Rect(bottom);
   bottom = rows;
-  GameObject* create = UI::NewButton("Bn_Create", bottom, "생성", {-220, -95}, {190, 64});
+  GameObject* create = UI::NewButton(bottom, "Bn_Create", UI::Centre({-220, -95}, {190, 64}), "생성")->gameObject();
   create->GetComponent<Button>()->onClick.AddPersistentListener(&draw, &MazeDraw::Create);
-  GameObject* save = UI::NewButton("Bn_Save", bottom, "저장", {0, -95}, {190, 64});
+  GameObject* save = UI::NewButton(bottom, "Bn_Save", UI::Centre({0, -95}, {190, 64}), "저장")->gameObject();
   save->GetComponent<Button>()->onClick.AddPersistentListener(&draw, &MazeDraw::SaveMap);
-  GameObject* reset = UI::NewButton("Bn_Reset", bottom, "리셋", {220, -95}, {190, 64});
+  GameObject* reset = UI::NewButton(bottom, "Bn_Reset", UI::Centre({220, -95}, {190, 64}), "리셋")->gameObject();
   reset->GetComponent<Button>()->onClick.AddPersistentListener(&draw, &MazeDraw::Reset);
 
-  GameObject* loading = UI::NewImage("UI_Loading", canvas, ShapeKind::RoundedRect, {0, 0, 0, 0.75f}, {0, 0},
-                                     {420, 160});
-  Label(loading, "Tx_Loading", "저장 중...", 34, {0, 0}, {400, 120});
+  GameObject* loading = UI::NewShape(canvas, "UI_Loading", UI::Centre({0, 0}, {420, 160}),
+                                     {.shape = ShapeKind::RoundedRect, .color = {0, 0, 0, 0.75f}})
+                            ->gameObject();
+  UI::NewText(loading, "Tx_Loading", UI::Centre({0, 0}, {400, 120}), "저장 중...", {.size = 34, .color = kTextColor});
   loading->SetActive(false);
   draw._uiLoading = loading;
 }
@@ -154,8 +145,9 @@ void Build(Scene&) {
   trail->SetWidth(0.18f, 0.18f);
   trail->sortingOrder = 3;
 
-  GameObject* player = NewObject("Player", templates);
-  Look(player, ShapeKind::Circle, {0.6f, 0.6f}, kPieceColor, 4);
+  GameObject* player = UI::NewWorldShape(templates, "Player", {0, 0, 0}, {0.6f, 0.6f},
+                                         {.shape = ShapeKind::Circle, .color = kPieceColor, .layer = 4})
+                           ->gameObject();
   Box(player, {0.5f, 1.0f, 0.5f}, true);
   player->AddComponent<PlayerSlide>()->_trailLine = trail;
   ToolResources::Register("Player", player);

@@ -27,14 +27,11 @@ namespace MazeDemoScene {
 void Build(Scene&) {
   GameObject* templates = NewObject("Templates");
   templates->SetActive(false);
-  GameObject* wall = NewObject("Wall", templates);
-  auto* wallLook = wall->AddComponent<ShapeRenderer>();
-  wallLook->size = {0.12f, 1.06f};
-  wallLook->color = {0.16f, 0.18f, 0.24f, 1};
-  wallLook->sortingOrder = 2;
-  GameObject* plane = NewObject("Plane", templates);
-  auto* planeLook = plane->AddComponent<ShapeRenderer>();
-  planeLook->color = {0.86f, 0.87f, 0.9f, 1};
+  GameObject* wall = UI::NewWorldShape(templates, "Wall", {0, 0, 0}, {0.12f, 1.06f},
+                                       {.color = {0.16f, 0.18f, 0.24f, 1}, .layer = 2})
+                         ->gameObject();
+  GameObject* plane = UI::NewWorldShape(templates, "Plane", {0, 0, 0}, {1, 1}, {.color = {0.86f, 0.87f, 0.9f, 1}})
+                          ->gameObject();
 
   GameObject* camObj = NewObject("Main Camera");
   camObj->tag = "MainCamera";
@@ -48,16 +45,15 @@ void Build(Scene&) {
   auto* demo = camObj->AddComponent<Demo>();
 
   GameObject* canvas = UI::NewCanvas("Canvas");
-  GameObject* panel = UI::NewImage("Panel", canvas, ShapeKind::Rect, {0.08f, 0.09f, 0.12f, 0.92f}, {0, -540},
-                                   {720, 200});
-  demo->xSize = UI::NewSlider("Slider_X", panel, {-60, 60}, {480, 40}, 1, 30, 10)->GetComponent<Slider>();
-  demo->ySize = UI::NewSlider("Slider_Y", panel, {-60, 10}, {480, 40}, 1, 40, 10)->GetComponent<Slider>();
-  demo->cam = UI::NewSlider("Slider_Cam", panel, {-60, -40}, {480, 40}, 5, 60, 10)->GetComponent<Slider>();
-  UI::NewButton("Bn_Create", panel, "Create", {250, 45}, {160, 60})
-      ->GetComponent<Button>()
+  GameObject* panel = UI::NewShape(canvas, "Panel", UI::Centre({0, -540}, {720, 200}),
+                                   {.color = {0.08f, 0.09f, 0.12f, 0.92f}})
+                          ->gameObject();
+  demo->xSize = UI::NewSlider(panel, "Slider_X", UI::Centre({-60, 60}, {480, 40}), 1, 30, 10);
+  demo->ySize = UI::NewSlider(panel, "Slider_Y", UI::Centre({-60, 10}, {480, 40}), 1, 40, 10);
+  demo->cam = UI::NewSlider(panel, "Slider_Cam", UI::Centre({-60, -40}, {480, 40}), 5, 60, 10);
+  UI::NewButton(panel, "Bn_Create", UI::Centre({250, 45}, {160, 60}), "Create")
       ->onClick.AddPersistentListener(demo, &Demo::Create);
-  UI::NewButton("Bn_Reset", panel, "Reset", {250, -35}, {160, 60})
-      ->GetComponent<Button>()
+  UI::NewButton(panel, "Bn_Reset", UI::Centre({250, -35}, {160, 60}), "Reset")
       ->onClick.AddPersistentListener(demo, &Demo::Reset);
 }
 

@@ -67,7 +67,7 @@ class RecyclingList : public ::testing::Test {
   void Build(Flow flow, int items) {
     flow_ = flow;
     GameObject* canvas = UI::NewCanvas("Canvas");
-    view = UI::NewScrollView("List", canvas, {0, 0}, {500, 500}, 0);
+    view = UI::NewScrollView(canvas, "List", UI::Centre({0, 0}, {500, 500}), 0)->gameObject();
     sr = view->GetComponent<ScrollRect>();
     const bool vertical = flow.direction == Direction::Vertical;
     sr->vertical = vertical;
@@ -75,7 +75,8 @@ class RecyclingList : public ::testing::Test {
     sr->inertia = false;
     content = sr->content.get();
     content->pivot = {0, 1};
-    GameObject* cellTemplate = UI::NewImage("Cell", canvas, ShapeKind::Rect, Color::White(), {0, 0}, {200, 200});
+    GameObject* cellTemplate = UI::NewShape(canvas, "Cell", UI::Centre({0, 0}, {200, 200}), {.color = Color::White()})
+                                   ->gameObject();
     cellTemplate->AddComponent<NumberCell>();
     cellTemplate->SetActive(false);
     view->SetActive(false);  // configured before it wakes, as a scene builder does
@@ -340,13 +341,16 @@ TEST_F(RecyclingList, ScrollingThatLandsOnCellEdgesKeepsTheCellCount) {
 
 TEST_F(RecyclingList, TheDemoControllersListTwentyNamesAndTheirTable) {
   GameObject* canvas = UI::NewCanvas("Canvas");
-  GameObject* cellTemplate = UI::NewImage("Cell", canvas, ShapeKind::Rect, Color::White(), {0, 0}, {200, 100});
-  GameObject* label = UI::NewText("Label", cellTemplate, "", 30, Color::White(), {0, 0}, {200, 100});
+  GameObject* cellTemplate = UI::NewShape(canvas, "Cell", UI::Centre({0, 0}, {200, 100}), {.color = Color::White()})
+                                 ->gameObject();
+  GameObject* label = UI::NewText(cellTemplate, "Label", UI::Centre({0, 0}, {200, 100}), "",
+                                  {.size = 30, .color = Color::White()})
+                          ->gameObject();
   cellTemplate->AddComponent<ExampleCell>()->label = label->GetComponent<Text>();
   cellTemplate->SetActive(false);
   auto makeList = [&](auto* dummy, const char* name) {
     using C = std::remove_pointer_t<decltype(dummy)>;
-    GameObject* v = UI::NewScrollView(name, canvas, {0, 0}, {300, 400}, 0);
+    GameObject* v = UI::NewScrollView(canvas, name, UI::Centre({0, 0}, {300, 400}), 0)->gameObject();
     v->GetComponent<ScrollRect>()->content->pivot = {0, 1};
     C* c = v->AddComponent<C>();
     c->cellObject = cellTemplate;

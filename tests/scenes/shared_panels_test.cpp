@@ -152,7 +152,7 @@ TEST_F(SceneKitTest, NothingRunsOnceTheOwnerIsGone) {
   TopRow top;
   GameObject* menu = nullptr;
   Open([&](GameObject* canvas, const Buttons& b) {
-    top = HudTopRow(Node(canvas, "Hud", Fill()), b, Note("pause"), Note("sound"));
+    top = HudTopRow(UI::NewRect(canvas, "Hud", Fill()), b, Note("pause"), Note("sound"));
     menu = MenuLayer(canvas, "Menu", "PAUSED", {{kBackContinue, "RESUME", Palette::Accent, Note("resume")}}, b);
   });
   EXPECT_EQ(top.pause->gameObject()->name, kBackShowExit);

@@ -19,7 +19,7 @@ class RewardAdButtonTest : public AdsFixture {
     engine->RegisterScene("GameScene", [this](Scene&) {
       NewObject("AdMobManager")->AddComponent<AdMobManager>();
       GameObject* canvas = UI::NewCanvas("Canvas");
-      GameObject* obj = UI::NewButton("BtnRewardAd", canvas, "Watch", {0, -300}, {300, 100});
+      GameObject* obj = UI::NewButton(canvas, "BtnRewardAd", UI::Centre({0, -300}, {300, 100}), "Watch")->gameObject();
       auto* b = obj->AddComponent<RewardAdButton>();
       b->testMode = testMode;
       b->tipsToReward = 2;

@@ -17,7 +17,7 @@ class ServicesFrame : public ServicesFixture {
   ServicesFrame() : off(540, 960) {
     // Something under the panels: a light game canvas.
     GameObject* canvas = UI::NewCanvas("Game");
-    UI::NewImage("Backdrop", canvas, ShapeKind::Rect, {0.85f, 0.9f, 0.95f, 1}, {0, 0}, {720, 1280});
+    UI::NewShape(canvas, "Backdrop", UI::Centre({0, 0}, {720, 1280}), {.color = {0.85f, 0.9f, 0.95f, 1}});
   }
   void Shoot(const std::string& name) {
     Frames(2);

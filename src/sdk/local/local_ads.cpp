@@ -383,8 +383,6 @@ LocalAdsScreen LocalAdvertisingSdk::screen() const {
 
 namespace {
 constexpr Color kBannerColor{0.13f, 0.36f, 0.42f, 1};
-constexpr Color kBadgeColor{0.98f, 0.76f, 0.22f, 1};
-constexpr Color kBackdrop{0.05f, 0.06f, 0.09f, 0.97f};
 constexpr Color kCardColor{0.16f, 0.42f, 0.52f, 1};
 constexpr Color kLight{0.96f, 0.97f, 1.0f, 1};
 
@@ -405,46 +403,48 @@ void LocalAdsOverlay::Awake() {
   canvas->sortingOrder = kSortingOrder;
 
   // The banner: a strip with an "Ad" badge and one line of our own.
-  GameObject* b = UI::NewImage("Banner", root, ShapeKind::Rect, kBannerColor, {0, 0}, {720, 100});
+  GameObject* b = UI::NewShape(root, "Banner", UI::Centre({0, 0}, {720, 100}), {.color = kBannerColor})->gameObject();
   b->AddComponent<Button>()->onClick.AddListener(this, [this] {
     if (auto s = sdk.lock()) s->TapBanner();
   });
-  GameObject* badge = UI::NewImage("Badge", b, ShapeKind::RoundedRect, kBadgeColor, {16, 0}, {64, 40});
-  UI::SetAnchors(badge, {0, 0.5f}, {0, 0.5f}, {0, 0.5f});
-  badge->GetComponent<Image>()->raycastTarget = false;
-  GameObject* badgeText = UI::NewText("Text", badge, "Ad", 26, {0.15f, 0.1f, 0.05f, 1}, {0, 0}, {64, 40});
-  UI::Rect(badgeText)->Stretch();
-  GameObject* line = UI::NewText("Text", b, "House ad - new maze packs every week", 28, kLight, {96, 0}, {600, 60},
-                                 TextAlign::MiddleLeft);
-  UI::SetAnchors(line, {0, 0.5f}, {0, 0.5f}, {0, 0.5f});
+  // The badge and the line hang from the banner's left end, pivot on their own left end.
+  Image* badge = UI::NewShape(
+      b, "Badge", UI::At({0, 0.5f}, {16, 0}, {64, 40}, {0, 0.5f}),
+      {.shape = ShapeKind::RoundedRect, .color = UI::Palette::ButtonGold, .catchesPresses = false});
+  UI::NewText(badge->gameObject(), "Text", UI::Fill(), "Ad", {.size = 26, .color = UI::Palette::ButtonInk});
+  UI::NewText(b, "Text", UI::At({0, 0.5f}, {96, 0}, {600, 60}, {0, 0.5f}), "House ad - new maze packs every week",
+              {.size = 28, .color = kLight, .align = TextAlign::MiddleLeft});
   b->SetActive(false);
   banner = b;
 
   // The full-screen ad: a backdrop that takes every press, a card, texts, the close control.
-  GameObject* f = UI::NewImage("FullScreen", root, ShapeKind::Rect, kBackdrop, {0, 0}, {720, 1280});
-  UI::Rect(f)->Stretch();
-  GameObject* card = UI::NewImage("Card", f, ShapeKind::RoundedRect, kCardColor, {0, 60}, {560, 640});
-  card->GetComponent<Image>()->cornerRadius = 0.08f;
-  card->GetComponent<Image>()->raycastTarget = false;
-  GameObject* icon = UI::NewImage("Icon", card, ShapeKind::Star, kBadgeColor, {0, 140}, {220, 220});
-  icon->GetComponent<Image>()->raycastTarget = false;
-  title = UI::NewText("Title", f, "Advertisement", 40, kLight, {0, 480}, {640, 70})->GetComponent<Text>();
-  title->bold = true;
-  body = UI::NewText("Body", card, "", 36, kLight, {0, -120}, {500, 200})->GetComponent<Text>();
-  countdown = UI::NewText("Countdown", f, "", 34, kLight, {0, -360}, {640, 60})->GetComponent<Text>();
-  GameObject* track = UI::NewImage("Track", f, ShapeKind::Rect, {1, 1, 1, 0.15f}, {0, -420}, {560, 14});
-  track->GetComponent<Image>()->raycastTarget = false;
-  GameObject* bar = UI::NewImage("Progress", track, ShapeKind::Rect, kBadgeColor, {0, 0}, {560, 14});
-  auto* barImage = bar->GetComponent<Image>();
-  barImage->fillMethod = FillMethod::Horizontal;
-  barImage->raycastTarget = false;
-  progress = barImage;
-  GameObject* c = UI::NewImage(kCloseButton, f, ShapeKind::Circle, {1, 1, 1, 0.9f}, {0, 0}, {80, 80});
+  GameObject* f = UI::NewShape(root, "FullScreen", UI::Fill(), {.color = UI::Palette::AdvertBackdrop})->gameObject();
+  GameObject* card = UI::NewShape(f, "Card", UI::Centre({0, 60}, {560, 640}),
+                                  {.shape = ShapeKind::RoundedRect,
+                                   .color = kCardColor,
+                                   .cornerRadius = 0.08f,
+                                   .catchesPresses = false})
+                         ->gameObject();
+  UI::NewShape(card, "Icon", UI::Centre({0, 140}, {220, 220}),
+               {.shape = ShapeKind::Star, .color = UI::Palette::ButtonGold, .catchesPresses = false});
+  title = UI::NewText(f, "Title", UI::Centre({0, 480}, {640, 70}), "Advertisement",
+                      {.size = 40, .color = kLight, .bold = true});
+  body = UI::NewText(card, "Body", UI::Centre({0, -120}, {500, 200}), "", {.size = 36, .color = kLight});
+  countdown = UI::NewText(f, "Countdown", UI::Centre({0, -360}, {640, 60}), "", {.size = 34, .color = kLight});
+  Image* track = UI::NewShape(f, "Track", UI::Centre({0, -420}, {560, 14}),
+                              {.color = {1, 1, 1, 0.15f}, .catchesPresses = false});
+  Image* bar = UI::NewShape(track->gameObject(), "Progress", UI::Centre({0, 0}, {560, 14}),
+                            {.color = UI::Palette::ButtonGold, .catchesPresses = false});
+  bar->fillMethod = FillMethod::Horizontal;
+  progress = bar;
+  GameObject* c = UI::NewShape(f, kCloseButton, UI::Centre({0, 0}, {80, 80}),
+                               {.shape = ShapeKind::Circle, .color = {1, 1, 1, 0.9f}})
+                      ->gameObject();
   c->AddComponent<Button>()->onClick.AddListener(this, [this] {
     if (auto s = sdk.lock()) s->CloseFullScreen();
   });
-  GameObject* cross = UI::NewImage("Cross", c, ShapeKind::Cross, {0.1f, 0.1f, 0.12f, 1}, {0, 0}, {40, 40});
-  cross->GetComponent<Image>()->raycastTarget = false;
+  UI::NewShape(c, "Cross", UI::Centre({0, 0}, {40, 40}),
+               {.shape = ShapeKind::Cross, .color = {0.1f, 0.1f, 0.12f, 1}, .catchesPresses = false});
   close = c;
   f->SetActive(false);
   fullScreen = f;

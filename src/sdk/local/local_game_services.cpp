@@ -517,12 +517,10 @@ void LocalGameServices::WriteSavedGame(const games::SavedGame& game, std::string
 // ---- The view ----------------------------------------------------------------------------
 
 namespace {
-constexpr Color kBackdrop{0.04f, 0.05f, 0.08f, 0.82f};
 constexpr Color kSheet{0.97f, 0.97f, 0.99f, 1};
 constexpr Color kInk{0.12f, 0.13f, 0.17f, 1};
 constexpr Color kQuietInk{0.38f, 0.4f, 0.46f, 1};
 constexpr Color kAccent{0.16f, 0.42f, 0.52f, 1};
-constexpr Color kGold{0.98f, 0.76f, 0.22f, 1};
 constexpr Color kGrey{0.78f, 0.8f, 0.84f, 1};
 constexpr Color kOwnRow{1.0f, 0.93f, 0.7f, 1};
 constexpr Color kRow{0.92f, 0.93f, 0.96f, 1};
@@ -531,20 +529,13 @@ constexpr Color kError{0.78f, 0.16f, 0.14f, 1};
 constexpr float kRowPadding = 20;
 
 GameObject* Backdrop(GameObject* root, const char* name) {
-  GameObject* b = UI::NewImage(name, root, ShapeKind::Rect, kBackdrop, {0, 0}, {720, 1280});
-  UI::Rect(b)->Stretch();  // takes every press: nothing under it reacts
-  return b;
-}
-
-Text* Label(GameObject* parent, const char* name, const std::string& text, float size, Color color, Vec2 at, Vec2 box,
-            TextAlign align = TextAlign::MiddleCenter) {
-  return UI::NewText(name, parent, text, size, color, at, box, align)->GetComponent<Text>();
+  // It takes every press: nothing under it reacts.
+  return UI::NewShape(root, name, UI::Fill(), {.color = UI::Palette::SheetBackdrop})->gameObject();
 }
 
 Button* CloseButton(GameObject* sheet) {
-  GameObject* b = UI::NewButton(LocalGameServicesView::kCloseButton, sheet, "Close", {0, -540}, {300, 96}, kAccent,
-                                {1, 1, 1, 1});
-  return b->GetComponent<Button>();
+  return UI::NewButton(sheet, LocalGameServicesView::kCloseButton, UI::Centre({0, -540}, {300, 96}), "Close", kAccent,
+                       Color::White());
 }
 
 void ClearChildren(GameObject* parent) {
@@ -563,22 +554,24 @@ void LocalGameServicesView::Awake() {
 
   // The sign-in panel.
   GameObject* p = Backdrop(root, "SignIn");
-  GameObject* card = UI::NewImage("Panel", p, ShapeKind::RoundedRect, kSheet, {0, 40}, {640, 620});
-  card->GetComponent<Image>()->cornerRadius = 0.06f;
-  Label(card, "Title", "Sign in", 46, kInk, {0, 240}, {560, 70})->bold = true;
-  Label(card, "Body", "Your name keeps your achievements, scores and cloud saves.\nUse the same name on every device.",
-        27, kQuietInk, {0, 140}, {560, 110});
-  GameObject* field = UI::NewInputField("Name", card, "Your name", {0, 30}, {520, 84});
+  GameObject* card = UI::NewShape(p, "Panel", UI::Centre({0, 40}, {640, 620}),
+                                  {.shape = ShapeKind::RoundedRect, .color = kSheet, .cornerRadius = 0.06f})
+                         ->gameObject();
+  UI::NewText(card, "Title", UI::Centre({0, 240}, {560, 70}), "Sign in", {.size = 46, .color = kInk, .bold = true});
+  UI::NewText(card, "Body", UI::Centre({0, 140}, {560, 110}),
+              "Your name keeps your achievements, scores and cloud saves.\nUse the same name on every device.",
+              {.size = 27, .color = kQuietInk});
+  GameObject* field = UI::NewInputField(card, "Name", UI::Centre({0, 30}, {520, 84}), "Your name")->gameObject();
   if (auto* face = field->GetComponent<Image>()) face->color = {0.9f, 0.92f, 0.96f, 1};
   nameField = field->GetComponent<InputField>();
   nameField->characterLimit = static_cast<int>(kMaxNameChars);
-  signInError = Label(card, "Error", "", 26, kError, {0, -50}, {560, 50});
-  cancelButton = UI::NewButton(kCloseButton, card, "Cancel", {-140, -200}, {240, 92}, kGrey, kInk)
-                     ->GetComponent<Button>();
+  signInError = UI::NewText(card, "Error", UI::Centre({0, -50}, {560, 50}), "", {.size = 26, .color = kError});
+  cancelButton = UI::NewButton(card, kCloseButton, UI::Centre({-140, -200}, {240, 92}), "Cancel", kGrey, kInk);
   cancelButton->onClick.AddListener(this, [this] {
     if (auto s = services.lock()) s->CancelSignIn();
   });
-  signInButton = UI::NewButton("Bn_SignIn", card, "Sign in", {140, -200}, {240, 92}, kGold)->GetComponent<Button>();
+  signInButton = UI::NewButton(card, "Bn_SignIn", UI::Centre({140, -200}, {240, 92}), "Sign in",
+                               UI::Palette::ButtonGold);
   signInButton->onClick.AddListener(this, [this] {
     if (auto s = services.lock()) s->SubmitSignIn(nameField ? nameField->text() : std::string());
   });
@@ -587,11 +580,14 @@ void LocalGameServicesView::Awake() {
 
   // The achievements screen.
   GameObject* a = Backdrop(root, "Achievements");
-  GameObject* sheetA = UI::NewImage("Sheet", a, ShapeKind::RoundedRect, kSheet, {0, 0}, {660, 1200});
-  sheetA->GetComponent<Image>()->cornerRadius = 0.04f;
-  Label(sheetA, "Title", "Achievements", 48, kInk, {0, 540}, {600, 70})->bold = true;
-  achievementSummary = Label(sheetA, "Summary", "", 28, kQuietInk, {0, 480}, {600, 44});
-  achievementList = UI::NewRect("List", sheetA, {0, 0}, {620, 900});
+  GameObject* sheetA = UI::NewShape(a, "Sheet", UI::Centre({0, 0}, {660, 1200}),
+                                    {.shape = ShapeKind::RoundedRect, .color = kSheet, .cornerRadius = 0.04f})
+                           ->gameObject();
+  UI::NewText(sheetA, "Title", UI::Centre({0, 540}, {600, 70}), "Achievements",
+              {.size = 48, .color = kInk, .bold = true});
+  achievementSummary = UI::NewText(sheetA, "Summary", UI::Centre({0, 480}, {600, 44}), "",
+                                   {.size = 28, .color = kQuietInk});
+  achievementList = UI::NewRect(sheetA, "List", UI::Centre({0, 0}, {620, 900}));
   closeAchievements = CloseButton(sheetA);
   closeAchievements->onClick.AddListener(this, [this] {
     if (auto s = services.lock()) s->CloseScreen();
@@ -601,10 +597,12 @@ void LocalGameServicesView::Awake() {
 
   // The leaderboards screen.
   GameObject* l = Backdrop(root, "Leaderboards");
-  GameObject* sheetL = UI::NewImage("Sheet", l, ShapeKind::RoundedRect, kSheet, {0, 0}, {660, 1200});
-  sheetL->GetComponent<Image>()->cornerRadius = 0.04f;
-  Label(sheetL, "Title", "Leaderboards", 48, kInk, {0, 540}, {600, 70})->bold = true;
-  leaderboardList = UI::NewRect("List", sheetL, {0, 10}, {620, 960});
+  GameObject* sheetL = UI::NewShape(l, "Sheet", UI::Centre({0, 0}, {660, 1200}),
+                                    {.shape = ShapeKind::RoundedRect, .color = kSheet, .cornerRadius = 0.04f})
+                           ->gameObject();
+  UI::NewText(sheetL, "Title", UI::Centre({0, 540}, {600, 70}), "Leaderboards",
+              {.size = 48, .color = kInk, .bold = true});
+  leaderboardList = UI::NewRect(sheetL, "List", UI::Centre({0, 10}, {620, 960}));
   closeLeaderboards = CloseButton(sheetL);
   closeLeaderboards->onClick.AddListener(this, [this] {
     if (auto s = services.lock()) s->CloseScreen();
@@ -650,16 +648,23 @@ void LocalGameServicesView::FillAchievements(LocalGameServices& s) {
     const auto& r = rows[i];
     unlocked += r.unlocked;
     const float y = 380 - rowH * static_cast<float>(i);
-    GameObject* row = UI::NewImage("Row" + std::to_string(i + 1), achievementList.get(), ShapeKind::RoundedRect,
-                                   r.unlocked ? kOwnRow : kRow, {0, y}, {600, rowH - 14});
-    row->GetComponent<Image>()->cornerRadius = 0.12f;
-    GameObject* icon = UI::NewImage("Icon", row, r.unlocked ? ShapeKind::Star : ShapeKind::Lock,
-                                    r.unlocked ? kGold : kGrey, {-240, 0}, {84, 84});
-    icon->GetComponent<Image>()->raycastTarget = false;
-    Label(row, "Title", r.info.title, 32, kInk, {50, 32}, {460, 44}, TextAlign::MiddleLeft)->bold = true;
-    Label(row, "Description", r.info.description, 24, kQuietInk, {50, -6}, {460, 36}, TextAlign::MiddleLeft);
-    Label(row, "State", r.unlocked ? "Unlocked " + DateText(r.unlockedAt) : std::string("Locked"), 24,
-          r.unlocked ? kAccent : kQuietInk, {50, -42}, {460, 34}, TextAlign::MiddleLeft);
+    GameObject* row = UI::NewShape(achievementList.get(), "Row" + std::to_string(i + 1),
+                                   UI::Centre({0, y}, {600, rowH - 14}),
+                                   {.shape = ShapeKind::RoundedRect,
+                                    .color = r.unlocked ? kOwnRow : kRow,
+                                    .cornerRadius = 0.12f})
+                          ->gameObject();
+    UI::NewShape(row, "Icon", UI::Centre({-240, 0}, {84, 84}),
+                 {.shape = r.unlocked ? ShapeKind::Star : ShapeKind::Lock,
+                  .color = r.unlocked ? UI::Palette::ButtonGold : kGrey,
+                  .catchesPresses = false});
+    UI::NewText(row, "Title", UI::Centre({50, 32}, {460, 44}), r.info.title,
+                {.size = 32, .color = kInk, .bold = true, .align = TextAlign::MiddleLeft});
+    UI::NewText(row, "Description", UI::Centre({50, -6}, {460, 36}), r.info.description,
+                {.size = 24, .color = kQuietInk, .align = TextAlign::MiddleLeft});
+    UI::NewText(row, "State", UI::Centre({50, -42}, {460, 34}),
+                r.unlocked ? "Unlocked " + DateText(r.unlockedAt) : std::string("Locked"),
+                {.size = 24, .color = r.unlocked ? kAccent : kQuietInk, .align = TextAlign::MiddleLeft});
   }
   if (achievementSummary)
     achievementSummary->text = std::to_string(unlocked) + " of " + std::to_string(rows.size()) + " unlocked";
@@ -672,28 +677,31 @@ void LocalGameServicesView::FillLeaderboards(LocalGameServices& s) {
   const float rowH = 54, rowW = 600;
   float y = 440;
   for (const auto& board : s.leaderboards()) {
-    Label(leaderboardList.get(), "Board", board.title, 34, kAccent, {0, y}, {600, 50})->bold = true;
+    UI::NewText(leaderboardList.get(), "Board", UI::Centre({0, y}, {600, 50}), board.title,
+                {.size = 34, .color = kAccent, .bold = true});
     y -= 56;
     const auto ranking = s.Ranking(board.id);
     if (ranking.empty()) {
-      Label(leaderboardList.get(), "Empty", "No scores yet", 26, kQuietInk, {0, y}, {600, 44});
+      UI::NewText(leaderboardList.get(), "Empty", UI::Centre({0, y}, {600, 44}), "No scores yet",
+                  {.size = 26, .color = kQuietInk});
       y -= rowH;
     }
     for (size_t i = 0; i < ranking.size(); ++i) {
       const auto& r = ranking[i];
       if (i >= kShown && !r.own) continue;
-      GameObject* row = UI::NewImage(r.own ? "OwnRow" : "Row", leaderboardList.get(), ShapeKind::RoundedRect,
-                                     r.own ? kOwnRow : kRow, {0, y}, {rowW, rowH - 8});
-      row->GetComponent<Image>()->cornerRadius = 0.2f;
+      GameObject* row = UI::NewShape(
+                            leaderboardList.get(), r.own ? "OwnRow" : "Row", UI::Centre({0, y}, {rowW, rowH - 8}),
+                            {.shape = ShapeKind::RoundedRect, .color = r.own ? kOwnRow : kRow, .cornerRadius = 0.2f})
+                            ->gameObject();
       // The rank column starts, and the score column ends, kRowPadding inside the row.
       const float rankW = 80, scoreW = 120;
-      Label(row, "Rank", std::to_string(r.rank), 28, kInk, {-rowW / 2 + kRowPadding + rankW / 2, 0}, {rankW, 40})
-          ->bold = r.own;
-      Label(row, "Name", r.own ? r.name + " (you)" : r.name, 28, kInk, {-20, 0}, {360, 40}, TextAlign::MiddleLeft)
-          ->bold = r.own;
-      Label(row, "Score", LocalGameServices::FormatScore(board, r.score), 28, kInk,
-            {rowW / 2 - kRowPadding - scoreW / 2, 0}, {scoreW, 40}, TextAlign::MiddleRight)
-          ->bold = r.own;
+      UI::NewText(row, "Rank", UI::Centre({-rowW / 2 + kRowPadding + rankW / 2, 0}, {rankW, 40}),
+                  std::to_string(r.rank), {.size = 28, .color = kInk, .bold = r.own});
+      UI::NewText(row, "Name", UI::Centre({-20, 0}, {360, 40}), r.own ? r.name + " (you)" : r.name,
+                  {.size = 28, .color = kInk, .bold = r.own, .align = TextAlign::MiddleLeft});
+      UI::NewText(row, "Score", UI::Centre({rowW / 2 - kRowPadding - scoreW / 2, 0}, {scoreW, 40}),
+                  LocalGameServices::FormatScore(board, r.score),
+                  {.size = 28, .color = kInk, .bold = r.own, .align = TextAlign::MiddleRight});
       y -= rowH;
     }
     y -= 24;

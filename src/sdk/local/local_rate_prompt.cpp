@@ -84,7 +84,7 @@ constexpr Color kStarOff{0.78f, 0.8f, 0.84f, 1};
 constexpr Color kQuiet{0.84f, 0.86f, 0.9f, 1};
 
 Button* NewChoice(GameObject* parent, const char* name, const char* label, Vec2 at, Color face) {
-  GameObject* b = UI::NewButton(name, parent, label, at, {240, 88}, face, kInk);
+  GameObject* b = UI::NewButton(parent, name, UI::Centre(at, {240, 88}), label, face, kInk)->gameObject();
   if (GameObject* t = b->FindChild("Text")) t->GetComponent<Text>()->fontSize = 30;
   return b->GetComponent<Button>();
 }
@@ -95,18 +95,21 @@ void LocalRatePromptView::Awake() {
   if (root->GetComponent<RectTransform>() == nullptr) root->AddComponent<RectTransform>();
   root->AddComponent<Canvas>()->sortingOrder = kSortingOrder;
 
-  GameObject* p = UI::NewImage("Prompt", root, ShapeKind::Rect, {0, 0, 0, 0.6f}, {0, 0}, {720, 1280});
-  UI::Rect(p)->Stretch();
-  GameObject* card = UI::NewImage("Panel", p, ShapeKind::RoundedRect, kPanel, {0, 0}, {620, 540});
-  card->GetComponent<Image>()->cornerRadius = 0.08f;
+  GameObject* p = UI::NewShape(root, "Prompt", UI::Fill(), {.color = {0, 0, 0, 0.6f}})->gameObject();
+  GameObject* card = UI::NewShape(p, "Panel", UI::Centre({0, 0}, {620, 540}),
+                                  {.shape = ShapeKind::RoundedRect, .color = kPanel, .cornerRadius = 0.08f})
+                         ->gameObject();
 
-  GameObject* s = UI::NewRect("Stars", card, {0, 0}, {620, 540});
-  title = UI::NewText("Title", s, "", 42, kInk, {0, 190}, {560, 70})->GetComponent<Text>();
+  GameObject* s = UI::NewRect(card, "Stars", UI::Centre({0, 0}, {620, 540}));
+  title = UI::NewText(s, "Title", UI::Centre({0, 190}, {560, 70}), "", {.size = 42, .color = kInk});
   title->bold = true;
-  UI::NewText("Hint", s, "Tap a star to rate us", 30, {0.35f, 0.37f, 0.43f, 1}, {0, 120}, {560, 50});
+  UI::NewText(s, "Hint", UI::Centre({0, 120}, {560, 50}), "Tap a star to rate us",
+              {.size = 30, .color = {0.35f, 0.37f, 0.43f, 1}});
   for (int i = 0; i < 5; ++i) {
-    GameObject* star = UI::NewImage("Star" + std::to_string(i + 1), s, ShapeKind::Star, kStarOff,
-                                    {-220.0f + 110.0f * static_cast<float>(i), 20}, {96, 96});
+    GameObject* star = UI::NewShape(s, "Star" + std::to_string(i + 1),
+                                    UI::Centre({-220.0f + 110.0f * static_cast<float>(i), 20}, {96, 96}),
+                                    {.shape = ShapeKind::Star, .color = kStarOff})
+                           ->gameObject();
     auto* b = star->AddComponent<Button>();
     b->onClick.AddListener(this, [this, i] {
       if (prompt) prompt->PickStars(i + 1);
@@ -123,10 +126,11 @@ void LocalRatePromptView::Awake() {
   });
   starsScreen = s;
 
-  GameObject* f = UI::NewRect("Feedback", card, {0, 0}, {620, 540});
-  UI::NewText("Title", f, "What could we do better?", 40, kInk, {0, 170}, {560, 70})->GetComponent<Text>()->bold = true;
-  UI::NewText("Body", f, "Tell us in a short note.\nWe read every one.", 32, {0.3f, 0.32f, 0.38f, 1}, {0, 40},
-              {540, 140});
+  GameObject* f = UI::NewRect(card, "Feedback", UI::Centre({0, 0}, {620, 540}));
+  UI::NewText(f, "Title", UI::Centre({0, 170}, {560, 70}), "What could we do better?",
+              {.size = 40, .color = kInk, .bold = true});
+  UI::NewText(f, "Body", UI::Centre({0, 40}, {540, 140}), "Tell us in a short note.\nWe read every one.",
+              {.size = 32, .color = {0.3f, 0.32f, 0.38f, 1}});
   noThanks = NewChoice(f, "NoThanks", "No thanks", {-135, -170}, kQuiet);
   noThanks->onClick.AddListener(this, [this] {
     if (prompt) prompt->NoThanks();

@@ -114,7 +114,7 @@ TEST_F(RenderTest, InstantiatedCopiesTakeTheSettingsAndAreListedOnTheirOwn) {
   EXPECT_EQ(Camera::main(), nullptr);
   camera->gameObject()->SetActive(true);
 
-  GameObject* ui = UI::NewCanvas("Ui", {720, 1280}, 0.5f, 3);
+  GameObject* ui = UI::NewCanvas("Ui", {.sortingOrder = 3});
   auto* canvas = ui->GetComponent<Canvas>();
   auto* canvasCopy = Instantiate(*ui)->GetComponent<Canvas>();
   EXPECT_EQ(canvasCopy->sortingOrder, 3);
@@ -299,11 +299,15 @@ TEST_F(RenderTest, UiDrawsOverTheWorldScaledAndFadedByItsGroups) {
   tile->transform().localPosition = {0, 0, 0.55f};
   tile->AddComponent<ShapeRenderer>();
   GameObject* canvas = UI::NewCanvas("Canvas");
-  GameObject* group = UI::NewRect("Group", canvas);
+  GameObject* group = UI::NewRect(canvas, "Group");
   UI::Rect(group)->Stretch();
   group->AddComponent<CanvasGroup>()->alpha = 0.5f;
-  GameObject* label = UI::NewText("Label", group, "안녕", 40, {1, 1, 1, 1}, {0, 0}, {400, 80});
-  GameObject* hiddenText = UI::NewText("Hidden", canvas, "x", 40, {1, 1, 1, 1}, {0, 0}, {100, 80});
+  GameObject* label = UI::NewText(group, "Label", UI::Centre({0, 0}, {400, 80}), "안녕",
+                                  {.size = 40, .color = {1, 1, 1, 1}})
+                          ->gameObject();
+  GameObject* hiddenText = UI::NewText(canvas, "Hidden", UI::Centre({0, 0}, {100, 80}), "x",
+                                       {.size = 40, .color = {1, 1, 1, 1}})
+                               ->gameObject();
   hiddenText->SetActive(false);
   DrawList l;
   BuildFrame(l, {540, 960});
@@ -321,9 +325,10 @@ TEST_F(RenderTest, UiDrawsOverTheWorldScaledAndFadedByItsGroups) {
 
 TEST_F(RenderTest, ScrollViewClipsItsContentInDrawingAndInPresses) {
   GameObject* canvas = UI::NewCanvas("Canvas");
-  GameObject* view = UI::NewScrollView("View", canvas, {0, 0}, {400, 200}, 1000);
+  GameObject* view = UI::NewScrollView(canvas, "View", UI::Centre({0, 0}, {400, 200}), 1000)->gameObject();
   GameObject* content = view->FindChild("Content");
-  GameObject* row = UI::NewImage("Row", content, ShapeKind::Rect, {1, 1, 1, 1}, {200, -450}, {300, 100});
+  GameObject* row = UI::NewShape(content, "Row", UI::Centre({200, -450}, {300, 100}), {.color = {1, 1, 1, 1}})
+                        ->gameObject();
   UI::SetAnchors(row, {0, 1}, {0, 1}, {0.5f, 0.5f});
   DrawList l;
   BuildFrame(l, {540, 960});

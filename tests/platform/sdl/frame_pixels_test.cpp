@@ -141,8 +141,8 @@ TEST(Fonts, FaceNamesReadFromTheFileAreTheLoadersOwn) {
 
 TEST(Offscreen, PngHoldsTheFrameAsDrawn) {
   Engine engine(std::make_unique<HeadlessBackend>(Vec2{64, 32}));
-  GameObject* canvas = UI::NewCanvas("Canvas", {64, 32});
-  GameObject* left = UI::NewImage("Left", canvas, ShapeKind::Rect, {0, 1, 0, 1}, {0, 0}, {0, 0});
+  GameObject* canvas = UI::NewCanvas("Canvas", {.referenceSize = {64, 32}});
+  GameObject* left = UI::NewShape(canvas, "Left", UI::Centre({0, 0}, {0, 0}), {.color = {0, 1, 0, 1}})->gameObject();
   UI::Rect(left)->anchorMin = {0, 0};
   UI::Rect(left)->anchorMax = {0.5f, 1};
   OffscreenRenderer off(64, 32);

@@ -48,7 +48,7 @@ TEST(WindowBackend, AppEventsReachTheEngineAndFramesAreDrawn) {
   engine.AddCommitHook([&] { ++commits; });
   EXPECT_EQ(engine.backend().ScreenSize(), (Vec2{540, 960}));
   auto* life = NewObject("Life")->AddComponent<Lifecycle>();
-  UI::NewButton("B", UI::NewCanvas("Canvas"), "OK", {0, 0}, {300, 100});
+  UI::NewButton(UI::NewCanvas("Canvas"), "B", UI::Centre({0, 0}, {300, 100}), "OK");
   engine.Step();
   life->seen.clear();
   const int commitsBefore = commits;
@@ -88,8 +88,7 @@ TEST(WindowBackend, AStillScreenIsPaintedOnceUntilItChangesOrIsExposed) {
   SdlWindowBackend* window = backend.get();
   Engine engine(std::move(backend));
   GameObject* canvas = UI::NewCanvas("Canvas");
-  Image* swatch = UI::NewImage("Swatch", canvas, ShapeKind::Rect, {0.2f, 0.4f, 0.8f, 1}, {0, 0}, {200, 200})
-                      ->GetComponent<Image>();
+  Image* swatch = UI::NewShape(canvas, "Swatch", UI::Centre({0, 0}, {200, 200}), {.color = {0.2f, 0.4f, 0.8f, 1}});
   engine.Step();
   const long long painted = window->painter().framesPainted();
   EXPECT_GE(painted, 1);

@@ -43,7 +43,7 @@ class ButtonTest : public UiFixture, public ::testing::WithParamInterface<Button
 
 TEST_P(ButtonTest, ClicksOnlyWhenPressedAndReleasedOnALiveButton) {
   const ButtonCase& c = GetParam();
-  GameObject* b = UI::NewButton("B", canvas, "OK", {0, 0}, {300, 120});
+  GameObject* b = UI::NewButton(canvas, "B", UI::Centre({0, 0}, {300, 120}), "OK")->gameObject();
   int clicks = 0;
   b->GetComponent<Button>()->onClick.AddListener([&] { ++clicks; });
   if (c.setup) c.setup(canvas, b);
@@ -62,7 +62,8 @@ TEST_P(ButtonTest, ClicksOnlyWhenPressedAndReleasedOnALiveButton) {
 }
 
 GameObject* Cover(GameObject* canvas) {
-  GameObject* panel = UI::NewImage("Cover", canvas, ShapeKind::Rect, {0, 0, 0, 0.5f}, {0, 0}, {0, 0});
+  GameObject* panel = UI::NewShape(canvas, "Cover", UI::Centre({0, 0}, {0, 0}), {.color = {0, 0, 0, 0.5f}})
+                          ->gameObject();
   UI::Rect(panel)->Stretch();
   return panel;
 }
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ButtonCase>& i) { return std::string(i.param.name); });
 
 TEST_F(UiFixture, CanceledTouchAndSecondFingerDoNotClick) {
-  GameObject* b = UI::NewButton("B", canvas, "OK", {0, 0}, {300, 120});
+  GameObject* b = UI::NewButton(canvas, "B", UI::Centre({0, 0}, {300, 120}), "OK")->gameObject();
   int clicks = 0;
   b->GetComponent<Button>()->onClick.AddListener([&] { ++clicks; });
   const long long f = Frame();
@@ -114,7 +115,7 @@ TEST_F(UiFixture, CanceledTouchAndSecondFingerDoNotClick) {
 }
 
 TEST_F(UiFixture, ListenersOfADestroyedOwnerAreDroppedAndPressStillClicks) {
-  GameObject* b = UI::NewButton("B", canvas, "OK", {0, 0}, {300, 120});
+  GameObject* b = UI::NewButton(canvas, "B", UI::Centre({0, 0}, {300, 120}), "OK")->gameObject();
   GameObject* owner = NewObject("Owner");
   auto* ownerComp = owner->AddComponent<RectTransform>();
   int calls = 0;
@@ -135,7 +136,7 @@ class Counter : public Behaviour<Counter> {
 };
 
 TEST_F(UiFixture, PersistentListenersFollowInstantiatedCopies) {
-  GameObject* tmpl = UI::NewButton("Template", canvas, "T", {0, 0}, {300, 120});
+  GameObject* tmpl = UI::NewButton(canvas, "Template", UI::Centre({0, 0}, {300, 120}), "T")->gameObject();
   auto* counter = tmpl->AddComponent<Counter>();
   tmpl->GetComponent<Button>()->onClick.AddPersistentListener(counter, &Counter::Hit);
   tmpl->GetComponent<Button>()->onClick.AddListener([] {});  // plain listeners stay behind
@@ -147,7 +148,7 @@ TEST_F(UiFixture, PersistentListenersFollowInstantiatedCopies) {
 }
 
 TEST_F(UiFixture, ToggleFlipsOnTapAndShowsItsMark) {
-  GameObject* t = UI::NewToggle("T", canvas, "Sound", {0, 0}, false);
+  GameObject* t = UI::NewToggle(canvas, "T", UI::Centre({0, 0}, {300, 64}), "Sound", false)->gameObject();
   auto* toggle = t->GetComponent<Toggle>();
   GameObject* mark = t->FindChild("Background/Checkmark");
   ASSERT_NE(mark, nullptr);
@@ -166,7 +167,7 @@ TEST_F(UiFixture, ToggleFlipsOnTapAndShowsItsMark) {
 
 TEST_F(UiFixture, SliderFollowsThePressAndTheDrag) {
   // 400 wide at the centre: x from 160 to 560.
-  GameObject* s = UI::NewSlider("S", canvas, {0, 0}, {400, 40}, 0, 10, 5);
+  GameObject* s = UI::NewSlider(canvas, "S", UI::Centre({0, 0}, {400, 40}), 0, 10, 5)->gameObject();
   auto* slider = s->GetComponent<Slider>();
   std::vector<float> seen;
   slider->onValueChanged.AddListener([&](float v) { seen.push_back(v); });
@@ -187,7 +188,7 @@ TEST_F(UiFixture, SliderFollowsThePressAndTheDrag) {
 }
 
 TEST_F(UiFixture, InputFieldTakesTypedTextAndEndsTheEdit) {
-  GameObject* o = UI::NewInputField("MapNumber", canvas, "number", {0, 0}, {300, 80});
+  GameObject* o = UI::NewInputField(canvas, "MapNumber", UI::Centre({0, 0}, {300, 80}), "number")->gameObject();
   auto* field = o->GetComponent<InputField>();
   field->characterValidation = InputField::Validation::Digits;
   field->characterLimit = 4;
@@ -239,12 +240,12 @@ class TouchCounter : public Behaviour<TouchCounter> {
 };
 
 TEST_F(UiFixture, DraggingAListFromAButtonScrollsWithoutClickingAndGameCodeSeesTheTouch) {
-  GameObject* view = UI::NewScrollView("View", canvas, {0, 0}, {300, 500}, 2000);
+  GameObject* view = UI::NewScrollView(canvas, "View", UI::Centre({0, 0}, {300, 500}), 2000)->gameObject();
   auto* sr = view->GetComponent<ScrollRect>();
   sr->movementType = ScrollRect::MovementType::Clamped;
   sr->inertia = false;
   GameObject* content = view->FindChild("Content");
-  GameObject* b = UI::NewButton("Row", content, "Row", {0, -250}, {280, 120});
+  GameObject* b = UI::NewButton(content, "Row", UI::Centre({0, -250}, {280, 120}), "Row")->gameObject();
   UI::SetAnchors(b, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f});
   int clicks = 0;
   b->GetComponent<Button>()->onClick.AddListener([&] { ++clicks; });

@@ -93,9 +93,9 @@ TEST(InputScriptParse, NamesTheLineOfTheFirstFault) {
 // A canvas with a shown button and a hidden one, on a 540 x 960 headless screen.
 void ButtonScene(int& clicks) {
   GameObject* canvas = UI::NewCanvas("Canvas");
-  Button* button = UI::NewButton("Bn_Go", canvas, "Go", {0, -300}, {300, 100})->GetComponent<Button>();
+  Button* button = UI::NewButton(canvas, "Bn_Go", UI::Centre({0, -300}, {300, 100}), "Go");
   button->onClick.AddListener([&clicks] { ++clicks; });
-  UI::NewButton("Bn_Hidden", canvas, "Hidden", {0, 300}, {300, 100})->SetActive(false);
+  UI::NewButton(canvas, "Bn_Hidden", UI::Centre({0, 300}, {300, 100}), "Hidden")->gameObject()->SetActive(false);
 }
 
 // Keeps every frame's input as the game sees it (after the hooks added before).

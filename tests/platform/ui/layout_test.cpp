@@ -241,7 +241,7 @@ TEST_F(LayoutTest, CanvasScalesReferenceUnitsToTheScreen) {
   // A 100 × 100 element at the centre of a 720 × 1280 canvas on a 540 × 960 screen.
   static_cast<HeadlessBackend&>(engine.backend()).SetScreenSize({540, 960});
   canvas->matchWidthOrHeight = 0.5f;
-  GameObject* box = UI::NewRect("Box", c, {40, -80}, {100, 100});
+  GameObject* box = UI::NewRect(c, "Box", UI::Centre({40, -80}, {100, 100}));
   Vec2 w[4];
   UI::Rect(box)->GetWorldCorners(w);
   ExpectVec(w[0], {270 + 30 - 37.5f, 480 - 60 - 37.5f}, "lower-left in pixels");
@@ -249,7 +249,7 @@ TEST_F(LayoutTest, CanvasScalesReferenceUnitsToTheScreen) {
   EXPECT_TRUE(UI::Rect(box)->ContainsScreenPoint({300, 420}));
   EXPECT_FALSE(UI::Rect(box)->ContainsScreenPoint({340, 420}));
   // A stretched child of the canvas covers the whole screen.
-  GameObject* full = UI::NewRect("Full", c);
+  GameObject* full = UI::NewRect(c, "Full");
   UI::Rect(full)->Stretch();
   UI::Rect(full)->GetWorldCorners(w);
   ExpectVec(w[0], {0, 0}, "screen lower-left");

@@ -14,7 +14,7 @@ namespace {
 struct ScrollTest : ::testing::Test {
   ScrollTest() : engine(std::make_unique<HeadlessBackend>(Vec2{720, 1280})) {
     GameObject* canvas = UI::NewCanvas("Canvas");
-    view = UI::NewScrollView("View", canvas, {0, 0}, {300, 500}, 2200);
+    view = UI::NewScrollView(canvas, "View", UI::Centre({0, 0}, {300, 500}), 2200)->gameObject();
     sr = view->GetComponent<ScrollRect>();
     content = sr->content.get();
     sr->onValueChanged.AddListener([this](Vec2 p) { events.push_back(p); });
@@ -107,7 +107,7 @@ class JumpOnStart : public Behaviour<JumpOnStart> {
 TEST_F(ScrollTest, AMoveInTheFirstFrameOfAScene) {
   engine.RegisterScene("List", [](Scene&) {
     GameObject* canvas = UI::NewCanvas("Canvas");
-    GameObject* v = UI::NewScrollView("View", canvas, {0, 0}, {300, 500}, 2200);
+    GameObject* v = UI::NewScrollView(canvas, "View", UI::Centre({0, 0}, {300, 500}), 2200)->gameObject();
     v->GetComponent<ScrollRect>()->movementType = ScrollRect::MovementType::Unrestricted;
     NewObject("Home")->AddComponent<JumpOnStart>()->view = v->GetComponent<ScrollRect>();
   });

@@ -86,7 +86,7 @@ TEST_F(TweenTest, RewindPlayForwardPauseAndRestart) {
 
 TEST_F(TweenTest, MessagesReachEveryTweenOfTheObject) {
   GameObject* o = UI::NewCanvas("Canvas");
-  GameObject* panel = UI::NewRect("Panel", o, {0, 0}, {100, 100});
+  GameObject* panel = UI::NewRect(o, "Panel", UI::Centre({0, 0}, {100, 100}));
   auto* move = panel->AddComponent<Tween>();
   move->kind = Tween::Kind::Move;
   move->from = {0, -100, 0};

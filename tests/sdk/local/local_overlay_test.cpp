@@ -22,7 +22,7 @@ class OverlayTest : public AdsFixture {
       NewObject("AdMobManager")->AddComponent<AdMobManager>();
       GameObject* canvas = UI::NewCanvas("Canvas");
       // A game button right under the middle of the screen, where the ads' panels lie.
-      GameObject* b = UI::NewButton("BtnGame", canvas, "Play", {0, 0}, {400, 200});
+      GameObject* b = UI::NewButton(canvas, "BtnGame", UI::Centre({0, 0}, {400, 200}), "Play")->gameObject();
       b->GetComponent<Button>()->onClick.AddListener([this] { ++gameClicks; });
     });
     sdk->config().loadSeconds = 0;
