@@ -59,8 +59,8 @@ void GpgsManager::OnSignInResult(bool success) {
   IsAchieveClick = false;
   SetIsSaveCheck(false);
   SetIsLoading(false);
-  if (save) Report(true, false, "Not signed in: nothing was saved");
-  if (load) Report(false, false, "Not signed in: nothing was loaded");
+  if (save) ReportFailure(Transfer::Save, "Not signed in: nothing was saved");
+  if (load) ReportFailure(Transfer::Load, "Not signed in: nothing was loaded");
 }
 
 // ---- Achievements, the time board, the screens -------------------------------------------
@@ -138,7 +138,7 @@ void GpgsManager::GoogleSave(const std::string& _data) {
   if (IsGoogleLogin()) {
     const std::string name = SavedGameName();
     m_SaveData = _data;
-    OpenSavedGame(name, true);
+    OpenSavedGame(name, Transfer::Save);
   } else {
     GoogleLogin();
   }
@@ -150,25 +150,25 @@ void GpgsManager::GoogleLoad() {
   SetIsLoading(true);
   if (IsGoogleLogin()) {
     Debug::Log("Try to load data");
-    OpenSavedGame(SavedGameName(), false);
+    OpenSavedGame(SavedGameName(), Transfer::Load);
   } else {
     GoogleLogin();
   }
 }
 
-void GpgsManager::OpenSavedGame(const std::string& _fileName, bool _saved) {
+void GpgsManager::OpenSavedGame(const std::string& _fileName, Transfer way) {
   games::GameServices* platform = Social::Active();
-  if (platform == nullptr) return Report(_saved, false, "Game services are off");
+  if (platform == nullptr) return ReportFailure(way, "Game services are off");
   std::weak_ptr<bool> alive = alive_;
   // Both ways read what the cloud holds first: a save merges into it, a load restores it.
-  platform->OpenSavedGame(_fileName, [this, alive, _fileName, _saved](const games::SavedGameResult& opened) {
+  platform->OpenSavedGame(_fileName, [this, alive, _fileName, way](const games::SavedGameResult& opened) {
     if (auto a = alive.lock(); !a || !*a) return;
     games::GameServices* p = Social::Active();
-    if (!opened.ok() || p == nullptr) return Report(_saved, false, opened.message);
-    p->ReadSavedGame(opened.game, [this, alive, _fileName, _saved](const games::SavedGameResult& read) {
+    if (!opened.ok() || p == nullptr) return ReportFailure(way, opened.message);
+    p->ReadSavedGame(opened.game, [this, alive, _fileName, way](const games::SavedGameResult& read) {
       if (auto a = alive.lock(); !a || !*a) return;
-      if (!read.ok()) return Report(_saved, false, read.message);
-      if (_saved)
+      if (!read.ok()) return ReportFailure(way, read.message);
+      if (way == Transfer::Save)
         FinishSave(_fileName, read.data, read.game.isNew);
       else
         FinishLoad(read.data, read.game.isNew);
@@ -180,10 +180,10 @@ void GpgsManager::FinishSave(const std::string& name, const std::string& cloudTe
   // A profile whose first-run setup never ran holds no progress: its document would
   // read every level as open.
   if (!Progress::Has(Progress::Install.name))
-    return Report(true, false, "This profile has not been played yet: nothing was saved");
+    return ReportFailure(Transfer::Save, "This profile has not been played yet: nothing was saved");
   std::string error;
   auto local = CloudSave::Read(m_SaveData.value_or(""), error);
-  if (!local) return Report(true, false, "Nothing was saved: " + error);
+  if (!local) return ReportFailure(Transfer::Save, "Nothing was saved: " + error);
   CloudSave::Document merged = *local;
   if (!cloudIsNew && !cloudText.empty()) {
     std::string why;
@@ -196,7 +196,7 @@ void GpgsManager::FinishSave(const std::string& name, const std::string& cloudTe
       Debug::LogWarning("Cloud save: the saved game held no usable save of this player; it is replaced");
   }
   games::GameServices* p = Social::Active();
-  if (p == nullptr) return Report(true, false, "Game services are off");
+  if (p == nullptr) return ReportFailure(Transfer::Save, "Game services are off");
   const auto cleared = CloudSave::ClearedLevels(merged);
   const int classic = cleared.first, dark = cleared.second;
   const std::string who = p->PlayerName();
@@ -204,13 +204,12 @@ void GpgsManager::FinishSave(const std::string& name, const std::string& cloudTe
   p->OpenSavedGame(name, [this, alive, text = merged.Text(), classic, dark, who](const games::SavedGameResult& opened) {
     if (auto a = alive.lock(); !a || !*a) return;
     games::GameServices* q = Social::Active();
-    if (!opened.ok() || q == nullptr) return Report(true, false, "Nothing was saved: " + opened.message);
+    if (!opened.ok() || q == nullptr) return ReportFailure(Transfer::Save, "Nothing was saved: " + opened.message);
     q->WriteSavedGame(opened.game, text, [this, alive, classic, dark, who](const games::SavedGameResult& written) {
       if (auto a = alive.lock(); !a || !*a) return;
-      if (!written.ok()) return Report(true, false, "Nothing was saved: " + written.message);
-      Report(true, true,
-             "Saved to the cloud as " + who + ": " + std::to_string(classic) + " classic and " + std::to_string(dark) +
-                 " dark levels cleared");
+      if (!written.ok()) return ReportFailure(Transfer::Save, "Nothing was saved: " + written.message);
+      ReportSuccess(Transfer::Save, "Saved to the cloud as " + who + ": " + std::to_string(classic) + " classic and " +
+                                        std::to_string(dark) + " dark levels cleared");
     });
   });
 }
@@ -219,13 +218,13 @@ void GpgsManager::FinishLoad(const std::string& cloudText, bool cloudIsNew) {
   games::GameServices* p = Social::Active();
   const std::string who = p ? p->PlayerName() : std::string();
   if (cloudIsNew || cloudText.empty())
-    return Report(false, false, "No cloud save for " + who + " yet: nothing was loaded");
+    return ReportFailure(Transfer::Load, "No cloud save for " + who + " yet: nothing was loaded");
   std::string error;
   auto cloud = CloudSave::Read(cloudText, error);
-  if (!cloud) return Report(false, false, error + ": nothing was loaded");
+  if (!cloud) return ReportFailure(Transfer::Load, error + ": nothing was loaded");
   const std::string* id = cloud->Find("ID");
   if (id == nullptr || *id != Social::PlayerId())
-    return Report(false, false, "The cloud save belongs to another player: nothing was loaded");
+    return ReportFailure(Transfer::Load, "The cloud save belongs to another player: nothing was loaded");
   // A profile never played has nothing to merge (its absent levels would read as open);
   // it takes the cloud's progress as it is and counts as set up, so that the first-run
   // setup does not overwrite what was loaded.
@@ -240,9 +239,8 @@ void GpgsManager::FinishLoad(const std::string& cloudText, bool cloudIsNew) {
   CloudSave::Restore(merged, rewardRows());
   if (fresh) Progress::Set(Progress::Install, 1);
   const auto [classic, dark] = CloudSave::ClearedLevels(merged);
-  Report(false, true,
-         "Loaded from the cloud as " + who + ": " + std::to_string(classic) + " classic and " + std::to_string(dark) +
-             " dark levels cleared");
+  ReportSuccess(Transfer::Load, "Loaded from the cloud as " + who + ": " + std::to_string(classic) + " classic and " +
+                                    std::to_string(dark) + " dark levels cleared");
 }
 
 bool GpgsManager::UnpackJson(const std::string& _data, std::string* error) {
@@ -257,8 +255,15 @@ bool GpgsManager::UnpackJson(const std::string& _data, std::string* error) {
   return true;
 }
 
-void GpgsManager::Report(bool save, bool ok, std::string message) {
-  CloudResult r{save, ok, std::move(message)};
+void GpgsManager::ReportSuccess(Transfer way, std::string message) {
+  Report({way == Transfer::Save, true, std::move(message)});
+}
+
+void GpgsManager::ReportFailure(Transfer way, std::string message) {
+  Report({way == Transfer::Save, false, std::move(message)});
+}
+
+void GpgsManager::Report(CloudResult r) {
   Debug::Log("Cloud save: " + r.message);
   lastCloudResult = r;
   OnCloudResult.Invoke(r);  // a listener may end the manager: nothing here touches it after

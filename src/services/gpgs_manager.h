@@ -35,6 +35,8 @@ enum class GooglePlayeGameAchiveType : int32_t { StageClear = 0, GetFish = 1 };
 class GpgsManager : public Behaviour<GpgsManager> {
  public:
   // What a save or load came to, for the user interface (one per transfer).
+  // Which way a cloud transfer goes.
+  enum class Transfer { Save, Load };
   struct CloudResult {
     bool save = false;  // a save (true) or a load (false)
     bool ok = false;
@@ -84,7 +86,7 @@ class GpgsManager : public Behaviour<GpgsManager> {
   // The transfer: writes m_SaveData (merged into what the cloud holds) to the saved game
   // `_fileName` when `_saved`, else reads it, merges it with the local progress and
   // restores that. The result goes to OnCloudResult.
-  void OpenSavedGame(const std::string& _fileName, bool _saved);
+  void OpenSavedGame(const std::string& _fileName, Transfer way);
   void TryGoogleLoad();
   void GoogleLoad();
   // Writes the progress keys from a document; false (nothing written, `error` set) when
@@ -97,7 +99,10 @@ class GpgsManager : public Behaviour<GpgsManager> {
 
  private:
   void OnSignInResult(bool success);
-  void Report(bool save, bool ok, std::string message);
+  // End a save or a load with its line (lastCloudResult, OnCloudResult).
+  void ReportSuccess(Transfer way, std::string message);
+  void ReportFailure(Transfer way, std::string message);
+  void Report(CloudResult result);
   void FinishSave(const std::string& name, const std::string& cloudText, bool cloudIsNew);
   void FinishLoad(const std::string& cloudText, bool cloudIsNew);
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
