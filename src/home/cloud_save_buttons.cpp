@@ -54,17 +54,12 @@ void CloudSaveButtons::Say(const std::string& line) {
 CloudSaveButtons* BuildCloudSaveButtons(GameObject* parent, Vec2 position) {
   GameObject* row = UI::NewRect(parent, "CloudSave", UI::Centre(position, {600, 190}));
   auto* c = row->AddComponent<CloudSaveButtons>();
-  const Color ink{0.15f, 0.1f, 0.05f, 1};
-  GameObject* save = UI::NewButton(row, CloudSaveButtons::kSaveButton, UI::Centre({-150, 45}, {280, 90}),
-                                   "Save to cloud", Color{0.98f, 0.76f, 0.22f, 1}, ink)
-                         ->gameObject();
-  GameObject* load = UI::NewButton(row, CloudSaveButtons::kLoadButton, UI::Centre({150, 45}, {280, 90}),
-                                   "Load from cloud", Color{0.55f, 0.82f, 0.95f, 1}, ink)
-                         ->gameObject();
-  for (GameObject* b : {save, load})
-    if (GameObject* t = b->FindChild("Text")) t->GetComponent<Text>()->fontSize = 28;
-  c->saveButton = save->GetComponent<Button>();
-  c->loadButton = load->GetComponent<Button>();
+  c->saveButton = UI::NewButton(row, CloudSaveButtons::kSaveButton, UI::Centre({-150, 45}, {280, 90}), "Save to cloud",
+                                UI::Palette::ButtonGold, UI::Palette::ButtonInk);
+  c->loadButton = UI::NewButton(row, CloudSaveButtons::kLoadButton, UI::Centre({150, 45}, {280, 90}), "Load from cloud",
+                                Color{0.55f, 0.82f, 0.95f, 1}, UI::Palette::ButtonInk);
+  for (Button* b : {c->saveButton.get(), c->loadButton.get()})
+    if (GameObject* t = b->gameObject()->FindChild("Text")) t->GetComponent<Text>()->fontSize = 28;
   c->resultText = UI::NewText(row, "Result", UI::Centre({0, -50}, {600, 80}), "",
                               {.size = 24, .color = Color{1, 1, 1, 0.85f}});
   return c;

@@ -45,7 +45,6 @@ namespace {
 // Above every scene's canvas, below the advertising SDK's overlay.
 constexpr int kLoadingSortingOrder = 900;
 constexpr Color kRing{0.96f, 0.96f, 0.98f, 0.9f};
-constexpr Color kRingHead{1.0f, 0.78f, 0.16f, 1.0f};
 }  // namespace
 
 GameObject* EnsureGameManager() {
@@ -62,7 +61,7 @@ GameObject* EnsureGameManager() {
   for (int i = 0; i < 8; ++i) {
     const float a = static_cast<float>(i) * 3.14159265f / 4.0f;
     UI::NewShape(circle, "Dot", UI::Centre({std::cos(a) * 38.0f, std::sin(a) * 38.0f}, {18, 18}),
-                 {.shape = ShapeKind::Circle, .color = i == 0 ? kRingHead : kRing, .catchesPresses = false});
+                 {.shape = ShapeKind::Circle, .color = i == 0 ? UI::Palette::Gold : kRing, .catchesPresses = false});
   }
   circle->AddComponent<LoadingYuanquan>();
   return root;

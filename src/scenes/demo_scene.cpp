@@ -14,11 +14,6 @@ using namespace ReWriteScroller;
 
 namespace {
 
-constexpr Color kBackdrop{0.11f, 0.12f, 0.15f, 1};
-constexpr Color kInk{0.96f, 0.96f, 0.98f, 1};
-constexpr Color kCard{0.98f, 0.97f, 0.94f, 1};
-constexpr Color kCardInk{0.14f, 0.15f, 0.20f, 1};
-
 // Counts the cells of both lists once a frame.
 class DemoCellCount : public Behaviour<DemoCellCount> {
  public:
@@ -35,35 +30,33 @@ class DemoCellCount : public Behaviour<DemoCellCount> {
 
 // A card cell: a rounded face with the name in the middle.
 GameObject* CardTemplate(const std::string& name, Vec2 size, float fontSize) {
-  GameObject* card = UI::NewShape(nullptr, name, UI::Centre({0, 0}, size),
-                                  {.shape = ShapeKind::RoundedRect, .color = kCard})
+  GameObject* card = UI::NewShape(
+                         nullptr, name, UI::Centre({0, 0}, size),
+                         {.shape = ShapeKind::RoundedRect, .color = UI::Palette::PanelFace, .cornerRadius = 0.2f})
                          ->gameObject();
   card->SetActive(false);
-  card->GetComponent<Image>()->cornerRadius = 0.2f;
-  GameObject* label = UI::NewText(card, "Label", UI::Fill(), "", {.size = fontSize, .color = kCardInk, .bold = true})
-                          ->gameObject();
+  Text* label = UI::NewText(card, "Label", UI::Fill(), "", {.size = fontSize, .color = UI::Palette::Ink, .bold = true});
   ExampleCell* cell = card->AddComponent<ExampleCell>();
-  cell->label = label->GetComponent<Text>();
+  cell->label = label;
   return card;
 }
 
 // A scroll view whose content has its pivot at the upper-left corner.
 GameObject* ListView(const std::string& name, GameObject* parent, Vec2 pos, Vec2 size, bool vertical) {
-  GameObject* view = UI::NewScrollView(parent, name, UI::Centre(pos, size), 0, {1, 1, 1, 0.06f})->gameObject();
-  ScrollRect* sr = view->GetComponent<ScrollRect>();
+  ScrollRect* sr = UI::NewScrollView(parent, name, UI::Centre(pos, size), 0, {1, 1, 1, 0.06f});
   sr->vertical = vertical;
   sr->horizontal = !vertical;
   UI::SetAnchors(sr->content->gameObject(), {0, 1}, {1, 1}, {0, 1});
-  return view;
+  return sr->gameObject();
 }
 
 }  // namespace
 
 void BuildDemoScene(Scene&) {
   GameObject* canvas = UI::NewCanvas("Canvas");
-  UI::NewShape(canvas, "Backdrop", UI::Fill(), {.color = kBackdrop, .catchesPresses = false});
+  UI::NewShape(canvas, "Backdrop", UI::Fill(), {.color = UI::Palette::Backdrop, .catchesPresses = false});
   UI::NewText(canvas, "Title", UI::At({0.5f, 1}, {0, -70}, {640, 70}), "RECYCLING LIST",
-              {.size = 48, .color = kInk, .bold = true});
+              {.size = 48, .color = UI::Palette::HudInk, .bold = true});
 
   // Twenty names down the screen, a card of 120 every 140 units.
   GameObject* names = ListView("Names", canvas, {0, 90}, {560, 760}, true);
@@ -90,7 +83,7 @@ void BuildDemoScene(Scene&) {
   stripList->contentPadding = {16, 16, 20, 20};
 
   GameObject* count = UI::NewText(canvas, "CellCount", UI::At({0.5f, 0}, {0, 50}, {680, 40}), "",
-                                  {.size = 26, .color = kInk})
+                                  {.size = 26, .color = UI::Palette::HudInk})
                           ->gameObject();
   auto* counter = NewObject("CellCounter")->AddComponent<DemoCellCount>();
   counter->text = count->GetComponent<Text>();

@@ -101,18 +101,13 @@ void BuildBoard() {
 void BuildPanel(AudioSource* sound) {
   GameObject* canvas = UI::NewCanvas("Canvas");
 
-  GameObject* title = UI::NewText(canvas, "Title", UI::Centre({0, -40}, {680, 60}), "Gallery",
-                                  {.size = 44, .color = {1, 1, 1, 1}})
-                          ->gameObject();
-  UI::SetAnchors(title, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f});
-  title->GetComponent<Text>()->bold = true;
-  GameObject* spinner = UI::NewShape(canvas, "Loading Circle", UI::Centre({-60, -40}, {44, 44}),
-                                     {.shape = ShapeKind::Ring, .color = {0.98f, 0.75f, 0.2f, 1}})
-                            ->gameObject();
-  UI::SetAnchors(spinner, {1, 1}, {1, 1}, {0.5f, 0.5f});
-  spinner->GetComponent<Image>()->fillMethod = FillMethod::Radial360;
-  spinner->GetComponent<Image>()->fillAmount = 0.7f;
-  auto* spin = spinner->AddComponent<Tween>();
+  UI::NewText(canvas, "Title", UI::At({0.5f, 1}, {0, -40}, {680, 60}), "Gallery",
+              {.size = 44, .color = Color::White(), .bold = true});
+  Image* spinner = UI::NewShape(canvas, "Loading Circle", UI::At({1, 1}, {-60, -40}, {44, 44}),
+                                {.shape = ShapeKind::Ring, .color = {0.98f, 0.75f, 0.2f, 1}});
+  spinner->fillMethod = FillMethod::Radial360;
+  spinner->fillAmount = 0.7f;
+  auto* spin = spinner->gameObject()->AddComponent<Tween>();
   spin->kind = Tween::Kind::Rotate;
   spin->from = {0, 0, 0};
   spin->to = {-360, 0, 0};
@@ -120,21 +115,14 @@ void BuildPanel(AudioSource* sound) {
   spin->loops = -1;
   spin->unscaled = true;
 
-  GameObject* panel = UI::NewShape(canvas, "Panel", UI::Centre({0, 0}, {0, 0}), {.color = Gallery::kPanelColor})
+  GameObject* panel = UI::NewShape(canvas, "Panel", {.anchorMin = {0, 0}, .anchorMax = {1, 0.53f}, .size = {0, 0}},
+                                   {.color = Gallery::kPanelColor})
                           ->gameObject();
-  UI::Rect(panel)->anchorMin = {0, 0};
-  UI::Rect(panel)->anchorMax = {1, 0.53f};
-  UI::Rect(panel)->SetOffsetMin({0, 0});
-  UI::Rect(panel)->SetOffsetMax({0, 0});
-  auto top = [](GameObject* o, float y) {  // places a child by its centre, y down from the panel's top
-    UI::SetAnchors(o, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f});
-    UI::Rect(o)->anchoredPosition.y = -y;
-  };
+  // A child of the panel by its centre, `y` down from the panel's top.
+  auto top = [](float x, float y, Vec2 size) { return UI::At({0.5f, 1}, {x, -y}, size); };
 
-  GameObject* hangul = UI::NewText(panel, "Hangul", UI::Centre({0, 0}, {680, 44}), "맵 번호를 입력 · Hangul and Latin",
-                                   {.size = 30, .color = {1, 1, 1, 1}})
-                           ->gameObject();
-  top(hangul, 36);
+  UI::NewText(panel, "Hangul", top(0, 36, {680, 44}), "맵 번호를 입력 · Hangul and Latin",
+              {.size = 30, .color = Color::White()});
 
   // Icons: star, lock, the four arrows, hand, fish, and a gauge filled to 60 %.
   const ShapeKind icons[] = {ShapeKind::Star,      ShapeKind::Lock,      ShapeKind::ArrowUp, ShapeKind::ArrowRight,
@@ -142,31 +130,21 @@ void BuildPanel(AudioSource* sound) {
   const Color iconColors[] = {{0.98f, 0.78f, 0.2f, 1}, {0.75f, 0.78f, 0.85f, 1}, {0.3f, 0.7f, 1, 1},
                               {0.3f, 0.7f, 1, 1},      {0.3f, 0.7f, 1, 1},       {0.3f, 0.7f, 1, 1},
                               {1.0f, 0.86f, 0.72f, 1}, {0.45f, 0.8f, 0.95f, 1}};
-  for (int i = 0; i < 8; ++i) {
-    GameObject* ic = UI::NewShape(panel, "Icon_" + std::to_string(i), UI::Centre({-315.0f + 70.0f * i, 0}, {60, 60}),
-                                  {.shape = icons[i], .color = iconColors[i]})
-                         ->gameObject();
-    ic->GetComponent<Image>()->preserveAspect = true;
-    top(ic, 104);
-  }
-  GameObject* gaugeBack = UI::NewShape(panel, "GaugeBack", UI::Centre({-315.0f + 70.0f * 8 + 15, 0}, {90, 28}),
-                                       {.shape = ShapeKind::RoundedRect, .color = {0.3f, 0.32f, 0.4f, 1}})
-                              ->gameObject();
-  top(gaugeBack, 104);
-  gaugeBack->GetComponent<Image>()->cornerRadius = 0.5f;
-  GameObject* gauge = UI::NewShape(gaugeBack, "Gauge", UI::Centre({0, 0}, {0, 0}),
-                                   {.shape = ShapeKind::RoundedRect, .color = {0.4f, 0.85f, 0.45f, 1}})
-                          ->gameObject();
-  UI::Rect(gauge)->Stretch();
-  auto* gi = gauge->GetComponent<Image>();
-  gi->cornerRadius = 0.5f;
-  gi->fillMethod = FillMethod::Horizontal;
-  gi->fillAmount = 0.6f;
+  for (int i = 0; i < 8; ++i)
+    UI::NewShape(panel, "Icon_" + std::to_string(i), top(-315.0f + 70.0f * i, 104, {60, 60}),
+                 {.shape = icons[i], .color = iconColors[i], .preserveAspect = true});
+  Image* gaugeBack = UI::NewShape(
+      panel, "GaugeBack", top(-315.0f + 70.0f * 8 + 15, 104, {90, 28}),
+      {.shape = ShapeKind::RoundedRect, .color = {0.3f, 0.32f, 0.4f, 1}, .cornerRadius = 0.5f});
+  Image* gauge = UI::NewShape(
+      gaugeBack->gameObject(), "Gauge", UI::Fill(),
+      {.shape = ShapeKind::RoundedRect, .color = {0.4f, 0.85f, 0.45f, 1}, .cornerRadius = 0.5f});
+  gauge->fillMethod = FillMethod::Horizontal;
+  gauge->fillAmount = 0.6f;
 
   // A button (click plays the click sound), a toggle (sound on/off).
-  GameObject* play = UI::NewButton(panel, "Bn_Play", UI::Centre({-170, 0}, {260, 84}), "Play")->gameObject();
-  top(play, 186);
-  auto* pulse = play->AddComponent<Tween>();
+  Button* play = UI::NewButton(panel, "Bn_Play", top(-170, 186, {260, 84}), "Play");
+  auto* pulse = play->gameObject()->AddComponent<Tween>();
   pulse->kind = Tween::Kind::Scale;
   pulse->from = {1, 1, 1};
   pulse->to = {1.06f, 1.06f, 1};
@@ -174,52 +152,40 @@ void BuildPanel(AudioSource* sound) {
   pulse->loops = -1;
   pulse->loopType = Tween::LoopType::Yoyo;
   pulse->ease = Tween::Ease::InOutSine;
-  play->GetComponent<Button>()->onClick.AddListener(sound, [sound] { sound->PlayOneShot(AudioClip::Named("click")); });
-  GameObject* toggle = UI::NewToggle(panel, "Toggle_Sound", UI::Centre({170, 0}, {300, 64}), "Sound", true)
-                           ->gameObject();
-  top(toggle, 186);
-  toggle->GetComponent<Toggle>()->onValueChanged.AddListener(sound,
-                                                             [sound](bool on) { sound->volume = on ? 1.0f : 0.0f; });
+  play->onClick.AddListener(sound, [sound] { sound->PlayOneShot(AudioClip::Named("click")); });
+  UI::NewToggle(panel, "Toggle_Sound", top(170, 186, {300, 64}), "Sound", true)
+      ->onValueChanged.AddListener(sound, [sound](bool on) { sound->volume = on ? 1.0f : 0.0f; });
 
   // A slider and the map-number input.
-  GameObject* slider = UI::NewSlider(panel, "Slider", UI::Centre({-170, 0}, {280, 22}), 0, 10, 6.5f)->gameObject();
-  top(slider, 268);
-  GameObject* input = UI::NewInputField(panel, "MapNumber", UI::Centre({170, 0}, {260, 64}), "맵 번호")->gameObject();
-  top(input, 268);
-  input->GetComponent<InputField>()->characterValidation = InputField::Validation::Digits;
-  input->GetComponent<InputField>()->characterLimit = 6;
-  input->GetComponent<InputField>()->SetText("12");
+  UI::NewSlider(panel, "Slider", top(-170, 268, {280, 22}), 0, 10, 6.5f);
+  InputField* input = UI::NewInputField(panel, "MapNumber", top(170, 268, {260, 64}), "맵 번호");
+  input->characterValidation = InputField::Validation::Digits;
+  input->characterLimit = 6;
+  input->SetText("12");
 
   // A scroll view of items.
   const int items = 12;
   const float itemH = 56, gap = 8;
-  GameObject* scroll = UI::NewScrollView(panel, "ScrollView", UI::Centre({-170, 0}, {320, 250}),
-                                         items * (itemH + gap) + gap, {0.93f, 0.94f, 0.97f, 1})
-                           ->gameObject();
-  top(scroll, 468);
-  GameObject* content = UI::Rect(scroll)->gameObject()->FindChild("Content");
-  for (int i = 0; i < items; ++i) {
-    GameObject* it = UI::NewButton(content, "Item_" + std::to_string(i + 1), UI::Centre({0, 0}, {0, itemH}),
-                                   "Item " + std::to_string(i + 1),
-                                   i % 2 ? Color{0.75f, 0.85f, 1, 1} : Color{0.85f, 0.92f, 1, 1},
-                                   {0.1f, 0.15f, 0.3f, 1})
-                         ->gameObject();
-    UI::SetAnchors(it, {0, 1}, {1, 1}, {0.5f, 1});
-    UI::Rect(it)->sizeDelta = {-16, itemH};
-    UI::Rect(it)->anchoredPosition = {0, -(gap + i * (itemH + gap))};
-    UI::Rect(it->FindChild("Text"))->Stretch();
-  }
+  ScrollRect* scroll = UI::NewScrollView(panel, "ScrollView", top(-170, 468, {320, 250}), items * (itemH + gap) + gap,
+                                         {0.93f, 0.94f, 0.97f, 1});
+  GameObject* content = scroll->content->gameObject();
+  for (int i = 0; i < items; ++i)
+    UI::NewButton(content, "Item_" + std::to_string(i + 1),
+                  {.anchorMin = {0, 1},
+                   .anchorMax = {1, 1},
+                   .pivot = {0.5f, 1},
+                   .pos = {0, -(gap + i * (itemH + gap))},
+                   .size = {-16, itemH}},
+                  "Item " + std::to_string(i + 1), i % 2 ? Color{0.75f, 0.85f, 1, 1} : Color{0.85f, 0.92f, 1, 1},
+                  {0.1f, 0.15f, 0.3f, 1});
 
   // A canvas group at half alpha: a red swatch and a text.
-  GameObject* group = UI::NewRect(panel, "HalfAlphaGroup", UI::Centre({170, 0}, {300, 250}));
-  top(group, 468);
+  GameObject* group = UI::NewRect(panel, "HalfAlphaGroup", top(170, 468, {300, 250}));
   auto* cg = group->AddComponent<CanvasGroup>();
   cg->alpha = Gallery::kGroupAlpha;
-  GameObject* swatch = UI::NewShape(group, "GroupSwatch", UI::Centre({0, 20}, {260, 160}),
-                                    {.shape = ShapeKind::RoundedRect, .color = Gallery::kSwatchColor})
-                           ->gameObject();
-  swatch->GetComponent<Image>()->cornerRadius = 0.12f;
-  UI::NewText(group, "GroupText", UI::Centre({0, -95}, {260, 44}), "alpha 0.5", {.size = 30, .color = {1, 1, 1, 1}});
+  UI::NewShape(group, "GroupSwatch", UI::Centre({0, 20}, {260, 160}),
+               {.shape = ShapeKind::RoundedRect, .color = Gallery::kSwatchColor, .cornerRadius = 0.12f});
+  UI::NewText(group, "GroupText", UI::Centre({0, -95}, {260, 44}), "alpha 0.5", {.size = 30, .color = Color::White()});
 }
 
 }  // namespace

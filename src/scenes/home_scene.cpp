@@ -53,7 +53,7 @@ Color Darker(Color c, float k = 0.18f) { return {c.r * (1 - k), c.g * (1 - k), c
 // the layer is scaled down as a whole, so its top, middle and bottom groups never meet.
 class FitMinHeight : public Behaviour<FitMinHeight> {
  public:
-  float minHeight = 1280;
+  float minHeight = UI::kReferenceSize.y;
   void LateUpdate() override {
     RectTransform* rt = gameObject()->GetComponent<RectTransform>();
     const Vec2 parent = rt ? rt->parentSize() : Vec2{};

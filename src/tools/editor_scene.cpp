@@ -59,15 +59,8 @@ GameObject* MakeTile(GameObject* parent) {
 
 // A bar across the whole canvas, `height` units tall, on its top (1) or bottom (0) edge.
 GameObject* Bar(const std::string& name, GameObject* canvas, float edge, float height) {
-  GameObject* bar = UI::NewShape(canvas, name, UI::Centre({0, 0}, {0, height}), {.color = {0.08f, 0.09f, 0.12f, 0.92f}})
-                        ->gameObject();
-  RectTransform* rt = UI::Rect(bar);
-  rt->anchorMin = {0, edge};
-  rt->anchorMax = {1, edge};
-  rt->pivot = {0.5f, edge};
-  rt->anchoredPosition = {0, 0};
-  rt->sizeDelta = {0, height};
-  return bar;
+  const UI::Place across{.anchorMin = {0, edge}, .anchorMax = {1, edge}, .pivot = {0.5f, edge}, .size = {0, height}};
+  return UI::NewShape(canvas, name, across, {.color = {0.08f, 0.09f, 0.12f, 0.92f}})->gameObject();
 }
 
 // The author's controls: the instruction line and the map number in a bar along the
@@ -76,48 +69,39 @@ GameObject* Bar(const std::string& name, GameObject* canvas, float edge, float h
 // the bars (140 + 280 units) never meet and the controls in them keep their places;
 // each slider row is taller than its knob.
 void BuildControls(MazeDraw& draw) {
-  GameObject* canvas = UI::NewCanvas("Canvas");
-  canvas->GetComponent<Canvas>()->expand = true;
+  GameObject* canvas = UI::NewCanvas("Canvas", {.expand = true});
   GameObject* top = Bar("Top", canvas, 1, 140);
   draw._txMessage = UI::NewText(top, "Tx_Message", UI::Centre({0, 30}, {700, 70}), "",
                                 {.size = 28, .color = kTextColor});
   UI::NewText(top, "Tx_MapNum", UI::Centre({-230, -35}, {160, 50}), "맵 번호", {.size = 26, .color = kTextColor});
-  GameObject* num = UI::NewInputField(top, "Input_MapNum", UI::Centre({40, -35}, {300, 56}), "1")->gameObject();
+  draw._mapNum = UI::NewInputField(top, "Input_MapNum", UI::Centre({40, -35}, {300, 56}), "1");
   draw.topBar = UI::Rect(top);
-  draw._mapNum = num->GetComponent<InputField>();
   // A map number names a file: the field takes digits only, as they are typed.
   draw._mapNum->characterValidation = InputField::Validation::Digits;
 
   // Rows 60 units apart; a 28-unit slider has a knob 45 units tall.
   GameObject* bottom = Bar("Bottom", canvas, 0, 280);
-  GameObject* rows = UI::NewRect(bottom, "Rows", UI::Centre({0, 0}, {720, 280}));
-  RectTransform* rr = UI::Rect(rows);
-  rr->anchorMin = rr->anchorMax = {0.5f, 0.5f};
+  GameObject* rows = UI::NewRect(bottom, "Rows", UI::Centre({0, 0}, {UI::kReferenceSize.x, 280}));
   UI::NewText(rows, "Tx_Width", UI::Centre({-300, 100}, {100, 40}), "가로", {.size = 24, .color = kTextColor});
-  GameObject* w = UI::NewSlider(rows, "Slider_Width", UI::Centre({-20, 100}, {400, 28}), 0,
-                                static_cast<float>(CameraSetting::Widths.size() - 1), 2)
-                      ->gameObject();
-  draw.widthSlider = w->GetComponent<Slider>();
+  draw.widthSlider = UI::NewSlider(rows, "Slider_Width", UI::Centre({-20, 100}, {400, 28}), 0,
+                                   static_cast<float>(CameraSetting::Widths.size() - 1), 2);
   draw.widthSlider->wholeNumbers = true;
   UI::NewText(rows, "Tx_Height", UI::Centre({-300, 40}, {100, 40}), "세로", {.size = 24, .color = kTextColor});
-  GameObject* h = UI::NewSlider(rows, "Slider_Height", UI::Centre({-20, 40}, {400, 28}), MazeDraw::kMinRows,
-                                MazeDraw::kMaxRows, 13)
-                      ->gameObject();
-  draw.heightSlider = h->GetComponent<Slider>();
+  draw.heightSlider = UI::NewSlider(rows, "Slider_Height", UI::Centre({-20, 40}, {400, 28}), MazeDraw::kMinRows,
+                                    MazeDraw::kMaxRows, 13);
   draw.heightSlider->wholeNumbers = true;
   draw.sizeLabel = UI::NewText(rows, "Tx_Size", UI::Centre({285, 70}, {130, 50}), "",
                                {.size = 26, .color = kTextColor});
   UI::NewText(rows, "Tx_Zoom", UI::Centre({-300, -20}, {100, 40}), "줌", {.size = 24, .color = kTextColor});
-  GameObject* z = UI::NewSlider(rows, "Slider_Zoom", UI::Centre({-20, -20}, {400, 28}), 3, 80, 12)->gameObject();
-  draw.cam = z->GetComponent<Slider>();
+  draw.cam = UI::NewSlider(rows, "Slider_Zoom", UI::Centre({-20, -20}, {400, 28}), 3, 80, 12);
   draw.bottomBar = UI::Rect(bottom);
   bottom = rows;
-  GameObject* create = UI::NewButton(bottom, "Bn_Create", UI::Centre({-220, -95}, {190, 64}), "생성")->gameObject();
-  create->GetComponent<Button>()->onClick.AddPersistentListener(&draw, &MazeDraw::Create);
-  GameObject* save = UI::NewButton(bottom, "Bn_Save", UI::Centre({0, -95}, {190, 64}), "저장")->gameObject();
-  save->GetComponent<Button>()->onClick.AddPersistentListener(&draw, &MazeDraw::SaveMap);
-  GameObject* reset = UI::NewButton(bottom, "Bn_Reset", UI::Centre({220, -95}, {190, 64}), "리셋")->gameObject();
-  reset->GetComponent<Button>()->onClick.AddPersistentListener(&draw, &MazeDraw::Reset);
+  UI::NewButton(bottom, "Bn_Create", UI::Centre({-220, -95}, {190, 64}), "생성")
+      ->onClick.AddPersistentListener(&draw, &MazeDraw::Create);
+  UI::NewButton(bottom, "Bn_Save", UI::Centre({0, -95}, {190, 64}), "저장")
+      ->onClick.AddPersistentListener(&draw, &MazeDraw::SaveMap);
+  UI::NewButton(bottom, "Bn_Reset", UI::Centre({220, -95}, {190, 64}), "리셋")
+      ->onClick.AddPersistentListener(&draw, &MazeDraw::Reset);
 
   GameObject* loading = UI::NewShape(canvas, "UI_Loading", UI::Centre({0, 0}, {420, 160}),
                                      {.shape = ShapeKind::RoundedRect, .color = {0, 0, 0, 0.75f}})

@@ -45,7 +45,7 @@ void Build(Scene&) {
   auto* demo = camObj->AddComponent<Demo>();
 
   GameObject* canvas = UI::NewCanvas("Canvas");
-  GameObject* panel = UI::NewShape(canvas, "Panel", UI::Centre({0, -540}, {720, 200}),
+  GameObject* panel = UI::NewShape(canvas, "Panel", UI::Centre({0, -540}, {UI::kReferenceSize.x, 200}),
                                    {.color = {0.08f, 0.09f, 0.12f, 0.92f}})
                           ->gameObject();
   demo->xSize = UI::NewSlider(panel, "Slider_X", UI::Centre({-60, 60}, {480, 40}), 1, 30, 10);

@@ -8,11 +8,12 @@
 #include "platform/enabled_list.h"
 #include "platform/engine.h"
 #include "platform/sequence.h"
+#include "platform/ui/palette.h"
 #include "platform/ui/rect_transform.h"
 
 class Canvas : public Behaviour<Canvas> {
  public:
-  Vec2 referenceResolution{720, 1280};
+  Vec2 referenceResolution = UI::kReferenceSize;
   float matchWidthOrHeight = 0.5f;
   // Instead of the match: the whole reference area stays in view, as large as the
   // screen allows (scaleFactor = min(W / refW, H / refH)); the canvas is then at least

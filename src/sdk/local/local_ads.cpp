@@ -220,7 +220,8 @@ ads::AdSize LocalAdvertisingSdk::AnchoredAdaptiveBannerSizePortrait(int width) {
   // by its height instead, as the game's canvas scales its layout: the smaller of
   // width / 720 and height / 1280. So a 1280 x 720 window gets a phone's strip, not a
   // fifth of its height.
-  const double upright = std::min(static_cast<double>(w), screen.y * (720.0 / 1280.0));
+  const double upright = std::min(static_cast<double>(w),
+                                  screen.y * (static_cast<double>(UI::kReferenceSize.x) / UI::kReferenceSize.y));
   const int h = std::clamp(static_cast<int>(std::lround(upright * 0.15)), 50, 150);
   return {w, h};
 }
@@ -403,7 +404,8 @@ void LocalAdsOverlay::Awake() {
   canvas->sortingOrder = kSortingOrder;
 
   // The banner: a strip with an "Ad" badge and one line of our own.
-  GameObject* b = UI::NewShape(root, "Banner", UI::Centre({0, 0}, {720, 100}), {.color = kBannerColor})->gameObject();
+  GameObject* b = UI::NewShape(root, "Banner", UI::Centre({0, 0}, {UI::kReferenceSize.x, 100}), {.color = kBannerColor})
+                      ->gameObject();
   b->AddComponent<Button>()->onClick.AddListener(this, [this] {
     if (auto s = sdk.lock()) s->TapBanner();
   });

@@ -79,14 +79,13 @@ void LocalRatePrompt::EnsureView() {
 namespace {
 constexpr Color kPanel{0.97f, 0.97f, 0.99f, 1};
 constexpr Color kInk{0.12f, 0.13f, 0.17f, 1};
-constexpr Color kGold{0.98f, 0.76f, 0.22f, 1};
 constexpr Color kStarOff{0.78f, 0.8f, 0.84f, 1};
 constexpr Color kQuiet{0.84f, 0.86f, 0.9f, 1};
 
 Button* NewChoice(GameObject* parent, const char* name, const char* label, Vec2 at, Color face) {
-  GameObject* b = UI::NewButton(parent, name, UI::Centre(at, {240, 88}), label, face, kInk)->gameObject();
-  if (GameObject* t = b->FindChild("Text")) t->GetComponent<Text>()->fontSize = 30;
-  return b->GetComponent<Button>();
+  Button* b = UI::NewButton(parent, name, UI::Centre(at, {240, 88}), label, face, kInk);
+  if (GameObject* t = b->gameObject()->FindChild("Text")) t->GetComponent<Text>()->fontSize = 30;
+  return b;
 }
 }  // namespace
 
@@ -101,16 +100,14 @@ void LocalRatePromptView::Awake() {
                          ->gameObject();
 
   GameObject* s = UI::NewRect(card, "Stars", UI::Centre({0, 0}, {620, 540}));
-  title = UI::NewText(s, "Title", UI::Centre({0, 190}, {560, 70}), "", {.size = 42, .color = kInk});
-  title->bold = true;
+  title = UI::NewText(s, "Title", UI::Centre({0, 190}, {560, 70}), "", {.size = 42, .color = kInk, .bold = true});
   UI::NewText(s, "Hint", UI::Centre({0, 120}, {560, 50}), "Tap a star to rate us",
               {.size = 30, .color = {0.35f, 0.37f, 0.43f, 1}});
   for (int i = 0; i < 5; ++i) {
-    GameObject* star = UI::NewShape(s, "Star" + std::to_string(i + 1),
-                                    UI::Centre({-220.0f + 110.0f * static_cast<float>(i), 20}, {96, 96}),
-                                    {.shape = ShapeKind::Star, .color = kStarOff})
-                           ->gameObject();
-    auto* b = star->AddComponent<Button>();
+    Image* star = UI::NewShape(s, "Star" + std::to_string(i + 1),
+                               UI::Centre({-220.0f + 110.0f * static_cast<float>(i), 20}, {96, 96}),
+                               {.shape = ShapeKind::Star, .color = kStarOff});
+    auto* b = star->gameObject()->AddComponent<Button>();
     b->onClick.AddListener(this, [this, i] {
       if (prompt) prompt->PickStars(i + 1);
     });
@@ -120,7 +117,7 @@ void LocalRatePromptView::Awake() {
   notNow->onClick.AddListener(this, [this] {
     if (prompt) prompt->NotNow();
   });
-  submit = NewChoice(s, "Submit", "Submit", {135, -170}, kGold);
+  submit = NewChoice(s, "Submit", "Submit", {135, -170}, UI::Palette::ButtonGold);
   submit->onClick.AddListener(this, [this] {
     if (prompt) prompt->Submit();
   });
@@ -135,7 +132,7 @@ void LocalRatePromptView::Awake() {
   noThanks->onClick.AddListener(this, [this] {
     if (prompt) prompt->NoThanks();
   });
-  sendFeedback = NewChoice(f, "SendFeedback", "Send feedback", {135, -170}, kGold);
+  sendFeedback = NewChoice(f, "SendFeedback", "Send feedback", {135, -170}, UI::Palette::ButtonGold);
   sendFeedback->onClick.AddListener(this, [this] {
     if (prompt) prompt->SendFeedback();
   });
@@ -155,7 +152,7 @@ void LocalRatePromptView::Update() {
   for (size_t i = 0; i < stars.size(); ++i) {
     if (!stars[i]) continue;
     const bool lit = static_cast<int>(i) < prompt->selectedStars();
-    stars[i]->gameObject()->GetComponent<Image>()->color = lit ? kGold : kStarOff;
+    stars[i]->gameObject()->GetComponent<Image>()->color = lit ? UI::Palette::ButtonGold : kStarOff;
   }
   submit->interactable = prompt->selectedStars() > 0;
 }

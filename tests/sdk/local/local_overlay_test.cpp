@@ -22,8 +22,9 @@ class OverlayTest : public AdsFixture {
       NewObject("AdMobManager")->AddComponent<AdMobManager>();
       GameObject* canvas = UI::NewCanvas("Canvas");
       // A game button right under the middle of the screen, where the ads' panels lie.
-      GameObject* b = UI::NewButton(canvas, "BtnGame", UI::Centre({0, 0}, {400, 200}), "Play")->gameObject();
-      b->GetComponent<Button>()->onClick.AddListener([this] { ++gameClicks; });
+      UI::NewButton(canvas, "BtnGame", UI::Centre({0, 0}, {400, 200}), "Play")->onClick.AddListener([this] {
+        ++gameClicks;
+      });
     });
     sdk->config().loadSeconds = 0;
     EXPECT_TRUE(engine->LoadSceneNow("GameScene"));
