@@ -68,9 +68,28 @@ std::optional<Stop> ReadInputScript(const AppOptions& opts, std::vector<InputEve
   return std::nullopt;
 }
 
-// Where the player's files live (the flag, else MAZEGAME_DATA_DIR, else the user folder)
-// and where the shipped resources are.
+// Where the shipped resources are (the flag, else MAZEGAME_RESOURCES, else the installed
+// share folder or the build's data folder) and where the player's files live (the flag,
+// else MAZEGAME_DATA_DIR, else the user folder). A resource folder given that holds no
+// maps is refused before anything is made.
 std::optional<Stop> ChooseFolders(const AppOptions& opts, std::string& dataDir) {
+  std::string resources = opts.resources;
+  const char* given = "--resources";
+  if (resources.empty())
+    if (const char* env = std::getenv("MAZEGAME_RESOURCES"); env != nullptr && *env != '\0') {
+      resources = env;
+      given = "MAZEGAME_RESOURCES";
+    }
+  if (!resources.empty()) {
+    if (std::string why; !Resources::IsResourceFolder(resources, &why)) {
+      std::fprintf(stderr, "mazegame: %s %s: %s\n", given, Debug::Quote(resources, 200).c_str(), why.c_str());
+      return Stop{2};
+    }
+    Resources::SetRoot(resources);
+  } else {
+    // Installed: the resources lie in the share folder beside the program's bin folder.
+    Resources::UseInstalled(MAZE_INSTALLED_DATA_REL);
+  }
   dataDir = opts.dataDir;
   if (dataDir.empty())
     if (const char* env = std::getenv("MAZEGAME_DATA_DIR"); env != nullptr && *env != '\0') dataDir = env;
@@ -80,15 +99,6 @@ std::optional<Stop> ChooseFolders(const AppOptions& opts, std::string& dataDir) 
     return Stop{1};
   }
   Files::SetPersistentDataPath(dataDir);
-  std::string resources = opts.resources;
-  if (resources.empty())
-    if (const char* env = std::getenv("MAZEGAME_RESOURCES"); env != nullptr && *env != '\0') resources = env;
-  if (!resources.empty()) {
-    Resources::SetRoot(resources);
-  } else {
-    // Installed: the resources lie in the share folder beside the program's bin folder.
-    Resources::UseInstalled(MAZE_INSTALLED_DATA_REL);
-  }
   return std::nullopt;
 }
 

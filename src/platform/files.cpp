@@ -233,12 +233,25 @@ void SetRoot(std::string path) { g_resourceRoot = std::move(path); }
 const std::string& generatedRoot() { return g_generatedRoot; }
 void SetGeneratedRoot(std::string path) { g_generatedRoot = std::move(path); }
 
+bool IsResourceFolder(const std::string& folder, std::string* why) {
+  auto fail = [why](const char* what) {
+    if (why != nullptr) *why = what;
+    return false;
+  };
+  std::error_code ec;
+  const fs::file_status st = fs::status(folder, ec);
+  if (!fs::exists(st)) return fail("no such folder");
+  if (!fs::is_directory(st)) return fail("is not a folder");
+  if (!fs::is_directory(fs::path(folder) / "MazeData", ec)) return fail("holds no MazeData folder of maze maps");
+  return true;
+}
+
 std::string UseInstalled(const std::string& relative) {
   const std::string bin = Files::ExecutableFolder();
   if (bin.empty() || relative.empty()) return {};
   std::error_code ec;
   const fs::path dir = fs::weakly_canonical(fs::path(bin) / relative, ec);
-  if (ec || !fs::is_directory(dir / "MazeData", ec)) return {};
+  if (ec || !IsResourceFolder(dir.string())) return {};
   g_resourceRoot = g_generatedRoot = dir.string();
   return g_resourceRoot;
 }

@@ -77,6 +77,10 @@ std::optional<std::vector<unsigned char>> LoadBytes(const std::string& path, std
 // none when nothing is there.
 std::optional<std::string> FindText(const std::string& path);
 std::optional<std::string> FindBytes(const std::string& path);
+// Whether `folder` can be the root of the shipped resources: a folder that holds the
+// maze maps (a MazeData folder). False with `why` set otherwise: "no such folder", "is
+// not a folder", "holds no MazeData folder of maze maps".
+bool IsResourceFolder(const std::string& folder, std::string* why = nullptr);
 // An installed game keeps its resources (maps, the source and the compiled stage table)
 // in one folder at `relative` from the program's folder, e.g. "../share/mazegame". When
 // that folder holds the maps, both roots are set to it and it is returned; else nothing

@@ -55,4 +55,33 @@ TEST(GameCli, ASecondGameOnTheSameDataFolderIsRefused) {
   EXPECT_EQ(RunProgram(MAZEGAME_BIN, Game(data, {}), scratch).status, 0);
 }
 
+// A resource folder that holds no maps, from the flag or from the environment, is
+// refused in one line naming it, before the data folder is made.
+TEST(GameCli, AResourceFolderWithoutMapsIsRefused) {
+  TempDir scratch, empty;
+  const struct {
+    std::vector<std::string> env;
+    std::vector<std::string> flags;
+    std::string line;
+  } cases[] = {
+      {{}, {"--resources", "/no/such/folder"}, "mazegame: --resources \"/no/such/folder\": no such folder\n"},
+      {{}, {"--resources", empty.path()}, "mazegame: --resources \"" + empty.path() + "\": holds no MazeData"},
+      {{"MAZEGAME_RESOURCES=/no/such/folder"}, {}, "mazegame: MAZEGAME_RESOURCES \"/no/such/folder\": no such folder"},
+  };
+  for (const auto& c : cases) {
+    TempDir home;
+    const std::string data = home / "data";
+    std::vector<std::string> args = c.env;
+    for (const std::string& a : {std::string(MAZEGAME_BIN), std::string("--headless"), std::string("--frames"),
+                                 std::string("30"), std::string("--data-dir"), data})
+      args.push_back(a);
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    const ProgramRun run = RunProgram("env", args, scratch);
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_EQ(LineCount(run.err), 1) << run.err;
+    EXPECT_EQ(run.err.rfind(c.line, 0), 0u) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(data));
+  }
+}
+
 }  // namespace

@@ -103,6 +103,30 @@ TEST_F(ResourceRoots, AFileWithoutReadPermissionSaysSo) {
   EXPECT_EQ(status, 0);
 }
 
+// A resource folder must hold the maps; what is wrong with one that cannot is said.
+TEST_F(ResourceRoots, AResourceFolderHoldsTheMaps) {
+  Put(base / "file", "not a folder");
+  fs::create_directories(base / "nomaps");
+  fs::create_directories(base / "mapsfile");
+  Put(base / "mapsfile" / "MazeData", "not a folder");
+  const struct {
+    fs::path folder;
+    const char* why;  // empty: taken
+  } cases[] = {
+      {base / "data", ""},
+      {base / "data/", ""},
+      {base / "no" / "such" / "folder", "no such folder"},
+      {base / "file", "is not a folder"},
+      {base / "nomaps", "holds no MazeData folder of maze maps"},
+      {base / "mapsfile", "holds no MazeData folder of maze maps"},
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    EXPECT_EQ(Resources::IsResourceFolder(c.folder.string(), &why), *c.why == '\0') << c.folder;
+    EXPECT_EQ(why, c.why) << c.folder;
+  }
+}
+
 TEST_F(ResourceRoots, FirstLineDropsByteOrderMarkAndLineBreak) {
   Put(base / "m.txt",
       "\xEF\xBB\xBF"
