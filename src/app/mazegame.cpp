@@ -22,6 +22,7 @@
 #include "scenes/registry.h"
 #include "scenes/splash_scene.h"
 #include "sdk/local/local_ads.h"
+#include "sdk/local/local_game_services.h"
 #include "services/progress.h"
 #include "services/scene_names.h"
 #if defined(__EMSCRIPTEN__)
@@ -182,6 +183,13 @@ void AddBot() {
   player->closeAdvert = [] {
     LocalAdvertisingSdk* ads = ConfiguredLocalAds();
     return ads != nullptr && ads->CloseFullScreen();
+  };
+  player->signIn = [] {
+    LocalGameServices* services = ConfiguredLocalServices();
+    if (services == nullptr || services->screen() != LocalServicesScreen::SignIn) return false;
+    // A name the cloud folder will not take leaves the panel up: play on signed out.
+    if (!services->SubmitSignIn(services->SuggestedName())) services->CancelSignIn();
+    return true;
   };
   DontDestroyOnLoad(bot);
 }

@@ -142,7 +142,8 @@ const std::vector<Flag>& Flags() {
                  {"offline", static_cast<int>(AdsMode::Offline)}},
        .onWord = [](AppOptions& o, int v) { o.ads = static_cast<AdsMode>(v); }},
       {.name = "--bot",
-       .help = "a bot plays every level it is shown along the hint path",
+       .help = "a bot plays every level it is shown along the hint path (it closes adverts and signs in on "
+               "the sign-in panel as a player would)",
        .onSwitch = [](AppOptions& o) { o.bot = true; }},
       {.name = "--services",
        .help = "no game services (every sign-in fails), our local ones (the default), or local ones where "

@@ -85,9 +85,10 @@ BotRun PlayOnBoard(LoadMaze& board, int maxSwipes) {
 
 void HintPathPlayer::Update() {
   if (Engine* e = Engine::current(); e != nullptr && e->appPaused()) {
-    if (closeAdvert) closeAdvert();
+    if ((closeAdvert && closeAdvert()) || (signIn && signIn())) tookScreen_ = true;
     return;
   }
+  ResumeAfterScreen();
   PlayerSliding* piece = PlayerSliding::instance;
   LoadMaze* board = LoadMaze::instance;
   if (piece == nullptr || board == nullptr || !board->IsLoadFinish || !board->_hintLine) return;
@@ -113,6 +114,17 @@ void HintPathPlayer::Update() {
   }
   piece->SwipeControl(side);
   if (piece->_gameState == PlayerSliding::GameState::Move) ++swipes;
+}
+
+void HintPathPlayer::ResumeAfterScreen() {
+  if (!tookScreen_) return;
+  tookScreen_ = false;
+  if (GameSceneManager* g = GameSceneManager::instance;
+      g != nullptr && g->_gameState == GameSceneManager::GameState::Pause)
+    g->HideGamePause();
+  if (TimeSceneManager* t = TimeSceneManager::instance;
+      t != nullptr && t->_gameState == TimeSceneManager::GameState::Pause)
+    t->HideTimePause();
 }
 
 void HintPathPlayer::Advance() {

@@ -81,12 +81,20 @@ class HintPathPlayer : public Behaviour<HintPathPlayer> {
   // when one was closed. While an advert pauses the game, the bot (when it survives
   // scene switches, so that it still runs) tries this every frame.
   std::function<bool()> closeAdvert;
+  // Takes the game services' sign-in panel on screen as a player would (signs in with
+  // the name it offers); true when there was one. Tried, like closeAdvert, while the
+  // panel holds the app.
+  std::function<bool()> signIn;
 
   void Update() override;
 
  private:
   void Advance();
+  // A screen taken leaves a game in play paused behind it (the focus rules): the bot
+  // then goes on from the pause menu as a player would.
+  void ResumeAfterScreen();
   HintPath path_;
   Ref<LoadMaze> pathBoard_;  // the board path_ belongs to
   bool counted_ = false;     // this board's clear is counted
+  bool tookScreen_ = false;  // an advert or the sign-in panel was taken since the last resume
 };

@@ -84,4 +84,29 @@ TEST(GameCli, AResourceFolderWithoutMapsIsRefused) {
   }
 }
 
+// On a fresh profile with the default game services the sign-in panel comes up over the
+// first level and holds the app; the bot takes it as a player would and plays on.
+TEST(GameCli, TheBotSignsInOnAFreshProfileAndPlays) {
+  const struct {
+    std::vector<std::string> flags;
+    const char* what;
+    bool (*cleared)(const PrefsStore&);
+  } cases[] = {
+      {{"--level", "2"}, "level 2", [](const PrefsStore& s) { return s.GetInt("Maze_2", -1) >= 1; }},
+      {{"--time-maze", "0"}, "time maze 0", [](const PrefsStore& s) { return s.GetFloat("TimeModeBest", 0) > 0; }},
+  };
+  for (const auto& c : cases) {
+    TempDir data, scratch;
+    std::vector<std::string> args = {"--headless", "--bot",      "--frames",  "600",         "--ads",
+                                     "off",        "--data-dir", data.path(), "--cloud-dir", data / "cloud"};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    const ProgramRun run = RunProgram(MAZEGAME_BIN, args, scratch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(FileText(data / "mazegame.log").find("signed in as player"), std::string::npos) << c.what;
+    auto store = PrefsStore::Open(data / "prefs.db");
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(c.cleared(*store)) << c.what << " was not cleared";
+  }
+}
+
 }  // namespace

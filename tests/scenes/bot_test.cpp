@@ -132,4 +132,21 @@ TEST_F(BotAdvanceTest, GoesOnFromEachResultAndStopsAfterTheLastLevel) {
   EXPECT_EQ(tsm()->timeMzeId, 0);
   EXPECT_FALSE(bot->stuck);
 }
+
+// An advert over a level in play leaves it paused once closed (the focus comes back):
+// the bot goes on from the pause menu, as a player would, and clears the level.
+TEST_F(BotAdvanceTest, GoesOnFromThePauseAClosedAdvertLeaves) {
+  WriteStageMap(5, JunctionMap());
+  OpenStage(5);
+  GameObject* o = NewObject("Bot");
+  HintPathPlayer* bot = o->AddComponent<HintPathPlayer>();
+  bot->closeAdvert = [this] { return ads->CloseFullScreen(); };
+  DontDestroyOnLoad(o);
+  ASSERT_TRUE(RunUntil([this] { return StagePlaying(); }));
+  ASSERT_NE(AdMobManager::instance, nullptr);
+  ASSERT_TRUE(RunUntil([] { return AdMobManager::instance->ShowInterstitialAd(); }));
+  ASSERT_TRUE(engine->appPaused());
+  ASSERT_TRUE(RunUntil([&] { return bot->cleared == 1; }, 1500)) << "state " << static_cast<int>(gsm()->_gameState);
+  EXPECT_GE(store->GetInt("Maze_5", 0), 1);
+}
 }  // namespace
