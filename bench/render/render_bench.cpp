@@ -35,28 +35,19 @@ void BuildBoard() {
   for (int r = 0; r < kY; ++r)
     for (int c = 0; c < kX; ++c) {
       const Vec3 p{c - kX / 2 + 0.5f, 0, r - kY / 2 + 0.5f};
-      GameObject* t = NewObject("Floor", board);
-      t->transform().localPosition = p;
-      auto* s = t->AddComponent<ShapeRenderer>();
-      s->kind = ShapeKind::RoundedRect;
-      s->size = {0.92f, 0.92f};
-      s->color = {0.86f, 0.89f, 0.95f, 1};
+      UI::NewWorldShape(board, "Floor", p, {0.92f, 0.92f},
+                        {.shape = ShapeKind::RoundedRect, .color = {0.86f, 0.89f, 0.95f, 1}});
       // About one wall piece per cell, on its upper or right edge.
       if (next() % 2 == 0) {
-        GameObject* w = NewObject("Wall", board);
         const bool up = next() % 2 == 0;
-        w->transform().localPosition = up ? p + Vec3{0, 0.5f, 0.5f} : p + Vec3{0.5f, 0.5f, 0};
+        GameObject* w = UI::NewWorldShape(board, "Wall", up ? p + Vec3{0, 0.5f, 0.5f} : p + Vec3{0.5f, 0.5f, 0}, {1, 1},
+                                          {.color = {0.27f, 0.32f, 0.5f, 1}})
+                            ->gameObject();
         w->transform().localScale = up ? Vec3{1.1f, 1, 0.14f} : Vec3{0.14f, 1, 1.1f};
-        auto* ws = w->AddComponent<ShapeRenderer>();
-        ws->color = {0.27f, 0.32f, 0.5f, 1};
       }
     }
-  GameObject* piece = NewObject("Piece");
-  piece->transform().localPosition = {0.5f, 0.5f, 0.5f};
-  auto* ps = piece->AddComponent<ShapeRenderer>();
-  ps->kind = ShapeKind::Circle;
-  ps->color = {0.95f, 0.33f, 0.28f, 1};
-  ps->size = {0.72f, 0.72f};
+  UI::NewWorldShape(nullptr, "Piece", {0.5f, 0.5f, 0.5f}, {0.72f, 0.72f},
+                    {.shape = ShapeKind::Circle, .color = {0.95f, 0.33f, 0.28f, 1}});
   auto* trail = NewObject("Trail")->AddComponent<LineRenderer>();
   trail->SetPositionCount(40);
   for (int i = 0; i < 40; ++i)

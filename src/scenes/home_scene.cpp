@@ -417,12 +417,12 @@ LevelPopup BuildLevelPopup(GameObject* canvas, HomeSceneManager* hsm, const Butt
 
   // The scroll view: its pivot at the top-left corner so that the content's local
   // position is its anchored position; the content's pivot there too.
-  GameObject* view = NewObject("Scroll", po);
-  RectTransform* vr = view->AddComponent<RectTransform>();
-  vr->pivot = {0, 1};
-  vr->Stretch(10, 20, 10, 140);
-  Image* back = view->AddComponent<Image>();
-  back->color = kListBack;
+  // It fills the panel less 10 units at the sides, 20 at the bottom and 140 at the top.
+  GameObject* view =
+      UI::NewShape(po, "Scroll",
+                   {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .pivot = {0, 1}, .pos = {10, -140}, .size = {-20, -160}},
+                   {.color = kListBack})
+          ->gameObject();
   p.scroll = view->AddComponent<ScrollRect>();
   p.scroll->horizontal = false;
   p.scroll->scrollSensitivity = 140;  // a row per wheel step
