@@ -316,7 +316,6 @@ class Api {
     if (!save) return Fail(res, 404, "no such saved game");
     res.status = 200;
     res.set_header("ETag", ETag(save->version));
-    res.set_header("Cache-Control", "no-store");
     res.set_content(save->body, "application/octet-stream");
   }
 
@@ -426,6 +425,11 @@ void InstallApi(httplib::Server& http, Store& store, PasswordHasher& hasher, con
   // The routes hold the Api; it lives as long as the server does.
   auto api = std::make_shared<Api>(store, hasher, limits, std::move(trustedProxies), std::move(now));
   api->Install(http);
+  // What the API answers is the player's own and changes: never kept by a cache.
+  http.set_post_routing_handler(
+      [prefix = std::string(api::kPrefix)](const httplib::Request& req, httplib::Response& res) {
+        if (req.path.rfind(prefix, 0) == 0) res.set_header("Cache-Control", "no-store");
+      });
   http.set_error_handler([api](const httplib::Request&, httplib::Response& res) {
     if (!res.body.empty()) return;
     switch (res.status) {

@@ -1,6 +1,6 @@
 // maze-server: the game-services server (accounts, cloud saves, achievements, leaderboards).
 //
-//   maze-server [--listen HOST:PORT] [--db URL] [--tls-cert F --tls-key F] [--trust-proxy CIDR]...
+//   maze-server [--listen HOST:PORT] [--db URL] [--page DIR] [--tls-cert F --tls-key F] [--trust-proxy CIDR]...
 //               [--workers N] [--max-connections N] [--request-seconds N]
 //
 // Prints "listening on http://HOST:PORT" (https with TLS) once it takes connections; SIGTERM
@@ -22,6 +22,7 @@
 #include "server/api.h"
 #include "server/auth.h"
 #include "server/connections.h"
+#include "server/static_files.h"
 #include "server/store.h"
 
 namespace {
@@ -31,12 +32,14 @@ struct Options {
   int port = 8787;
   std::string db = "sqlite:maze-server.db";
   std::string tlsCert, tlsKey;
+  std::string page;  // the browser build's folder, served at "/"
   std::vector<server::Cidr> proxies;
   server::ConnectionLimits limits;
 };
 
 constexpr const char* kUsage =
-    "usage: maze-server [--listen HOST:PORT] [--db sqlite:PATH|postgresql://...] [--tls-cert FILE --tls-key FILE]\n"
+    "usage: maze-server [--listen HOST:PORT] [--db sqlite:PATH|postgresql://...] [--page DIR]\n"
+    "                   [--tls-cert FILE --tls-key FILE]\n"
     "                   [--trust-proxy CIDR]... [--workers N] [--max-connections N] [--request-seconds N]\n";
 
 bool Number(const std::string& text, int lo, int hi, int& out) {
@@ -68,6 +71,8 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         o.host = o.host.substr(1, o.host.size() - 2);
     } else if (flag == "--db") {
       o.db = value;
+    } else if (flag == "--page") {
+      o.page = value;
     } else if (flag == "--tls-cert") {
       o.tlsCert = value;
     } else if (flag == "--tls-key") {
@@ -166,6 +171,10 @@ int main(int argc, char** argv) {
   http->set_keep_alive_max_count(100);
   http->set_tcp_nodelay(true);  // an answer goes out at once, not after the client's delayed ack
   server::InstallApi(*http, *store, hasher, server::ApiLimits{}, o.proxies, Now);
+  if (!o.page.empty() && !server::ServePage(*http, o.page)) {
+    std::fprintf(stderr, "maze-server: --page %s is not a folder\n", o.page.c_str());
+    return 1;
+  }
 
   int port = o.port;
   if (port == 0) {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -399,7 +401,8 @@ class ServerOnPostgres : public ::testing::Test {
     if (!db_) GTEST_SKIP() << "no postgresql here";
   }
   std::unique_ptr<ServerProcess> Server() {
-    auto s = std::make_unique<ServerProcess>(MAZE_SERVER_BIN, std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", db_->url()});
+    auto s = std::make_unique<ServerProcess>(MAZE_SERVER_BIN,
+                                             std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", db_->url()});
     EXPECT_TRUE(s->ok()) << s->firstLine();
     return s;
   }
@@ -487,8 +490,10 @@ TEST_F(ServerOnPostgres, ThreeServersOnOneDatabaseLoseNoSaveAndShowOneBoard) {
 TEST(ServerTls, ServesHttpsWithTheCertificateItIsGiven) {
   TempDir scratch;
   const std::string cert = scratch / "cert.pem", key = scratch / "key.pem";
-  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext "
-                           "subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" + cert + "' >/dev/null 2>&1";
+  const std::string make =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext "
+      "subjectAltName=IP:127.0.0.1 -keyout '" +
+      key + "' -out '" + cert + "' >/dev/null 2>&1";
   if (std::system(make.c_str()) != 0) GTEST_SKIP() << "no openssl to make a certificate";
   ServerProcess s(MAZE_SERVER_BIN, {"--listen", "127.0.0.1:0", "--db", "sqlite:" + (scratch / "s.db"), "--tls-cert",
                                     cert, "--tls-key", key});
@@ -505,4 +510,52 @@ TEST(ServerTls, ServesHttpsWithTheCertificateItIsGiven) {
   plain.set_read_timeout(5);
   auto p = plain.Get("/v1/health");
   EXPECT_TRUE(!p || p->status != 200);
+}
+
+// [SECTION] The page ----------------------------------------------------------------------
+
+TEST(ServerPage, ServesThePageWithValidatorsAndNothingOutsideIt) {
+  TempDir scratch;
+  const std::string page = scratch / "page";
+  std::filesystem::create_directories(page);
+  WriteBytes(page + "/index.html", "<html>game</html>");
+  WriteBytes(page + "/index.3f9a01c2.wasm", "raw wasm");
+  WriteBytes(page + "/index.3f9a01c2.wasm.gz", "not really gzip, but the copy to send");
+  WriteBytes(scratch / "secret.txt", "secret");
+  std::filesystem::create_symlink(scratch / "secret.txt", page + "/link.txt");
+  ASSERT_EQ(0, mkfifo((page + "/pipe").c_str(), 0600));
+  ServerProcess s(MAZE_SERVER_BIN, {"--listen", "127.0.0.1:0", "--db", "sqlite:" + (scratch / "s.db"), "--page", page});
+  ASSERT_TRUE(s.ok()) << s.firstLine();
+  auto c = s.Client();
+
+  auto index = c.Get("/");
+  ASSERT_TRUE(index);
+  EXPECT_EQ(200, index->status);
+  EXPECT_EQ("<html>game</html>", index->body);
+  EXPECT_EQ("no-cache", index->get_header_value("Cache-Control")) << "checked again at every start";
+  const std::string tag = index->get_header_value("ETag");
+  ASSERT_FALSE(tag.empty());
+  EXPECT_FALSE(index->get_header_value("Last-Modified").empty());
+  EXPECT_EQ(304, c.Get("/", {{"If-None-Match", tag}})->status);
+
+  c.set_decompress(false);  // the copy is sent as it lies
+  auto wasm = c.Get("/index.3f9a01c2.wasm", {{"Accept-Encoding", "gzip"}});
+  ASSERT_TRUE(wasm);
+  EXPECT_EQ("public, max-age=31536000, immutable", wasm->get_header_value("Cache-Control"));
+  EXPECT_EQ("gzip", wasm->get_header_value("Content-Encoding"));
+  EXPECT_EQ("application/wasm", wasm->get_header_value("Content-Type"));
+  EXPECT_EQ("not really gzip, but the copy to send", wasm->body);
+  EXPECT_EQ("raw wasm", c.Get("/index.3f9a01c2.wasm")->body) << "the plain copy without gzip";
+
+  for (const std::string path : {"/link.txt", "/pipe", "/../secret.txt", "/%2e%2e/secret.txt", "/nothing.js"}) {
+    auto r = c.Get(path);
+    ASSERT_TRUE(r) << path;
+    EXPECT_EQ(404, r->status) << path;
+    EXPECT_EQ(std::string::npos, r->body.find("secret")) << path;
+  }
+  auto api = c.Get("/v1/nothing");
+  ASSERT_TRUE(api);
+  EXPECT_EQ(404, api->status);
+  EXPECT_EQ("no-store", api->get_header_value("Cache-Control")) << "nothing under /v1 is cached";
+  EXPECT_EQ("no-store", c.Get("/v1/health")->get_header_value("Cache-Control"));
 }
