@@ -154,26 +154,39 @@ void HomeSceneManager::PlaySoundById(int _num) {
 }
 
 // The leaderboard and the achievements go through the game-services managers. With game
-// services off there is nothing to open, and a note says so for a moment.
+// services off there is nothing to open, and when the sign-in they need fails nothing
+// opens: a note says which for a moment.
+namespace {
+constexpr const char* kServicesOff = "Game services are off";
+constexpr const char* kNotSignedIn = "Not signed in to game services";
+}  // namespace
+
 void HomeSceneManager::OnClickLeaderBoard() {
   if (LeaderboardManager::Instance != nullptr && Social::Active() != nullptr) {
-    LeaderboardManager::Instance->showLeaderBoard();
+    Ref<HomeSceneManager> self(this);
+    LeaderboardManager::Instance->showLeaderBoard([self] {
+      if (self) self->ShowServicesNote(kNotSignedIn);
+    });
     return;
   }
   Debug::Log("Leaderboard not available");
-  ShowServicesNote();
+  ShowServicesNote(kServicesOff);
 }
 
 void HomeSceneManager::OnClickAchievement() {
   if (GpgsManager::instance != nullptr && Social::Active() != nullptr) {
-    GpgsManager::instance->ShowGoogleAchevement();
+    Ref<HomeSceneManager> self(this);
+    GpgsManager::instance->ShowGoogleAchevement([self] {
+      if (self) self->ShowServicesNote(kNotSignedIn);
+    });
     return;
   }
   Debug::Log("Achievements not available");
-  ShowServicesNote();
+  ShowServicesNote(kServicesOff);
 }
 
-void HomeSceneManager::ShowServicesNote() {
+void HomeSceneManager::ShowServicesNote(const std::string& why) {
+  SceneControl::SetText(leaderboardNoteText, why);
   if (noteRoutine_ != 0) StopCoroutine(noteRoutine_);
   noteRoutine_ = StartCoroutine(ShowNote(leaderboardNote));
 }

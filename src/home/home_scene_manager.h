@@ -45,8 +45,10 @@ class HomeSceneManager : public Behaviour<HomeSceneManager> {
   Ref<Text> classicModeStarTxt;  // the classic star total
   Ref<Text> darkModeStarTxt;     // the dark star total
   Ref<Text> timeModeBestTxt;     // the best time-mode clear time
-  // Shown for a moment when the leaderboard or the achievements cannot be opened.
+  // Shown for a moment when the leaderboard or the achievements cannot be opened, its
+  // text saying why (game services off, or the sign-in they need failed).
   Ref<GameObject> leaderboardNote;
+  Ref<Text> leaderboardNoteText;
   float noteSeconds = 2.0f;
   // The game's store page, opened by the rate button.
   std::string appStoreUrl;
@@ -104,7 +106,7 @@ class HomeSceneManager : public Behaviour<HomeSceneManager> {
   Routine StartLoadLayer();
   Routine showLoadLayer(std::string _where);
   Routine ShowNote(Ref<GameObject> note);
-  void ShowServicesNote();
+  void ShowServicesNote(const std::string& why);
   static void ScrollTo(const Ref<ScrollRect>& view, int _num);
   void LoadLevelList(int mode, int& starCount, int& lastId, const Ref<ReWriteScroller::GradeKongzhi>& list,
                      const Ref<ScrollRect>& view);

@@ -28,6 +28,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/tween.h"
+#include "scenes/play_views.h"
 #include "scenes/play_world.h"
 #include "scenes/shared_panels.h"
 #include "services/maze_constant.h"
@@ -441,16 +442,20 @@ LevelPopup BuildLevelPopup(GameObject* canvas, HomeSceneManager* hsm, const Butt
 
 // [Panels] -----------------------------------------------------------------------------
 
-GameObject* BuildNote(GameObject* canvas) {
-  Image* note = UI::NewShape(canvas, "LeaderboardNote", At({0.5f, 0}, {0, 340}, {560, 90}),
+// The note of the home layer: it takes the tagline's place under the title while it
+// shows, clear of every button and caption at every screen shape.
+void BuildNote(GameObject* main, HomeSceneManager* hsm) {
+  GameObject* tagline = main->FindChild("Tagline");
+  Image* note = UI::NewShape(main, "LeaderboardNote", At({0.5f, 1}, {0, -384}, {600, 56}),
                              {.shape = ShapeKind::RoundedRect,
                               .color = Color{0.05f, 0.06f, 0.08f, 0.92f},
                               .cornerRadius = 0.5f,
                               .catchesPresses = false});
-  UI::NewText(note->gameObject(), "Text", Fill(), "Game services are off",
-              {.size = 30, .color = Palette::HudInk, .bold = true});
+  hsm->leaderboardNoteText = UI::NewText(note->gameObject(), "Text", Fill(), "Game services are off",
+                                         {.size = 28, .color = Palette::HudInk, .bold = true});
   note->gameObject()->SetActive(false);
-  return note->gameObject();
+  hsm->leaderboardNote = note->gameObject();
+  if (tagline != nullptr) tagline->AddComponent<CoveredByPanels>()->panels = {note->gameObject()};
 }
 
 }  // namespace
@@ -485,7 +490,7 @@ void BuildHomeScene(Scene&) {
   hsm->DarkModeController = dark.list;
   hsm->darkStarNumTxt = dark.stars;
 
-  // Over the home layer: the exit confirmation, the note, and the loading overlay on top.
+  // Over the home layer: the exit confirmation, and the loading overlay on top.
   Ref<GameObject> exit = ExitConfirm(
       canvas, "LayerExit", buttons,
       [exitLayer] {
@@ -495,7 +500,7 @@ void BuildHomeScene(Scene&) {
   *exitLayer = exit;
   BuildHomeLayer(main, hsm, buttons, exit);
   GameObject* options = BuildOptionsPopup(canvas, hsm, buttons);
-  hsm->leaderboardNote = BuildNote(canvas);
+  BuildNote(main, hsm);
   hsm->loadingLayer = LoadingOverlay(canvas, "LayerLoading");
 
   // The back key: it presses the exit button, or closes what is open.

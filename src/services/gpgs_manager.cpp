@@ -55,12 +55,15 @@ void GpgsManager::OnSignInResult(bool success) {
   Debug::Log("PlayGame or GameCenter Authenticate fail!!!");
   Progress::Set(Progress::IsAutoLogin, 0);
   const bool save = IsSaveCheck(), load = isLoading();
+  std::function<void()> achievementsNotShown = IsAchieveClick ? std::move(achievementsNotShown_) : nullptr;
+  achievementsNotShown_ = nullptr;
   IsRankingClick = false;
   IsAchieveClick = false;
   SetIsSaveCheck(false);
   SetIsLoading(false);
   if (save) ReportFailure(Transfer::Save, "Not signed in: nothing was saved");
   if (load) ReportFailure(Transfer::Load, "Not signed in: nothing was loaded");
+  if (achievementsNotShown) achievementsNotShown();
 }
 
 // ---- Achievements, the time board, the screens -------------------------------------------
@@ -96,10 +99,12 @@ void GpgsManager::ShowGoogleRanking() {
   }
 }
 
-void GpgsManager::ShowGoogleAchevement() {
+void GpgsManager::ShowGoogleAchevement(std::function<void()> onNotShown) {
   IsAchieveClick = true;
+  achievementsNotShown_ = std::move(onNotShown);
   if (IsGoogleLogin()) {
     IsAchieveClick = false;
+    achievementsNotShown_ = nullptr;
     Social::ShowAchievementsUI();
   } else {
     GoogleLogin();

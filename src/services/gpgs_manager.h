@@ -22,6 +22,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,7 +78,8 @@ class GpgsManager : public Behaviour<GpgsManager> {
   void SendGoogleAchievement(GooglePlayeGameAchiveType type_, int32_t value_);
   void SendGoogleTimeRanking(float value_);
   void ShowGoogleRanking();
-  void ShowGoogleAchevement();
+  // `onNotShown` runs when the sign-in the screen waits for fails.
+  void ShowGoogleAchevement(std::function<void()> onNotShown = {});
 
   // [SECTION] Cloud save -------------------------------------------------------------------
   void CreateJson();
@@ -107,4 +109,5 @@ class GpgsManager : public Behaviour<GpgsManager> {
   void FinishLoad(const std::string& cloudText, bool cloudIsNew);
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::optional<CloudSave::RewardRows> rows_;
+  std::function<void()> achievementsNotShown_;  // of the pending achievements request
 };

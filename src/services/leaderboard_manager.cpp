@@ -32,7 +32,7 @@ void LeaderboardManager::SetupGooglePlayAndroid() {
   platform->Activate();
 }
 
-void LeaderboardManager::showLeaderBoard() {
+void LeaderboardManager::showLeaderBoard(std::function<void()> onNotShown) {
   const int32_t level = Progress::GetOr(Progress::SelectMaze, 1);
   const std::string board(GPGSIds::leaderboard_max_level);
   if (Social::IsAuthenticated()) {
@@ -41,8 +41,12 @@ void LeaderboardManager::showLeaderBoard() {
     return;
   }
   std::weak_ptr<bool> alive = alive_;
-  Social::Authenticate([this, alive, level, board](bool success) {
-    if (auto a = alive.lock(); !a || !*a || !success) return;
+  Social::Authenticate([this, alive, level, board, onNotShown = std::move(onNotShown)](bool success) {
+    if (auto a = alive.lock(); !a || !*a) return;
+    if (!success) {
+      if (onNotShown) onNotShown();
+      return;
+    }
     reportScore(level, board);
     Social::ShowLeaderboardUI();
     GameCenterState = true;

@@ -4,6 +4,7 @@
 // in first when needed. The first manager of the run is kept; later ones remove themselves.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,8 +22,9 @@ class LeaderboardManager : public Behaviour<LeaderboardManager> {
   void Awake() override;
   void Start() override;
 
-  // The home scene's leaderboard button.
-  void showLeaderBoard();
+  // The home scene's leaderboard button. `onNotShown` runs when the sign-in it needs
+  // fails, so the button can say why nothing opened.
+  void showLeaderBoard(std::function<void()> onNotShown = {});
   // Reports `score` to the board `gpgsId`; the result is not used.
   void reportScore(int32_t score, const std::string& gpgsId);
 

@@ -393,6 +393,33 @@ TEST_F(HomeSceneTest, RanksAndAwardsOpenTheGameServicesScreens) {
   games::GameServices::SetCurrent(nullptr);
 }
 
+// When the sign-in RANKS or AWARDS needs fails (a failing platform, a player who turns
+// the sign-in down), nothing opens and the note says why; a later press says it again.
+TEST_F(HomeSceneTest, RanksAndAwardsSayWhenTheirSignInFails) {
+  LocalGameServicesConfig c;
+  c.cloudDir = dir / "cloud";
+  c.mode = LocalGameServicesConfig::Mode::Fail;
+  auto services = LocalGameServices::Create(c);
+  DefineGameCatalogue(*services);
+  games::GameServices::SetCurrent(services.get());
+  Progress::Set(Progress::IsAutoLogin, 0);
+  OpenHome();
+  GameObject* managers = InstallGameServiceManagers();
+  engine->RunFrames(2);
+  for (const char* button : {"Bn_LeaderBoard", "Bn_Achievement", "Bn_LeaderBoard"}) {
+    SCOPED_TRACE(button);
+    EXPECT_FALSE(Shown(home()->leaderboardNote));
+    TapNamed(button);
+    EXPECT_TRUE(RunUntil([this] { return Shown(home()->leaderboardNote); }, 10));
+    EXPECT_EQ(home()->leaderboardNoteText->text, "Not signed in to game services");
+    EXPECT_EQ(services->screen(), LocalServicesScreen::None);
+    engine->RunFrames(130);
+  }
+  Destroy(managers);
+  engine->RunFrames(1);
+  games::GameServices::SetCurrent(nullptr);
+}
+
 TEST_F(HomeSceneTest, TheButtonsThatLeadOutOfTheGame) {
   OpenHome();
   // Rating opens the store page.
@@ -404,6 +431,7 @@ TEST_F(HomeSceneTest, TheButtonsThatLeadOutOfTheGame) {
   // achievements alike.
   TapNamed("Bn_LeaderBoard");
   EXPECT_TRUE(Shown(home()->leaderboardNote));
+  EXPECT_EQ(home()->leaderboardNoteText->text, "Game services are off");
   engine->RunFrames(130);
   EXPECT_FALSE(Shown(home()->leaderboardNote));
   TapNamed("Bn_Achievement");

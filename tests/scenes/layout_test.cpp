@@ -3,6 +3,7 @@
 // board and the banner never overlap, and each lies whole on the screen.
 #include <algorithm>
 
+#include "home/home_scene_manager.h"
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
@@ -38,6 +39,11 @@ class LayoutTest : public PlayingSceneTest {
     const Vec2 a = Camera::main()->WorldToScreenPoint({x0 - 0.56f, 0, z0 - 0.56f});
     const Vec2 b = Camera::main()->WorldToScreenPoint({x1 + 0.56f, 0, z1 + 0.56f});
     return {a.x, a.y, b.x, b.y};
+  }
+  static Box BoxOf(GameObject* o) {
+    Vec2 w[4];
+    o->GetComponent<RectTransform>()->GetWorldCorners(w);
+    return {w[0].x, w[0].y, w[2].x, w[2].y};
   }
   // Every piece of the HUD (the children of its layer), shown or not yet.
   std::vector<std::pair<std::string, Box>> HudBoxes(const std::string& layer) const {
@@ -132,6 +138,26 @@ TEST_F(LayoutTest, HomeSceneControlsStayOnScreenAndApart) {
     for (size_t i = 0; i < shown.size(); ++i)
       for (size_t j = i + 1; j < shown.size(); ++j)
         EXPECT_FALSE(shown[i].second.Meets(shown[j].second)) << shown[i].first << " and " << shown[j].first;
+
+    // The game-services note, once shown, lies whole on the screen and covers no button
+    // and no caption but the tagline, whose place it takes.
+    GameObject* note = HomeSceneManager::instance->leaderboardNote.get();
+    ASSERT_NE(note, nullptr);
+    note->SetActive(true);
+    const Box noteBox = BoxOf(note);
+    EXPECT_TRUE(noteBox.Inside(screen)) << "note " << noteBox;
+    std::vector<GameObject*> parts = {main};
+    while (!parts.empty()) {
+      GameObject* part = parts.back();
+      parts.pop_back();
+      if (part == note || !part->activeInHierarchy()) continue;
+      for (int i = 0; i < part->childCount(); ++i) parts.push_back(part->GetChild(i));
+      if (part->name == "Tagline") continue;
+      if (part->GetComponent<Selectable>() == nullptr && part->GetComponent<Text>() == nullptr) continue;
+      EXPECT_FALSE(noteBox.Meets(BoxOf(part)))
+          << "the note " << noteBox << " covers " << part->name << " " << BoxOf(part);
+    }
+    note->SetActive(false);
   }
 }
 
