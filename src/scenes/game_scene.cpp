@@ -275,7 +275,7 @@ void BuildGameScene(Scene&) {
                                          {{kBackHome, "HOME", Palette::Accent, Call(gsm, &GSM::ReturnHome)}}, buttons);
   gsm->layerLoadError = error.layer;
   gsm->loadErrorText = error.text;
-  gsm->layerLoading = LoadingOverlay(canvas, "LayerLoading");
+  gsm->layerLoading = LoadingOverlay(canvas, "LayerLoading", true);
   tutorial->tuorialLayer->AddComponent<CoveredByPanels>()->panels = {
       gsm->layerPause,        gsm->layerResultClear, gsm->layerResultFail, gsm->layerPanelTip,
       gsm->layerRewardResult, gsm->layerLoadError,   gsm->layerLoading};

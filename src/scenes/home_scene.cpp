@@ -501,7 +501,7 @@ void BuildHomeScene(Scene&) {
   BuildHomeLayer(main, hsm, buttons, exit);
   GameObject* options = BuildOptionsPopup(canvas, hsm, buttons);
   BuildNote(main, hsm);
-  hsm->loadingLayer = LoadingOverlay(canvas, "LayerLoading");
+  hsm->loadingLayer = LoadingOverlay(canvas, "LayerLoading", true);
 
   // The back key: it presses the exit button, or closes what is open.
   BackHomeManager* back = NewObject("BackHomeManager")->AddComponent<BackHomeManager>();

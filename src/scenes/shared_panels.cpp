@@ -130,7 +130,7 @@ LoadErrorLayer LoadError(GameObject* canvas, const std::string& name, const std:
   return out;
 }
 
-GameObject* LoadingOverlay(GameObject* canvas, const std::string& name) {
+GameObject* LoadingOverlay(GameObject* canvas, const std::string& name, bool coversFirstFrame) {
   Image* cover = UI::NewShape(canvas, name, Fill(), {.color = Palette::Backdrop});
   GameObject* layer = cover->gameObject();
   CanvasGroup* group = layer->AddComponent<CanvasGroup>();
@@ -139,7 +139,10 @@ GameObject* LoadingOverlay(GameObject* canvas, const std::string& name) {
   AutoCanvasAlpha* fade = layer->AddComponent<AutoCanvasAlpha>();
   fade->autoCanvasGroup = group;
   fade->autoSpeed = 2.0f;
-  layer->SetActive(false);
+  // A new scene is drawn once before its controller starts: a cover that the
+  // controller fades out at its start is up, fully shown, from that first frame.
+  group->alpha = fade->autoFadeInValue;
+  layer->SetActive(coversFirstFrame);
   return layer;
 }
 

@@ -9,7 +9,7 @@
 //   gsm->layerPause = MenuLayer(canvas, "LayerPause", "PAUSED",
 //       {{kBackContinue, "RESUME", Palette::Accent, Call(gsm, &GameSceneManager::HideGamePause)}, ...},
 //       buttons);
-//   gsm->layerLoading = LoadingOverlay(canvas, "LayerLoading");
+//   gsm->layerLoading = LoadingOverlay(canvas, "LayerLoading", true);
 #pragma once
 #include <functional>
 #include <string>
@@ -116,8 +116,10 @@ LoadErrorLayer LoadError(GameObject* canvas, const std::string& name, const std:
                          const Buttons& buttons);
 
 // The loading overlay: a full-screen cover with "LOADING" that takes every press, faded
-// by its AutoCanvasAlpha ("StartAlpha", a full fade in half a second). Hidden. Build it
+// by its AutoCanvasAlpha ("StartAlpha", a full fade in half a second). With
+// `coversFirstFrame` it is shown, fully, so that the scene's first drawn frame is
+// covered, for a controller that fades it out when it starts; else hidden. Build it
 // last, so it lies over the rest.
-GameObject* LoadingOverlay(GameObject* canvas, const std::string& name);
+GameObject* LoadingOverlay(GameObject* canvas, const std::string& name, bool coversFirstFrame);
 
 }  // namespace SceneKit

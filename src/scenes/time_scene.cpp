@@ -115,7 +115,7 @@ void BuildTimeScene(Scene&) {
                                          buttons);
   tsm->layerLoadError = error.layer;
   tsm->loadErrorText = error.text;
-  tsm->timeLayerLoading = LoadingOverlay(canvas, "TimeLayerLoading");
+  tsm->timeLayerLoading = LoadingOverlay(canvas, "TimeLayerLoading", false);
 
   // The back key: the pause menu is the exit confirmation.
   BackTimeModeManager* back = NewObject("BackTimeModeManager")->AddComponent<BackTimeModeManager>();

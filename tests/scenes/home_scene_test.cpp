@@ -347,8 +347,7 @@ TEST_F(HomeSceneTest, ChoosingWritesTheKeysBeforeTheSceneSwitches) {
 
 TEST_F(HomeSceneTest, TheStartUpFadeUncoversTheScreenInHalfASecond) {
   ASSERT_TRUE(engine->LoadSceneNow("HomeScene"));
-  engine->Step();
-  ASSERT_TRUE(Shown(home()->loadingLayer));
+  ASSERT_TRUE(Shown(home()->loadingLayer));  // up, fully, before the scene's first frame
   CanvasGroup* group = home()->loadingLayer->GetComponent<CanvasGroup>();
   EXPECT_EQ(group->alpha, 1.0f);
   engine->Step();

@@ -140,6 +140,47 @@ TEST_F(SceneFrames, AFirstStartSignInPanelStandsOverTheDrawnBoard) {
   games::GameServices::SetCurrent(nullptr);
 }
 
+// [SECTION] Scene switches
+
+// The frame a scene switch draws is the new scene's first, drawn before its controller
+// starts: its loading cover is already up there, fully, so the player never sees the
+// new scene before the cover that fades it in. Off the cover's "LOADING" line every
+// pixel is the cover's.
+TEST_F(SceneFrames, TheLoadingCoverIsUpFromTheNewScenesFirstFrame) {
+  OffscreenRenderer off(540, 960);
+  ASSERT_TRUE(off.ok()) << off.error();
+  auto expectCovered = [&](const std::string& where) {
+    off.RenderFrame();
+    int uncovered = 0;
+    for (int y = 0; y < 960; y += 4)
+      for (int x = 0; x < 540; x += 4)
+        if ((y < 440 || y > 520) && PixelDiff(off.Pixel(x, y), SceneKit::Palette::Backdrop) > 6) ++uncovered;
+    EXPECT_EQ(uncovered, 0) << where << ": the first frame of " << SceneManager::activeSceneName();
+  };
+  ads::AdvertisingSdk::SetCurrent(nullptr);  // no banner over the frames
+  ASSERT_TRUE(engine->LoadSceneNow(kSplashSceneName));
+  ASSERT_TRUE(RunUntil([] { return SceneManager::activeSceneName() == "HomeScene"; }, 200));
+  expectCovered("splash to home");
+
+  // The playing scene's ways out ask for the switch, which the next frame makes.
+  OpenStage(2);
+  ASSERT_TRUE(RunUntil([this] { return StagePlaying(); }, 400));
+  gsm()->PauseGame();
+  ASSERT_TRUE(Shown(gsm()->layerPause));
+  gsm()->ReturnHome();
+  engine->Step();
+  ASSERT_EQ(SceneManager::activeSceneName(), "HomeScene");
+  expectCovered("pause menu's HOME");
+
+  OpenBoard(2);
+  const GameSceneManager* before = gsm();
+  gsm()->NextGameMaze();
+  engine->Step();
+  ASSERT_EQ(SceneManager::activeSceneName(), "GameScene");
+  ASSERT_NE(gsm(), before);
+  expectCovered("next level");
+}
+
 // [SECTION] Texts
 
 // Every text drawn in a frame fits its box: each of its lines is no wider than the box,

@@ -171,14 +171,20 @@ TEST_F(SceneKitTest, NothingRunsOnceTheOwnerIsGone) {
 }
 
 // The loading overlay lies over everything built before it, takes every press while it
-// shows and fades in over half a second of game time.
+// shows and fades in over half a second of game time. One that covers its scene's first
+// frame is built shown, fully.
 TEST_F(SceneKitTest, TheLoadingOverlayCoversAndTakesPresses) {
   GameObject* overlay = nullptr;
+  GameObject* cover = nullptr;
   Button* under = nullptr;
   Open([&](GameObject* canvas, const Buttons& b) {
     under = b.Make(canvas, "Under", Centre({0, 0}, {300, 100}), "UNDER", Palette::Calm, Note("under"));
-    overlay = LoadingOverlay(canvas, "Loading");
+    cover = LoadingOverlay(canvas, "Cover", true);
+    overlay = LoadingOverlay(canvas, "Loading", false);
   });
+  EXPECT_TRUE(cover->activeSelf());
+  EXPECT_EQ(cover->GetComponent<CanvasGroup>()->alpha, 1.0f);
+  cover->SetActive(false);
   EXPECT_FALSE(overlay->activeSelf());
   SceneControl::FadeLoading(overlay, true);
   auto* group = overlay->GetComponent<CanvasGroup>();
