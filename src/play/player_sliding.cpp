@@ -84,7 +84,12 @@ void PlayerSliding::SwipeControl(int _value) {
   LoadMaze* board = LoadMaze::instance;
   if (board == nullptr) return;
   const MazePopup* cell = board->currentFloorPopup.get();
-  if (cell == nullptr || cell->_wall[static_cast<size_t>(_value)] != 0) return;
+  if (cell == nullptr) return;
+  if (cell->_wall[static_cast<size_t>(_value)] != 0) {
+    // Into a wall: nothing slides; in the tutorial the hand shows the way again.
+    if (_tutorial && TutorialManager::instance != nullptr) TutorialManager::instance->RefuseSwipe();
+    return;
+  }
   if (_tutorial) {
     if (TutorialManager::instance != nullptr) TutorialManager::instance->CheckTutorial(_value);
     return;

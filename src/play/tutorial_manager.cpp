@@ -20,30 +20,56 @@ void TutorialManager::StartTutorial() {
 }
 
 void TutorialManager::CheckTutorial(int _value) {
-  if (IsAniPlay) return;
   if (_num < 0 || _num >= static_cast<int>(tutorialStep.size())) return;  // past the last step
-  if (_value != tutorialStep[static_cast<size_t>(_num)]) return;
+  if (IsAniPlay || _value != tutorialStep[static_cast<size_t>(_num)]) {
+    RefuseSwipe();
+    return;
+  }
+  // Taken: a replay of the hand gives way to the slide.
+  if (replay_ != 0) StopCoroutine(replay_);
+  replay_ = 0;
+  AllHandHide();
   if (LoadMaze::instance != nullptr) LoadMaze::instance->FindPathDir(_value);
+}
+
+void TutorialManager::RefuseSwipe() {
+  if (_num < 0 || _num >= static_cast<int>(tutorialGroup.size())) return;  // no hand to show
+  if (replay_ != 0) StopCoroutine(replay_);
+  replay_ = StartCoroutine(ReplayHand(_num));
+}
+
+void TutorialManager::ShowHand(int aniIndex) {
+  AllHandHide();
+  if (GameObject* hand = tutorialGroup[static_cast<size_t>(aniIndex)].get()) {
+    hand->SetActive(true);
+    hand->SendMessage("DORestart");  // its tweens play the demonstration from the start
+  }
 }
 
 Routine TutorialManager::PlayLineDonghua(int aniIndex) {
   if (aniIndex >= 0 && aniIndex < static_cast<int>(tutorialGroup.size())) {
-    AllHandHide();
-    if (GameObject* hand = tutorialGroup[static_cast<size_t>(aniIndex)].get()) {
-      hand->SetActive(true);
-      hand->SendMessage("DORestart");  // its tweens play the demonstration from the start
-    }
+    ShowHand(aniIndex);
     IsAniPlay = true;
     co_await WaitForSeconds(PlayConstant::kTutorialHandSeconds);
   }
   IsAniPlay = false;
-  AllHandHide();
+  donghua_ = 0;
+  if (replay_ == 0) AllHandHide();  // a replay still showing hides the hand at its own end
+}
+
+Routine TutorialManager::ReplayHand(int aniIndex) {
+  ShowHand(aniIndex);
+  co_await WaitForSeconds(PlayConstant::kTutorialHandSeconds);
+  replay_ = 0;
+  if (!IsAniPlay) AllHandHide();  // a demonstration still showing keeps its hand
 }
 
 void TutorialManager::StartLineDonghua(int aniIndex) {
-  // A newer demonstration replaces one still showing, so the older one's end cannot
-  // hide the new hand or unblock swipes early.
+  // A newer demonstration replaces one still showing, and any replay of the step
+  // before, so the older one's end cannot hide the new hand or unblock swipes early.
   if (donghua_ != 0) StopCoroutine(donghua_);
+  if (replay_ != 0) StopCoroutine(replay_);
+  replay_ = 0;
   donghua_ = StartCoroutine(PlayLineDonghua(aniIndex));
 }
 

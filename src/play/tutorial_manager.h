@@ -1,6 +1,7 @@
 // The first-level tutorial: for each step a hand demonstration shows for 2 s while
 // swipes are refused; then only the side the step expects starts a slide. The piece
-// advances the step each time it comes to rest.
+// advances the step each time it comes to rest. A refused swipe shows the step's hand
+// again at once, so that no swipe goes without a sign.
 #pragma once
 #include <string>
 #include <string_view>
@@ -32,8 +33,13 @@ class TutorialManager : public Behaviour<TutorialManager> {
 
   // Step 0: shows the overlay and the first demonstration.
   void StartTutorial();
-  // Starts the slide when no demonstration shows and `_value` is the expected side.
+  // Starts the slide when no demonstration shows and `_value` is the expected side;
+  // any other swipe is refused (RefuseSwipe).
   void CheckTutorial(int _value);
+  // A swipe the tutorial does not take (during a demonstration, another side, into a
+  // wall): the current step's hand plays again for 2 s. Which swipes count does not
+  // change: the replay blocks nothing and ends no demonstration early.
+  void RefuseSwipe();
   // Shows demonstration `aniIndex` for 2 s of game time, then hides every hand.
   Routine PlayLineDonghua(int aniIndex);
   // Starts PlayLineDonghua(aniIndex) as a routine of this component.
@@ -44,7 +50,10 @@ class TutorialManager : public Behaviour<TutorialManager> {
   void AllHandHide();
 
  private:
+  Routine ReplayHand(int aniIndex);
+  void ShowHand(int aniIndex);
   int donghua_ = 0;  // routine id of the demonstration showing, 0 when none
+  int replay_ = 0;   // routine id of a refused swipe's replay, 0 when none
 };
 
 // The sides of the slides that lead from the start cell to the goal along a map's hint

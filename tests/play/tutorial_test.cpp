@@ -121,13 +121,13 @@ TEST_F(TutorialScene, DemonstrationBlocksSwipesThenOnlyTheExpectedSideSlides) {
 
   RunUntilTime(startedAt + 2.05);
   EXPECT_FALSE(tutorial->IsAniPlay);
-  EXPECT_FALSE(HandShown(0));
   Swipe(0);  // open, but not the expected side
   EXPECT_FALSE(piece->_onMove);
   EXPECT_EQ(board->currentFloor, 0);
 
   Swipe(1);
   EXPECT_TRUE(piece->_onMove);
+  EXPECT_FALSE(HandShown(0));  // the hand gives way to the slide
   ASSERT_TRUE(RunToRest());
   EXPECT_EQ(board->currentFloor, 3);
   // Coming to rest advanced the tutorial: step 1, its hand, swipes blocked again.
@@ -153,6 +153,51 @@ TEST_F(TutorialScene, DemonstrationBlocksSwipesThenOnlyTheExpectedSideSlides) {
   Swipe(3);
   EXPECT_FALSE(piece->_onMove);
   EXPECT_EQ(board->currentFloor, 19);
+}
+
+// A swipe the tutorial refuses never goes without a sign: the step's hand plays its
+// demonstration again at once, for 2 s. Which swipes count stays: the replay blocks
+// nothing, and a demonstration's block ends when it would have.
+TEST_F(TutorialScene, ARefusedSwipeReplaysTheHandAtOnce) {
+  RunUntilTime(startedAt + 1.0);
+  engine.RunFrames(1);
+  const float shownFor = HandTween(0)->elapsed();
+  Swipe(1);  // the expected side during the demonstration
+  EXPECT_FALSE(piece->_onMove);
+  EXPECT_TRUE(HandShown(0));
+  EXPECT_LT(HandTween(0)->elapsed(), shownFor);  // the demonstration starts over
+  RunUntilTime(startedAt + 2.05);
+  EXPECT_FALSE(tutorial->IsAniPlay);  // the block ends on time
+  EXPECT_TRUE(HandShown(0));          // the replay still shows
+  RunUntilTime(startedAt + 3.1);
+  EXPECT_FALSE(HandShown(0));
+
+  const struct {
+    const char* what;
+    int side;
+  } refused[] = {{"another open side", 0}, {"into a wall", 3}, {"into the other wall", 2}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.what);
+    ASSERT_FALSE(HandShown(0));
+    Swipe(r.side);
+    EXPECT_FALSE(piece->_onMove);
+    EXPECT_EQ(board->currentFloor, 0);
+    EXPECT_TRUE(HandShown(0));
+    EXPECT_TRUE(HandTween(0)->isPlaying());
+    EXPECT_FALSE(tutorial->IsAniPlay);
+    RunUntilTime(engine.time + 2.05);
+  }
+  EXPECT_FALSE(HandShown(0));
+
+  // Right after a refusal the expected side still slides, and the hand gives way.
+  Swipe(0);
+  ASSERT_TRUE(HandShown(0));
+  Swipe(1);
+  EXPECT_TRUE(piece->_onMove);
+  EXPECT_FALSE(HandShown(0));
+  ASSERT_TRUE(RunToRest());
+  EXPECT_EQ(tutorial->_num, 1);
+  EXPECT_TRUE(HandShown(1));
 }
 
 // The demonstration's 2 s are game time; a newer one replaces one still showing.
