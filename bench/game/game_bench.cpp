@@ -24,32 +24,29 @@
 #include "play/player_sliding.h"
 #include "scenes/registry.h"
 #include "services/progress.h"
-#include "testing/scratch_store.h"
+#include "testing/headless_game.h"
 
 namespace {
 
 // The largest shipped boards are 30 x 41; level 999 is one of them.
 constexpr int kLargestLevel = 999;
 
-struct GameRun {
-  GameRun() : engine(std::make_unique<HeadlessBackend>()) {
+struct GameRun : HeadlessGame {
+  GameRun() {
     Debug::SetStderrLevel(LogLevel::Error);
-    engine.AddCommitHook([this] { scratch.store->Commit(); });
-    RegisterGameScenes(engine);
+    RegisterGameScenes(*engine);
   }
   bool Open(int level) {
-    Progress::Set(Progress::SelectMaze, level, scratch.store.get());
-    Progress::Set(Progress::ModeType, Progress::kClassic, scratch.store.get());
-    if (!engine.LoadSceneNow("GameScene")) return false;
-    return engine.RunUntil(
+    Progress::Set(Progress::SelectMaze, level, store.get());
+    Progress::Set(Progress::ModeType, Progress::kClassic, store.get());
+    if (!engine->LoadSceneNow("GameScene")) return false;
+    return engine->RunUntil(
         [] {
           return GameSceneManager::instance &&
                  GameSceneManager::instance->_gameState == GameSceneManager::GameState::Play;
         },
         600);
   }
-  ScratchStore scratch;
-  Engine engine;
 };
 
 void GameSceneFrame(benchmark::State& state, bool draw) {
@@ -62,7 +59,7 @@ void GameSceneFrame(benchmark::State& state, bool draw) {
   // piece comes to rest.
   NewObject("Bot")->AddComponent<HintPathPlayer>();
   DrawList frame;
-  const Vec2 screen = run.engine.backend().ScreenSize();
+  const Vec2 screen = run.engine->backend().ScreenSize();
   long long moving = 0;
   for (auto _ : state) {
     GameSceneManager* gsm = GameSceneManager::instance;
@@ -74,7 +71,7 @@ void GameSceneFrame(benchmark::State& state, bool draw) {
       gsm = GameSceneManager::instance;
     }
     gsm->mazeGameTime = 80;  // the clock never runs out here
-    run.engine.Step();
+    run.engine->Step();
     if (draw) BuildFrame(frame, screen);
     moving += PlayerSliding::instance->_onMove ? 1 : 0;
     benchmark::DoNotOptimize(frame.vertices.data());
@@ -126,7 +123,7 @@ void BM_BotLevelsThroughTheScene(benchmark::State& state) {
     for (int level = 100; level <= 1000; level += 100) {
       if (!run.Open(level)) continue;
       HintPathPlayer* bot = NewObject("Bot")->AddComponent<HintPathPlayer>();
-      run.engine.RunUntil(
+      run.engine->RunUntil(
           [bot] { return bot->stuck || GameSceneManager::instance->_gameState != GameSceneManager::GameState::Play; },
           20000);
       cleared += GameSceneManager::instance->_gameState == GameSceneManager::GameState::Clear ? 1 : 0;

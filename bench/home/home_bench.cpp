@@ -16,27 +16,24 @@
 #include "platform/prefs/prefs_store.h"
 #include "scenes/registry.h"
 #include "services/progress.h"
-#include "testing/scratch_store.h"
+#include "testing/headless_game.h"
 
 namespace {
 
 // The home scene on a phone screen for a player who has cleared levels 1 to 999, so that
 // the current level is 1000.
-struct HomeRun {
-  HomeRun() : engine(std::make_unique<HeadlessBackend>(Vec2{720, 1280})) {
+struct HomeRun : HeadlessGame {
+  HomeRun() : HeadlessGame({.screen = {720, 1280}}) {
     Debug::SetStderrLevel(LogLevel::Error);
-    engine.AddCommitHook([this] { scratch.store->Commit(); });
-    RegisterGameScenes(engine);
+    RegisterGameScenes(*engine);
     for (int n = 1; n < Progress::kLastLevel; ++n) Progress::SetLevel(Progress::kClassic, n, 1 + n % 3);
     Progress::SetLevel(Progress::kClassic, Progress::kLastLevel, Progress::kOpen);
     Progress::Set(Progress::Install, 1);
-    engine.LoadSceneNow("HomeScene");
-    engine.RunFrames(40);
+    engine->LoadSceneNow("HomeScene");
+    engine->RunFrames(40);
   }
   HomeSceneManager* home() const { return HomeSceneManager::instance; }
   size_t Cells() const { return home()->classicController->cells.size(); }
-  ScratchStore scratch;
-  Engine engine;
 };
 
 // The player opens the classic list: its 200 rows are built, the view jumps to level
@@ -44,10 +41,10 @@ struct HomeRun {
 void BM_OpenClassicListAtLevel1000(benchmark::State& state) {
   HomeRun run;
   run.home()->ShowClassicLevelPopup();
-  run.engine.Step();
+  run.engine->Step();
   for (auto _ : state) {
     run.home()->LoadClassicLevelList();
-    run.engine.Step();
+    run.engine->Step();
   }
   if (run.home()->LastClassicId != 1000) state.SkipWithError("the current level is not 1000");
   state.counters["cells"] = static_cast<double>(run.Cells());
@@ -65,7 +62,7 @@ void BM_FlingFrame(benchmark::State& state) {
   view->movementType = ScrollRect::MovementType::Unrestricted;
   RectTransform* content = view->content.get();
   content->anchoredPosition = {0, 0};
-  run.engine.Step();
+  run.engine->Step();
   const float end = content->rect().height - view->viewRect()->rect().height;
   float step = 120;
   size_t most = 0;
@@ -77,7 +74,7 @@ void BM_FlingFrame(benchmark::State& state) {
       p.y += 2 * step;
     }
     content->anchoredPosition = p;
-    run.engine.Step();
+    run.engine->Step();
     most = std::max(most, run.Cells());
   }
   state.counters["cells"] = static_cast<double>(most);
@@ -88,8 +85,8 @@ BENCHMARK(BM_FlingFrame)->Unit(benchmark::kMicrosecond);
 void BM_StillListFrame(benchmark::State& state) {
   HomeRun run;
   run.home()->ShowClassicLevelPopup();
-  run.engine.RunFrames(60);
-  for (auto _ : state) run.engine.Step();
+  run.engine->RunFrames(60);
+  for (auto _ : state) run.engine->Step();
   state.counters["cells"] = static_cast<double>(run.Cells());
 }
 BENCHMARK(BM_StillListFrame)->Unit(benchmark::kMicrosecond);
@@ -97,20 +94,17 @@ BENCHMARK(BM_StillListFrame)->Unit(benchmark::kMicrosecond);
 // The first-run setup as a new player meets it: the home scene built and started on an
 // empty store, the setup's 2004 writes, and the frame's end that commits them.
 void BM_FirstStartWithSetup(benchmark::State& state) {
-  std::unique_ptr<ScratchStore> scratch;
-  std::unique_ptr<Engine> engine;
+  std::unique_ptr<HeadlessGame> run;
   for (auto _ : state) {
     state.PauseTiming();
-    engine.reset();
-    scratch = std::make_unique<ScratchStore>();
-    engine = std::make_unique<Engine>(std::make_unique<HeadlessBackend>());
-    engine->AddCommitHook([s = scratch.get()] { s->store->Commit(); });
-    RegisterGameScenes(*engine);
+    run.reset();  // before the next run's store becomes the current one
+    run = std::make_unique<HeadlessGame>();
+    RegisterGameScenes(*run->engine);
     state.ResumeTiming();
-    engine->LoadSceneNow("HomeScene");
-    engine->Step();
+    run->engine->LoadSceneNow("HomeScene");
+    run->engine->Step();
   }
-  engine.reset();
+  run.reset();
 }
 BENCHMARK(BM_FirstStartWithSetup)->Unit(benchmark::kMillisecond)->Iterations(20);
 

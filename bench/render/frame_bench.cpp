@@ -24,29 +24,27 @@
 #include "scenes/play_views.h"
 #include "scenes/registry.h"
 #include "services/progress.h"
-#include "testing/scratch_store.h"
+#include "testing/headless_game.h"
 
 namespace {
 
 constexpr int kLevel = 1000;
 constexpr int kWidth = 540, kHeight = 960;
 
-struct Level1000 {
-  Level1000() : engine(std::make_unique<HeadlessBackend>(Vec2{kWidth, kHeight})) {
+struct Level1000 : HeadlessGame {
+  Level1000() : HeadlessGame({.screen = {kWidth, kHeight}, .commitEachFrame = false}) {
     Debug::SetStderrLevel(LogLevel::Error);
-    RegisterGameScenes(engine);
-    Progress::Set(Progress::SelectMaze, kLevel, scratch.store.get());
-    Progress::Set(Progress::ModeType, Progress::kClassic, scratch.store.get());
-    engine.LoadSceneNow("GameScene");
-    ok = engine.RunUntil(
+    RegisterGameScenes(*engine);
+    Progress::Set(Progress::SelectMaze, kLevel, store.get());
+    Progress::Set(Progress::ModeType, Progress::kClassic, store.get());
+    engine->LoadSceneNow("GameScene");
+    ok = engine->RunUntil(
         [] {
           return GameSceneManager::instance &&
                  GameSceneManager::instance->_gameState == GameSceneManager::GameState::Play;
         },
         600);
   }
-  ScratchStore scratch;
-  Engine engine;
   bool ok = false;
 };
 

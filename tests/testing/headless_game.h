@@ -20,7 +20,7 @@
 #include "testing/temp_dir.h"
 
 struct HeadlessRun {
-  std::string storePath;        // empty: dir / "prefs.db"
+  std::string storePath = {};   // empty: dir / "prefs.db"
   Vec2 screen{540, 960};        // pixels
   bool commitEachFrame = true;  // false where the test installs the game's own commit point
 };
