@@ -6,7 +6,7 @@
 #include <functional>
 
 namespace Workers {
-// The processor cores this machine offers (at least 1).
+// The processor cores this process may run on (its affinity mask; at least 1).
 int CoreCount();
 // Runs work(0) .. work(count - 1), each in its own process, all at once, and waits for
 // them. A worker's result is its work's return value (0 for success). Returns 0 when
