@@ -105,6 +105,23 @@ void Release(void* p, size_t bytes) {
 }
 }  // namespace EnginePool
 
+namespace ComponentCast {
+void Offsets::Add(const std::type_info* type, ptrdiff_t offset) {
+  // At most half full: a look-up ends on an empty slot after a few steps.
+  if (2 * (used_ + 1) > slots_.size()) {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 16 : 2 * old.size(), Slot{});
+    used_ = 0;
+    for (const Slot& s : old)
+      if (s.type != nullptr) Add(s.type, s.offset);
+  }
+  size_t i = Hash(type) & (slots_.size() - 1);
+  while (slots_[i].type != nullptr && slots_[i].type != type) i = (i + 1) & (slots_.size() - 1);
+  if (slots_[i].type == nullptr) ++used_;
+  slots_[i] = {type, offset};
+}
+}  // namespace ComponentCast
+
 // ---- RefBase -------------------------------------------------------------------
 
 RefBase::RefBase(const RefBase& other) : obj_(other.obj_), alive_(other.alive_) {

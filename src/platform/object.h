@@ -24,12 +24,14 @@
 // the frame with Destroy) and every Ref to it tests absent; its memory is released at
 // the end of the frame, so code still running on its behalf never touches freed memory.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -279,6 +281,64 @@ class Component : public Object {
   int engineIndex_ = -1;  // slot in the engine's component list
 };
 
+// `c` as a T (its class or a base or interface of it), or null: what dynamic_cast<T*>
+// gives, without its search through the class graph on every call. Where a T sits
+// inside an object depends only on the object's class, so each class's answer is
+// worked out once by dynamic_cast and kept, per T, keyed by the class's type_info.
+// Finding a component of a type among the many of a scene asks this of every one.
+namespace ComponentCast {
+constexpr ptrdiff_t kNot = PTRDIFF_MIN;  // this class is no T
+// A small open-addressed table from type_info to the T's offset in the object.
+class Offsets {
+ public:
+  // The offset for `type`, or false when it is not known yet.
+  bool Find(const std::type_info* type, ptrdiff_t& offset) const {
+    if (slots_.empty()) return false;
+    for (size_t i = Hash(type) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i].type == type) {
+        offset = slots_[i].offset;
+        return true;
+      }
+      if (slots_[i].type == nullptr) return false;
+    }
+  }
+  void Add(const std::type_info* type, ptrdiff_t offset);
+
+ private:
+  struct Slot {
+    const std::type_info* type = nullptr;
+    ptrdiff_t offset = 0;
+  };
+  static size_t Hash(const std::type_info* type) {
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 32);
+  }
+  std::vector<Slot> slots_;
+  size_t used_ = 0;
+};
+}  // namespace ComponentCast
+
+template <class T>
+T* As(Component* c) {
+  if constexpr (std::is_same_v<T, Component>) {
+    return c;
+  } else {
+    if (c == nullptr) return nullptr;
+    static thread_local ComponentCast::Offsets offsets;
+    const std::type_info* type = &typeid(*c);
+    ptrdiff_t offset = 0;
+    if (!offsets.Find(type, offset)) {
+      T* t = dynamic_cast<T*>(c);
+      offset = t == nullptr ? ComponentCast::kNot : reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c);
+      offsets.Add(type, offset);
+    }
+    return offset == ComponentCast::kNot ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
+  }
+}
+template <class T>
+const T* As(const Component* c) {
+  return As<T>(const_cast<Component*>(c));
+}
+
 // Base of every game component: supplies the copy used by Instantiate.
 //   class LoadMaze : public Behaviour<LoadMaze> { ... };
 template <class Derived, class Base = Component>
@@ -343,7 +403,7 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && c->alive()) return t;
+      if (auto* t = As<T>(c.get()); t != nullptr && c->alive()) return t;
     return nullptr;
   }
   // This object and its descendants, depth first; inactive ones only when asked.
@@ -360,7 +420,7 @@ class GameObject final : public Object {
     std::vector<T*> out;
     VisitSubtree(includeInactive, [&](GameObject& o) {
       for (const auto& c : o.components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && c->alive()) out.push_back(t);
+        if (auto* t = As<T>(c.get()); t != nullptr && c->alive()) out.push_back(t);
     });
     return out;
   }
@@ -461,7 +521,7 @@ std::vector<T*> FindObjectsOfType() {
   std::vector<T*> out;
   ForEachLiveObject(false, [&](GameObject& o) {
     for (const auto& c : o.components())
-      if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && c->alive()) out.push_back(t);
+      if (auto* t = As<T>(c.get()); t != nullptr && c->alive()) out.push_back(t);
   });
   return out;
 }

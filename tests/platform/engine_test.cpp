@@ -699,3 +699,51 @@ TEST_F(EngineTest, ChildrenOfASurvivingObjectSurviveToo) {
   EXPECT_FALSE(made->persistent());
 }
 }  // namespace
+
+// A component found by type is what dynamic_cast finds, for classes whose base or
+// interface sits at an offset in the object, for subclasses of a component class, and
+// asked again after the answer was kept.
+namespace cast {
+struct Listens {
+  virtual ~Listens() = default;
+  int heard = 7;
+};
+class Plain : public Behaviour<Plain> {};
+class Heard : public Behaviour<Heard>, public Listens {};
+class Base : public Behaviour<Base> {
+ public:
+  int base = 1;
+};
+class Derived : public Base {
+ public:
+  int more = 2;
+};
+class Late : public Behaviour<Late, Base>, public Listens {};
+}  // namespace cast
+
+TEST_F(EngineTest, FindingAComponentByTypeMatchesDynamicCast) {
+  using namespace cast;
+  GameObject* o = NewObject("o");
+  std::vector<Component*> all = {o->AddComponent<Plain>(), o->AddComponent<Heard>(), o->AddComponent<Base>(),
+                                 o->AddComponent<Derived>(), o->AddComponent<Late>()};
+  for (int round = 0; round < 2; ++round)
+    for (Component* c : all) {
+      SCOPED_TRACE(typeid(*c).name());
+      EXPECT_EQ(As<Listens>(c), dynamic_cast<Listens*>(c));
+      EXPECT_EQ(As<Base>(c), dynamic_cast<Base*>(c));
+      EXPECT_EQ(As<Derived>(c), dynamic_cast<Derived*>(c));
+      EXPECT_EQ(As<Plain>(c), dynamic_cast<Plain*>(c));
+      EXPECT_EQ(As<Late>(c), dynamic_cast<Late*>(c));
+      if (Listens* l = As<Listens>(c)) {
+        EXPECT_EQ(l->heard, 7);
+      }
+    }
+  EXPECT_EQ(As<Listens>(static_cast<Component*>(nullptr)), nullptr);
+  // The interface of the second class sits past its component part.
+  EXPECT_NE(static_cast<void*>(As<Listens>(all[1])), static_cast<void*>(all[1]));
+  EXPECT_EQ(o->GetComponent<Derived>(), all[3]);
+  EXPECT_EQ(o->GetComponent<Base>(), all[2]);
+  EXPECT_EQ(o->GetComponent<Listens>(), dynamic_cast<Listens*>(all[1]));
+  EXPECT_EQ(o->GetComponentsInChildren<Listens>().size(), 2u);
+  EXPECT_EQ(FindObjectsOfType<Base>().size(), 3u);
+}

@@ -191,7 +191,7 @@ struct PhysicsWorld {
       l.listeners.clear();
       l.events = 0;
       for (const auto& comp : comps)
-        if (auto* cl = dynamic_cast<ContactListener*>(comp.get()); cl != nullptr && comp->alive()) {
+        if (auto* cl = As<ContactListener>(comp.get()); cl != nullptr && comp->alive()) {
           l.refs.emplace_back(comp.get());
           l.listeners.push_back(cl);
           l.events |= cl->contactEvents();

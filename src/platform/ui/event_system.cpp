@@ -11,7 +11,7 @@ EventSystem* g_current = nullptr;
 UIBehaviour* FindHandler(GameObject* obj, bool drag) {
   for (GameObject* o = obj; o != nullptr; o = o->parent())
     for (const auto& c : o->components()) {
-      auto* b = dynamic_cast<UIBehaviour*>(c.get());
+      auto* b = As<UIBehaviour>(c.get());
       if (b == nullptr || !b->alive() || !b->isActiveAndEnabled()) continue;
       if (drag ? b->HandlesDrag() : b->HandlesPress()) return b;
     }

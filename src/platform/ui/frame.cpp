@@ -63,11 +63,11 @@ class Walker {
     bool clipsChildren = obj.GetComponent<RectMask>() != nullptr;
     for (const auto& c : obj.components()) {
       if (!c->alive()) continue;
-      if (auto* g = dynamic_cast<CanvasGroup*>(c.get())) {
+      if (auto* g = As<CanvasGroup>(c.get())) {
         if (!g->enabled()) continue;
         n.alpha = g->ignoreParentGroups ? g->alpha : n.alpha * g->alpha;
         n.blocks = g->ignoreParentGroups ? g->blocksRaycasts : (n.blocks && g->blocksRaycasts);
-      } else if (auto* sr = dynamic_cast<ScrollRect*>(c.get()); sr != nullptr && sr->enabled() && sr->clipContent) {
+      } else if (auto* sr = As<ScrollRect>(c.get()); sr != nullptr && sr->enabled() && sr->clipContent) {
         const RectTransform* vp = sr->viewport.get();
         if (vp == nullptr || vp->gameObject() == &obj)
           clipsChildren = true;
@@ -78,7 +78,7 @@ class Walker {
     if (std::find(pendingViewports_.begin(), pendingViewports_.end(), &obj) != pendingViewports_.end())
       clipsChildren = true;
     for (const auto& c : obj.components()) {
-      auto* g = dynamic_cast<Graphic*>(c.get());
+      auto* g = As<Graphic>(c.get());
       if (g != nullptr && g->alive() && g->enabled()) Visit(*g, n);
     }
     if (clipsChildren) {
