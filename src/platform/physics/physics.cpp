@@ -43,8 +43,8 @@ struct PhysicsWorld {
   }
 
   void Add(BoxCollider* c) {
-    if (c->slot_ >= 0) return;
-    c->slot_ = static_cast<int>(entries.size());
+    if (c->world_.slot >= 0) return;
+    c->world_.slot = static_cast<int>(entries.size());
     Entry e;
     e.collider = c;
     e.ref = c;
@@ -53,15 +53,15 @@ struct PhysicsWorld {
   }
 
   void Remove(BoxCollider* c) {
-    const int s = c->slot_;
+    const int s = c->world_.slot;
     if (s < 0 || s >= static_cast<int>(entries.size()) || entries[s].collider != c) return;
-    c->slot_ = -1;
+    c->world_.slot = -1;
     // A trigger that goes stops touching; a solid that goes is touched by nobody.
-    for (BoxCollider* solid : entries[s].touching) Erase(solid->touchers_, c);
+    for (BoxCollider* solid : entries[s].touching) Erase(solid->world_.touchers, c);
     entries[s].touching.clear();
-    for (BoxCollider* trigger : c->touchers_)
-      if (trigger->slot_ >= 0) Erase(entries[trigger->slot_].touching, c);
-    c->touchers_.clear();
+    for (BoxCollider* trigger : c->world_.touchers)
+      if (trigger->world_.slot >= 0) Erase(entries[trigger->world_.slot].touching, c);
+    c->world_.touchers.clear();
     if (inStep) {
       for (auto& e : entries) {
         auto it = std::find(e.next.begin(), e.next.end(), c);
@@ -74,7 +74,7 @@ struct PhysicsWorld {
       const int last = static_cast<int>(entries.size()) - 1;
       if (s != last) {
         entries[s] = std::move(entries[last]);
-        if (entries[s].collider) entries[s].collider->slot_ = s;
+        if (entries[s].collider) entries[s].collider->world_.slot = s;
       }
       entries.pop_back();
     }
@@ -91,7 +91,7 @@ struct PhysicsWorld {
     for (size_t i = 0; i < entries.size(); ++i) {
       if (entries[i].collider == nullptr) continue;
       if (out != i) entries[out] = std::move(entries[i]);
-      entries[out].collider->slot_ = static_cast<int>(out);
+      entries[out].collider->world_.slot = static_cast<int>(out);
       ++out;
     }
     entries.resize(out);
@@ -177,7 +177,7 @@ struct PhysicsWorld {
 
   // The listening components of a collider's object, checked once per step.
   BoxCollider::Listeners& ListenersOf(BoxCollider* c) {
-    BoxCollider::Listeners& l = c->listeners_;
+    BoxCollider::Listeners& l = c->world_.listeners;
     if (l.checkedStep == stepNumber) return l;
     l.checkedStep = stepNumber;
     GameObject* owner = c->gameObject();
@@ -298,9 +298,9 @@ struct PhysicsWorld {
         std::vector<BoxCollider*> before = std::move(entries[i].touching);
         std::vector<BoxCollider*> now = std::move(entries[i].next);
         for (BoxCollider* s : before)
-          if (std::find(now.begin(), now.end(), s) == now.end()) Erase(s->touchers_, trigger);
+          if (std::find(now.begin(), now.end(), s) == now.end()) Erase(s->world_.touchers, trigger);
         for (BoxCollider* s : now)
-          if (std::find(before.begin(), before.end(), s) == before.end()) s->touchers_.push_back(trigger);
+          if (std::find(before.begin(), before.end(), s) == before.end()) s->world_.touchers.push_back(trigger);
         entries[i].touching = now;
         entries[i].next.clear();
         for (BoxCollider* s : before)
@@ -333,7 +333,7 @@ GameObject* RaycastHit::gameObject() const { return collider ? collider->gameObj
 // ---- BoxCollider --------------------------------------------------------------------
 
 BoxCollider::~BoxCollider() {
-  if (slot_ >= 0) PhysicsWorld::Get().Remove(this);
+  if (world_.slot >= 0) PhysicsWorld::Get().Remove(this);
 }
 
 void BoxCollider::OnEnable() { PhysicsWorld::Get().Add(this); }

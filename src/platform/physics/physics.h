@@ -71,8 +71,6 @@ class ContactListener {
 
 class BoxCollider : public Behaviour<BoxCollider> {
  public:
-  BoxCollider() = default;
-  BoxCollider(const BoxCollider& o) : Behaviour(o), center(o.center), size(o.size), isTrigger(o.isTrigger) {}
   ~BoxCollider() override;
 
   Vec3 center;         // in the object's local space
@@ -97,9 +95,16 @@ class BoxCollider : public Behaviour<BoxCollider> {
     int events = 0;            // union of what the listeners want
     uint64_t checkedStep = 0;  // the step in which the list was last checked
   };
-  int slot_ = -1;                       // place in the world's collider list; -1 when not registered
-  std::vector<BoxCollider*> touchers_;  // triggers touching this solid after the last step
-  Listeners listeners_;
+  // Its part in the physics world. A copy of the collider starts outside the world.
+  struct InWorld {
+    InWorld() = default;
+    InWorld(const InWorld&) {}
+    InWorld& operator=(const InWorld&) { return *this; }
+    int slot = -1;                       // place in the world's collider list; -1 when not registered
+    std::vector<BoxCollider*> touchers;  // triggers touching this solid after the last step
+    Listeners listeners;
+  };
+  InWorld world_;
 };
 
 // [SECTION] Physics -------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,34 @@ TEST_F(PhysicsQueries, CollidersThatGoLeaveTheirContactsSilently) {
   EXPECT_EQ(Physics::contactCount(), 0);
   EXPECT_TRUE(events.empty());
   EXPECT_EQ(Physics::colliderCount(), 1);  // b: a is hidden, the probe gone
+}
+
+// A copy (Instantiate) of a collider in contact takes its box and its kind, joins the
+// world as a collider of its own, and starts untouched: the next step brings its own Enter.
+TEST_F(PhysicsQueries, ACopyOfATouchedColliderJoinsTheWorldUntouched) {
+  Box("probe", {0, 0, 0}, {1, 1, 1}, true);
+  BoxCollider* wall = Box("wall", {0.2f, 0, 0}, {0.5f, 1, 1}, false);
+  wall->center = {0.1f, 0, 0};
+  PhysicsStep();
+  ASSERT_EQ(Physics::contactCount(), 1);
+  GameObject* copyObject = Instantiate(*wall->gameObject());
+  copyObject->name = "copy";
+  const BoxCollider* copy = copyObject->GetComponent<BoxCollider>();
+  EXPECT_EQ(copy->size, wall->size);
+  EXPECT_EQ(copy->center, wall->center);
+  EXPECT_FALSE(copy->isTrigger);
+  EXPECT_EQ(Physics::colliderCount(), 3);
+  EXPECT_EQ(Physics::contactCount(), 1);
+  PhysicsStep();
+  EXPECT_EQ(Physics::contactCount(), 2);
+  EXPECT_NE(std::find(events.begin(), events.end(), "probe:Enter:copy"), events.end());
+  EXPECT_NE(std::find(events.begin(), events.end(), "probe:Stay:wall"), events.end());
+  DestroyImmediate(copyObject);
+  engine.Step();
+  PhysicsStep();
+  EXPECT_EQ(Physics::contactCount(), 1);
+  EXPECT_EQ(Physics::colliderCount(), 2);
+  for (const auto& e : events) EXPECT_EQ(e.find("copy"), std::string::npos) << e;
 }
 
 TEST_F(PhysicsQueries, ACallbackMayDestroyTheOtherSide) {
