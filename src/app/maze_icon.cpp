@@ -7,10 +7,11 @@
 
 #include "platform/render/shapes.h"
 #include "platform/sdl/offscreen.h"
+#include "platform/ui/palette.h"
 #include "scenes/play_views.h"
 
 namespace {
-namespace P = SceneKit::Palette;
+namespace P = UI::Palette;
 
 // The unit box of a shape onto the pixel rectangle centred at (x, y), w by h.
 Affine2 Box(float x, float y, float w, float h) { return Affine2::Translate(x, y) * Affine2::Scale(w, -h); }

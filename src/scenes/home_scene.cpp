@@ -277,9 +277,8 @@ GameObject* BuildOptionsPopup(GameObject* canvas, HomeSceneManager* hsm, const B
   const float cloudAt = down += 165;
   const float height = cloudAt + 150;
   const auto top = [](Vec2 pos, Vec2 size) { return At({0.5f, 1}, {pos.x, -pos.y}, size); };
-  Image* panel = UI::NewShape(
-      layer, "Panel", Centre({0, 0}, {620, height}),
-      {.shape = ShapeKind::RoundedRect, .color = Color{0.16f, 0.17f, 0.22f, 1}, .cornerRadius = 0.06f});
+  Image* panel = UI::NewShape(layer, "Panel", Centre({0, 0}, {620, height}),
+                              {.shape = ShapeKind::RoundedRect, .color = Palette::DarkPanel, .cornerRadius = 0.06f});
   GameObject* p = panel->gameObject();
   PopInAtEveryShowing(p, true);
   OptionManager* options = layer->AddComponent<OptionManager>();
@@ -389,9 +388,8 @@ LevelPopup BuildLevelPopup(GameObject* canvas, HomeSceneManager* hsm, const Butt
   panelPlace.anchorMax = {0.5f, 1};
   panelPlace.pos = {0, -10};
   panelPlace.size = {640, -120};
-  Image* panel = UI::NewShape(
-      p.layer, "Panel", panelPlace,
-      {.shape = ShapeKind::RoundedRect, .color = Color{0.16f, 0.17f, 0.22f, 1}, .cornerRadius = 0.06f});
+  Image* panel = UI::NewShape(p.layer, "Panel", panelPlace,
+                              {.shape = ShapeKind::RoundedRect, .color = Palette::DarkPanel, .cornerRadius = 0.06f});
   GameObject* po = panel->gameObject();
 
   Place headPlace;

@@ -15,8 +15,6 @@
 namespace EditorScene {
 namespace {
 
-constexpr Color kFloorColor{0.86f, 0.87f, 0.9f, 1};
-constexpr Color kWallColor{0.16f, 0.18f, 0.24f, 1};
 constexpr Color kPieceColor{0.95f, 0.62f, 0.12f, 1};
 constexpr Color kRouteColor{0.2f, 0.55f, 0.95f, 1};
 constexpr Color kTextColor{0.95f, 0.96f, 0.98f, 1};
@@ -30,7 +28,8 @@ BoxCollider* Box(GameObject* o, Vec3 size, bool trigger) {
 
 // A wall piece: unrotated it stands on a cell's -x or +x edge, one cell long along z.
 GameObject* MakeWall(GameObject* parent) {
-  GameObject* w = UI::NewWorldShape(parent, "Wall", {0, 0, 0}, {0.12f, 1.06f}, {.color = kWallColor, .layer = 2})
+  GameObject* w = UI::NewWorldShape(parent, "Wall", {0, 0, 0}, {0.12f, 1.06f},
+                                    {.color = UI::Palette::ToolWall, .layer = 2})
                       ->gameObject();
   w->tag = "Wall";
   Box(w, {0.1f, 1.0f, 1.0f}, false);
@@ -41,7 +40,8 @@ GameObject* MakeWall(GameObject* parent) {
 // the tile's edge, short of the corners, and thin in height: at rest it pokes into the
 // wall standing on its edge; lowered half a unit it is clear of it.
 GameObject* MakeTile(GameObject* parent) {
-  GameObject* t = UI::NewWorldShape(parent, "Tile", {0, 0, 0}, {0.98f, 0.98f}, {.color = kFloorColor, .layer = 0})
+  GameObject* t = UI::NewWorldShape(parent, "Tile", {0, 0, 0}, {0.98f, 0.98f},
+                                    {.color = UI::Palette::ToolFloor, .layer = 0})
                       ->gameObject();
   t->tag = "CellFloor";
   Box(t, {1.0f, 0.1f, 1.0f}, false);
@@ -60,7 +60,7 @@ GameObject* MakeTile(GameObject* parent) {
 // A bar across the whole canvas, `height` units tall, on its top (1) or bottom (0) edge.
 GameObject* Bar(const std::string& name, GameObject* canvas, float edge, float height) {
   const UI::Place across{.anchorMin = {0, edge}, .anchorMax = {1, edge}, .pivot = {0.5f, edge}, .size = {0, height}};
-  return UI::NewShape(canvas, name, across, {.color = {0.08f, 0.09f, 0.12f, 0.92f}})->gameObject();
+  return UI::NewShape(canvas, name, across, {.color = UI::Palette::ToolBar})->gameObject();
 }
 
 // The author's controls: the instruction line and the map number in a bar along the

@@ -28,9 +28,9 @@ void Build(Scene&) {
   GameObject* templates = NewObject("Templates");
   templates->SetActive(false);
   GameObject* wall = UI::NewWorldShape(templates, "Wall", {0, 0, 0}, {0.12f, 1.06f},
-                                       {.color = {0.16f, 0.18f, 0.24f, 1}, .layer = 2})
+                                       {.color = UI::Palette::ToolWall, .layer = 2})
                          ->gameObject();
-  GameObject* plane = UI::NewWorldShape(templates, "Plane", {0, 0, 0}, {1, 1}, {.color = {0.86f, 0.87f, 0.9f, 1}})
+  GameObject* plane = UI::NewWorldShape(templates, "Plane", {0, 0, 0}, {1, 1}, {.color = UI::Palette::ToolFloor})
                           ->gameObject();
 
   GameObject* camObj = NewObject("Main Camera");
@@ -46,7 +46,7 @@ void Build(Scene&) {
 
   GameObject* canvas = UI::NewCanvas("Canvas");
   GameObject* panel = UI::NewShape(canvas, "Panel", UI::Centre({0, -540}, {UI::kReferenceSize.x, 200}),
-                                   {.color = {0.08f, 0.09f, 0.12f, 0.92f}})
+                                   {.color = UI::Palette::ToolBar})
                           ->gameObject();
   demo->xSize = UI::NewSlider(panel, "Slider_X", UI::Centre({-60, 60}, {480, 40}), 1, 30, 10);
   demo->ySize = UI::NewSlider(panel, "Slider_Y", UI::Centre({-60, 10}, {480, 40}), 1, 40, 10);

@@ -5,13 +5,14 @@
 
 #include "platform/enabled_list.h"
 #include "platform/engine.h"
+#include "platform/ui/palette.h"  // constants only: the default is the game's backdrop
 
 class Camera : public Behaviour<Camera> {
  public:
   // Half the height of the view in world units.
   float orthographicSize = 5.0f;
   // What the screen is cleared to before the world is drawn.
-  Color backgroundColor{0.11f, 0.12f, 0.15f, 1.0f};
+  Color backgroundColor = UI::Palette::Backdrop;
   // The view looks this far (world x, z) beside the camera object's place: a scene may
   // move what it shows without moving the object others read the position of.
   Vec2 viewOffset{0, 0};

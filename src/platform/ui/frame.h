@@ -4,9 +4,10 @@
 
 #include "platform/render/draw_list.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/palette.h"
 
 // What the screen is cleared to when no camera draws.
-inline constexpr Color kDefaultClearColor{0.11f, 0.12f, 0.15f, 1.0f};
+inline constexpr Color kDefaultClearColor = UI::Palette::Backdrop;
 
 // Fills `out` with the whole frame for a screen of `screen` pixels.
 void BuildFrame(DrawList& out, Vec2 screen);

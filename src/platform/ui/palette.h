@@ -47,10 +47,23 @@ inline constexpr Color Warning{0.93f, 0.26f, 0.21f, 1.0f};    // the time warnin
 // rating, cloud save): a warmer, softer gold than the stars', with a dark brown caption.
 inline constexpr Color ButtonGold{0.98f, 0.76f, 0.22f, 1.0f};
 inline constexpr Color ButtonInk{0.15f, 0.10f, 0.05f, 1.0f};
+// The house screens (sign-in, achievements, leaderboards, rating, adverts).
+inline constexpr Color HouseSheet{0.97f, 0.97f, 0.99f, 1.0f};  // their sheets and cards
+inline constexpr Color HouseInk{0.12f, 0.13f, 0.17f, 1.0f};    // text on them
+inline constexpr Color HouseGrey{0.78f, 0.80f, 0.84f, 1.0f};   // a quiet button, a lock, an unlit star
+inline constexpr Color HouseTeal{0.16f, 0.42f, 0.52f, 1.0f};   // their accent, the advert's card
 // Behind a game-services sheet: the game shows through a little.
 inline constexpr Color SheetBackdrop{0.04f, 0.05f, 0.08f, 0.82f};
 // Behind a full-screen advert: all but opaque.
 inline constexpr Color AdvertBackdrop{0.05f, 0.06f, 0.09f, 0.97f};
+
+// The home screen's popups (options, level lists): a dark face on the dimmed home.
+inline constexpr Color DarkPanel{0.16f, 0.17f, 0.22f, 1.0f};
+
+// The maze tools (the editor and the generator's demo).
+inline constexpr Color ToolFloor{0.86f, 0.87f, 0.90f, 1.0f};  // floor tiles
+inline constexpr Color ToolWall{0.16f, 0.18f, 0.24f, 1.0f};   // walls
+inline constexpr Color ToolBar{0.08f, 0.09f, 0.12f, 0.92f};   // the control bars
 }  // namespace Palette
 
 }  // namespace UI

@@ -384,7 +384,6 @@ LocalAdsScreen LocalAdvertisingSdk::screen() const {
 
 namespace {
 constexpr Color kBannerColor{0.13f, 0.36f, 0.42f, 1};
-constexpr Color kCardColor{0.16f, 0.42f, 0.52f, 1};
 constexpr Color kLight{0.96f, 0.97f, 1.0f, 1};
 
 // Places `obj` at a pixel rectangle of the screen (origin bottom-left).
@@ -423,7 +422,7 @@ void LocalAdsOverlay::Awake() {
   GameObject* f = UI::NewShape(root, "FullScreen", UI::Fill(), {.color = UI::Palette::AdvertBackdrop})->gameObject();
   GameObject* card = UI::NewShape(f, "Card", UI::Centre({0, 60}, {560, 640}),
                                   {.shape = ShapeKind::RoundedRect,
-                                   .color = kCardColor,
+                                   .color = UI::Palette::HouseTeal,
                                    .cornerRadius = 0.08f,
                                    .catchesPresses = false})
                          ->gameObject();

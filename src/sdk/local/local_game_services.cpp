@@ -517,11 +517,7 @@ void LocalGameServices::WriteSavedGame(const games::SavedGame& game, std::string
 // ---- The view ----------------------------------------------------------------------------
 
 namespace {
-constexpr Color kSheet{0.97f, 0.97f, 0.99f, 1};
-constexpr Color kInk{0.12f, 0.13f, 0.17f, 1};
 constexpr Color kQuietInk{0.38f, 0.4f, 0.46f, 1};
-constexpr Color kAccent{0.16f, 0.42f, 0.52f, 1};
-constexpr Color kGrey{0.78f, 0.8f, 0.84f, 1};
 constexpr Color kOwnRow{1.0f, 0.93f, 0.7f, 1};
 constexpr Color kRow{0.92f, 0.93f, 0.96f, 1};
 constexpr Color kError{0.78f, 0.16f, 0.14f, 1};
@@ -534,8 +530,8 @@ GameObject* Backdrop(GameObject* root, const char* name) {
 }
 
 Button* CloseButton(GameObject* sheet) {
-  return UI::NewButton(sheet, LocalGameServicesView::kCloseButton, UI::Centre({0, -540}, {300, 96}), "Close", kAccent,
-                       Color::White());
+  return UI::NewButton(sheet, LocalGameServicesView::kCloseButton, UI::Centre({0, -540}, {300, 96}), "Close",
+                       UI::Palette::HouseTeal, Color::White());
 }
 
 void ClearChildren(GameObject* parent) {
@@ -554,10 +550,12 @@ void LocalGameServicesView::Awake() {
 
   // The sign-in panel.
   GameObject* p = Backdrop(root, "SignIn");
-  GameObject* card = UI::NewShape(p, "Panel", UI::Centre({0, 40}, {640, 620}),
-                                  {.shape = ShapeKind::RoundedRect, .color = kSheet, .cornerRadius = 0.06f})
+  GameObject* card = UI::NewShape(
+                         p, "Panel", UI::Centre({0, 40}, {640, 620}),
+                         {.shape = ShapeKind::RoundedRect, .color = UI::Palette::HouseSheet, .cornerRadius = 0.06f})
                          ->gameObject();
-  UI::NewText(card, "Title", UI::Centre({0, 240}, {560, 70}), "Sign in", {.size = 46, .color = kInk, .bold = true});
+  UI::NewText(card, "Title", UI::Centre({0, 240}, {560, 70}), "Sign in",
+              {.size = 46, .color = UI::Palette::HouseInk, .bold = true});
   UI::NewText(card, "Body", UI::Centre({0, 140}, {560, 110}),
               "Your name keeps your achievements, scores and cloud saves.\nUse the same name on every device.",
               {.size = 27, .color = kQuietInk});
@@ -566,7 +564,8 @@ void LocalGameServicesView::Awake() {
   nameField = field->GetComponent<InputField>();
   nameField->characterLimit = static_cast<int>(kMaxNameChars);
   signInError = UI::NewText(card, "Error", UI::Centre({0, -50}, {560, 50}), "", {.size = 26, .color = kError});
-  cancelButton = UI::NewButton(card, kCloseButton, UI::Centre({-140, -200}, {240, 92}), "Cancel", kGrey, kInk);
+  cancelButton = UI::NewButton(card, kCloseButton, UI::Centre({-140, -200}, {240, 92}), "Cancel",
+                               UI::Palette::HouseGrey, UI::Palette::HouseInk);
   cancelButton->onClick.AddListener(this, [this] {
     if (auto s = services.lock()) s->CancelSignIn();
   });
@@ -580,11 +579,12 @@ void LocalGameServicesView::Awake() {
 
   // The achievements screen.
   GameObject* a = Backdrop(root, "Achievements");
-  GameObject* sheetA = UI::NewShape(a, "Sheet", UI::Centre({0, 0}, {660, 1200}),
-                                    {.shape = ShapeKind::RoundedRect, .color = kSheet, .cornerRadius = 0.04f})
+  GameObject* sheetA = UI::NewShape(
+                           a, "Sheet", UI::Centre({0, 0}, {660, 1200}),
+                           {.shape = ShapeKind::RoundedRect, .color = UI::Palette::HouseSheet, .cornerRadius = 0.04f})
                            ->gameObject();
   UI::NewText(sheetA, "Title", UI::Centre({0, 540}, {600, 70}), "Achievements",
-              {.size = 48, .color = kInk, .bold = true});
+              {.size = 48, .color = UI::Palette::HouseInk, .bold = true});
   achievementSummary = UI::NewText(sheetA, "Summary", UI::Centre({0, 480}, {600, 44}), "",
                                    {.size = 28, .color = kQuietInk});
   achievementList = UI::NewRect(sheetA, "List", UI::Centre({0, 0}, {620, 900}));
@@ -597,11 +597,12 @@ void LocalGameServicesView::Awake() {
 
   // The leaderboards screen.
   GameObject* l = Backdrop(root, "Leaderboards");
-  GameObject* sheetL = UI::NewShape(l, "Sheet", UI::Centre({0, 0}, {660, 1200}),
-                                    {.shape = ShapeKind::RoundedRect, .color = kSheet, .cornerRadius = 0.04f})
+  GameObject* sheetL = UI::NewShape(
+                           l, "Sheet", UI::Centre({0, 0}, {660, 1200}),
+                           {.shape = ShapeKind::RoundedRect, .color = UI::Palette::HouseSheet, .cornerRadius = 0.04f})
                            ->gameObject();
   UI::NewText(sheetL, "Title", UI::Centre({0, 540}, {600, 70}), "Leaderboards",
-              {.size = 48, .color = kInk, .bold = true});
+              {.size = 48, .color = UI::Palette::HouseInk, .bold = true});
   leaderboardList = UI::NewRect(sheetL, "List", UI::Centre({0, 10}, {620, 960}));
   closeLeaderboards = CloseButton(sheetL);
   closeLeaderboards->onClick.AddListener(this, [this] {
@@ -656,15 +657,15 @@ void LocalGameServicesView::FillAchievements(LocalGameServices& s) {
                           ->gameObject();
     UI::NewShape(row, "Icon", UI::Centre({-240, 0}, {84, 84}),
                  {.shape = r.unlocked ? ShapeKind::Star : ShapeKind::Lock,
-                  .color = r.unlocked ? UI::Palette::ButtonGold : kGrey,
+                  .color = r.unlocked ? UI::Palette::ButtonGold : UI::Palette::HouseGrey,
                   .catchesPresses = false});
     UI::NewText(row, "Title", UI::Centre({50, 32}, {460, 44}), r.info.title,
-                {.size = 32, .color = kInk, .bold = true, .align = TextAlign::MiddleLeft});
+                {.size = 32, .color = UI::Palette::HouseInk, .bold = true, .align = TextAlign::MiddleLeft});
     UI::NewText(row, "Description", UI::Centre({50, -6}, {460, 36}), r.info.description,
                 {.size = 24, .color = kQuietInk, .align = TextAlign::MiddleLeft});
     UI::NewText(row, "State", UI::Centre({50, -42}, {460, 34}),
                 r.unlocked ? "Unlocked " + DateText(r.unlockedAt) : std::string("Locked"),
-                {.size = 24, .color = r.unlocked ? kAccent : kQuietInk, .align = TextAlign::MiddleLeft});
+                {.size = 24, .color = r.unlocked ? UI::Palette::HouseTeal : kQuietInk, .align = TextAlign::MiddleLeft});
   }
   if (achievementSummary)
     achievementSummary->text = std::to_string(unlocked) + " of " + std::to_string(rows.size()) + " unlocked";
@@ -678,7 +679,7 @@ void LocalGameServicesView::FillLeaderboards(LocalGameServices& s) {
   float y = 440;
   for (const auto& board : s.leaderboards()) {
     UI::NewText(leaderboardList.get(), "Board", UI::Centre({0, y}, {600, 50}), board.title,
-                {.size = 34, .color = kAccent, .bold = true});
+                {.size = 34, .color = UI::Palette::HouseTeal, .bold = true});
     y -= 56;
     const auto ranking = s.Ranking(board.id);
     if (ranking.empty()) {
@@ -696,12 +697,12 @@ void LocalGameServicesView::FillLeaderboards(LocalGameServices& s) {
       // The rank column starts, and the score column ends, kRowPadding inside the row.
       const float rankW = 80, scoreW = 120;
       UI::NewText(row, "Rank", UI::Centre({-rowW / 2 + kRowPadding + rankW / 2, 0}, {rankW, 40}),
-                  std::to_string(r.rank), {.size = 28, .color = kInk, .bold = r.own});
+                  std::to_string(r.rank), {.size = 28, .color = UI::Palette::HouseInk, .bold = r.own});
       UI::NewText(row, "Name", UI::Centre({-20, 0}, {360, 40}), r.own ? r.name + " (you)" : r.name,
-                  {.size = 28, .color = kInk, .bold = r.own, .align = TextAlign::MiddleLeft});
+                  {.size = 28, .color = UI::Palette::HouseInk, .bold = r.own, .align = TextAlign::MiddleLeft});
       UI::NewText(row, "Score", UI::Centre({rowW / 2 - kRowPadding - scoreW / 2, 0}, {scoreW, 40}),
                   LocalGameServices::FormatScore(board, r.score),
-                  {.size = 28, .color = kInk, .bold = r.own, .align = TextAlign::MiddleRight});
+                  {.size = 28, .color = UI::Palette::HouseInk, .bold = r.own, .align = TextAlign::MiddleRight});
       y -= rowH;
     }
     y -= 24;

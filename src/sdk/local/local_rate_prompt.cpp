@@ -77,13 +77,10 @@ void LocalRatePrompt::EnsureView() {
 }
 
 namespace {
-constexpr Color kPanel{0.97f, 0.97f, 0.99f, 1};
-constexpr Color kInk{0.12f, 0.13f, 0.17f, 1};
-constexpr Color kStarOff{0.78f, 0.8f, 0.84f, 1};
 constexpr Color kQuiet{0.84f, 0.86f, 0.9f, 1};
 
 Button* NewChoice(GameObject* parent, const char* name, const char* label, Vec2 at, Color face) {
-  Button* b = UI::NewButton(parent, name, UI::Centre(at, {240, 88}), label, face, kInk);
+  Button* b = UI::NewButton(parent, name, UI::Centre(at, {240, 88}), label, face, UI::Palette::HouseInk);
   if (GameObject* t = b->gameObject()->FindChild("Text")) t->GetComponent<Text>()->fontSize = 30;
   return b;
 }
@@ -95,18 +92,20 @@ void LocalRatePromptView::Awake() {
   root->AddComponent<Canvas>()->sortingOrder = kSortingOrder;
 
   GameObject* p = UI::NewShape(root, "Prompt", UI::Fill(), {.color = {0, 0, 0, 0.6f}})->gameObject();
-  GameObject* card = UI::NewShape(p, "Panel", UI::Centre({0, 0}, {620, 540}),
-                                  {.shape = ShapeKind::RoundedRect, .color = kPanel, .cornerRadius = 0.08f})
+  GameObject* card = UI::NewShape(
+                         p, "Panel", UI::Centre({0, 0}, {620, 540}),
+                         {.shape = ShapeKind::RoundedRect, .color = UI::Palette::HouseSheet, .cornerRadius = 0.08f})
                          ->gameObject();
 
   GameObject* s = UI::NewRect(card, "Stars", UI::Centre({0, 0}, {620, 540}));
-  title = UI::NewText(s, "Title", UI::Centre({0, 190}, {560, 70}), "", {.size = 42, .color = kInk, .bold = true});
+  title = UI::NewText(s, "Title", UI::Centre({0, 190}, {560, 70}), "",
+                      {.size = 42, .color = UI::Palette::HouseInk, .bold = true});
   UI::NewText(s, "Hint", UI::Centre({0, 120}, {560, 50}), "Tap a star to rate us",
               {.size = 30, .color = {0.35f, 0.37f, 0.43f, 1}});
   for (int i = 0; i < 5; ++i) {
     Image* star = UI::NewShape(s, "Star" + std::to_string(i + 1),
                                UI::Centre({-220.0f + 110.0f * static_cast<float>(i), 20}, {96, 96}),
-                               {.shape = ShapeKind::Star, .color = kStarOff});
+                               {.shape = ShapeKind::Star, .color = UI::Palette::HouseGrey});
     auto* b = star->gameObject()->AddComponent<Button>();
     b->onClick.AddListener(this, [this, i] {
       if (prompt) prompt->PickStars(i + 1);
@@ -125,7 +124,7 @@ void LocalRatePromptView::Awake() {
 
   GameObject* f = UI::NewRect(card, "Feedback", UI::Centre({0, 0}, {620, 540}));
   UI::NewText(f, "Title", UI::Centre({0, 170}, {560, 70}), "What could we do better?",
-              {.size = 40, .color = kInk, .bold = true});
+              {.size = 40, .color = UI::Palette::HouseInk, .bold = true});
   UI::NewText(f, "Body", UI::Centre({0, 40}, {540, 140}), "Tell us in a short note.\nWe read every one.",
               {.size = 32, .color = {0.3f, 0.32f, 0.38f, 1}});
   noThanks = NewChoice(f, "NoThanks", "No thanks", {-135, -170}, kQuiet);
@@ -152,7 +151,7 @@ void LocalRatePromptView::Update() {
   for (size_t i = 0; i < stars.size(); ++i) {
     if (!stars[i]) continue;
     const bool lit = static_cast<int>(i) < prompt->selectedStars();
-    stars[i]->gameObject()->GetComponent<Image>()->color = lit ? UI::Palette::ButtonGold : kStarOff;
+    stars[i]->gameObject()->GetComponent<Image>()->color = lit ? UI::Palette::ButtonGold : UI::Palette::HouseGrey;
   }
   submit->interactable = prompt->selectedStars() > 0;
 }
