@@ -169,7 +169,7 @@ const std::vector<Flag>& Flags() {
        .value = "FILE",
        .help = "plays a script of input, one event a line, FRAME ACTION ARGS: tap~NAME | tap~X~Y | "
                "swipe~up|down|left|right | key~NAME | focus~out|in | background | foreground | quit | "
-               "wheel~N | press|drag|release~X~Y (pixels from the top left)",
+               "wheel~N~[X~Y] | press|drag|release~X~Y (pixels from the top left)",
        .onText =
            [](AppOptions& o, const std::string& v) {
              o.input = v;

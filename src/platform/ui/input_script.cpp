@@ -168,8 +168,13 @@ std::optional<std::vector<InputEvent>> Parse(std::string_view text, std::string&
                  : action == "background" ? InputEvent::Action::Background
                                           : InputEvent::Action::Foreground;
     } else if (action == "wheel") {
-      if (w.size() != 3 || !Number(w[2], e.wheel) || e.wheel == 0)
-        return fail("wheel wants a number of notches other than 0");
+      if ((w.size() != 3 && w.size() != 5) || !Number(w[2], e.wheel) || e.wheel == 0)
+        return fail("wheel wants a number of notches other than 0, then X Y or nothing");
+      if (w.size() == 5) {
+        if (!Number(w[3], e.at.x) || !Number(w[4], e.at.y) || e.at.x < 0 || e.at.y < 0)
+          return fail("wheel wants the pointer's X Y as two pixel numbers of 0 or more from the top left");
+        e.atGiven = true;
+      }
       e.action = InputEvent::Action::Wheel;
     } else if (action == "press" || action == "drag" || action == "release") {
       why = Pixels(w, e.at);
@@ -204,7 +209,9 @@ std::string Format(const InputEvent& e) {
     case InputEvent::Action::Press: return xy("press");
     case InputEvent::Action::Drag: return xy("drag");
     case InputEvent::Action::Release: return xy("release");
-    case InputEvent::Action::Wheel: return s + "wheel " + Shortest(e.wheel);
+    case InputEvent::Action::Wheel:
+      s += "wheel " + Shortest(e.wheel);
+      return e.atGiven ? s + " " + Shortest(e.at.x) + " " + Shortest(e.at.y) : s;
   }
   return s;
 }
@@ -221,42 +228,34 @@ InputScriptPlayer::InputScriptPlayer(Engine& engine, std::vector<InputEvent> eve
 
 InputScriptPlayer::~InputScriptPlayer() { engine_.RemoveInputHook(hook_); }
 
-bool InputScriptPlayer::finished() const { return next_ >= events_.size() && touches_.empty() && keyUps_.empty(); }
+bool InputScriptPlayer::finished() const { return next_ >= events_.size() && later_.empty(); }
 
-void InputScriptPlayer::AddTouch(Engine&, InputFrame& in, TouchPhase phase, Vec2 pixels) {
+void InputScriptPlayer::AddTouch(InputFrame& in, TouchPhase phase, Vec2 pixels) {
   Touch t;
   t.fingerId = 0;
   t.phase = phase;
   t.position = pixels;
   t.deltaPosition = fingerDown_ && phase != TouchPhase::Began ? pixels - lastFinger_ : Vec2{};
   fingerDown_ = phase == TouchPhase::Began || phase == TouchPhase::Moved || phase == TouchPhase::Stationary;
+  fingerSeen_ = true;
   lastFinger_ = pixels;
   in.touches.push_back(t);
 }
 
 void InputScriptPlayer::OnInput(Engine& engine, InputFrame& in) {
   const long long now = engine.frameCount;
-  // What earlier taps, swipes and keys left for this frame.
-  for (auto it = keyUps_.begin(); it != keyUps_.end();) {
-    if (it->frame > now) {
-      ++it;
-      continue;
-    }
-    in.keyUp[static_cast<int>(it->key)] = true;
-    it = keyUps_.erase(it);
-  }
-  for (auto it = touches_.begin(); it != touches_.end();) {
-    if (it->frame > now) {
-      ++it;
-      continue;
-    }
-    AddTouch(engine, in, it->phase, it->pixels);
-    it = touches_.erase(it);
+  // What earlier taps, swipes and keys left for this frame (and for any frame the engine
+  // did not show this player).
+  while (!later_.empty() && later_.begin()->first <= now) {
+    const Later due = std::move(later_.begin()->second);
+    later_.erase(later_.begin());
+    for (Key k : due.keyUps) in.keyUp[static_cast<int>(k)] = true;
+    for (const PendingTouch& t : due.touches) AddTouch(in, t.phase, t.pixels);
   }
   const Vec2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
   auto tapAt = [&](Vec2 pixels) {
-    AddTouch(engine, in, TouchPhase::Began, pixels);
-    touches_.push_back({now + 1, TouchPhase::Ended, pixels});
+    AddTouch(in, TouchPhase::Began, pixels);
+    later_[now + 1].touches.push_back({TouchPhase::Ended, pixels});
   };
   for (; next_ < events_.size() && events_[next_].frame <= now; ++next_) {
     const InputEvent& e = events_[next_];
@@ -274,24 +273,29 @@ void InputScriptPlayer::OnInput(Engine& engine, InputFrame& in) {
         const Vec2 dir[4] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
         const Vec2 from = screen * 0.5f;
         const Vec2 to = from + Vec2{dir[e.side].x * screen.x, dir[e.side].y * screen.y} * 0.2f;
-        AddTouch(engine, in, TouchPhase::Began, from);
-        for (int i = 1; i <= 3; ++i) touches_.push_back({now + i, TouchPhase::Moved, from + (to - from) * (i / 3.0f)});
-        touches_.push_back({now + 4, TouchPhase::Ended, to});
+        AddTouch(in, TouchPhase::Began, from);
+        for (int i = 1; i <= 3; ++i)
+          later_[now + i].touches.push_back({TouchPhase::Moved, from + (to - from) * (i / 3.0f)});
+        later_[now + 4].touches.push_back({TouchPhase::Ended, to});
         break;
       }
       case InputEvent::Action::Key:
         in.keyDown[static_cast<int>(e.key)] = true;
         in.keyHeld[static_cast<int>(e.key)] = true;
-        keyUps_.push_back({now + 1, e.key});
+        later_[now + 1].keyUps.push_back(e.key);
         break;
       case InputEvent::Action::Focus: engine.SetFocus(e.on); break;
       case InputEvent::Action::Background: engine.SetPaused(true); break;
       case InputEvent::Action::Foreground: engine.SetPaused(false); break;
       case InputEvent::Action::Quit: engine.RequestQuit(); break;
-      case InputEvent::Action::Press: AddTouch(engine, in, TouchPhase::Began, FromTop(e.at)); break;
-      case InputEvent::Action::Drag: AddTouch(engine, in, TouchPhase::Moved, FromTop(e.at)); break;
-      case InputEvent::Action::Release: AddTouch(engine, in, TouchPhase::Ended, FromTop(e.at)); break;
-      case InputEvent::Action::Wheel: in.wheel += e.wheel; break;
+      case InputEvent::Action::Press: AddTouch(in, TouchPhase::Began, FromTop(e.at)); break;
+      case InputEvent::Action::Drag: AddTouch(in, TouchPhase::Moved, FromTop(e.at)); break;
+      case InputEvent::Action::Release: AddTouch(in, TouchPhase::Ended, FromTop(e.at)); break;
+      case InputEvent::Action::Wheel:
+        // The wheel turns what is under the pointer.
+        in.mousePosition = e.atGiven ? FromTop(e.at) : fingerSeen_ ? lastFinger_ : screen * 0.5f;
+        in.wheel += e.wheel;
+        break;
     }
   }
 }
@@ -359,6 +363,8 @@ void InputRecorder::OnInput(Engine& engine, const InputFrame& in, const std::vec
   if (in.wheel != 0) {
     e.action = InputEvent::Action::Wheel;
     e.wheel = in.wheel;
+    e.at = ToTop(in.mousePosition);
+    e.atGiven = true;
     Write(e);
   }
   for (const auto& [k, name] : kKeyNames) {

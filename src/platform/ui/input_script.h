@@ -16,9 +16,12 @@
 //   quit                the app is asked to quit
 //   press X Y, drag X Y, release X Y
 //                       one finger's raw path, as the recorder writes it
-//   wheel N             the mouse wheel turned N notches (positive: away from the player)
+//   wheel N [X Y]       the mouse wheel turned N notches (positive: away from the player)
+//                       with the pointer at X Y; without X Y, where the script's pointer
+//                       last was (the last touch it made), else the middle of the screen
 #pragma once
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,9 +34,10 @@ struct InputEvent {
   enum class Action { TapName, TapAt, Swipe, Key, Focus, Background, Foreground, Quit, Press, Drag, Release, Wheel };
   long long frame = 1;
   Action action = Action::Quit;
-  std::string name;  // TapName: the object's name
-  Vec2 at;           // TapAt, Press, Drag, Release: pixels from the top left
-  int side = 0;      // Swipe: 0 up, 1 right, 2 down, 3 left
+  std::string name;      // TapName: the object's name
+  Vec2 at;               // TapAt, Press, Drag, Release, Wheel (when atGiven): pixels from the top left
+  bool atGiven = false;  // Wheel: `at` says where the pointer is
+  int side = 0;          // Swipe: 0 up, 1 right, 2 down, 3 left
   Key key = Key::Escape;
   bool on = false;  // Focus: in
   float wheel = 0;  // Wheel: notches, positive away from the player (scrolls up)
@@ -63,30 +67,32 @@ class InputScriptPlayer {
   bool finished() const;
 
  private:
-  struct Pending {
-    long long frame;
+  struct PendingTouch {
     TouchPhase phase;
     Vec2 pixels;  // origin bottom-left
   };
-  struct KeyUp {
-    long long frame;
-    Key key;
+  // What earlier taps, swipes and keys leave for a later frame, in the order they were
+  // made. Only the next few frames ever hold any, so each frame takes its own at once
+  // however many events one frame brings.
+  struct Later {
+    std::vector<PendingTouch> touches;
+    std::vector<Key> keyUps;
   };
   void OnInput(Engine& engine, InputFrame& in);
-  void AddTouch(Engine& engine, InputFrame& in, TouchPhase phase, Vec2 pixels);
+  void AddTouch(InputFrame& in, TouchPhase phase, Vec2 pixels);
   Engine& engine_;
   int hook_ = 0;
   std::vector<InputEvent> events_;
   size_t next_ = 0;
-  std::vector<Pending> touches_;
-  std::vector<KeyUp> keyUps_;
+  std::map<long long, Later> later_;
   bool fingerDown_ = false;
+  bool fingerSeen_ = false;  // lastFinger_ holds a place the script touched
   Vec2 lastFinger_;
 };
 
 // Writes what a session's input was, frame by frame, as a script (touches of the first
-// finger or the left mouse button as press/drag/release, the wheel, keys, focus,
-// background, quit).
+// finger or the left mouse button as press/drag/release, the wheel with the pointer's
+// place, keys, focus, background, quit).
 // Each line is flushed as it is written, so a session that ends abruptly keeps its script.
 class InputRecorder {
  public:

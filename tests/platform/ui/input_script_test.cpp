@@ -31,11 +31,12 @@ TEST(InputScriptParse, ReadsEveryActionInFrameOrder) {
       "37 drag 3 4\n"
       "38 release 5 6\n"
       "39 wheel -1.5\n"
+      "39 wheel 2 7.5 8\n"
       "40 quit";  // no line end at the last line
   std::string error;
   auto events = InputScript::Parse(text, error);
   ASSERT_TRUE(events) << error;
-  ASSERT_EQ(events->size(), 13u);
+  ASSERT_EQ(events->size(), 14u);
   const auto& e = *events;
   EXPECT_EQ(e[0].frame, 10);
   EXPECT_EQ(e[0].action, A::TapAt);
@@ -51,7 +52,11 @@ TEST(InputScriptParse, ReadsEveryActionInFrameOrder) {
   EXPECT_EQ(e[7].action, A::Foreground);
   EXPECT_EQ(e[10].at, (Vec2{5, 6}));
   EXPECT_EQ(e[11].wheel, -1.5f);
-  EXPECT_EQ(e[12].action, A::Quit);
+  EXPECT_FALSE(e[11].atGiven);
+  EXPECT_EQ(e[12].wheel, 2.0f);
+  EXPECT_TRUE(e[12].atGiven);
+  EXPECT_EQ(e[12].at, (Vec2{7.5f, 8}));
+  EXPECT_EQ(e[13].action, A::Quit);
   // Every event written out reads back the same.
   for (const InputEvent& ev : e) {
     auto again = InputScript::Parse(InputScript::Format(ev), error);
@@ -82,6 +87,10 @@ TEST(InputScriptParse, NamesTheLineOfTheFirstFault) {
       {"5 drag 1 nan", "drag wants X Y"},
       {"5 wheel 0", "wheel wants a number of notches other than 0"},
       {"5 wheel", "wheel wants"},
+      {"5 wheel 1 2", "wheel wants a number of notches other than 0, then X Y or nothing"},
+      {"5 wheel 1 2 3 4", "wheel wants a number of notches other than 0, then X Y or nothing"},
+      {"5 wheel 1 2 -3", "wheel wants the pointer's X Y"},
+      {"5 wheel 1 x 3", "wheel wants the pointer's X Y"},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -165,6 +174,73 @@ TEST_F(InputScriptPlayTest, SwipesKeysAndTheAppsLifecycle) {
   EXPECT_FALSE(engine.appPaused());
 }
 
+// Many events due in one frame: every touch and key of each comes in its frame, in the
+// order of the script's lines.
+TEST_F(InputScriptPlayTest, ManyEventsInOneFrameEachCome) {
+  constexpr int kSwipes = 2000;
+  std::string text;
+  for (int i = 0; i < kSwipes; ++i) text += std::string("2 swipe ") + (i % 2 == 0 ? "up" : "left") + "\n2 key W\n";
+  text += "3 tap 10 20\n";
+  auto player = Play(text);
+  engine.RunFrames(8);
+  EXPECT_TRUE(player->finished());
+  const struct {
+    long long frame;
+    size_t touches;
+    TouchPhase phase;  // of the first; every swipe's touch has it
+  } frames[] = {{2, kSwipes, TouchPhase::Began},     {3, kSwipes + 1, TouchPhase::Moved},
+                {4, kSwipes + 1, TouchPhase::Moved}, {5, kSwipes, TouchPhase::Moved},
+                {6, kSwipes, TouchPhase::Ended},     {7, 0, TouchPhase::Began}};
+  for (const auto& f : frames) {
+    const InputFrame& in = At(f.frame);
+    ASSERT_EQ(in.touches.size(), f.touches) << "frame " << f.frame;
+    for (int i = 0; i < std::min<int>(kSwipes, static_cast<int>(in.touches.size())); ++i) {
+      ASSERT_EQ(in.touches[i].phase, f.phase) << "frame " << f.frame << " touch " << i;
+      // Up and left by turns, as the lines were.
+      const Vec2 p = in.touches[i].position;
+      ASSERT_EQ(i % 2 == 0 ? p.x : p.y, i % 2 == 0 ? 270.0f : 480.0f) << "frame " << f.frame << " touch " << i;
+    }
+  }
+  // The tap of frame 3 comes after what the swipes left for that frame; its release in 4.
+  EXPECT_EQ(At(3).touches.back().phase, TouchPhase::Began);
+  EXPECT_EQ(At(3).touches.back().position, (Vec2{10, 940}));
+  EXPECT_EQ(At(4).touches.back().phase, TouchPhase::Ended);
+  EXPECT_TRUE(At(2).keyDown[static_cast<int>(Key::W)]);
+  EXPECT_TRUE(At(3).keyUp[static_cast<int>(Key::W)]);
+  EXPECT_FALSE(At(4).keyUp[static_cast<int>(Key::W)]);
+}
+
+// The wheel turns what is under the pointer: the place on its line, else where the
+// script last touched, else the middle of the screen.
+TEST(InputScriptWheel, TurnsWhatIsUnderTheScriptsPointer) {
+  auto place = [](Vec2 p) { return std::to_string(p.x) + " " + std::to_string(p.y); };
+  // A scroll view in the upper left of the 540 x 960 screen; elsewhere nothing scrolls.
+  const Vec2 on{150, 250}, off{400, 800};
+  const struct {
+    std::string script;
+    bool scrolls;
+  } cases[] = {
+      {"5 wheel -2 " + place(on), true},
+      {"5 wheel -2 " + place(off), false},
+      {"3 tap " + place(on) + "\n8 wheel -2", true},
+      {"3 tap " + place(on) + "\n5 tap " + place(off) + "\n8 wheel -2", false},
+      {"3 tap " + place(off) + "\n8 wheel -2 " + place(on), true},
+      {"5 wheel -2", false},  // the middle of the screen is outside the view
+  };
+  for (const auto& c : cases) {
+    Engine engine(std::make_unique<HeadlessBackend>());
+    GameObject* canvas = UI::NewCanvas("Canvas");
+    ScrollRect* view = UI::NewScrollView(canvas, "View", UI::At({0, 1}, {40, -40}, {300, 400}, {0, 1}), 2000);
+    Vec2 corners[4];
+    view->gameObject()->GetComponent<RectTransform>()->GetWorldCorners(corners);
+    ASSERT_TRUE(corners[0].x < on.x && on.x < corners[2].x && corners[0].y < 960 - on.y && 960 - on.y < corners[2].y)
+        << "the view lies at " << corners[0].x << "," << corners[0].y << " .. " << corners[2].x << "," << corners[2].y;
+    InputScriptPlayer player(engine, ParseOrFail(c.script));
+    engine.RunFrames(10);
+    EXPECT_EQ(view->content->anchoredPosition.y > 0, c.scrolls) << c.script;
+  }
+}
+
 TEST(InputRecorder, ARecordedSessionReplaysToTheSameFrames) {
   const std::filesystem::path file = std::filesystem::temp_directory_path() / "maze_input_record_test.txt";
   std::vector<std::pair<long long, InputFrame>> recorded, replayed;
@@ -180,7 +256,7 @@ TEST(InputRecorder, ARecordedSessionReplaysToTheSameFrames) {
     backend.Swipe(3, {100, 200}, {100.5f, 333.25f}, 4);
     backend.Click(12, {270, 255});
     backend.AddKey(15, Key::Left);
-    backend.AddWheel(16, 2.0f);
+    backend.AddWheel(16, 2.0f);  // where the click left the mouse
     backend.AddFocus(17, false);
     backend.AddFocus(19, true);
     backend.AddPause(20, true);
@@ -220,6 +296,7 @@ TEST(InputRecorder, ARecordedSessionReplaysToTheSameFrames) {
     }
     EXPECT_EQ(a.keyDown[static_cast<int>(Key::Left)], b.keyDown[static_cast<int>(Key::Left)]) << "frame " << f;
     EXPECT_EQ(a.wheel, b.wheel) << "frame " << f;
+    if (a.wheel != 0) EXPECT_EQ(a.mousePosition, b.mousePosition) << "the wheel's pointer, frame " << f;
   }
   const std::vector<std::pair<long long, LifecycleEvent>> expected = {{17, LifecycleEvent::FocusOut},
                                                                       {19, LifecycleEvent::FocusIn},
