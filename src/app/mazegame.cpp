@@ -53,7 +53,7 @@ struct Stop {
 std::optional<Stop> ReadInputScript(const AppOptions& opts, std::vector<InputEvent>& script) {
   if (opts.input.empty()) return std::nullopt;
   bool tooLarge = false;
-  const std::optional<std::string> text = Files::ReadAllAtMost(opts.input, 64u << 20, &tooLarge);
+  const std::optional<std::string> text = Files::ReadStreamAtMost(opts.input, 64u << 20, &tooLarge);
   if (!text) {
     std::fprintf(stderr, "mazegame: --input cannot read %s%s\n", Debug::Quote(opts.input).c_str(),
                  tooLarge ? " (larger than 64 MiB)" : "");

@@ -1,18 +1,24 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <system_error>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -77,10 +83,15 @@ bool WriteAllText(const std::string& path, const std::string& text) {
 namespace {
 std::string Errno(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
+// A durable write's temporary file is its file's name, this mark and six letters or
+// digits (mkstemp's).
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr size_t kTemporaryRandom = 6;
+
 // Writes all of `text` to a new temporary file beside `path` and flushes it to disk.
 // Returns its name, or empty (nothing left behind) with `why` set.
 std::string WriteTemporary(const std::string& path, const std::string& text, std::string* why) {
-  std::string tmp = path + ".tmp-XXXXXX";
+  std::string tmp = path + std::string(kTemporaryMark) + "XXXXXX";
   const int fd = mkstemp(tmp.data());
   if (fd < 0) {
     if (why) *why = Errno("cannot create a temporary file");
@@ -155,24 +166,133 @@ bool CreateFileDurable(const std::string& path, const std::string& text, std::st
   return ok;
 }
 
-std::optional<std::string> ReadAllAtMost(const std::string& path, size_t maxBytes, bool* tooLarge) {
+namespace {
+constexpr const char* kNotPlain = "is not a plain file (a pipe, a device or a socket)";
+
+std::string CannotRead(int err) { return "cannot be read (" + std::string(std::strerror(err != 0 ? err : EIO)) + ")"; }
+
+// The whole of `path`, at most `maxBytes` of it: a plain file, or with `anyKind` also a
+// pipe or a device. What is there is looked at before it is opened and again through
+// the open file, and a plain file is opened without waiting, so a pipe put there in
+// between cannot stall the open either.
+std::optional<std::string> ReadFile(const std::string& path, size_t maxBytes, bool anyKind, bool* tooLarge,
+                                    std::string* why) {
+  auto fail = [why](std::string reason) -> std::optional<std::string> {
+    if (why) *why = std::move(reason);
+    return std::nullopt;
+  };
+  auto refuse = [&](const struct stat& st) -> std::optional<std::string> {
+    if (S_ISDIR(st.st_mode)) return fail("is a folder, not a file");
+    if (!anyKind && !S_ISREG(st.st_mode)) return fail(kNotPlain);
+    return std::nullopt;
+  };
+  auto large = [&]() -> std::optional<std::string> {
+    if (tooLarge) *tooLarge = true;
+    return fail("is larger than " + std::to_string(maxBytes) + " bytes");
+  };
   if (tooLarge) *tooLarge = false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0)
+    return fail(errno == ENOENT || errno == ENOTDIR ? std::string("no such file") : CannotRead(errno));
+  if (S_ISDIR(st.st_mode) || (!anyKind && !S_ISREG(st.st_mode))) return refuse(st);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (anyKind ? 0 : O_NONBLOCK));
+  if (fd < 0) return fail(errno == ENOENT ? std::string("no such file") : CannotRead(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  if (::fstat(fd, &st) != 0) return fail(CannotRead(errno));
+  if (S_ISDIR(st.st_mode) || (!anyKind && !S_ISREG(st.st_mode))) return refuse(st);
+  if (S_ISREG(st.st_mode) && static_cast<uintmax_t>(st.st_size) > maxBytes) return large();
   std::string out;
-  char buf[16384];
-  while (in) {
-    in.read(buf, sizeof buf);
-    const size_t n = static_cast<size_t>(in.gcount());
-    if (out.size() + n > maxBytes) {
-      if (tooLarge) *tooLarge = true;
-      return std::nullopt;
-    }
-    out.append(buf, n);
+  if (S_ISREG(st.st_mode)) out.reserve(static_cast<size_t>(st.st_size));
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(CannotRead(errno));
+    if (n == 0) break;
+    if (out.size() + static_cast<size_t>(n) > maxBytes) return large();
+    out.append(buf, static_cast<size_t>(n));
   }
-  if (in.bad()) return std::nullopt;
   return out;
 }
+}  // namespace
+
+std::optional<std::string> ReadAllAtMost(const std::string& path, size_t maxBytes, bool* tooLarge, std::string* why) {
+  return ReadFile(path, maxBytes, false, tooLarge, why);
+}
+
+std::optional<std::string> ReadStreamAtMost(const std::string& path, size_t maxBytes, bool* tooLarge) {
+  return ReadFile(path, maxBytes, true, tooLarge, nullptr);
+}
+
+std::string MoveAside(const std::string& path, const std::string& label, std::string* why) {
+  for (int n = 1; n <= 1000; ++n) {
+    const std::string aside = path + "." + label + "-" + std::to_string(n);
+    struct stat st {};
+    if (::lstat(aside.c_str(), &st) == 0) continue;
+    if (::rename(path.c_str(), aside.c_str()) != 0) {
+      if (why) *why = Errno("cannot move it aside");
+      return {};
+    }
+    SyncFolderOf(aside);
+    return aside;
+  }
+  if (why) *why = "no free name to move it aside to";
+  return {};
+}
+
+bool IsDurableTemporary(const std::string& name) {
+  const size_t tail = kTemporaryMark.size() + kTemporaryRandom;
+  if (name.size() <= tail || name.compare(name.size() - tail, kTemporaryMark.size(), kTemporaryMark) != 0) return false;
+  return std::all_of(name.end() - static_cast<long>(kTemporaryRandom), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+int RemoveDurableTemporaries(const std::string& folder) {
+  int removed = 0;
+  for (const std::string& name : ListDirectory(folder)) {
+    if (!IsDurableTemporary(name)) continue;
+    const std::string p = Combine(folder, name);
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && ::unlink(p.c_str()) == 0) ++removed;
+  }
+  return removed;
+}
+
+std::unique_ptr<FileLock> FileLock::Acquire(const std::string& path, int waitMs, std::string* why) {
+  constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0644);
+  if (fd < 0 && (errno == EROFS || errno == EACCES)) fd = ::open(path.c_str(), O_RDONLY | kFlags);
+  if (fd < 0) {
+    if (why) *why = Errno("cannot open the lock file");
+    return nullptr;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    if (why) *why = "the lock file is not a plain file";
+    return nullptr;
+  }
+  constexpr auto kPause = std::chrono::milliseconds(2);
+  for (int waited = 0;; waited += static_cast<int>(kPause.count())) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return std::unique_ptr<FileLock>(new FileLock(fd));
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      if (why) *why = Errno("cannot lock");
+      break;
+    }
+    if (waited >= waitMs) {
+      if (why) *why = "another program holds the lock";
+      break;
+    }
+    std::this_thread::sleep_for(kPause);
+  }
+  ::close(fd);
+  return nullptr;
+}
+
+FileLock::~FileLock() { ::close(fd_); }
 
 std::vector<std::string> ListDirectory(const std::string& path) {
   std::vector<std::string> names;
@@ -184,22 +304,7 @@ std::vector<std::string> ListDirectory(const std::string& path) {
 }
 
 std::optional<std::string> ReadAll(const std::string& path, std::string* why) {
-  auto fail = [why](std::string reason) -> std::optional<std::string> {
-    if (why) *why = std::move(reason);
-    return std::nullopt;
-  };
-  std::error_code ec;
-  const fs::file_status st = fs::status(path, ec);
-  if (st.type() == fs::file_type::not_found) return fail("no such file");
-  if (st.type() == fs::file_type::directory) return fail("is a folder, not a file");
-  if (!ec && st.type() != fs::file_type::regular) return fail("is not a plain file (a pipe, a device or a socket)");
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail("cannot be read (" + std::string(std::strerror(errno != 0 ? errno : EIO)) + ")");
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return fail("cannot be read (read error)");
-  return ss.str();
+  return ReadFile(path, SIZE_MAX, false, nullptr, why);
 }
 
 std::optional<std::string> ReadFirstLine(const std::string& path) {

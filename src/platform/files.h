@@ -1,6 +1,7 @@
 // Files and resources as the game sees them. Game code never opens a file itself.
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,9 +43,42 @@ bool WriteAllTextDurable(const std::string& path, const std::string& text, std::
 // Like WriteAllTextDurable, but only when nothing is at `path` yet: false (with `why`
 // set) when the file exists, so two writers racing to create it never replace one another.
 bool CreateFileDurable(const std::string& path, const std::string& text, std::string* why = nullptr);
-// The whole file when it holds at most `maxBytes`; none when it cannot be read, and
-// none with `tooLarge` set when it is bigger (nothing beyond the limit is read).
-std::optional<std::string> ReadAllAtMost(const std::string& path, size_t maxBytes, bool* tooLarge = nullptr);
+// The whole file when it is a plain file of at most `maxBytes`; none when it cannot be
+// read (`why` as for ReadAll: a pipe, a device or a socket is never read, so one put
+// where a file was expected cannot stall the reader), and none with `tooLarge` set when
+// it is bigger (nothing beyond the limit is read). For every file from outside.
+std::optional<std::string> ReadAllAtMost(const std::string& path, size_t maxBytes, bool* tooLarge = nullptr,
+                                         std::string* why = nullptr);
+// Like ReadAllAtMost, but a pipe or a device is read too, to its end: only for a file
+// the player names on the command line, who may mean a pipe.
+std::optional<std::string> ReadStreamAtMost(const std::string& path, size_t maxBytes, bool* tooLarge = nullptr);
+// Moves what is at `path` (a file, a folder, anything) aside to "<path>.<label>-<n>",
+// the first such name free; returns the new path, or empty with `why` set.
+std::string MoveAside(const std::string& path, const std::string& label, std::string* why = nullptr);
+// True for the name of a durable write's temporary file ("<name>.tmp-" and six letters
+// or digits), which a write killed part-way leaves behind.
+bool IsDurableTemporary(const std::string& fileName);
+// Removes the temporary files of durable writes in `folder` (not below it); the number
+// removed. Call only while no write into the folder can be under way.
+int RemoveDurableTemporaries(const std::string& folder);
+
+// An advisory lock on a lock file (made empty when absent), held while the object
+// lives and released when the program ends however it ends. Exclusive between the
+// programs of one machine and between two locks of one program; devices that share the
+// folder through a sync never see it.
+class FileLock {
+ public:
+  // Waits up to `waitMs` for the lock. Null with `why` set when it cannot be had in
+  // time or the path cannot hold a lock file (a folder, a pipe, a read-only folder).
+  static std::unique_ptr<FileLock> Acquire(const std::string& path, int waitMs, std::string* why = nullptr);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  explicit FileLock(int fd) : fd_(fd) {}
+  int fd_;
+};
 // Flushes the folder holding `path` to disk, so that a rename into it (the last step of
 // a durable write) survives a power cut.
 void SyncFolderOf(const std::string& path);

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
+#include <optional>
 
+#include "testing/bounded_child.h"
 #include "testing/other_user.h"
 #include "testing/temp_dir.h"
 
@@ -161,4 +164,98 @@ TEST(DurableFiles, ReplaceCreateOnceAndReadAtMost) {
   EXPECT_TRUE(tooLarge);
   EXPECT_FALSE(Files::ReadAllAtMost(dir / "absent", 10, &tooLarge));
   EXPECT_FALSE(tooLarge);
+}
+
+// Files from outside (a shared cloud folder) are read only when they are plain files,
+// and never past their limit: a pipe, a device or a folder put in a file's place is
+// refused without being read, so it can neither stall the reader nor feed it forever.
+TEST(OutsideFiles, OnlyPlainFilesAreReadAndNeverPastTheLimit) {
+  TempDir dir;
+  WriteBytes(dir / "plain", "abc");
+  WriteBytes(dir / "large", std::string(11, 'x'));
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", (dir / "device").c_str()), 0);
+  fs::create_directory(dir / "folder");
+  const struct {
+    const char* name;
+    std::optional<std::string> read;
+    bool tooLarge;
+    const char* why;
+  } cases[] = {
+      {"plain", "abc", false, ""},
+      {"large", std::nullopt, true, "is larger than 10 bytes"},
+      {"pipe", std::nullopt, false, "is not a plain file (a pipe, a device or a socket)"},
+      {"device", std::nullopt, false, "is not a plain file (a pipe, a device or a socket)"},
+      {"folder", std::nullopt, false, "is a folder, not a file"},
+      {"absent", std::nullopt, false, "no such file"},
+  };
+  // In a child: a reader that opens the pipe waits for a writer that never comes.
+  const int status = InChildWithin(10, [&] {
+    int failed = 0;
+    for (const auto& c : cases) {
+      bool tooLarge = !c.tooLarge;
+      std::string why;
+      const auto read = Files::ReadAllAtMost(dir / c.name, 10, &tooLarge, &why);
+      if (read != c.read || tooLarge != c.tooLarge || why != c.why) {
+        std::fprintf(stderr, "%s: read %s, tooLarge %d, why \"%s\"\n", c.name, read ? read->c_str() : "(none)",
+                     tooLarge, why.c_str());
+        failed = 1;
+      }
+    }
+    return failed;
+  });
+  EXPECT_EQ(status, 0) << (status == 128 + SIGALRM ? "a read hung" : "a case failed (see above)");
+  // A file named on the command line may be a pipe or a device on purpose.
+  EXPECT_EQ(Files::ReadStreamAtMost("/dev/null", 10), "");
+}
+
+// A save's lock is held by one holder at a time, in one program as between programs,
+// and a lock file that is not a plain file is refused.
+TEST(FileLocks, OneHolderAtATime) {
+  TempDir dir;
+  const std::string path = dir / "saves.lock";
+  std::string why;
+  auto first = Files::FileLock::Acquire(path, 0, &why);
+  ASSERT_NE(first, nullptr) << why;
+  EXPECT_EQ(Files::FileLock::Acquire(path, 20, &why), nullptr);
+  EXPECT_EQ(why, "another program holds the lock");
+  EXPECT_EQ(InChildWithin(20, [&] { return Files::FileLock::Acquire(path, 0) == nullptr ? 0 : 1; }), 0)
+      << "another program took it";
+  first.reset();
+  EXPECT_NE(Files::FileLock::Acquire(path, 0, &why), nullptr) << why;
+  ASSERT_EQ(mkfifo((dir / "pipe.lock").c_str(), 0644), 0);
+  EXPECT_EQ(Files::FileLock::Acquire(dir / "pipe.lock", 0, &why), nullptr);
+  EXPECT_EQ(why, "the lock file is not a plain file");
+}
+
+// What killed durable writes leave behind is known by its name, and only that goes.
+TEST(DurableFiles, TemporariesOfKilledWritesAreRemovedAndNothingElse) {
+  TempDir dir;
+  for (const char* name : {"a.json", "a.json.tmp-Ab12Cd", "b.json.tmp-XXXXXX", "a.json.tmp-1234", "a.json.tmp-12345!",
+                           "a.json.tmp", "notes.txt"})
+    WriteBytes(dir / name, "x");
+  fs::create_directory(dir / "c.json.tmp-abcdef");
+  EXPECT_TRUE(Files::IsDurableTemporary("a.json.tmp-Ab12Cd"));
+  EXPECT_FALSE(Files::IsDurableTemporary(".tmp-Ab12Cd"));
+  EXPECT_EQ(Files::RemoveDurableTemporaries(dir.path()), 2);
+  EXPECT_EQ(Files::ListDirectory(dir.path()),
+            (std::vector<std::string>{"a.json", "a.json.tmp", "a.json.tmp-1234", "a.json.tmp-12345!",
+                                      "c.json.tmp-abcdef", "notes.txt"}));
+  // A write made now leaves none of its own.
+  std::string why;
+  ASSERT_TRUE(Files::WriteAllTextDurable(dir / "a.json", "y", &why)) << why;
+  EXPECT_EQ(Files::RemoveDurableTemporaries(dir.path()), 0);
+}
+
+TEST(DurableFiles, MoveAsideTakesTheFirstFreeName) {
+  TempDir dir;
+  std::string why;
+  for (const char* aside : {"acct.json.damaged-1", "acct.json.damaged-2"}) {
+    WriteBytes(dir / "acct.json", aside);
+    EXPECT_EQ(Files::MoveAside(dir / "acct.json", "damaged", &why), dir / aside) << why;
+    EXPECT_EQ(Files::ReadAll(dir / aside), aside);
+  }
+  EXPECT_FALSE(Files::Exists(dir / "acct.json"));
+  EXPECT_EQ(Files::MoveAside(dir / "acct.json", "damaged", &why), "");
+  EXPECT_FALSE(why.empty());
 }
