@@ -32,6 +32,7 @@ enum class SavedGameStatus {
   NotSignedIn,  // no player is signed in
   BadName,      // the name cannot be a saved game's name
   TooLarge,     // the data is over the platform's limit
+  Changed,      // a conditional write found the saved game changed since it was read
   Failed,       // the storage failed (the message says how)
 };
 
@@ -53,6 +54,11 @@ struct SavedGameResult {
 using SignInCallback = std::function<void(bool success)>;
 using ReportCallback = std::function<void(bool success)>;  // may be empty: nothing is called
 using SavedGameCallback = std::function<void(const SavedGameResult&)>;
+// What a merged write makes of what a saved game holds now (`current`: Success, its data,
+// and isNew while nothing was ever written to it): the data to write in its place. It may
+// be called more than once for one write (see MergeSavedGame), and, on a platform that
+// talks to a server, away from the main thread: it only computes.
+using SavedGameMerge = std::function<std::string(const SavedGameResult& current)>;
 
 // [SECTION] GameServices ------------------------------------------------------------------
 
@@ -91,6 +97,12 @@ class GameServices {
   // Replaces what the saved game holds with `data` as a whole: a failure leaves the
   // previous contents whole.
   virtual void WriteSavedGame(const SavedGame& game, std::string data, SavedGameCallback onWritten) = 0;
+  // Reads the saved game, merges what it holds through `merge` and writes the result, so
+  // that a write made meanwhile by another device is merged in, never replaced: when the
+  // saved game changed between the read and the write, it is read and merged again (a
+  // bounded number of times; see sdk/saved_game_merge.h). On success the result's data
+  // is what was written.
+  virtual void MergeSavedGame(const SavedGame& game, SavedGameMerge merge, SavedGameCallback onWritten) = 0;
 
   // The platform of this run; null when game services are off. Set by the app (and by
   // tests for their own); the caller keeps ownership. Cleared when it is destroyed.

@@ -165,23 +165,20 @@ void GpgsManager::OpenSavedGame(const std::string& _fileName, Transfer way) {
   games::GameServices* platform = Social::Active();
   if (platform == nullptr) return ReportFailure(way, "Game services are off");
   std::weak_ptr<bool> alive = alive_;
-  // Both ways read what the cloud holds first: a save merges into it, a load restores it.
-  platform->OpenSavedGame(_fileName, [this, alive, _fileName, way](const games::SavedGameResult& opened) {
+  platform->OpenSavedGame(_fileName, [this, alive, way](const games::SavedGameResult& opened) {
     if (auto a = alive.lock(); !a || !*a) return;
     games::GameServices* p = Social::Active();
     if (!opened.ok() || p == nullptr) return ReportFailure(way, opened.message);
-    p->ReadSavedGame(opened.game, [this, alive, _fileName, way](const games::SavedGameResult& read) {
+    if (way == Transfer::Save) return FinishSave(opened.game);
+    p->ReadSavedGame(opened.game, [this, alive](const games::SavedGameResult& read) {
       if (auto a = alive.lock(); !a || !*a) return;
-      if (!read.ok()) return ReportFailure(way, read.message);
-      if (way == Transfer::Save)
-        FinishSave(_fileName, read.data, read.game.isNew);
-      else
-        FinishLoad(read.data, read.game.isNew);
+      if (!read.ok()) return ReportFailure(Transfer::Load, read.message);
+      FinishLoad(read.data, read.game.isNew);
     });
   });
 }
 
-void GpgsManager::FinishSave(const std::string& name, const std::string& cloudText, bool cloudIsNew) {
+void GpgsManager::FinishSave(const games::SavedGame& game) {
   // A profile whose first-run setup never ran holds no progress: its document would
   // read every level as open.
   if (!Progress::Has(Progress::Install.name))
@@ -189,34 +186,38 @@ void GpgsManager::FinishSave(const std::string& name, const std::string& cloudTe
   std::string error;
   auto local = CloudSave::Read(m_SaveData.value_or(""), error);
   if (!local) return ReportFailure(Transfer::Save, "Nothing was saved: " + error);
-  CloudSave::Document merged = *local;
-  if (!cloudIsNew && !cloudText.empty()) {
-    std::string why;
-    auto cloud = CloudSave::Read(cloudText, why);
-    const std::string* id = cloud ? cloud->Find("ID") : nullptr;
-    const std::string* localId = local->Find("ID");
-    if (cloud && id && localId && *id == *localId)
-      merged = CloudSave::Merge(*cloud, *local, rewardRows());
-    else
-      Debug::LogWarning("Cloud save: the saved game held no usable save of this player; it is replaced");
-  }
   games::GameServices* p = Social::Active();
   if (p == nullptr) return ReportFailure(Transfer::Save, "Game services are off");
-  const auto cleared = CloudSave::ClearedLevels(merged);
-  const int classic = cleared.first, dark = cleared.second;
-  const std::string who = p->PlayerName();
+  // The platform runs the merge on what the cloud holds, and again on what it holds then
+  // when another device saved meanwhile; it only computes (it may run away from the main
+  // thread), and says through `replaced` what it found.
+  auto replaced = std::make_shared<bool>(false);
+  games::SavedGameMerge merge = [local = *local, rows = rewardRows(),
+                                 replaced](const games::SavedGameResult& current) -> std::string {
+    *replaced = false;
+    if (current.game.isNew || current.data.empty()) return local.Text();
+    std::string why;
+    auto cloud = CloudSave::Read(current.data, why);
+    const std::string* id = cloud ? cloud->Find("ID") : nullptr;
+    const std::string* localId = local.Find("ID");
+    if (cloud && id && localId && *id == *localId) return CloudSave::Merge(*cloud, local, rows).Text();
+    *replaced = true;
+    return local.Text();
+  };
   std::weak_ptr<bool> alive = alive_;
-  p->OpenSavedGame(name, [this, alive, text = merged.Text(), classic, dark, who](const games::SavedGameResult& opened) {
-    if (auto a = alive.lock(); !a || !*a) return;
-    games::GameServices* q = Social::Active();
-    if (!opened.ok() || q == nullptr) return ReportFailure(Transfer::Save, "Nothing was saved: " + opened.message);
-    q->WriteSavedGame(opened.game, text, [this, alive, classic, dark, who](const games::SavedGameResult& written) {
-      if (auto a = alive.lock(); !a || !*a) return;
-      if (!written.ok()) return ReportFailure(Transfer::Save, "Nothing was saved: " + written.message);
-      ReportSuccess(Transfer::Save, "Saved to the cloud as " + who + ": " + std::to_string(classic) + " classic and " +
-                                        std::to_string(dark) + " dark levels cleared");
-    });
-  });
+  p->MergeSavedGame(
+      game, std::move(merge), [this, alive, who = p->PlayerName(), replaced](const games::SavedGameResult& written) {
+        if (auto a = alive.lock(); !a || !*a) return;
+        if (!written.ok()) return ReportFailure(Transfer::Save, "Nothing was saved: " + written.message);
+        if (*replaced)
+          Debug::LogWarning("Cloud save: the saved game held no usable save of this player; it is replaced");
+        // The figures are those of what was written: the merge with the last save seen.
+        std::string why;
+        const auto doc = CloudSave::Read(written.data, why);
+        const auto [classic, dark] = doc ? CloudSave::ClearedLevels(*doc) : std::pair<int, int>{0, 0};
+        ReportSuccess(Transfer::Save, "Saved to the cloud as " + who + ": " + std::to_string(classic) +
+                                          " classic and " + std::to_string(dark) + " dark levels cleared");
+      });
 }
 
 void GpgsManager::FinishLoad(const std::string& cloudText, bool cloudIsNew) {

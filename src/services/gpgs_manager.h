@@ -17,8 +17,10 @@
 //
 // Loading never loses progress: the cloud document is merged with the local progress
 // (CloudSave::Merge: the best of each) before it is restored, and a save merges the
-// local progress into what the cloud already holds. A cloud document larger than 1 MB,
-// not JSON, not an object, or of another player is refused whole, and nothing is written.
+// local progress into what the cloud already holds (the platform's MergeSavedGame, which
+// merges again when another device saved meanwhile, so two saves at once both count;
+// "Saved" reports what was written). A cloud document larger than 1 MB, not JSON, not
+// an object, or of another player is refused whole on a load, and nothing is written.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -28,6 +30,7 @@
 #include <string>
 
 #include "platform/object.h"
+#include "sdk/game_services.h"
 #include "sdk/sdk_event.h"
 #include "services/cloud_document.h"
 
@@ -85,9 +88,9 @@ class GpgsManager : public Behaviour<GpgsManager> {
   void CreateJson();
   void TryGoogleSave();
   void GoogleSave(const std::string& _data);
-  // The transfer: writes m_SaveData (merged into what the cloud holds) to the saved game
-  // `_fileName` when `_saved`, else reads it, merges it with the local progress and
-  // restores that. The result goes to OnCloudResult.
+  // The transfer: a save merges m_SaveData into what the saved game `_fileName` holds and
+  // writes that; a load reads it, merges it with the local progress and restores that.
+  // The result goes to OnCloudResult.
   void OpenSavedGame(const std::string& _fileName, Transfer way);
   void TryGoogleLoad();
   void GoogleLoad();
@@ -105,7 +108,7 @@ class GpgsManager : public Behaviour<GpgsManager> {
   void ReportSuccess(Transfer way, std::string message);
   void ReportFailure(Transfer way, std::string message);
   void Report(CloudResult result);
-  void FinishSave(const std::string& name, const std::string& cloudText, bool cloudIsNew);
+  void FinishSave(const games::SavedGame& game);
   void FinishLoad(const std::string& cloudText, bool cloudIsNew);
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::optional<CloudSave::RewardRows> rows_;

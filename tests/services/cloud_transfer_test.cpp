@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <random>
+#include <vector>
 
 #include "app/game_services_setup.h"
 #include "services/cloud_document.h"
@@ -163,6 +165,83 @@ TEST_F(CloudTransferTest, TwoProfilesOnePlayerKeepTheBestOfEach) {
   for (Profile* p : {&a, &b, &c, &fresh}) p->store->Commit();
 }
 
+// Each profile's save adds to what the cloud holds: profiles that never loaded each
+// other's progress both count.
+TEST_F(CloudTransferTest, SavesOfTwoProfilesThatNeverLoadedBothCount) {
+  Profile a = MakeProfile("a", "Alice"), b = MakeProfile("b", "Alice"), c = MakeProfile("c", "Alice");
+  for (Profile* p : {&a, &b, &c}) FirstRun(p->store.get());
+  GpgsManager* m = Begin(a);
+  for (int n = 1; n <= 5; ++n) Progress::SetLevel(kClassic, n, 3);
+  Progress::Set(Progress::TimeModeBest, 50.0f);
+  ASSERT_TRUE(Transfer(m, true).ok);
+  m = Begin(b);
+  for (int n = 6; n <= 9; ++n) Progress::SetLevel(kClassic, n, 2);
+  Progress::SetLevel(kDark, 1, 1);
+  Progress::SetFish(kClassic, m->rewardRows().classic.at(0), 1);
+  auto r = Transfer(m, true);
+  EXPECT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(r.message, "Saved to the cloud as Alice: 9 classic and 1 dark levels cleared") << "what was written";
+
+  m = Begin(c);
+  ASSERT_TRUE(Transfer(m, false).ok);
+  for (int n = 1; n <= 9; ++n) EXPECT_EQ(Progress::GetLevel(kClassic, n), n <= 5 ? 3 : 2) << n;
+  EXPECT_EQ(Progress::GetLevel(kDark, 1), 1);
+  EXPECT_EQ(Progress::GetFish(kClassic, m->rewardRows().classic.at(0)), 1);
+  EXPECT_FLOAT_EQ(Progress::Get(Progress::TimeModeBest), 50.0f);
+  End();
+  for (Profile* p : {&a, &b, &c}) p->store->Commit();
+}
+
+// Profiles of one player on one machine saving at the same moment, again and again,
+// all keep what they added: each program's save is read, merged and written under the
+// player's lock. Every save says "Saved", and the cloud ends with every level.
+TEST_F(CloudTransferTest, SavesAtTheSameMomentOnOneMachineLoseNothing) {
+  constexpr int kPrograms = 4, kRounds = 8;
+  Profile first = MakeProfile("first", "Alice");
+  Begin(first);  // the account exists before the race
+  End();
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  std::vector<pid_t> programs;
+  for (int k = 0; k < kPrograms; ++k) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      alarm(60);  // a bound: a save that hangs fails the test
+      close(go[1]);
+      Profile p = MakeProfile("p" + std::to_string(k), "Alice");
+      FirstRun(p.store.get());
+      GpgsManager* m = Begin(p);
+      char c;
+      if (read(go[0], &c, 1) != 0) _exit(3);  // all start when the pipe closes
+      int failed = 0;
+      for (int round = 0; round < kRounds; ++round) {
+        Progress::SetLevel(kClassic, 2 + k * kRounds + round, 3);
+        const auto r = Transfer(m, true);
+        if (!r.ok) std::fprintf(stderr, "program %d round %d: %s\n", k, round, r.message.c_str());
+        failed += !r.ok;
+      }
+      _exit(failed == 0 ? 0 : 1);
+    }
+    programs.push_back(pid);
+  }
+  close(go[0]);
+  close(go[1]);
+  for (pid_t pid : programs) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a program's save failed or hung: " << status;
+  }
+  Profile after = MakeProfile("after", "Alice");
+  GpgsManager* m = Begin(after);
+  ASSERT_TRUE(Transfer(m, false).ok);
+  int kept = 0;
+  for (int n = 2; n < 2 + kPrograms * kRounds; ++n) kept += Progress::GetLevel(kClassic, n) == 3;
+  EXPECT_EQ(kept, kPrograms * kRounds) << "levels lost by saves made at the same moment";
+  End();
+  after.store->Commit();
+}
+
 // A save killed at any moment leaves the cloud holding the previous save or the new one,
 // whole, and a load afterwards works.
 TEST_F(CloudTransferTest, KilledSavesLeaveALoadableSave) {
@@ -216,6 +295,10 @@ TEST_F(CloudTransferTest, KilledSavesLeaveALoadableSave) {
     before = hint;
   }
   EXPECT_GT(progressed, 0);
+  // The next save clears the temporary files the killed ones left.
+  ASSERT_TRUE(Transfer(m, true).ok);
+  EXPECT_EQ(Files::ListDirectory(cloud() + "/players/" + p.services->PlayerId() + "/saves"),
+            std::vector<std::string>{name + ".json"});
   auto r = Transfer(m, false);
   EXPECT_TRUE(r.ok) << r.message;
   EXPECT_GE(Progress::Get(Progress::Hint), 1000) << "the larger hint count";

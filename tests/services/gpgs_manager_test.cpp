@@ -8,6 +8,7 @@
 #include <map>
 
 #include "sdk/game_services.h"
+#include "sdk/saved_game_merge.h"
 #include "services/gpgs_ids.h"
 #include "services/leaderboard_manager.h"
 #include "services/progress.h"
@@ -84,6 +85,36 @@ class FakeServices : public games::GameServices {
     r.game = g;
     queue.push_back([cb, r] { cb(r); });
   }
+  // A store with versions, as a server's: each write of another device (`meanwhile`,
+  // run between a read and the write that follows it) changes the version.
+  void MergeSavedGame(const games::SavedGame& g, games::SavedGameMerge merge, games::SavedGameCallback cb) override {
+    games::ConditionalSavedGame store;
+    store.read = [&](std::string& version) {
+      games::SavedGameResult r;
+      r.status = games::SavedGameStatus::Success;
+      r.game = g;
+      r.game.isNew = saves.count(g.name) == 0;
+      if (!r.game.isNew) r.data = saves[g.name];
+      version = std::to_string(versions[g.name]);
+      return r;
+    };
+    store.write = [&](const std::string& data, const std::string& version, std::string&) {
+      if (!meanwhile.empty()) {
+        auto other = std::move(meanwhile.front());
+        meanwhile.pop_front();
+        other(*this);
+      }
+      if (version != std::to_string(versions[g.name])) return games::SavedGameStatus::Changed;
+      saves[g.name] = data;
+      ++versions[g.name];
+      ++writes;
+      return games::SavedGameStatus::Success;
+    };
+    const games::SavedGameResult r = games::MergeAndRetry(g, store, merge);
+    queue.push_back([cb, r] { cb(r); });
+  }
+  std::map<std::string, int> versions;
+  std::deque<std::function<void(FakeServices&)>> meanwhile;
 };
 
 class GpgsTest : public ServicesFixture {
@@ -295,6 +326,42 @@ TEST_F(GpgsTest, SaveWaitsForSignInAndRepeatsAfterEveryLaterOne) {
   fake.Answer(true);
   fake.Flush();
   EXPECT_EQ(fake.writes, 2) << "dropped by the failure";
+}
+
+// A save merges into what the cloud holds at its write: another device's save that
+// lands between the read and the write is merged in too, and "Saved" counts what was
+// written. A cloud save that never holds still is not replaced, and the save says so.
+TEST_F(GpgsTest, ASaveMergesAgainWhenAnotherDeviceSavedMeanwhile) {
+  GpgsManager* m = NewManager();
+  fake.Answer(true);
+  Progress::Set(Progress::Install, 1);
+  for (int n = 1; n <= 1000; ++n) Progress::SetLevel(Progress::kClassic, n, n <= 2 ? 3 : -1);
+  const std::string name = "feedface00000001_DATA";
+  // The other device's save, as the platform would find it: its own levels 3 and 4.
+  auto theirs = [name](FakeServices& f) {
+    CloudSave::Document d;
+    d.Set("ID", "feedface00000001");
+    d.Set("Maze_3", "2");
+    d.Set("Maze_4", "1");
+    f.saves[name] = d.Text();
+    ++f.versions[name];
+  };
+  fake.meanwhile.push_back(theirs);
+  m->TryGoogleSave();
+  fake.Flush();
+  ASSERT_TRUE(m->lastCloudResult);
+  EXPECT_TRUE(m->lastCloudResult->ok) << m->lastCloudResult->message;
+  EXPECT_EQ(m->lastCloudResult->message, "Saved to the cloud as Fay: 4 classic and 0 dark levels cleared");
+  for (const char* member : {"\"Maze_1\":\"3\"", "\"Maze_3\":\"2\"", "\"Maze_4\":\"1\""})
+    EXPECT_NE(fake.saves[name].find(member), std::string::npos) << member;
+
+  for (int i = 0; i < games::kMergeAttempts; ++i) fake.meanwhile.push_back(theirs);
+  m->TryGoogleSave();
+  fake.Flush();
+  EXPECT_FALSE(m->lastCloudResult->ok);
+  EXPECT_EQ(m->lastCloudResult->message.rfind("Nothing was saved: The saved game kept changing", 0), 0u)
+      << m->lastCloudResult->message;
+  EXPECT_EQ(fake.saves[name].find("\"Maze_1\":\"3\""), std::string::npos) << "only the other device's save is there";
 }
 
 TEST_F(GpgsTest, RefusedDocumentsRestoreNothing) {

@@ -13,6 +13,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/ui_builder.h"
 #include "sdk/local/app_focus.h"
+#include "sdk/saved_game_merge.h"
 
 using json = nlohmann::json;
 
@@ -23,15 +24,23 @@ constexpr const char* kSignedInKey = "SignedIn";
 // Files of the cloud folder are small; anything bigger is not ours.
 constexpr size_t kMaxRecordBytes = 1u << 20;
 constexpr size_t kMaxNameChars = 24;
+// How long a save waits for another program of this machine saving the same player.
+constexpr int kSaveLockWaitMs = 5000;
 
-// A record of the cloud folder as a JSON object; none when absent, unreadable, too big
-// or not an object (another device's half-synced or foreign file is simply not there).
-std::optional<json> ReadRecord(const std::string& path) {
-  auto text = Files::ReadAllAtMost(path, kMaxRecordBytes);
-  if (!text) return std::nullopt;
-  json j = json::parse(*text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return std::nullopt;
-  return j;
+// A record of the cloud folder as a JSON object. None when absent or not one of ours,
+// with `why` saying which: "no such file", what Files::ReadAllAtMost found wrong (a pipe
+// is never read), "is not JSON", "is not a JSON object". Another device's half-synced
+// or foreign file is simply not there.
+std::optional<json> ReadRecord(const std::string& path, std::string* why = nullptr) {
+  std::string reason;
+  auto text = Files::ReadAllAtMost(path, kMaxRecordBytes, nullptr, &reason);
+  if (text) {
+    json j = json::parse(*text, nullptr, false);
+    if (!j.is_discarded() && j.is_object()) return j;
+    reason = j.is_discarded() ? "is not JSON" : "is not a JSON object";
+  }
+  if (why) *why = std::move(reason);
+  return std::nullopt;
 }
 
 bool WriteRecord(const std::string& path, const json& j, std::string* why) {
@@ -243,6 +252,25 @@ void LocalGameServices::FinishSignIn(bool ok) {
   for (auto& cb : waiters) cb(ok);
 }
 
+namespace {
+enum class Account { Found, Absent, Damaged, Unreadable };
+
+// The account file at `path`: Found with `id`, Absent, Unreadable (it may read another
+// time), or Damaged: not one of ours, `wrong` says how.
+Account ReadAccount(const std::string& path, std::string& id, std::string& wrong) {
+  if (auto rec = ReadRecord(path, &wrong)) {
+    if (auto it = rec->find("id"); it != rec->end() && it->is_string() && ValidPlayerId(it->get<std::string>())) {
+      id = it->get<std::string>();
+      return Account::Found;
+    }
+    wrong = rec->contains("id") ? "holds a damaged player id" : "holds no player id";
+    return Account::Damaged;
+  }
+  if (wrong == "no such file") return Account::Absent;
+  return wrong.rfind("cannot be read", 0) == 0 ? Account::Unreadable : Account::Damaged;
+}
+}  // namespace
+
 bool LocalGameServices::SignInAs(const std::string& rawName, std::string* why) {
   const std::string name = Trim(rawName);
   if (!ValidPlayerName(name, why)) return false;
@@ -253,26 +281,37 @@ bool LocalGameServices::SignInAs(const std::string& rawName, std::string* why) {
   }
   // The file name comes from the name's bytes, so no name can reach outside the folder.
   const std::string path = Files::Combine(accounts, Hex(name) + ".json");
-  std::string id;
-  if (auto rec = ReadRecord(path)) {
-    if (auto it = rec->find("id"); it != rec->end() && it->is_string()) id = it->get<std::string>();
-    if (!ValidPlayerId(id)) {
-      if (why) *why = "The account of " + name + " in the cloud folder is damaged";
+  std::string id, wrong;
+  Account state = ReadAccount(path, id, wrong);
+  if (state == Account::Damaged) {
+    // Kept as it was, beside, and never read again: the name gets a new account, so
+    // that a damaged file cannot lock its player out.
+    std::string err;
+    const std::string aside = Files::MoveAside(path, "damaged", &err);
+    if (aside.empty() && Files::Exists(path)) {
+      if (why) *why = "The account file of " + name + " " + wrong + " and cannot be moved aside (" + err + ")";
       return false;
     }
-  } else {
+    Debug::LogError("Game services: the account file " + path + " of " + name + " " + wrong + "; " +
+                    (aside.empty() ? std::string("another device moved it aside") : "moved it to " + aside) +
+                    " and signing in afresh with a new account");
+    state = Account::Absent;
+  }
+  if (state == Account::Unreadable) {
+    if (why) *why = "The account file of " + name + " " + wrong;
+    return false;
+  }
+  if (state == Account::Absent) {
     const json account = {{"name", name}, {"id", NewPlayerId()}};
     std::string err;
-    if (!Files::CreateFileDurable(path, account.dump(1), &err)) {
-      // Another device may have made it a moment ago: theirs is the account.
-      auto rec2 = ReadRecord(path);
-      if (rec2 && rec2->contains("id") && (*rec2)["id"].is_string()) id = (*rec2)["id"].get<std::string>();
-      if (!ValidPlayerId(id)) {
-        if (why) *why = "The cloud folder cannot hold the account (" + err + ")";
-        return false;
-      }
-    } else {
+    if (Files::CreateFileDurable(path, account.dump(1), &err)) {
       id = account["id"].get<std::string>();
+    } else if (ReadAccount(path, id, wrong) != Account::Found) {
+      // Another device may have made it a moment ago: theirs is the account, when it is one.
+      if (why)
+        *why = Files::Exists(path) ? "The account file of " + name + " " + wrong
+                                   : "The cloud folder cannot hold the account (" + err + ")";
+      return false;
     }
   }
   playerId_ = id;
@@ -467,49 +506,111 @@ bool LocalGameServices::Usable(const games::SavedGame& game, games::SavedGameRes
   return true;
 }
 
+games::SavedGameResult LocalGameServices::ReadSave(const games::SavedGame& game) const {
+  games::SavedGameResult r;
+  r.game = game;
+  const std::string path = SavePath(game.name);
+  bool tooLarge = false;
+  std::string why;
+  if (auto text = Files::ReadAllAtMost(path, config_.maxSavedGameBytes, &tooLarge, &why)) {
+    r.status = games::SavedGameStatus::Success;
+    r.game.isNew = false;
+    r.data = std::move(*text);
+  } else if (tooLarge) {
+    r.status = games::SavedGameStatus::TooLarge;
+    r.message = "The saved game is larger than the platform keeps";
+  } else if (!Files::Exists(path)) {
+    r.status = games::SavedGameStatus::Success;  // a new saved game holds nothing yet
+    r.game.isNew = true;
+  } else {
+    r.status = games::SavedGameStatus::Failed;
+    r.message = "The saved game cannot be read: it " + why;
+  }
+  return r;
+}
+
+namespace {
+// What a read of a saved game found, as a version a later look compares with.
+std::string VersionOf(const games::SavedGameResult& r) { return r.game.isNew ? std::string("new") : "=" + r.data; }
+}  // namespace
+
+bool LocalGameServices::OpenSaves(std::unique_ptr<Files::FileLock>& lock, games::SavedGameResult& r) const {
+  const std::string dir = Files::Combine(PlayerDir(playerId_), "saves");
+  if (!Files::CreateDirectories(dir)) {
+    r.status = games::SavedGameStatus::Failed;
+    r.message = "The cloud folder " + config_.cloudDir + " cannot be used";
+    return false;
+  }
+  std::string why;
+  lock = Files::FileLock::Acquire(Files::Combine(PlayerDir(playerId_), "saves.lock"), kSaveLockWaitMs, &why);
+  if (!lock) {
+    r.status = games::SavedGameStatus::Failed;
+    r.message = "The cloud save cannot be locked (" + why + ")";
+    return false;
+  }
+  // With the lock held no save of this player is under way on this machine: any
+  // temporary file in the folder is what a killed one left.
+  if (const int removed = Files::RemoveDurableTemporaries(dir); removed > 0 && debugLog_)
+    Debug::Log("Game services: removed " + std::to_string(removed) + " files left by saves that were killed");
+  return true;
+}
+
+games::SavedGameStatus LocalGameServices::WriteSave(const games::SavedGame& game, const std::string& data,
+                                                    const std::string* version, std::string& why) const {
+  if (data.size() > config_.maxSavedGameBytes) {
+    why = "The data is larger than the platform keeps";
+    return games::SavedGameStatus::TooLarge;
+  }
+  // The lock keeps this machine's other saves out; another device's may still have come
+  // in through the sync since the read.
+  if (version && VersionOf(ReadSave(game)) != *version) return games::SavedGameStatus::Changed;
+  std::string err;
+  if (!Files::WriteAllTextDurable(SavePath(game.name), data, &err)) {
+    why = "The cloud folder cannot be written (" + err + ")";
+    return games::SavedGameStatus::Failed;
+  }
+  // And one may have replaced this one at once: only what is there counts as written.
+  if (version) {
+    const games::SavedGameResult back = ReadSave(game);
+    if (!back.ok() || back.game.isNew || back.data != data) return games::SavedGameStatus::Changed;
+  }
+  return games::SavedGameStatus::Success;
+}
+
 void LocalGameServices::ReadSavedGame(const games::SavedGame& game, games::SavedGameCallback onRead) {
   games::SavedGameResult r;
-  if (Usable(game, r)) {
-    const std::string path = SavePath(game.name);
-    bool tooLarge = false;
-    auto text = Files::ReadAllAtMost(path, config_.maxSavedGameBytes, &tooLarge);
-    if (text) {
-      r.status = games::SavedGameStatus::Success;
-      r.game.isNew = false;
-      r.data = std::move(*text);
-    } else if (tooLarge) {
-      r.status = games::SavedGameStatus::TooLarge;
-      r.message = "The saved game is larger than the platform keeps";
-    } else if (!Files::Exists(path)) {
-      r.status = games::SavedGameStatus::Success;  // a new saved game holds nothing yet
-      r.game.isNew = true;
-    } else {
-      r.status = games::SavedGameStatus::Failed;
-      r.message = "The saved game cannot be read";
-    }
-  }
+  if (Usable(game, r)) r = ReadSave(game);
   if (onRead) Queue([onRead, r] { onRead(r); });
 }
 
 void LocalGameServices::WriteSavedGame(const games::SavedGame& game, std::string data,
                                        games::SavedGameCallback onWritten) {
   games::SavedGameResult r;
-  const std::string dir = Files::Combine(PlayerDir(playerId_), "saves");
-  std::string why;
-  if (!Usable(game, r)) {
-    // not signed in as its player, or a bad name: r says which
-  } else if (data.size() > config_.maxSavedGameBytes) {
-    r.status = games::SavedGameStatus::TooLarge;
-    r.message = "The data is larger than the platform keeps";
-  } else if (!Files::CreateDirectories(dir)) {
-    r.status = games::SavedGameStatus::Failed;
-    r.message = "The cloud folder " + config_.cloudDir + " cannot be used";
-  } else if (!Files::WriteAllTextDurable(SavePath(game.name), data, &why)) {
-    r.status = games::SavedGameStatus::Failed;
-    r.message = "The cloud folder cannot be written (" + why + ")";
-  } else {
-    r.status = games::SavedGameStatus::Success;
-    r.game.isNew = false;
+  std::unique_ptr<Files::FileLock> lock;
+  if (Usable(game, r) && OpenSaves(lock, r)) {
+    std::string why;
+    r.status = WriteSave(game, data, nullptr, why);
+    r.message = why;
+    if (r.ok()) r.game.isNew = false;
+  }
+  if (onWritten) Queue([onWritten, r] { onWritten(r); });
+}
+
+void LocalGameServices::MergeSavedGame(const games::SavedGame& game, games::SavedGameMerge merge,
+                                       games::SavedGameCallback onWritten) {
+  games::SavedGameResult r;
+  std::unique_ptr<Files::FileLock> lock;
+  if (Usable(game, r) && OpenSaves(lock, r)) {
+    games::ConditionalSavedGame store;
+    store.read = [&](std::string& version) {
+      games::SavedGameResult current = ReadSave(game);
+      version = VersionOf(current);
+      return current;
+    };
+    store.write = [&](const std::string& data, const std::string& version, std::string& why) {
+      return WriteSave(game, data, &version, why);
+    };
+    r = games::MergeAndRetry(game, store, merge);
   }
   if (onWritten) Queue([onWritten, r] { onWritten(r); });
 }

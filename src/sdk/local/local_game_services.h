@@ -14,9 +14,16 @@
 //   players/<id>/achievements.json         {"<achievement>": {"progress": p, "unlocked": t}}
 //   players/<id>/scores.json               {"name": ..., "scores": {"<board>": best}}
 //   players/<id>/saves/<saved game>.json   what the game wrote, as it wrote it
+//   players/<id>/saves.lock                held by the save under way on this machine
 // Every file is replaced whole through a temporary file, flushed and renamed, so a kill
-// or a full disk at any moment leaves the previous file whole. The same name signed in
-// on another device sharing the folder finds the same account, so it is the same player.
+// or a full disk at any moment leaves the previous file whole (a save removes the
+// temporary files killed saves left). The same name signed in on another device sharing
+// the folder finds the same account, so it is the same player. An account file that is
+// not one of ours is moved aside ("<file>.damaged-<n>") and the name signs in afresh.
+// A merged save (MergeSavedGame) reads, merges and writes under the lock, and looks
+// again just before and right after it replaces the file, merging again when another
+// device's save came in through the sync meanwhile. Files from the folder are read only
+// when they are plain files of a bounded size.
 //
 // This device's own sign-in (who signed in last, and whether they are still signed in)
 // lives in a store of its own (deviceStorePath), never in the game's progress store.
@@ -31,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/object.h"
 #include "sdk/game_services.h"
 #include "sdk/local/app_focus.h"
@@ -122,6 +130,8 @@ class LocalGameServices : public games::GameServices, public std::enable_shared_
   void OpenSavedGame(const std::string& name, games::SavedGameCallback onOpened) override;
   void ReadSavedGame(const games::SavedGame& game, games::SavedGameCallback onRead) override;
   void WriteSavedGame(const games::SavedGame& game, std::string data, games::SavedGameCallback onWritten) override;
+  void MergeSavedGame(const games::SavedGame& game, games::SavedGameMerge merge,
+                      games::SavedGameCallback onWritten) override;
 
   // The panel's controls (the view calls these on taps; tests may call them).
   // Signs in as `name`: false, with signInError() set and the panel still up, when the
@@ -170,6 +180,16 @@ class LocalGameServices : public games::GameServices, public std::enable_shared_
   std::string SavePath(const std::string& name) const;
   // True when `game` can be read or written now; else fills `r` with why not.
   bool Usable(const games::SavedGame& game, games::SavedGameResult& r) const;
+  // What `game` holds now.
+  games::SavedGameResult ReadSave(const games::SavedGame& game) const;
+  // Takes the player's save lock (held while `lock` lives) and clears what killed saves
+  // left; false with `r` saying why not.
+  bool OpenSaves(std::unique_ptr<Files::FileLock>& lock, games::SavedGameResult& r) const;
+  // Replaces what `game` holds with `data`; with `version`, only while it still holds
+  // what that read found (Changed otherwise, also when another write replaced this one
+  // at once).
+  games::SavedGameStatus WriteSave(const games::SavedGame& game, const std::string& data, const std::string* version,
+                                   std::string& why) const;
   int64_t Now() const;
   void Changed() { ++revision_; }
 

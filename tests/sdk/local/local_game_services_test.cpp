@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "platform/ui/controls.h"
 #include "platform/ui/ui_builder.h"
+#include "sdk/saved_game_merge.h"
+#include "testing/bounded_child.h"
 #include "testing/services_fixture.h"
 
 namespace {
@@ -153,6 +160,10 @@ TEST_F(LocalServicesTest, AchievementsUnlockOnceAndKeepTheirTime) {
   const auto achievements = inode(dir + "/achievements.json"), scores = inode(dir + "/scores.json");
   ASSERT_NE(achievements, 0u);
   ASSERT_NE(scores, 0u);
+  // A second name keeps each file's inode alive, so that a file written again cannot get
+  // the number back (the file system reuses a freed one at once).
+  ASSERT_EQ(::link((dir + "/achievements.json").c_str(), (dir + "/achievements.kept").c_str()), 0);
+  ASSERT_EQ(::link((dir + "/scores.json").c_str(), (dir + "/scores.kept").c_str()), 0);
   s->ReportProgress("a10", 100, [&](bool ok) { r = ok; });
   s->ReportProgress("a20", 30, {});
   s->ReportScore(50000, "time", {});
@@ -213,6 +224,166 @@ TEST_F(LocalServicesTest, BoardsKeepTheBestAndRankEveryPlayer) {
   Files::CreateDirectories(cloud() + "/players/00000000000000ff");
   Files::WriteAllText(cloud() + "/players/00000000000000ff/scores.json", "not json");
   EXPECT_EQ(alice.Ranking("time").size(), 3u);
+}
+
+// An account file is named by the hex of the name's bytes: no name reaches the file
+// system as it is (a ".." stays inside the folder, and names differing in case stay two
+// players on a file system that ignores case).
+TEST_F(LocalServicesTest, AccountFilesAreNamedByTheHexOfTheName) {
+  const struct {
+    const char* name;
+    const char* file;
+  } cases[] = {
+      {"Alice", "416c696365.json"},
+      {"alice", "616c696365.json"},
+      {"..", "2e2e.json"},
+      {"A.b c-d_e", "412e6220632d645f65.json"},
+  };
+  std::vector<std::string> files, ids;
+  for (const auto& c : cases) {
+    auto s = Device(c.name);
+    ASSERT_EQ(SignIn(*s, c.name), true) << c.name;
+    files.push_back(c.file);
+    ids.push_back(s->PlayerId());
+  }
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(Files::ListDirectory(cloud() + "/accounts"), files);
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end()) << "two names got one player";
+}
+
+// An account file that is not one of ours no longer locks its player out: the sign-in
+// says what is wrong with it, keeps it aside and makes a new account, which the name
+// finds from then on, on every device.
+TEST_F(LocalServicesTest, ADamagedAccountFileIsMovedAsideAndTheNameSignsInAfresh) {
+  const std::string accounts = cloud() + "/accounts", file = accounts + "/44616e61.json";  // "Dana"
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    const char* says;
+  } cases[] = {
+      {"text", [&] { WriteBytes(file, "Dana's account"); }, "is not JSON"},
+      {"array", [&] { WriteBytes(file, "[\"Dana\"]"); }, "is not a JSON object"},
+      {"no id", [&] { WriteBytes(file, "{\"name\": \"Dana\"}"); }, "holds no player id"},
+      {"bad id", [&] { WriteBytes(file, "{\"name\": \"Dana\", \"id\": \"../../x\"}"); }, "holds a damaged player id"},
+      {"huge", [&] { WriteBytes(file, std::string((1u << 20) + 1, ' ')); }, "is larger than"},
+      {"folder", [&] { Files::CreateDirectories(file); }, "is a folder, not a file"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Files::CreateDirectories(accounts);
+    c.make();
+    log.Clear();
+    auto s = Device(std::string("d") + c.what);
+    ASSERT_EQ(SignIn(*s, "Dana"), true) << s->signInError();
+    EXPECT_EQ(s->PlayerId().size(), 16u);
+    const std::string aside = file + ".damaged-" + std::to_string(++n);
+    EXPECT_TRUE(Files::Exists(aside)) << "kept aside as it was";
+    EXPECT_TRUE(log.Contains(std::string("44616e61.json of Dana ") + c.says, LogLevel::Error));
+    EXPECT_TRUE(log.Contains("moved it to " + aside));
+    EXPECT_FALSE(log.Contains("the file exists"));
+    auto other = Device(std::string("e") + c.what);
+    EXPECT_EQ(SignIn(*other, "Dana"), true);
+    EXPECT_EQ(other->PlayerId(), s->PlayerId()) << "the new account is the name's";
+    std::filesystem::remove(file);
+  }
+}
+
+// A pipe where a file of the cloud folder should be (another player's scores, an
+// account, a saved game) is passed over or refused, never read: the leaderboard, the
+// sign-in and the saved game all answer. Run in a child, which a read of the pipe
+// would stall until it is stopped.
+TEST_F(LocalServicesTest, PipesInTheCloudFolderNeverStallTheServices) {
+  auto alice = Device("a");
+  Catalogue(*alice);
+  ASSERT_EQ(SignIn(*alice, "Alice"), true);
+  auto bob = Device("b");
+  Catalogue(*bob);
+  ASSERT_EQ(SignIn(*bob, "Bob"), true);
+  alice->ReportScore(45000, "time", {});
+  bob->ReportScore(50000, "time", {});
+  Frames(1);
+  const std::string bobScores = cloud() + "/players/" + bob->PlayerId() + "/scores.json";
+  std::filesystem::remove(bobScores);
+  ASSERT_EQ(mkfifo(bobScores.c_str(), 0644), 0);
+  const std::string saves = cloud() + "/players/" + alice->PlayerId() + "/saves";
+  Files::CreateDirectories(saves);
+  ASSERT_EQ(mkfifo((saves + "/Alice_DATA.json").c_str(), 0644), 0);
+  Files::CreateDirectories(cloud() + "/accounts");
+  ASSERT_EQ(mkfifo((cloud() + "/accounts/4361726f6c.json").c_str(), 0644), 0);  // "Carol"
+
+  const int status = InChildWithin(20, [&] {
+    const auto ranking = alice->Ranking("time");
+    EXPECT_EQ(ranking.size(), 1u) << "Bob's pipe is passed over";
+    std::optional<games::SavedGameResult> r;
+    alice->ReadSavedGame({"Alice_DATA", alice->PlayerId(), false}, [&](const games::SavedGameResult& x) { r = x; });
+    Frames(1);
+    EXPECT_TRUE(r && r->status == games::SavedGameStatus::Failed);
+    if (r) {
+      EXPECT_EQ(r->message, "The saved game cannot be read: it is not a plain file (a pipe, a device or a socket)");
+    }
+    auto carol = Device("c");
+    EXPECT_EQ(SignIn(*carol, "Carol"), true) << carol->signInError();
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  EXPECT_EQ(status, 0) << (status == 128 + SIGALRM ? "stalled on a pipe" : "see the failures above");
+}
+
+// A save clears the temporary files that saves killed part-way left in the player's
+// saves (41 KB each), and nothing else there.
+TEST_F(LocalServicesTest, ASaveRemovesWhatKilledSavesLeft) {
+  auto s = Device("a");
+  ASSERT_EQ(SignIn(*s, "Alice"), true);
+  const std::string saves = cloud() + "/players/" + s->PlayerId() + "/saves";
+  Files::CreateDirectories(saves);
+  for (const char* left : {"Alice_DATA.json.tmp-a1B2c3", "Alice_DATA.json.tmp-ZZZZZZ", "Other_DATA.json.tmp-000000"})
+    WriteBytes(saves + "/" + left, std::string(41000, '{'));
+  WriteBytes(saves + "/notes.txt", "the player's own");
+  std::optional<games::SavedGameResult> r;
+  const games::SavedGame game{"Alice_DATA", s->PlayerId(), true};
+  s->MergeSavedGame(
+      game, [](const games::SavedGameResult&) { return std::string("saved"); },
+      [&](const games::SavedGameResult& x) { r = x; });
+  Frames(1);
+  ASSERT_TRUE(r && r->ok()) << (r ? r->message : "no answer");
+  EXPECT_EQ(Files::ListDirectory(saves), (std::vector<std::string>{"Alice_DATA.json", "notes.txt"}));
+  WriteBytes(saves + "/Alice_DATA.json.tmp-q9q9q9", "{");
+  s->WriteSavedGame(game, "again", {});
+  EXPECT_EQ(Files::ListDirectory(saves), (std::vector<std::string>{"Alice_DATA.json", "notes.txt"}));
+}
+
+// A merged save merges with what is there just before it writes: a save of another
+// device that came in through the sync after the read is merged in, not replaced, and
+// the data reported written is that merge.
+TEST_F(LocalServicesTest, AMergedSaveMergesAgainWhenAnotherDeviceSavedMeanwhile) {
+  auto s = Device("a");
+  ASSERT_EQ(SignIn(*s, "Alice"), true);
+  const std::string file = cloud() + "/players/" + s->PlayerId() + "/saves/Alice_DATA.json";
+  const games::SavedGame game{"Alice_DATA", s->PlayerId(), true};
+  std::vector<std::string> seen;
+  int syncs = 2;  // saves of the other device landing between a read and the write
+  auto merge = [&](const games::SavedGameResult& current) {
+    seen.push_back(current.game.isNew ? "(new)" : current.data);
+    if (syncs-- > 0) WriteBytes(file, "theirs" + std::to_string(syncs));
+    return (current.game.isNew ? std::string() : current.data + "+") + "mine";
+  };
+  std::optional<games::SavedGameResult> r;
+  s->MergeSavedGame(game, merge, [&](const games::SavedGameResult& x) { r = x; });
+  Frames(1);
+  ASSERT_TRUE(r && r->ok()) << (r ? r->message : "no answer");
+  EXPECT_EQ(seen, (std::vector<std::string>{"(new)", "theirs1", "theirs0"}));
+  EXPECT_EQ(r->data, "theirs0+mine");
+  EXPECT_EQ(Files::ReadAll(file), "theirs0+mine");
+
+  // A save that never sees the same thing twice gives up, says so, and wrote nothing.
+  syncs = 1000;
+  seen.clear();
+  s->MergeSavedGame(game, merge, [&](const games::SavedGameResult& x) { r = x; });
+  Frames(1);
+  EXPECT_EQ(r->status, games::SavedGameStatus::Changed);
+  EXPECT_EQ(seen.size(), static_cast<size_t>(games::kMergeAttempts));
+  EXPECT_EQ(Files::ReadAll(file).value_or("").rfind("theirs", 0), 0u);
 }
 
 TEST_F(LocalServicesTest, SavedGamesAreThePlayersOwnAndReplacedWhole) {
