@@ -109,7 +109,7 @@ Routine GameSceneManager::StartPlay() {
   ShowChild(_goal, 0, true);
   co_await WaitForSeconds(0.5f);
   PlaySound(5);
-  Show(layerReady, true);
+  Show(layerReady, !_pieceMoved);
   co_await WaitForSeconds(1.3f);
   Show(layerReady, false);
   _gameState = GameState::Play;
@@ -126,6 +126,16 @@ Routine GameSceneManager::StartPlay() {
 }
 
 void GameSceneManager::Update() {
+  if (_gameState == GameState::Ready) {
+    // The piece takes swipes from its placement on: once the player moves it, the level
+    // is under way for them and the ready banner no longer covers the board.
+    const PlayerSliding* p = PlayerSliding::instance;
+    if (!_pieceMoved && p != nullptr && p->_onMove) {
+      _pieceMoved = true;
+      Show(layerReady, false);
+    }
+    return;
+  }
   if (_gameState != GameState::Play) return;
   MarkProcessImage();
   mazeGameTime -= Time::deltaTime();

@@ -112,7 +112,8 @@ class GameSceneManager : public Behaviour<GameSceneManager> {
   void LoadGameData();
   // gameModeName from gameModeFlag.
   void GetMazeModeName();
-  // The start sequence: piece, goal, ready banner, then Play (a routine).
+  // The start sequence: piece, goal, ready banner, then Play (a routine). The banner
+  // goes as soon as the player moves the piece, and does not show once they have.
   Routine StartPlay();
   // Starts StartPlay() on this controller.
   void ShowStartPoint();
@@ -162,4 +163,5 @@ class GameSceneManager : public Behaviour<GameSceneManager> {
 
  private:
   void ShowLoadError(const std::string& why);
+  bool _pieceMoved = false;  // the player moved the piece during the start sequence
 };

@@ -89,6 +89,29 @@ TEST_F(GameSceneTest, StartSequenceRevealsPieceGoalAndBannerOnTime) {
   EXPECT_FALSE(Shown(gsm()->layerLoading));
 }
 
+// The piece takes swipes from its placement, before the clock starts: once the player
+// moves it, the ready banner no longer covers the board (before it shows, or while it
+// does), and the clock still starts on time.
+TEST_F(GameSceneTest, TheReadyBannerMakesWayOnceThePlayerMovesThePiece) {
+  for (const bool whileShown : {false, true}) {
+    SCOPED_TRACE(whileShown ? "moved under the banner" : "moved before it showed");
+    OpenStage(2);
+    ASSERT_TRUE(RunUntil([this] { return gsm()->_player->GetChild(0)->activeSelf(); }));
+    const double placed = now();
+    if (whileShown) ASSERT_TRUE(RunUntil([this] { return Shown(gsm()->layerReady); }));
+    Swipe(1);
+    ASSERT_TRUE(piece()->_onMove);
+    bool covered = false;
+    const double playAt = TimeWhen([&] {
+      covered = covered || Shown(gsm()->layerReady);
+      return StagePlaying();
+    });
+    EXPECT_FALSE(covered);
+    EXPECT_NEAR(playAt - placed, 2.1, 4 * kFrame);
+    EXPECT_FALSE(Shown(gsm()->layerReady));
+  }
+}
+
 TEST_F(GameSceneTest, TutorialOnClassicLevelOneBlocksThenAcceptsOnlyTheExpectedSide) {
   Play(1);
   TutorialManager* tutorial = TutorialManager::instance;
