@@ -168,8 +168,8 @@ const std::vector<Flag>& Flags() {
       {.name = "--input",
        .value = "FILE",
        .help = "plays a script of input, one event a line, FRAME ACTION ARGS: tap~NAME | tap~X~Y | "
-               "swipe~up|down|left|right | key~NAME | focus~out|in | background | foreground | quit | "
-               "wheel~N~[X~Y] | press|drag|release~X~Y (pixels from the top left)",
+               "swipe~up|down|left|right | key~NAME | focus~out|in | window~hidden|shown | background | "
+               "foreground | quit | wheel~N~[X~Y] | press|drag|release~X~Y (pixels from the top left)",
        .onText =
            [](AppOptions& o, const std::string& v) {
              o.input = v;

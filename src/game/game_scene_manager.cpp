@@ -237,8 +237,9 @@ Routine GameSceneManager::ResultEvent(int _value) {
 
 void GameSceneManager::CompleteGameFail() {
   if (_gameState != GameState::Play) return;
-  AdMobManager::ShowInterstitialIfReady();
+  // Failed before the advert takes the focus, which would pause a level still in play.
   _gameState = GameState::Fail;
+  AdMobManager::ShowInterstitialIfReady();
   SetPiece(Piece::GameOver);
   Show(layerResultFail, true);
   PlaySound(2);

@@ -115,8 +115,9 @@ void TimeSceneManager::Update() {
 
 void TimeSceneManager::CompleteTimeGame() {
   if (_gameState != GameState::Play) return;
-  AdMobManager::ShowInterstitialIfReady();
+  // Cleared before the advert takes the focus, which would pause a maze still in play.
   _gameState = GameState::Clear;
+  AdMobManager::ShowInterstitialIfReady();
   SetPiece(Piece::GameOver);
   SetText(timeComleteTimeText, "Clear Time    " + FloatToTime(userGameTime));
   Show(timeResultComplte, true);

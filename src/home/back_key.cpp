@@ -87,13 +87,12 @@ void BackGameManager::Update() {
   }
 }
 
+// A desktop window or a browser tab keeps running when it loses the focus or goes out
+// of sight (a phone stops the app with its window): a level in play pauses at once, and
+// the engine stops game time meanwhile, so a start sequence waits in Ready.
 void BackGameManager::OnApplicationFocus(bool hasFocus) {
-  if (hasFocus) {
-    Debug::Log("Focus");
-    if (GameSceneManager* g = GameSceneManager::instance) g->PauseGame();
-  } else {
-    Debug::Log("Not Focus");
-  }
+  Debug::Log(hasFocus ? "Focus" : "Not Focus");
+  if (GameSceneManager* g = GameSceneManager::instance) g->PauseGame();
 }
 
 // [SECTION] BackTimeModeManager -------------------------------------------------------
@@ -120,7 +119,6 @@ void BackTimeModeManager::Update() {
   }
 }
 
-void BackTimeModeManager::OnApplicationFocus(bool hasFocus) {
-  if (!hasFocus) return;
+void BackTimeModeManager::OnApplicationFocus(bool) {
   if (TimeSceneManager* t = TimeSceneManager::instance) t->PauseTimeGame();
 }

@@ -5,7 +5,8 @@
 // scenes the panels' own showing and hiding move it (ShowHideEvents), since their buttons
 // do not always open what they show (the pause button during the start sequence). So the
 // back key always closes what is open, or opens the exit confirmation. The playing
-// scenes' handlers also pause a running game when the app regains focus.
+// scenes' handlers also pause a running game when the app loses the focus or goes out
+// of sight, and again when it comes back.
 //
 // [SECTION] Pressing a back target
 // [SECTION] BackHomeManager: the home scene
@@ -87,7 +88,8 @@ class BackGameManager : public Behaviour<BackGameManager> {
   // By the stage controller's state: in Ready nothing, but HOME on a load error; the back
   // target while playing or paused; home from a result once its buttons show.
   void Update() override;
-  // Logs "Focus" and pauses a game in play on regaining focus; logs "Not Focus" on losing it.
+  // Logs "Not Focus" when the app loses the focus or goes out of sight and "Focus" when it
+  // is back, and pauses a game in play at either.
   void OnApplicationFocus(bool hasFocus) override;
 
   void DefultKey() { gameMazeBackKey = kBackShowExit; }
@@ -110,7 +112,8 @@ class BackTimeModeManager : public Behaviour<BackTimeModeManager> {
   // In Ready nothing, but HOME on a load error; the back target while playing or paused;
   // home from the result once its buttons show.
   void Update() override;
-  // Pauses a game in play on regaining focus.
+  // Pauses a game in play when the app loses the focus or goes out of sight, and when it
+  // is back.
   void OnApplicationFocus(bool hasFocus) override;
 
   void DefultKey() { _connectedBackKey = kBackShowExit; }

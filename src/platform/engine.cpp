@@ -119,7 +119,10 @@ void Engine::Step(bool paceAfter) {
   const double dt = backend_->FrameDelta();
   unscaledDeltaTime = static_cast<float>(dt);
   unscaledTime += dt;
-  deltaTime = appPaused_ ? 0.0f : std::min(static_cast<float>(dt), maximumDeltaTime) * timeScale;
+  // Back from away, the time since the last frame was spent away: one frame's worth.
+  const float cap = wasAway_ ? 1.0f / static_cast<float>(std::max(1, targetFrameRate)) : maximumDeltaTime;
+  wasAway_ = away();
+  deltaTime = wasAway_ ? 0.0f : std::min(static_cast<float>(dt), cap) * timeScale;
   time += deltaTime;
 
   physicsAccumulator_ += deltaTime;
@@ -451,13 +454,28 @@ void Engine::RemoveInputHook(int id) {
 void Engine::SetFocus(bool hasFocus) {
   if (gathering_) frameEvents_.push_back(hasFocus ? LifecycleEvent::FocusIn : LifecycleEvent::FocusOut);
   focus_ = hasFocus;
+  ApplyAttention();
+  if (!hasFocus) RunCommitHooks();
+}
+
+void Engine::SetShown(bool shown) {
+  if (gathering_) frameEvents_.push_back(shown ? LifecycleEvent::Shown : LifecycleEvent::Hidden);
+  shown_ = shown;
+  ApplyAttention();
+  ApplyPaused(!shown);
+}
+
+void Engine::ApplyAttention() {
+  if (away()) wasAway_ = true;
+  const bool attended = focus_ && shown_;
+  if (attended == attended_) return;
+  attended_ = attended;
   const size_t n = components_.size();
   for (size_t i = 0; i < n && i < components_.size(); ++i) {
     Component* c = components_[i];
     if ((callbackMasks_[i] & Component::kFocus) == 0) continue;
-    if (c != nullptr && c->awoken_ && c->isActiveAndEnabled()) c->OnApplicationFocus(hasFocus);
+    if (c != nullptr && c->awoken_ && c->isActiveAndEnabled()) c->OnApplicationFocus(attended);
   }
-  if (!hasFocus) RunCommitHooks();
 }
 
 void Engine::SetPaused(bool paused) {
@@ -472,7 +490,8 @@ void Engine::HoldForScreen(bool hold) {
 }
 
 void Engine::ApplyPaused(bool commit) {
-  const bool paused = backgrounded_ || screenHolds_ > 0;
+  const bool paused = backgrounded_ || !shown_ || screenHolds_ > 0;
+  if (paused) wasAway_ = true;
   if (paused != appPaused_) {
     appPaused_ = paused;
     const size_t n = components_.size();

@@ -55,7 +55,7 @@ struct InputFrame {
 };
 
 // What the front end reported besides touches and keys, in the order it came.
-enum class LifecycleEvent { FocusIn, FocusOut, Background, Foreground, Quit };
+enum class LifecycleEvent { FocusIn, FocusOut, Background, Foreground, Hidden, Shown, Quit };
 
 // [SECTION] Backend -----------------------------------------------------------------
 
@@ -152,19 +152,33 @@ class Engine {
   // Where NewObject puts objects: the scene being built, else the active scene.
   Scene* targetScene() const;
 
-  // Focus and background, as the backend reports them. While the app is paused (in the
-  // background, or behind a full-screen advert that pauses it) the game gets no frames:
-  // no game time passes, and only the surviving objects (the SDK's overlay, the event
-  // system) are updated; starts, updates and routines of the scene wait (a scene switch
-  // asked for before still happens, as a load under way completes on a phone).
+  // Focus, background and the window's visibility, as the backend reports them.
+  //
+  // While the app is paused (in the background, its window hidden or minimised, or
+  // behind a full-screen advert that pauses it) the game gets no frames: no game time
+  // passes, and only the surviving objects (the SDK's overlay, the event system) are
+  // updated; starts, updates and routines of the scene wait (a scene switch asked for
+  // before still happens, as a load under way completes on a phone).
+  //
+  // While the app is away from the player (paused, or its window shown without the
+  // focus) no game time passes either, but the scene still runs its frames, so that
+  // what it shows meanwhile (a pause menu opening) is drawn. The first frame back counts
+  // at most one frame's time, however long the app was away.
+  //
+  // Components hear OnApplicationFocus(false) when the window loses the focus or goes
+  // out of sight, whichever comes first, and OnApplicationFocus(true) once it is both
+  // shown and focused again: one call per change.
   void SetFocus(bool hasFocus);
   void SetPaused(bool paused);
+  void SetShown(bool shown);
   // An SDK screen over the game (a full-screen advert, a sign-in screen) holds the app
   // paused while it is up, whatever the backend reports meanwhile (back from another app,
   // the screen is still on top); holds nest, and each one taken is given back once.
   void HoldForScreen(bool hold);
   bool hasFocus() const { return focus_; }
   bool appPaused() const { return appPaused_; }
+  // No game time passes (see SetFocus).
+  bool away() const { return appPaused_ || !focus_; }
 
   // Hooks that read or change each frame's input right after the backend filled it
   // (scripted input plays through one, recording reads through another), in the order
@@ -259,13 +273,18 @@ class Engine {
 
   // Whether `c` runs in this frame (while paused only the surviving objects do).
   bool RunsNow(const Component* c) const;
-  // Pauses or resumes the app as the background state and the screen holds say; runs
-  // the commit hooks when `commit`.
+  // Pauses or resumes the app as the background state, the window and the screen holds
+  // say; runs the commit hooks when `commit`.
   void ApplyPaused(bool commit);
+  // Tells the components when the window's focus-and-shown state changed.
+  void ApplyAttention();
 
   double physicsAccumulator_ = 0;
   bool focus_ = true;
-  bool appPaused_ = false;     // backgrounded_ or held for a screen
+  bool shown_ = true;          // the window is neither hidden nor minimised
+  bool attended_ = true;       // focus_ and shown_, as last told to the components
+  bool wasAway_ = false;       // the app was away at some moment since the last frame began
+  bool appPaused_ = false;     // backgrounded_, hidden or held for a screen
   bool backgrounded_ = false;  // as the backend (or an input script) reports
   int screenHolds_ = 0;
   bool quit_ = false;

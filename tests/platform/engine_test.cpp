@@ -653,6 +653,74 @@ TEST_F(EngineTest, APausedAppGivesTheSceneNoFramesAndNoGameTime) {
   EXPECT_NEAR(engine.time - time, 12.0 / 60.0, 1e-6);
 }
 
+// A window away from the player: unfocused it still runs the scene's frames but no game
+// time; hidden or minimised it is paused. Components hear one focus change per change of
+// "focused and shown", whichever of the two goes first and comes back last. The frame
+// after a return counts one frame's time, however long the frames took meanwhile.
+TEST_F(EngineTest, AWindowAwayFromThePlayerCountsNoGameTime) {
+  auto* scene = NewObject("scene")->AddComponent<Recorder>();
+  engine.RunFrames(2);
+  g_calls.clear();
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool paused, away;
+    std::vector<std::string> heard;
+  } steps[] = {
+      {"focus lost", [&] { engine.SetFocus(false); }, false, true, {"r:Blur"}},
+      {"focus back", [&] { engine.SetFocus(true); }, false, false, {"r:Focus"}},
+      {"minimised", [&] { engine.SetShown(false); }, true, true, {"r:Blur"}},
+      {"then the focus lost", [&] { engine.SetFocus(false); }, true, true, {}},
+      {"restored without the focus", [&] { engine.SetShown(true); }, false, true, {}},
+      {"focus back", [&] { engine.SetFocus(true); }, false, false, {"r:Focus"}},
+      {"told the same twice", [&] { engine.SetFocus(true); }, false, false, {}},
+      {"hidden behind a held screen",
+       [&] {
+         engine.HoldForScreen(true);
+         engine.SetShown(false);
+         engine.SetShown(true);
+       },
+       true,
+       true,
+       {"r:Blur", "r:Focus"}},
+      {"the screen given back", [&] { engine.HoldForScreen(false); }, false, false, {}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    g_calls.clear();
+    s.act();
+    EXPECT_EQ(g_calls, s.heard);
+    EXPECT_EQ(engine.appPaused(), s.paused);
+    EXPECT_EQ(engine.away(), s.away);
+    const int updates = scene->updates;
+    const double time = engine.time;
+    // Away, a frame however long (a stalled or stopped frame loop) counts nothing; back,
+    // the first one counts one frame.
+    backend().SetFrameTime(s.away ? 5.0 : 1.0 / 60);
+    engine.Step();
+    EXPECT_EQ(scene->updates, updates + (s.paused ? 0 : 1));
+    EXPECT_NEAR(engine.time - time, s.away ? 0.0 : 1.0 / 60, 1e-9);
+    backend().SetFrameTime(1.0 / 60);
+  }
+  // Back, the first frame counts one frame however long it took, the next ones as usual.
+  engine.SetFocus(false);
+  engine.Step();
+  engine.SetFocus(true);
+  backend().SetFrameTime(5.0);
+  double time = engine.time;
+  engine.Step();
+  EXPECT_NEAR(engine.time - time, 1.0 / 60, 1e-9);
+  time = engine.time;
+  engine.Step();
+  EXPECT_NEAR(engine.time - time, engine.maximumDeltaTime, 1e-6);
+  // Away and back between two frames (a browser tab that stopped the frames meanwhile).
+  engine.SetShown(false);
+  engine.SetShown(true);
+  time = engine.time;
+  engine.Step();
+  EXPECT_NEAR(engine.time - time, 1.0 / 60, 1e-9);
+}
+
 // Screens held over the game keep it paused until each is given back, whatever the
 // backend reports meanwhile; the background alone pauses it too.
 TEST_F(EngineTest, ScreenHoldsNestAndOutlastAReturnFromTheBackground) {

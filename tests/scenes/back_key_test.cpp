@@ -40,6 +40,13 @@ class BackKeyTest : public PlayingSceneTest {
     OpenTime(4);
     ASSERT_TRUE(RunUntil([this] { return TimePlaying(); }, 400));
   }
+  // The lines the focus changes wrote, in order: each exactly "Focus" or "Not Focus".
+  static std::vector<std::string> FocusLines(const LogCapture& log) {
+    std::vector<std::string> out;
+    for (const LogLine& l : log.lines())
+      if (l.text == "Focus" || l.text == "Not Focus") out.push_back(l.text);
+    return out;
+  }
   bool WentHome() {
     return RunUntil([] { return SceneManager::activeSceneName() == "HomeScene"; }, 120);
   }
@@ -225,33 +232,101 @@ TEST_F(BackKeyTest, StageBackClosesTheNoHintsPanelAndTheRewardResult) {
   EXPECT_EQ(BackGameManager::instance->gameMazeBackKey, "Bn_ShowExit");
 }
 
-TEST_F(BackKeyTest, RegainingFocusPausesAGameInPlayOnly) {
-  LogCapture log;
-  OpenStage(2);
-  engine->RunFrames(5);
-  FocusOutAndIn();  // the start sequence goes on
-  EXPECT_TRUE(log.Contains("Not Focus"));
-  EXPECT_TRUE(log.Contains("Focus"));
-  EXPECT_FALSE(Shown(gsm()->layerPause));
-  ASSERT_TRUE(RunUntil([this] { return StagePlaying(); }, 400));
+// A desktop window or a browser tab away from the player (unfocused, minimised, hidden)
+// is not stopped as a phone stops the app: no game time passes while it is away. A level
+// in play pauses at the loss and its clock stands; a start sequence waits in Ready and
+// goes on from where it was; on return a level in play shows its pause menu, which the
+// back key closes.
+TEST_F(BackKeyTest, NoClockRunsWhileTheWindowIsAway) {
+  struct Way {
+    const char* name;
+    std::function<void(long long)> leave, back;
+  } ways[] = {
+      {"focus lost", [this](long long f) { backend().AddFocus(f, false); },
+       [this](long long f) { backend().AddFocus(f, true); }},
+      {"minimised with the focus kept", [this](long long f) { backend().AddShown(f, false); },
+       [this](long long f) { backend().AddShown(f, true); }},
+      {"hidden, then the focus lost",
+       [this](long long f) {
+         backend().AddShown(f, false);
+         backend().AddFocus(f + 1, false);
+       },
+       [this](long long f) {
+         backend().AddShown(f, true);
+         backend().AddFocus(f + 1, true);
+       }},
+  };
+  struct Playing {
+    const char* name;
+    std::function<void()> open;
+    std::function<bool()> playing, paused;
+    std::function<float()> clock;
+    bool logsFocus;  // the stage scene's handler writes "Focus" and "Not Focus"
+  } scenes[] = {
+      {"stage", [this] { OpenStage(2); }, [this] { return StagePlaying(); },
+       [this] { return gsm()->_gameState == GS::Pause && Shown(gsm()->layerPause); },
+       [this] { return gsm()->mazeGameTime; }, true},
+      {"time", [this] { OpenTime(4); }, [this] { return TimePlaying(); },
+       [this] { return tsm()->_gameState == TS::Pause && Shown(tsm()->timeLayerPause); },
+       [this] { return tsm()->userGameTime; }, false},
+  };
+  constexpr int kAway = 20 * 60;  // twenty seconds: a star's worth of the stage budget
+  for (const Playing& scene : scenes) {
+    // The game time from opening to play, with the window never away.
+    scene.open();
+    const double opened = now();
+    ASSERT_TRUE(RunUntil(scene.playing, 400));
+    const double sequence = now() - opened;
 
-  FocusOutAndIn();
-  EXPECT_EQ(gsm()->_gameState, GS::Pause);
-  EXPECT_TRUE(Shown(gsm()->layerPause));
-  EXPECT_EQ(Time::timeScale(), 0.0f);
-  Back();  // the pause menu that focus opened closes by the back key as well
-  EXPECT_EQ(gsm()->_gameState, GS::Play);
+    for (const Way& way : ways) {
+      SCOPED_TRACE(std::string(scene.name) + ", " + way.name);
+      // In play.
+      ASSERT_TRUE(RunUntil(scene.playing, 400));
+      engine->RunFrames(30);
+      LogCapture log;
+      const float clock = scene.clock();
+      way.leave(engine->frameCount + 1);
+      engine->RunFrames(2 + kAway);
+      EXPECT_TRUE(scene.paused()) << "paused at the loss";
+      EXPECT_EQ(scene.clock(), clock);
+      way.back(engine->frameCount + 1);
+      engine->RunFrames(4);
+      EXPECT_TRUE(scene.paused());
+      EXPECT_EQ(scene.clock(), clock);
+      if (scene.logsFocus) EXPECT_EQ(FocusLines(log), (std::vector<std::string>{"Not Focus", "Focus"}));
+      Back();
+      EXPECT_TRUE(scene.playing());
 
+      // In the start sequence.
+      scene.open();
+      const double reopened = now();
+      engine->RunFrames(40);
+      const double left = now();
+      way.leave(engine->frameCount + 1);
+      engine->RunFrames(2 + kAway);
+      EXPECT_FALSE(scene.playing());
+      EXPECT_FALSE(scene.paused());
+      EXPECT_EQ(now(), left);
+      way.back(engine->frameCount + 1);
+      ASSERT_TRUE(RunUntil(scene.playing, 400));
+      EXPECT_NEAR(now() - reopened, sequence, 1.5 / 60) << "the sequence went on from where it was";
+      EXPECT_FALSE(scene.paused());
+      const float full = scene.clock();
+      engine->RunFrames(60);
+      EXPECT_NEAR(std::abs(scene.clock() - full), 1.0f, 0.02f);
+    }
+  }
+}
+
+// On a result screen the focus changes nothing.
+TEST_F(BackKeyTest, TheFocusLeavesAResultAlone) {
+  PlayStage(2);
   gsm()->mazeGameTime = 70;
   gsm()->CompleteGame();
-  FocusOutAndIn();  // on a result nothing changes
+  FocusOutAndIn();
   EXPECT_EQ(gsm()->_gameState, GS::Clear);
   EXPECT_FALSE(Shown(gsm()->layerPause));
-
-  PlayTime();
-  FocusOutAndIn();
-  EXPECT_EQ(tsm()->_gameState, TS::Pause);
-  EXPECT_TRUE(Shown(tsm()->timeLayerPause));
+  EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 
 TEST_F(BackKeyTest, TimeSceneBackPausesResumesAndGoesHomeFromTheResult) {
@@ -280,8 +355,9 @@ TEST_F(BackKeyTest, TimeSceneBackPausesResumesAndGoesHomeFromTheResult) {
   EXPECT_TRUE(WentHome());
 }
 
-// A full-screen advert takes the app's focus and pauses it: behind it no clock, start
-// sequence or tween moves; closing it gives the focus back, which pauses a game in play.
+// A full-screen advert takes the app's focus and pauses it: a game in play pauses at
+// once, and behind it no clock, start sequence or tween moves; closing it gives the focus
+// back, and the game is there paused.
 TEST_F(BackKeyTest, AFullScreenAdvertFreezesTheGameBehindItAndItReturnsPaused) {
   PlayStage(2);
   engine->RunFrames(30);
@@ -291,7 +367,7 @@ TEST_F(BackKeyTest, AFullScreenAdvertFreezesTheGameBehindItAndItReturnsPaused) {
   engine->RunFrames(300);  // five seconds of an advert
   EXPECT_EQ(gsm()->mazeGameTime, clock);
   EXPECT_EQ(now(), time);
-  EXPECT_EQ(gsm()->_gameState, GS::Play);
+  EXPECT_EQ(gsm()->_gameState, GS::Pause);
   // The player taps the advert's close control: the overlay still takes taps while the
   // game behind it is paused.
   const LocalAdsScreen::Rect close = ads->screen().closeRect;

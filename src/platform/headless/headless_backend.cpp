@@ -26,6 +26,7 @@ void HeadlessBackend::AddMouse(long long frame, Vec2 position, bool down, bool h
 void HeadlessBackend::AddFocus(long long frame, bool hasFocus) { script_[frame].lifecycle.emplace_back(0, hasFocus); }
 void HeadlessBackend::AddPause(long long frame, bool paused) { script_[frame].lifecycle.emplace_back(1, paused); }
 void HeadlessBackend::AddQuit(long long frame) { script_[frame].lifecycle.emplace_back(2, true); }
+void HeadlessBackend::AddShown(long long frame, bool shown) { script_[frame].lifecycle.emplace_back(3, shown); }
 
 long long HeadlessBackend::Swipe(long long frame, Vec2 from, Vec2 to, int moves, int fingerId) {
   AddTouch(frame, fingerId, TouchPhase::Began, from);
@@ -83,6 +84,8 @@ void HeadlessBackend::PollEvents(Engine& engine, InputFrame& in) {
       engine.SetFocus(value);
     else if (kind == 1)
       engine.SetPaused(value);
+    else if (kind == 3)
+      engine.SetShown(value);
     else
       engine.RequestQuit();
   }

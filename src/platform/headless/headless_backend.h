@@ -39,6 +39,8 @@ class HeadlessBackend : public Backend {
   void AddMouse(long long frame, Vec2 position, bool down, bool held, bool up);
   void AddFocus(long long frame, bool hasFocus);
   void AddPause(long long frame, bool paused);
+  // The window hidden or minimised (false), or shown again (true).
+  void AddShown(long long frame, bool shown);
   void AddQuit(long long frame);
 
   // A finger drag from `from` to `to` starting at `frame`: Began, `moves` Moved frames
@@ -63,7 +65,7 @@ class HeadlessBackend : public Backend {
     bool hasMouse = false;
     Vec2 mouse;
     bool mouseDown = false, mouseHeld = false, mouseUp = false;
-    std::vector<std::pair<int, bool>> lifecycle;  // 0 focus, 1 pause, 2 quit
+    std::vector<std::pair<int, bool>> lifecycle;  // 0 focus, 1 pause, 2 quit, 3 shown
   };
   Vec2 screen_;
   double frameTime_;

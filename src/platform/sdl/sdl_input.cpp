@@ -18,6 +18,14 @@ SdlInputTranslator::Finger* SdlInputTranslator::FindFinger(SDL_FingerID id) {
   return nullptr;
 }
 
+void SdlInputTranslator::LetGo() {
+  // Fingers held when the window goes are taken away, not released.
+  for (Finger& f : fingers_)
+    if (!f.up) f.up = f.canceled = true;
+  for (bool& h : mouseHeld_) h = false;
+  for (bool& k : keyHeld_) k = false;
+}
+
 void SdlInputTranslator::FingerDown(SDL_FingerID id, Vec2 pos) {
   if (FindFinger(id) != nullptr) return;  // a repeated down: the finger is down already
   // The smallest id no finger holds, as phones number them.
@@ -67,15 +75,22 @@ void SdlInputTranslator::Handle(const SDL_Event& e) {
     case SDL_APP_WILLENTERBACKGROUND: events_.push_back(AppEvent::WillEnterBackground); break;
     case SDL_APP_DIDENTERFOREGROUND: events_.push_back(AppEvent::DidEnterForeground); break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-        events_.push_back(AppEvent::FocusGained);
-      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-        events_.push_back(AppEvent::FocusLost);
-        // Fingers held when the window goes are taken away, not released.
-        for (Finger& f : fingers_)
-          if (!f.up) f.up = f.canceled = true;
-        for (bool& h : mouseHeld_) h = false;
-        for (bool& k : keyHeld_) k = false;
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: events_.push_back(AppEvent::FocusGained); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          events_.push_back(AppEvent::FocusLost);
+          LetGo();
+          break;
+        // A window minimised or unmapped may keep the focus: it is out of sight all the same.
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+          events_.push_back(AppEvent::Hidden);
+          LetGo();
+          break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: events_.push_back(AppEvent::Shown); break;
+        default: break;
       }
       break;
     case SDL_FINGERDOWN:

@@ -16,7 +16,8 @@
 
 #include "platform/engine.h"
 
-enum class AppEvent { FocusGained, FocusLost, WillEnterBackground, DidEnterForeground, Quit };
+// Hidden: the window was hidden or minimised; Shown: shown, restored or maximised again.
+enum class AppEvent { FocusGained, FocusLost, Hidden, Shown, WillEnterBackground, DidEnterForeground, Quit };
 
 class SdlInputTranslator {
  public:
@@ -43,6 +44,8 @@ class SdlInputTranslator {
   void FingerDown(SDL_FingerID id, Vec2 pos);
   void FingerMove(SDL_FingerID id, Vec2 pos);
   void FingerUp(SDL_FingerID id, Vec2 pos);
+  // The window went (focus lost, hidden): held fingers, buttons and keys are let go.
+  void LetGo();
   Vec2 MouseToPixels(int x, int y) const;
   static int KeyIndex(SDL_Keycode k, bool repeat, bool& backKey);
 

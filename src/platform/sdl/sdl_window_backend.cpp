@@ -134,6 +134,8 @@ void SdlWindowBackend::PollEvents(Engine& engine, InputFrame& in) {
     switch (ev) {
       case AppEvent::FocusGained: engine.SetFocus(true); break;
       case AppEvent::FocusLost: engine.SetFocus(false); break;
+      case AppEvent::Hidden: engine.SetShown(false); break;
+      case AppEvent::Shown: engine.SetShown(true); break;
       case AppEvent::WillEnterBackground: engine.SetPaused(true); break;
       case AppEvent::DidEnterForeground: engine.SetPaused(false); break;
       case AppEvent::Quit: engine.RequestQuit(); break;

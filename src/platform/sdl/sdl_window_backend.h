@@ -3,7 +3,8 @@
 // touch and mouse input, the back key, focus and background events, sound, links.
 //
 // Checklist: PollEvents (fingers, mouse as touch 0, keys, text, focus → SetFocus,
-// background/foreground → SetPaused, quit → RequestQuit), FrameDelta/RealTime from the
+// hidden or minimised/shown, restored → SetShown, background/foreground → SetPaused,
+// quit → RequestQuit), FrameDelta/RealTime from the
 // performance counter, Present (world + UI draw list through SdlPainter; a list equal
 // to the one on the screen is neither painted nor presented, until an expose, a resize,
 // a return from the background or a render reset loses the picture),

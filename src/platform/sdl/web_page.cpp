@@ -92,10 +92,20 @@ EMSCRIPTEN_KEEPALIVE void mazegame_back() {
   }
 }
 
-// The page is hidden or left: what the frame wrote goes to the store and the storage
-// now (no further frame may come).
-EMSCRIPTEN_KEEPALIVE void mazegame_page_hidden() {
-  if (Engine* engine = Engine::current()) engine->RunCommitHooks();
+// The page is hidden or left (0), or shown again (1), as the window of a desktop is
+// minimised and restored. Hidden, what the frame wrote goes to the store and the
+// storage now (no further frame may come).
+EMSCRIPTEN_KEEPALIVE void mazegame_page_shown(int shown) {
+  Engine* engine = Engine::current();
+  if (engine != nullptr) engine->SetShown(shown != 0);
+  if (shown != 0) return;
+  if (engine != nullptr) engine->RunCommitHooks();
   WebPage::SyncStorage();
+}
+
+// The game time so far, in seconds (for the page's test).
+EMSCRIPTEN_KEEPALIVE double mazegame_game_time() {
+  const Engine* engine = Engine::current();
+  return engine != nullptr ? engine->time : -1;
 }
 }

@@ -5,6 +5,8 @@
 // so the progress store opens there as it would on disk. From then on:
 //   - SyncStorage copies the folder back to IndexedDB; the app calls it after each
 //     commit that wrote something, and the page when it is hidden or left;
+//   - a hidden or left page is a hidden window to the game (Engine::SetShown): no
+//     game time passes and a level in play pauses, until the page shows again;
 //   - the browser's back gesture or button comes to the game as the back key;
 //   - sound starts with the first touch, click or key (browsers allow no sooner);
 //   - RunFrameLoop hands the frame loop to the browser's animation callback, paced to

@@ -1,4 +1,5 @@
-// The page side of platform/sdl/web_page.h: storage, back gesture, sound unlock, quit.
+// The page side of platform/sdl/web_page.h: storage, visibility, back gesture, sound
+// unlock, quit.
 // Runs inside the emscripten program's scope (--pre-js), before main().
 
 // The player's folder: IndexedDB, loaded before main() runs.
@@ -46,16 +47,22 @@ Module.mazeSync = function () {
     return !closed && typeof runtimeInitialized !== 'undefined' && runtimeInitialized;
   }
 
-  // Hidden or left: commit and copy now; the tab may never come back.
-  function hidden() {
-    if (running()) Module._mazegame_page_hidden();
+  // Hidden or left: the game stops its clocks at once (the browser stops the frames,
+  // but a level in play is paused and its clock must not jump when the tab comes back),
+  // and commits and copies now; the tab may never come back. Shown again: it goes on.
+  function shown(visible) {
+    if (running()) Module._mazegame_page_shown(visible ? 1 : 0);
   }
   addEventListener('pagehide', function () {
     leaving = true;
-    hidden();
+    shown(false);
+  });
+  addEventListener('pageshow', function () {
+    leaving = false;
+    shown(document.visibilityState !== 'hidden');
   });
   document.addEventListener('visibilitychange', function () {
-    if (document.visibilityState === 'hidden') hidden();
+    shown(document.visibilityState !== 'hidden');
   });
 
   // The back gesture: one history entry of our own to step back from, put back each

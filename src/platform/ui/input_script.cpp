@@ -162,6 +162,10 @@ std::optional<std::vector<InputEvent>> Parse(std::string_view text, std::string&
       if (w.size() != 3 || (w[2] != "in" && w[2] != "out")) return fail("focus wants in or out");
       e.action = InputEvent::Action::Focus;
       e.on = w[2] == "in";
+    } else if (action == "window") {
+      if (w.size() != 3 || (w[2] != "hidden" && w[2] != "shown")) return fail("window wants hidden or shown");
+      e.action = InputEvent::Action::Window;
+      e.on = w[2] == "shown";
     } else if (action == "background" || action == "foreground" || action == "quit") {
       if (w.size() != 2) return fail(std::string(action) + " takes nothing after it");
       e.action = action == "quit"         ? InputEvent::Action::Quit
@@ -184,7 +188,7 @@ std::optional<std::vector<InputEvent>> Parse(std::string_view text, std::string&
                                     : InputEvent::Action::Release;
     } else {
       return fail("unknown action " + Debug::Quote(action) +
-                  " (tap, swipe, key, focus, background, foreground, quit, press, drag, release, wheel)");
+                  " (tap, swipe, key, focus, window, background, foreground, quit, press, drag, release, wheel)");
     }
     events.push_back(std::move(e));
     if (end == text.size()) break;
@@ -203,6 +207,7 @@ std::string Format(const InputEvent& e) {
     case InputEvent::Action::Swipe: return s + "swipe " + kSides[e.side & 3];
     case InputEvent::Action::Key: return s + "key " + KeyName(e.key);
     case InputEvent::Action::Focus: return s + (e.on ? "focus in" : "focus out");
+    case InputEvent::Action::Window: return s + (e.on ? "window shown" : "window hidden");
     case InputEvent::Action::Background: return s + "background";
     case InputEvent::Action::Foreground: return s + "foreground";
     case InputEvent::Action::Quit: return s + "quit";
@@ -285,6 +290,7 @@ void InputScriptPlayer::OnInput(Engine& engine, InputFrame& in) {
         later_[now + 1].keyUps.push_back(e.key);
         break;
       case InputEvent::Action::Focus: engine.SetFocus(e.on); break;
+      case InputEvent::Action::Window: engine.SetShown(e.on); break;
       case InputEvent::Action::Background: engine.SetPaused(true); break;
       case InputEvent::Action::Foreground: engine.SetPaused(false); break;
       case InputEvent::Action::Quit: engine.RequestQuit(); break;
@@ -379,6 +385,11 @@ void InputRecorder::OnInput(Engine& engine, const InputFrame& in, const std::vec
       case LifecycleEvent::FocusOut:
         e.action = InputEvent::Action::Focus;
         e.on = l == LifecycleEvent::FocusIn;
+        break;
+      case LifecycleEvent::Hidden:
+      case LifecycleEvent::Shown:
+        e.action = InputEvent::Action::Window;
+        e.on = l == LifecycleEvent::Shown;
         break;
       case LifecycleEvent::Background: e.action = InputEvent::Action::Background; break;
       case LifecycleEvent::Foreground: e.action = InputEvent::Action::Foreground; break;

@@ -12,6 +12,7 @@
 //   key NAME            a key down in FRAME and up in the next: Escape, Back, Return,
 //                       Backspace, Delete, Tab, Left, Right, Up, Down, W, A, S, D
 //   focus out|in        the app loses or gains the focus
+//   window hidden|shown the app's window is hidden or minimised, or shown again
 //   background          the app goes to the background (paused), foreground: back
 //   quit                the app is asked to quit
 //   press X Y, drag X Y, release X Y
@@ -31,7 +32,21 @@
 #include "platform/engine.h"
 
 struct InputEvent {
-  enum class Action { TapName, TapAt, Swipe, Key, Focus, Background, Foreground, Quit, Press, Drag, Release, Wheel };
+  enum class Action {
+    TapName,
+    TapAt,
+    Swipe,
+    Key,
+    Focus,
+    Window,
+    Background,
+    Foreground,
+    Quit,
+    Press,
+    Drag,
+    Release,
+    Wheel
+  };
   long long frame = 1;
   Action action = Action::Quit;
   std::string name;      // TapName: the object's name
@@ -39,7 +54,7 @@ struct InputEvent {
   bool atGiven = false;  // Wheel: `at` says where the pointer is
   int side = 0;          // Swipe: 0 up, 1 right, 2 down, 3 left
   Key key = Key::Escape;
-  bool on = false;  // Focus: in
+  bool on = false;  // Focus: in; Window: shown
   float wheel = 0;  // Wheel: notches, positive away from the player (scrolls up)
   int line = 0;     // where it stood in the script
 };
@@ -92,7 +107,7 @@ class InputScriptPlayer {
 
 // Writes what a session's input was, frame by frame, as a script (touches of the first
 // finger or the left mouse button as press/drag/release, the wheel with the pointer's
-// place, keys, focus, background, quit).
+// place, keys, focus, the window hidden or shown, background, quit).
 // Each line is flushed as it is written, so a session that ends abruptly keeps its script.
 class InputRecorder {
  public:

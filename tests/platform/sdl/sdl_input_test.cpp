@@ -163,6 +163,22 @@ TEST_F(InputTest, LosingFocusCancelsHeldFingers) {
   EXPECT_TRUE(Frame({}).touches.empty());
 }
 
+// A window minimised or unmapped may keep the focus; it is out of sight all the same, and
+// what was held is let go as when the focus goes.
+TEST_F(InputTest, AWindowOutOfSightIsReportedAndLetsGoOfWhatWasHeld) {
+  Frame({FingerEvent(SDL_FINGERDOWN, 4, 0.5f, 0.5f), KeyEvent(SDL_KEYDOWN, SDLK_LEFT)});
+  app.clear();
+  InputFrame f = Frame({Window(SDL_WINDOWEVENT_MINIMIZED), Window(SDL_WINDOWEVENT_HIDDEN)});
+  ASSERT_EQ(f.touches.size(), 1u);
+  EXPECT_EQ(f.touches[0].phase, TouchPhase::Canceled);
+  EXPECT_FALSE(f.keyHeld[static_cast<int>(Key::Left)]);
+  EXPECT_EQ(app, (std::vector<AppEvent>{AppEvent::Hidden, AppEvent::Hidden}));
+  app.clear();
+  Frame({Window(SDL_WINDOWEVENT_SHOWN), Window(SDL_WINDOWEVENT_RESTORED), Window(SDL_WINDOWEVENT_MAXIMIZED),
+         Window(SDL_WINDOWEVENT_EXPOSED)});
+  EXPECT_EQ(app, (std::vector<AppEvent>{AppEvent::Shown, AppEvent::Shown, AppEvent::Shown}));
+}
+
 TEST_F(InputTest, BackKeysTextAndAppEvents) {
   InputFrame f = Frame({KeyEvent(SDL_KEYDOWN, SDLK_AC_BACK)});
   EXPECT_TRUE(f.keyDown[static_cast<int>(Key::Back)]);

@@ -62,6 +62,15 @@ TEST(WindowBackend, AppEventsReachTheEngineAndFramesAreDrawn) {
   Push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
   engine.Step();
   EXPECT_EQ(life->seen, (std::vector<std::string>{"pause", "resume", "blur", "focus"}));
+  // Minimised with the focus kept, then restored.
+  life->seen.clear();
+  Push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED);
+  engine.Step();
+  EXPECT_TRUE(engine.appPaused());
+  Push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED);
+  engine.Step();
+  EXPECT_FALSE(engine.appPaused());
+  EXPECT_EQ(life->seen, (std::vector<std::string>{"blur", "pause", "focus", "resume"}));
   EXPECT_FALSE(engine.quitRequested());
   Push(SDL_QUIT);
   engine.Step();

@@ -32,11 +32,13 @@ TEST(InputScriptParse, ReadsEveryActionInFrameOrder) {
       "38 release 5 6\n"
       "39 wheel -1.5\n"
       "39 wheel 2 7.5 8\n"
-      "40 quit";  // no line end at the last line
+      "40 window hidden\n"
+      "41 window shown\n"
+      "42 quit";  // no line end at the last line
   std::string error;
   auto events = InputScript::Parse(text, error);
   ASSERT_TRUE(events) << error;
-  ASSERT_EQ(events->size(), 14u);
+  ASSERT_EQ(events->size(), 16u);
   const auto& e = *events;
   EXPECT_EQ(e[0].frame, 10);
   EXPECT_EQ(e[0].action, A::TapAt);
@@ -56,7 +58,10 @@ TEST(InputScriptParse, ReadsEveryActionInFrameOrder) {
   EXPECT_EQ(e[12].wheel, 2.0f);
   EXPECT_TRUE(e[12].atGiven);
   EXPECT_EQ(e[12].at, (Vec2{7.5f, 8}));
-  EXPECT_EQ(e[13].action, A::Quit);
+  EXPECT_EQ(e[13].action, A::Window);
+  EXPECT_FALSE(e[13].on);
+  EXPECT_TRUE(e[14].on);
+  EXPECT_EQ(e[15].action, A::Quit);
   // Every event written out reads back the same.
   for (const InputEvent& ev : e) {
     auto again = InputScript::Parse(InputScript::Format(ev), error);
@@ -82,6 +87,7 @@ TEST(InputScriptParse, NamesTheLineOfTheFirstFault) {
       {"5 swipe", "swipe wants one of"},
       {"5 key F13", "\"F13\" is not a key we know"},
       {"5 focus maybe", "focus wants in or out"},
+      {"5 window closed", "window wants hidden or shown"},
       {"5 quit now", "quit takes nothing after it"},
       {"5 press 1", "press wants X Y"},
       {"5 drag 1 nan", "drag wants X Y"},
@@ -261,6 +267,8 @@ TEST(InputRecorder, ARecordedSessionReplaysToTheSameFrames) {
     backend.AddFocus(19, true);
     backend.AddPause(20, true);
     backend.AddPause(21, false);
+    backend.AddShown(22, false);
+    backend.AddShown(23, true);
     engine.RunFrames(25);
   }
   EXPECT_EQ(clicks, 1);
@@ -298,10 +306,9 @@ TEST(InputRecorder, ARecordedSessionReplaysToTheSameFrames) {
     EXPECT_EQ(a.wheel, b.wheel) << "frame " << f;
     if (a.wheel != 0) EXPECT_EQ(a.mousePosition, b.mousePosition) << "the wheel's pointer, frame " << f;
   }
-  const std::vector<std::pair<long long, LifecycleEvent>> expected = {{17, LifecycleEvent::FocusOut},
-                                                                      {19, LifecycleEvent::FocusIn},
-                                                                      {20, LifecycleEvent::Background},
-                                                                      {21, LifecycleEvent::Foreground}};
+  const std::vector<std::pair<long long, LifecycleEvent>> expected = {
+      {17, LifecycleEvent::FocusOut},   {19, LifecycleEvent::FocusIn}, {20, LifecycleEvent::Background},
+      {21, LifecycleEvent::Foreground}, {22, LifecycleEvent::Hidden},  {23, LifecycleEvent::Shown}};
   EXPECT_EQ(lifecycle, expected);
 }
 
