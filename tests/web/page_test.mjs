@@ -1,7 +1,8 @@
 // The browser build in a real (headless) Chromium at a phone's size with touch: the
 // first visit plays classic level 1 to its clear with finger swipes, the page is
 // reloaded, and the progress the game kept in the browser's storage must show level 1
-// cleared and level 2 open. The canvas must show a drawn frame, not a blank one.
+// cleared and level 2 open. The canvas must show a drawn frame, not a blank one. A page
+// hidden meanwhile must stop the game's time at once and start it again when shown.
 //
 //   node page_test.mjs PAGE_URL CHROMIUM
 // Prints the figures (download size, first frame, frame cost) and exits 0 on success.
@@ -71,6 +72,19 @@ async function colours(page) {
   }, png);
 }
 
+// Hides or shows the page as the browser does when the tab goes to the back or the
+// window is minimised (what the game sees of it: visibilityState and the event).
+// The game must know at once: a tab at the back may get no further frame until it is
+// back. Returns whether the game's time stood still right after the event.
+async function setHidden(page, hidden) {
+  return page.evaluate((h) => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    document.dispatchEvent(new Event('visibilitychange'));
+    return Module._mazegame_away() === 1;
+  }, hidden);
+}
+
 // MAZE_WEB_SHOTS=DIR keeps a screenshot of each stage there.
 async function shot(page, name) {
   if (process.env.MAZE_WEB_SHOTS) await page.screenshot({ path: join(process.env.MAZE_WEB_SHOTS, name + '.png') });
@@ -119,6 +133,18 @@ async function main() {
   await until(page, 'the set-up copied to the browser storage',
               () => !Module.mazeStorage.busy && Module.mazeStorage.copies > 0, 10000);
   const stats = await page.evaluate(() => Module.mazeStats);
+
+  // A hidden page is a minimised window: no game time passes until it shows again (a
+  // tab at the back may still get frames; a level in play would pause).
+  const gameTime = () => page.evaluate(() => Module._mazegame_game_time());
+  if (!(await setHidden(page, true))) fail('the game did not stop its time when the page was hidden');
+  const hiddenAt = await gameTime();
+  await frames(page, 90);
+  const hiddenFor = (await gameTime()) - hiddenAt;
+  if (hiddenFor !== 0) fail(`the game time ran ${hiddenFor} s while the page was hidden`);
+  if (await setHidden(page, false)) fail('the game time still stood when the page showed again');
+  await frames(page, 90);
+  if ((await gameTime()) - hiddenAt < 0.5) fail('the game time did not run again once the page showed');
 
   // Classic level 1, opened from its address.
   await openPage(page, url + '?level=1&mode=classic');

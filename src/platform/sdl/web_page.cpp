@@ -103,9 +103,13 @@ EMSCRIPTEN_KEEPALIVE void mazegame_page_shown(int shown) {
   WebPage::SyncStorage();
 }
 
-// The game time so far, in seconds (for the page's test).
+// For the page's test: the game time so far, in seconds, and whether it stands still.
 EMSCRIPTEN_KEEPALIVE double mazegame_game_time() {
   const Engine* engine = Engine::current();
   return engine != nullptr ? engine->time : -1;
+}
+EMSCRIPTEN_KEEPALIVE int mazegame_away() {
+  const Engine* engine = Engine::current();
+  return engine != nullptr && engine->away() ? 1 : 0;
 }
 }
