@@ -179,10 +179,11 @@ TEST_F(BackKeyTest, AScriptedPlayerPausesByButtonAndBackKeyAndReturnsPausedFromA
   EXPECT_FALSE(Shown(gsm()->layerPanelTip));
   EXPECT_TRUE(log.Contains("no shown object named \"Bn_Continue\"; tap skipped"));
   const float clock = gsm()->mazeGameTime;
+  log.Clear();
   Script("1 focus out\n2 background\n100 foreground\n101 focus in\n", 103);
   EXPECT_EQ(gsm()->_gameState, GS::Pause);
-  EXPECT_NEAR(gsm()->mazeGameTime, clock, 0.05f);  // the time in the background did not count
-  EXPECT_TRUE(log.Contains("Not Focus"));
+  EXPECT_EQ(gsm()->mazeGameTime, clock);  // the time away did not count
+  EXPECT_EQ(FocusLines(log), (std::vector<std::string>{"Not Focus", "Focus"}));
   Script("1 key Escape\n", 3);
   EXPECT_EQ(gsm()->_gameState, GS::Play);
 }
