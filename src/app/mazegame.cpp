@@ -152,6 +152,11 @@ std::optional<Stop> OpenFirstScene(Engine& engine, const AppOptions& opts, Prefs
                  KnownSceneNames(engine).c_str());
     return Stop{2};
   }
+  // A new profile gets its starting progress before any scene, so that a level opened
+  // first (--level, a link to a level) has the hints and level 1 of a first start, and
+  // what it plays is never written over by a setup later. Committed at once; a store that
+  // cannot save plays on from memory (the banner says so).
+  if (Progress::FirstRun(&store)) store.Commit();
   if (opts.level > 0) Progress::Set(Progress::SelectMaze, opts.level, &store);
   if (opts.mode >= 0) Progress::Set(Progress::ModeType, opts.mode, &store);
   if (opts.timeMaze >= 0) Progress::Set(Progress::TimeModeMaze, opts.timeMaze, &store);

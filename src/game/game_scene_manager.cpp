@@ -6,7 +6,6 @@
 #include "level/table_reader.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine.h"
-#include "platform/log.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
 #include "play/line_render_alpha.h"
@@ -51,13 +50,9 @@ void GameSceneManager::Start() {
   CallSoundSetting();
   if (PlayerSliding* p = PlayerSliding::instance) p->_gamePlayMode = PlayerSliding::GamePlayMode::StageMode;
   UpdateHintNum();
+  // One of the two series: a stored number out of range is brought into it (and written
+  // back) by the read.
   gameModeFlag = Progress::Get(Progress::ModeType);
-  if (gameModeFlag != Progress::kClassic && gameModeFlag != Progress::kDark) {
-    // Only the two series exist; anything else would read and write keys of neither.
-    Debug::LogWarning("ModeType " + std::to_string(gameModeFlag) + " is not a stage mode; playing classic");
-    gameModeFlag = Progress::kClassic;
-    Progress::Set(Progress::ModeType, Progress::kClassic);
-  }
   GetMazeModeName();
   StartCoroutine(StartLoading());
   BeginGame();

@@ -6,7 +6,6 @@
 #include "level/line_renderer_data.h"
 #include "level/load_maze.h"
 #include "platform/audio/audio_source.h"
-#include "platform/log.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
 #include "play/player_sliding.h"
@@ -49,14 +48,9 @@ void TimeSceneManager::Start() {
 }
 
 void TimeSceneManager::LoadTimeGameData() {
+  // One of mazes 0 to 30: a stored number out of range is brought into it (and written
+  // back) by the read.
   timeMzeId = Progress::Get(Progress::TimeModeMaze);
-  if (timeMzeId != Progress::Clamp(Progress::TimeModeMaze, timeMzeId)) {
-    // Only mazes 0 to 30 exist; a number from elsewhere (an old store, a restore)
-    // starts the set again instead of asking for a map that is not there.
-    Debug::LogWarning("TimeModeMaze " + std::to_string(timeMzeId) + " is not a time-mode maze; playing 0");
-    timeMzeId = Progress::TimeModeMaze.min;
-    Progress::Set(Progress::TimeModeMaze, timeMzeId);
-  }
   LoadMaze* board = LoadMaze::instance;
   if (board == nullptr) {
     ShowLoadError("The scene has no board.");

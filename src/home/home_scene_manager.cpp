@@ -26,20 +26,10 @@ void HomeSceneManager::Start() {
   ShowModeTotals();
 }
 
-// Every write of the setup happens in this one call, so the store commits it at the end
-// of the frame in one transaction: a crash leaves all of it or none.
-void HomeSceneManager::InitFirstSetupData() {
-  using namespace Progress;
-  for (int n = kFirstLevel; n <= kLastLevel; ++n) SetLevel(kClassic, n, kLocked);
-  SetLevel(kClassic, 1, kOpen);
-  for (int n = kFirstLevel; n <= kLastLevel; ++n) SetLevel(kDark, n, kLocked);
-  SetLevel(kClassic, 1, kOpen);
-  SetLevel(kDark, 1, kOpen);
-  Set(Hint, 5);
-  Set(TimeModeMaze, 0);
-  Set(TimeModeBest, 0.0f);
-  Set(Install, 1);
-}
+// The progress layer's first-run setup. The game runs it before its first scene, whatever
+// that is, so there a home scene finds "Install"; a home scene opened on its own runs it
+// here, and the frame's end commits all of it in one transaction.
+void HomeSceneManager::InitFirstSetupData() { Progress::FirstRun(); }
 
 Routine HomeSceneManager::StartLoadLayer() {
   SceneControl::FadeLoading(loadingLayer, false);

@@ -59,8 +59,8 @@ class HomeSceneManager : public Behaviour<HomeSceneManager> {
   // Fades the loading overlay out and fills the mode buttons' totals.
   void Start() override;
 
-  // Writes the initial progress of every level, the hints and the time-mode values,
-  // "Install" last.
+  // Writes the initial progress of every level, the hints and the time-mode values that
+  // the store does not hold yet, "Install" last (Progress::FirstRun).
   void InitFirstSetupData();
 
   void ShowClassicLevelPopup();

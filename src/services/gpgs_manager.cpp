@@ -232,8 +232,8 @@ void GpgsManager::FinishLoad(const std::string& cloudText, bool cloudIsNew) {
   if (id == nullptr || *id != Social::PlayerId())
     return ReportFailure(Transfer::Load, "The cloud save belongs to another player: nothing was loaded");
   // A profile never played has nothing to merge (its absent levels would read as open);
-  // it takes the cloud's progress as it is and counts as set up, so that the first-run
-  // setup does not overwrite what was loaded.
+  // it takes the cloud's progress as it is, and the first-run setup then finds every key
+  // it would write present and only marks the profile set up.
   const bool fresh = !Progress::Has(Progress::Install.name);
   CloudSave::Document idOnly;
   if (fresh)
@@ -243,7 +243,7 @@ void GpgsManager::FinishLoad(const std::string& cloudText, bool cloudIsNew) {
   // The merged document is restored as it is: its text would read back the same.
   const CloudSave::Document merged = CloudSave::Merge(*cloud, fresh ? idOnly : jsonData, rewardRows());
   CloudSave::Restore(merged, rewardRows());
-  if (fresh) Progress::Set(Progress::Install, 1);
+  if (fresh) Progress::FirstRun();
   const auto [classic, dark] = CloudSave::ClearedLevels(merged);
   ReportSuccess(Transfer::Load, "Loaded from the cloud as " + who + ": " + std::to_string(classic) + " classic and " +
                                     std::to_string(dark) + " dark levels cleared");

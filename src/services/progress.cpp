@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <type_traits>
 
+#include "platform/log.h"
 #include "platform/prefs/prefs_store.h"
 
 namespace Progress {
@@ -11,6 +14,43 @@ namespace {
 const PrefsStore* Reader(const PrefsStore* store) { return store ? store : PrefsStore::current(); }
 PrefsStore* Writer(PrefsStore* store) { return store ? store : PrefsStore::current(); }
 std::string Name(std::string_view key) { return std::string(key); }
+
+// The game's store when `store` is it: the one a value read out of range is written back to.
+PrefsStore* GameStore(const PrefsStore* store) {
+  PrefsStore* current = PrefsStore::current();
+  return store == nullptr || store == current ? current : nullptr;
+}
+
+template <typename T>
+void WriteBack(const PrefsStore* store, const std::string& key, T held, T now) {
+  PrefsStore* s = GameStore(store);
+  if (s == nullptr) return;
+  if constexpr (std::is_same_v<T, float>)
+    s->SetFloat(key, now);
+  else
+    s->SetInt(key, now);
+  auto text = [](T v) {
+    if constexpr (std::is_same_v<T, float>) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+      return std::string(buf);
+    } else {
+      return std::to_string(v);
+    }
+  };
+  Debug::LogWarning("Progress: " + key + " held " + text(held) + ", out of its range; " + text(now) + " written back");
+}
+
+// The integer `key` through `range`: `def` when absent, else the stored value brought
+// into the range (and written back so in the game's store).
+int32_t ReadInt(const std::string& key, const IntKey& range, int32_t def, const PrefsStore* store) {
+  const PrefsStore* s = Reader(store);
+  if (s == nullptr || !s->HasKey(key)) return def;
+  const int32_t held = s->GetInt(key, def);
+  const int32_t v = Clamp(range, held);
+  if (v != held) WriteBack(store, key, held, v);
+  return v;
+}
 
 }  // namespace
 
@@ -30,15 +70,20 @@ bool Has(std::string_view key, const PrefsStore* store) {
 }
 
 int32_t GetOr(const IntKey& key, int32_t def, const PrefsStore* store) {
-  const PrefsStore* s = Reader(store);
-  return s ? s->GetInt(Name(key.name), def) : def;
+  return ReadInt(Name(key.name), key, def, store);
 }
 
 int32_t Get(const IntKey& key, const PrefsStore* store) { return GetOr(key, key.def, store); }
 
 float Get(const FloatKey& key, const PrefsStore* store) {
   const PrefsStore* s = Reader(store);
-  return s ? s->GetFloat(Name(key.name), key.def) : key.def;
+  if (s == nullptr) return key.def;
+  const std::string name = Name(key.name);
+  const float held = s->GetFloat(name, key.def);
+  const float v = Clamp(key, held);
+  // Compared by value, so a NaN (never equal) is brought back too.
+  if (!(v == held)) WriteBack(store, name, held, v);
+  return v;
 }
 
 bool Get(const BoolKey& key, const PrefsStore* store) {
@@ -64,8 +109,7 @@ void EnsureWritten(const BoolKey& key, PrefsStore* store) {
 }
 
 int32_t GetLevel(int mode, int level, const PrefsStore* store) {
-  const PrefsStore* s = Reader(store);
-  return s ? s->GetInt(LevelKey(mode, level), 0) : 0;
+  return ReadInt(LevelKey(mode, level), LevelRange, kOpen, store);
 }
 
 void SetLevel(int mode, int level, int32_t value, PrefsStore* store) {
@@ -73,12 +117,30 @@ void SetLevel(int mode, int level, int32_t value, PrefsStore* store) {
 }
 
 int32_t GetFish(int mode, int level, const PrefsStore* store) {
-  const PrefsStore* s = Reader(store);
-  return s ? s->GetInt(FishKey(mode, level), 0) : 0;
+  return ReadInt(FishKey(mode, level), FishRange, 0, store);
 }
 
 void SetFish(int mode, int level, int32_t value, PrefsStore* store) {
   if (PrefsStore* s = Writer(store)) s->SetInt(FishKey(mode, level), value);
+}
+
+bool FirstRun(PrefsStore* store) {
+  PrefsStore* s = Writer(store);
+  if (s == nullptr || s->HasKey(Name(Install.name))) return false;
+  auto absent = [s](const std::string& key) { return !s->HasKey(key); };
+  for (int mode : {kClassic, kDark}) {
+    for (int n = kFirstLevel; n <= kLastLevel; ++n) {
+      const std::string key = LevelKey(mode, n);
+      if (absent(key)) s->SetInt(key, n == kFirstLevel ? kOpen : kLocked);
+    }
+    // The first level is always open: a locked one would leave no level to play.
+    if (GetLevel(mode, kFirstLevel, s) == kLocked) SetLevel(mode, kFirstLevel, kOpen, s);
+  }
+  if (absent(Name(Hint.name))) Set(Hint, kStartingHints, s);
+  if (absent(Name(TimeModeMaze.name))) Set(TimeModeMaze, TimeModeMaze.def, s);
+  if (absent(Name(TimeModeBest.name))) Set(TimeModeBest, TimeModeBest.def, s);
+  Set(Install, 1, s);
+  return true;
 }
 
 bool ParseBoolText(std::string_view text) { return PrefsStore::ParseBoolText(text); }

@@ -5,10 +5,16 @@
 // [SECTION] Keys         one constant per key, with its kind, default and range
 // [SECTION] Level keys   "Maze_" + n, "Maze_Dark_" + n and their fish keys
 // [SECTION] Access       typed reads and writes over a store (the current one by default)
+// [SECTION] First run    the starting progress of a new profile
 // [SECTION] Rules        the boolean text, the time-mode rotation, clamping
 //
 // With no store (a tool or a test that runs without one) reads give the key's default and
 // writes are dropped.
+//
+// Every read of a number goes through its key's range, as the cloud reader does: a stored
+// value out of range (an old store, a hand edit, another build) reads as the nearest value
+// in range, and in the game's store (PrefsStore::current()) it is written back so, with a
+// warning line. An absent key reads as its default.
 #pragma once
 #include <cstdint>
 #include <limits>
@@ -23,15 +29,16 @@ namespace Progress {
 
 // [SECTION] Keys -----------------------------------------------------------------------
 
-// An integer key: readers pass `def` when it is absent; the game writes only values in
-// [min, max] (a restore clamps into it).
+// An integer key: readers pass `def` when it is absent; a stored value is read, and the
+// game writes only values, in [min, max].
 struct IntKey {
   std::string_view name;
   int32_t def;
   int32_t min;
   int32_t max;
 };
-// A float key with its default; the game writes finite values >= min.
+// A float key with its default; the game writes finite values >= min, and a stored value
+// that is not one reads as the default.
 struct FloatKey {
   std::string_view name;
   float def;
@@ -107,14 +114,27 @@ void Set(const BoolKey& key, bool on, PrefsStore* store = nullptr);
 // Writes the default text of a boolean setting when the key is absent ("Sfx" = "True").
 void EnsureWritten(const BoolKey& key, PrefsStore* store = nullptr);
 
-// Level value of `level` in `mode` (0 when absent); Set writes it.
+// Level value of `level` in `mode` (0 when absent, within LevelRange); Set writes it.
 int32_t GetLevel(int mode, int level, const PrefsStore* store = nullptr);
 void SetLevel(int mode, int level, int32_t value, PrefsStore* store = nullptr);
-// Fish key of `level` in `mode` (0 when absent); Set writes it.
+// Fish key of `level` in `mode` (0 when absent, within FishRange); Set writes it.
 int32_t GetFish(int mode, int level, const PrefsStore* store = nullptr);
 void SetFish(int mode, int level, int32_t value, PrefsStore* store = nullptr);
 // Levels 1..1000 of `mode` cleared (holding 1 to 3 stars).
 int CountCleared(int mode, const PrefsStore* store = nullptr);
+
+// [SECTION] First run ------------------------------------------------------------------
+
+// Hints a new player holds.
+inline constexpr int32_t kStartingHints = 5;
+
+// The first-run setup of a profile that never had it ("Install" absent): level 1 of each
+// mode open, every other level locked, kStartingHints hints, time-mode maze 0 and no best
+// time. It writes only the keys that are absent (and opens a locked level 1), so whatever
+// the profile already holds stays: progress made before it (a level opened straight from a
+// link or the command line) and a store from before the setup kept to this rule. "Install"
+// comes last. Returns whether it ran; with "Install" present it writes nothing.
+bool FirstRun(PrefsStore* store = nullptr);
 
 // [SECTION] Rules ----------------------------------------------------------------------
 

@@ -1,32 +1,27 @@
 // The command-line transfer, run as a player runs it: the game program on two profiles
 // sharing a cloud folder.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/prefs/prefs_store.h"
 #include "services/progress.h"
-#include "testing/temp_dir.h"
+#include "testing/program.h"
 
 namespace {
 
-struct ProgramRun {
-  int status = -1;
-  std::string out;
-};
-
+// The game program with `args` split at blanks (no argument here holds one); what it
+// printed on stdout.
 ProgramRun Mazegame(const std::string& args) {
-  ProgramRun r;
-  const std::string cmd = std::string(MAZEGAME_BIN) + " " + args + " 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return r;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p) != nullptr) r.out += buf;
-  const int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
+  std::vector<std::string> argv;
+  for (size_t at = 0; at < args.size();) {
+    const size_t end = std::min(args.find(' ', at), args.size());
+    if (end > at) argv.push_back(args.substr(at, end - at));
+    at = end + 1;
+  }
+  TempDir scratch;
+  return RunProgram(MAZEGAME_BIN, argv, scratch);
 }
 
 TEST(CloudCommandLine, SaveOnOneProfileLoadOnAnother) {
@@ -59,6 +54,25 @@ TEST(CloudCommandLine, SaveOnOneProfileLoadOnAnother) {
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.out, "No cloud save for Bob yet: nothing was loaded\n");
   EXPECT_EQ(Mazegame("--data-dir " + c + common + " --player ../Ann --cloud load").status, 2);
+}
+
+// A profile whose first run opened a level (a link to it) and never the home screen is
+// set up like any other, and its progress goes to the cloud.
+TEST(CloudCommandLine, AProfileFirstPlayedFromALevelIsSaved) {
+  TempDir dir;
+  const std::string a = dir / "a", cloud = dir / "cloud";
+  ProgramRun play = Mazegame("--headless --level 1 --bot --ads off --services off --frames 1500 --data-dir " + a);
+  ASSERT_EQ(play.status, 0);
+  int cleared = 0;
+  {
+    auto store = PrefsStore::Open(a + "/prefs.db");
+    ASSERT_TRUE(store);
+    cleared = Progress::CountCleared(Progress::kClassic, store.get());
+    ASSERT_GE(cleared, 1);
+  }
+  ProgramRun save = Mazegame("--data-dir " + a + " --cloud-dir " + cloud + " --player Ann --cloud save");
+  EXPECT_EQ(save.status, 0) << save.out << save.err;
+  EXPECT_EQ(save.out, "Saved to the cloud as Ann: " + std::to_string(cleared) + " classic and 0 dark levels cleared\n");
 }
 
 }  // namespace

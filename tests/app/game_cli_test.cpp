@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/prefs/prefs_store.h"
+#include "services/progress.h"
 #include "testing/program.h"
 
 namespace {
@@ -107,6 +108,58 @@ TEST(GameCli, TheBotSignsInOnAFreshProfileAndPlays) {
     ASSERT_NE(store, nullptr);
     EXPECT_TRUE(c.cleared(*store)) << c.what << " was not cleared";
   }
+}
+
+// Progress made before the first home screen (a level opened first, from the command
+// line or a link to it) is the player's: the start of that run sets the profile up as a
+// first start does, and no later start writes over what it played.
+TEST(GameCli, ALevelPlayedBeforeTheFirstHomeScreenKeepsItsProgress) {
+  TempDir data, scratch;
+  const std::vector<std::string> home = {"--headless", "--frames",   "200",      "--services",
+                                         "off",        "--data-dir", data.path()};
+  ProgramRun r = RunProgram(MAZEGAME_BIN,
+                            {"--headless", "--level", "1", "--bot", "--ads", "off", "--services", "off", "--frames",
+                             "3000", "--data-dir", data.path()},
+                            scratch);
+  ASSERT_EQ(r.status, 0) << r.err;
+  int cleared = 0;
+  {
+    auto store = PrefsStore::Open(data / "prefs.db");
+    ASSERT_NE(store, nullptr);
+    cleared = Progress::CountCleared(Progress::kClassic, store.get());
+    ASSERT_GE(cleared, 3) << "the bot cleared too few levels to tell";
+    EXPECT_TRUE(Progress::Has(Progress::Install.name, store.get()));
+    EXPECT_EQ(Progress::Get(Progress::Hint, store.get()), Progress::kStartingHints);
+    EXPECT_EQ(Progress::GetLevel(Progress::kDark, 1, store.get()), Progress::kOpen);
+    EXPECT_EQ(Progress::GetLevel(Progress::kClassic, cleared + 2, store.get()), Progress::kLocked);
+  }
+  r = RunProgram(MAZEGAME_BIN, home, scratch);
+  ASSERT_EQ(r.status, 0) << r.err;
+  {
+    auto store = PrefsStore::Open(data / "prefs.db");
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(Progress::CountCleared(Progress::kClassic, store.get()), cleared);
+  }
+
+  // A store from before the setup kept to this rule: levels played, never set up.
+  TempDir old;
+  {
+    auto store = PrefsStore::Open(old / "prefs.db");
+    ASSERT_NE(store, nullptr);
+    for (int n = 1; n <= 7; ++n) Progress::SetLevel(Progress::kClassic, n, 2, store.get());
+    Progress::SetLevel(Progress::kClassic, 8, Progress::kOpen, store.get());
+    ASSERT_TRUE(store->Commit());
+  }
+  r = RunProgram(MAZEGAME_BIN, {"--headless", "--frames", "200", "--services", "off", "--data-dir", old.path()},
+                 scratch);
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto store = PrefsStore::Open(old / "prefs.db");
+  ASSERT_NE(store, nullptr);
+  for (int n = 1; n <= 7; ++n) EXPECT_EQ(Progress::GetLevel(Progress::kClassic, n, store.get()), 2) << n;
+  EXPECT_EQ(Progress::GetLevel(Progress::kClassic, 8, store.get()), Progress::kOpen);
+  EXPECT_EQ(Progress::GetLevel(Progress::kClassic, 9, store.get()), Progress::kLocked);
+  EXPECT_EQ(Progress::Get(Progress::Hint, store.get()), Progress::kStartingHints);
+  EXPECT_TRUE(Progress::Has(Progress::Install.name, store.get()));
 }
 
 }  // namespace

@@ -225,15 +225,19 @@ TEST_F(GameSceneTest, WaitWrittenMidSlideStillEndsTheSlideAndAdvancesTheTutorial
   ASSERT_TRUE(RunUntil([this] { return gsm()->_gameState == GS::Clear; }));
 }
 
-// A stored mode the game does not have plays classic and is written back, as an
-// out-of-range level is.
-TEST_F(GameSceneTest, AStoredModeOutOfRangePlaysClassicAndIsWrittenBack) {
-  for (int stored : {5, -1, 2}) {
-    OpenStage(2, stored);
+// A stored mode the game does not have plays the nearest series and is written back, as
+// every number read out of its range is.
+TEST_F(GameSceneTest, AStoredModeOutOfRangePlaysTheNearestSeriesAndIsWrittenBack) {
+  const struct {
+    int stored, plays;
+    const char* prefix;
+  } cases[] = {{5, 1, "Maze_Dark_"}, {-1, 0, "Maze_"}, {2, 1, "Maze_Dark_"}};
+  for (const auto& c : cases) {
+    OpenStage(2, c.stored);
     engine->Step();
-    EXPECT_EQ(gsm()->gameModeFlag, 0) << stored;
-    EXPECT_EQ(gsm()->gameModeName, "Maze_") << stored;
-    EXPECT_EQ(store->GetInt("ModeType", 99), 0) << stored;
+    EXPECT_EQ(gsm()->gameModeFlag, c.plays) << c.stored;
+    EXPECT_EQ(gsm()->gameModeName, c.prefix) << c.stored;
+    EXPECT_EQ(store->GetInt("ModeType", 99), c.plays) << c.stored;
   }
 }
 
@@ -678,6 +682,17 @@ TEST_F(GameSceneTest, RewardedVideoInTheDarkWidensTheMaskAndKeepsBothHints) {
   Tap("Canvas/LayerMain/Bn_Hint");
   EXPECT_EQ(store->GetInt("Hint", 0), 1);
   EXPECT_EQ(gsm()->darkMaskObj->transform().localScale, Vec3(3, 3, 3));
+}
+
+// A hint count below zero in the store (never written by the game) is no hints: the badge
+// says 0, the store is mended, and the no-hints panel answers the button.
+TEST_F(GameSceneTest, AHintCountBelowZeroIsNoHints) {
+  store->SetInt("Hint", -5);
+  Play(2);
+  EXPECT_EQ(gsm()->hintNumText->text, "0");
+  EXPECT_EQ(store->GetInt("Hint", 9), 0);
+  Tap("Canvas/LayerMain/Bn_Hint");
+  EXPECT_TRUE(Shown(gsm()->layerPanelTip));
 }
 
 TEST_F(GameSceneTest, NoHintsPanelClosesBackToPlay) {

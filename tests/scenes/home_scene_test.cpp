@@ -90,6 +90,38 @@ TEST_F(HomeSceneTest, AFirstStartSetsUpEveryLevelTheHintsAndTheTimeMode) {
     EXPECT_FALSE(store->HasKey(std::string(key))) << key;
 }
 
+// A profile with progress but no setup (its first run opened a level, not the home
+// screen): the setup fills in only what is missing, and the list shows what was played.
+TEST_F(HomeSceneTest, AFirstStartKeepsProgressMadeBeforeIt) {
+  for (int n = 1; n <= 3; ++n) Progress::SetLevel(Progress::kClassic, n, 4 - n);
+  Progress::SetLevel(Progress::kClassic, 4, Progress::kOpen);
+  store->Commit();
+  OpenHome();
+  EXPECT_EQ(Progress::GetLevel(Progress::kClassic, 3), 1);
+  EXPECT_EQ(Progress::GetLevel(Progress::kClassic, 5), Progress::kLocked);
+  EXPECT_EQ(Progress::Get(Progress::Hint), 5);
+  EXPECT_EQ(home()->classicModeStarTxt->text, "6 / 3000");
+  TapNamed("Bn_ClassicMode");
+  EXPECT_EQ(home()->LastClassicId, 4);
+  EXPECT_EQ(home()->classicStarNum->text, "6");
+}
+
+// Values out of range in the store are shown in range: no "-5" hint badge, no level
+// worth more than three stars.
+TEST_F(HomeSceneTest, LevelValuesOutOfRangeCountAsTheirNearestInRange) {
+  Progressed(Progress::kClassic, {7, 3, -5, 0});
+  store->Commit();
+  OpenHome();
+  EXPECT_EQ(home()->classicModeStarTxt->text, "6 / 3000");
+  TapNamed("Bn_ClassicMode");
+  EXPECT_EQ(home()->LastClassicId, 4);
+  EXPECT_EQ(home()->classicStarNum->text, "6");
+  ASSERT_NE(Slot(1), nullptr);
+  EXPECT_EQ(StarsShown(*Slot(1)), 3);
+  EXPECT_EQ(store->GetInt("Maze_1"), 3);
+  EXPECT_EQ(store->GetInt("Maze_3"), -1);
+}
+
 TEST_F(HomeSceneTest, ALaterStartWritesNothing) {
   Progressed(Progress::kClassic, {3, 0});
   Progress::Set(Progress::Hint, 2);

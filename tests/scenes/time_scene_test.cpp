@@ -126,12 +126,15 @@ TEST_F(TimeSceneTest, RestartPlaysTheNextMazeAndWrapsAfterTheLast) {
   }
 }
 
-TEST_F(TimeSceneTest, AStoredMazeNumberOutOfRangeStartsTheSetAgain) {
-  store->SetInt("TimeModeMaze", 57);
-  ASSERT_TRUE(engine->LoadSceneNow("TimeScene"));
-  ASSERT_TRUE(RunUntil([this] { return TimePlaying(); }, 400));
-  EXPECT_EQ(tsm()->timeMzeId, 0);
-  EXPECT_EQ(store->GetInt("TimeModeMaze", -1), 0);
+// A maze number that names no time-mode maze plays the nearest one and is written back.
+TEST_F(TimeSceneTest, AStoredMazeNumberOutOfRangePlaysTheNearestMaze) {
+  for (const auto& [stored, plays] : {std::pair{57, 30}, std::pair{-4, 0}}) {
+    store->SetInt("TimeModeMaze", stored);
+    ASSERT_TRUE(engine->LoadSceneNow("TimeScene"));
+    ASSERT_TRUE(RunUntil([this] { return TimePlaying(); }, 400)) << stored;
+    EXPECT_EQ(tsm()->timeMzeId, plays) << stored;
+    EXPECT_EQ(store->GetInt("TimeModeMaze", -1), plays) << stored;
+  }
 }
 
 TEST_F(TimeSceneTest, PauseHoldsTheClockAndSwipes) {

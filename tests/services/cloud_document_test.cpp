@@ -46,7 +46,7 @@ class CloudDocumentTest : public ::testing::Test {
 
 TEST_F(CloudDocumentTest, FirstRunBuildHasEveryMemberInOrderAndTheExactTextForm) {
   FirstRun();
-  Progress::SetFish(kClassic, 3, 2);  // never written by the game: saved as not taken
+  Progress::SetFish(kClassic, 3, 2);  // never written by the game: read in range, as taken
   Progress::SetFish(kClassic, 7, 1);
   const Document d = Built();
   ASSERT_EQ(d.size(), 2004u + 3u);
@@ -59,14 +59,14 @@ TEST_F(CloudDocumentTest, FirstRunBuildHasEveryMemberInOrderAndTheExactTextForm)
   EXPECT_EQ(m[2001], (std::pair<std::string, std::string>{"Hint", "5"}));
   EXPECT_EQ(m[2002], (std::pair<std::string, std::string>{"TimeModeMaze", "0"}));
   EXPECT_EQ(m[2003], (std::pair<std::string, std::string>{"TimeModeBest", "0"}));
-  EXPECT_EQ(m[2004], (std::pair<std::string, std::string>{"Maze_Fish_3", "0"}));
+  EXPECT_EQ(m[2004], (std::pair<std::string, std::string>{"Maze_Fish_3", "1"}));
   EXPECT_EQ(m[2005], (std::pair<std::string, std::string>{"Maze_Fish_7", "1"}));
   EXPECT_EQ(m[2006], (std::pair<std::string, std::string>{"Maze_Dark_Fish_2", "0"}));
 
   const std::string text = d.Text();
   EXPECT_EQ(text.rfind("{\"ID\":\"p1\", \"Maze_1\":\"0\", \"Maze_2\":\"-1\", ", 0), 0u) << text.substr(0, 60);
   const std::string tail =
-      "\"TimeModeBest\":\"0\", \"Maze_Fish_3\":\"0\", \"Maze_Fish_7\":\"1\", \"Maze_Dark_Fish_2\":\"0\"}";
+      "\"TimeModeBest\":\"0\", \"Maze_Fish_3\":\"1\", \"Maze_Fish_7\":\"1\", \"Maze_Dark_Fish_2\":\"0\"}";
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
   EXPECT_EQ(text.find('\n'), std::string::npos);
   EXPECT_EQ(text.find("  "), std::string::npos);

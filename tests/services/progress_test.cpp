@@ -1,9 +1,15 @@
-// The progress layer: key builders, the typed reads with their defaults, the boolean text
-// and the time-mode rotation, over a real store and with none.
+// The progress layer: key builders, the typed reads with their defaults and ranges, the
+// first-run setup, the boolean text and the time-mode rotation, over a real store and
+// with none.
 #include "services/progress.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "platform/log.h"
 #include "platform/prefs/prefs_store.h"
 #include "testing/temp_dir.h"
 
@@ -62,6 +68,123 @@ TEST(Progress, WithNoStoreReadsAreDefaultsAndWritesAreDropped) {
   EXPECT_EQ(Progress::Get(Progress::Hint), 0);
   EXPECT_TRUE(Progress::Get(Progress::Sfx));
   EXPECT_FALSE(Progress::Has("Install"));
+}
+
+// A number stored out of its key's range reads as the nearest value in range, as the
+// cloud reader takes it; in the game's store it is written back so, with a warning.
+TEST(Progress, NumbersOutOfRangeReadInRangeAndAreWrittenBackToTheGameStore) {
+  using namespace Progress;
+  const struct {
+    const char* key;
+    int32_t stored, read;
+    std::function<int32_t(const PrefsStore*)> get;  // null: the game's store
+  } ints[] = {
+      {"Hint", -5, 0, [](const PrefsStore* s) { return Get(Hint, s); }},
+      {"Maze_12", 7, 3, [](const PrefsStore* s) { return GetLevel(kClassic, 12, s); }},
+      {"Maze_Dark_3", -5, -1, [](const PrefsStore* s) { return GetLevel(kDark, 3, s); }},
+      {"Maze_Fish_4", 2, 1, [](const PrefsStore* s) { return GetFish(kClassic, 4, s); }},
+      {"Maze_Dark_Fish_4", -1, 0, [](const PrefsStore* s) { return GetFish(kDark, 4, s); }},
+      {"TimeModeMaze", 57, 30, [](const PrefsStore* s) { return Get(TimeModeMaze, s); }},
+      {"SelectMaze", 1001, 1000, [](const PrefsStore* s) { return Get(SelectMaze, s); }},
+      {"SelectMaze", 0, 1, [](const PrefsStore* s) { return GetOr(SelectMaze, 1, s); }},
+      {"ModeType", 5, 1, [](const PrefsStore* s) { return Get(ModeType, s); }},
+      {"IsAutoLogin", 7, 1, [](const PrefsStore* s) { return Get(IsAutoLogin, s); }},
+      {"hasRate", -1, 0, [](const PrefsStore* s) { return Get(HasRate, s); }},
+  };
+  for (bool gameStore : {true, false}) {
+    SCOPED_TRACE(gameStore ? "the game's store" : "another store");
+    TempDir dir;
+    auto store = PrefsStore::Open(dir / "prefs.db");
+    ASSERT_TRUE(store);
+    PrefsStore::SetCurrent(gameStore ? store.get() : nullptr);
+    const PrefsStore* s = store.get();
+    for (const auto& c : ints) {
+      store->SetInt(c.key, c.stored);
+      LogCapture log;
+      const int32_t read = c.get(gameStore ? nullptr : s);
+      EXPECT_EQ(read, c.read) << c.key << " " << c.stored;
+      EXPECT_EQ(store->GetInt(c.key), gameStore ? c.read : c.stored) << c.key << " " << c.stored;
+      EXPECT_EQ(log.Count(LogLevel::Warning), gameStore ? 1 : 0) << c.key;
+      if (gameStore) EXPECT_TRUE(log.Contains(c.key)) << c.key;
+    }
+    for (float stored : {-4.0f, std::nanf(""), std::numeric_limits<float>::infinity()}) {
+      store->SetFloat("TimeModeBest", stored);
+      EXPECT_EQ(Get(TimeModeBest, gameStore ? nullptr : s), 0.0f) << stored;
+      const float now = store->GetFloat("TimeModeBest", 9.0f);
+      if (gameStore) EXPECT_EQ(now, 0.0f) << stored;
+      if (!gameStore) EXPECT_FALSE(now == 0.0f) << stored;
+    }
+    // In range (or absent): read as it is, nothing written.
+    store->Commit();
+    store->SetInt("Maze_5", 3);
+    store->SetInt("SelectMaze", 7);
+    EXPECT_EQ(GetLevel(kClassic, 5, s), 3);
+    EXPECT_EQ(GetLevel(kClassic, 6, s), 0);
+    EXPECT_EQ(Get(SelectMaze, s), 7);
+    EXPECT_EQ(store->PendingCount(), 2u);
+    PrefsStore::SetCurrent(nullptr);
+  }
+}
+
+// The first-run setup gives a new profile its start and keeps whatever a profile already
+// holds: progress made before it (a level opened straight from a link), or a store from
+// before the setup kept to this rule.
+TEST(Progress, FirstRunWritesOnlyWhatIsAbsent) {
+  using namespace Progress;
+  TempDir dir;
+  auto store = PrefsStore::Open(dir / "prefs.db");
+  ASSERT_TRUE(store);
+  PrefsStore* s = store.get();
+
+  // A new profile: the whole start.
+  ASSERT_TRUE(FirstRun(s));
+  for (int mode : {kClassic, kDark}) {
+    EXPECT_EQ(store->GetInt(LevelKey(mode, 1), 9), kOpen);
+    for (int n = 2; n <= kLastLevel; ++n) ASSERT_EQ(store->GetInt(LevelKey(mode, n), 9), kLocked) << n;
+  }
+  EXPECT_EQ(store->GetInt("Hint"), kStartingHints);
+  EXPECT_EQ(store->GetInt("TimeModeMaze", 9), 0);
+  EXPECT_EQ(store->GetFloat("TimeModeBest", 9.0f), 0.0f);
+  EXPECT_EQ(store->GetInt("Install"), 1);
+  EXPECT_EQ(store->PendingCount(), 2004u);
+  ASSERT_TRUE(store->Commit());
+  // Set up: a second run writes nothing.
+  EXPECT_FALSE(FirstRun(s));
+  EXPECT_EQ(store->PendingCount(), 0u);
+}
+
+TEST(Progress, FirstRunKeepsProgressMadeBeforeIt) {
+  using namespace Progress;
+  TempDir dir;
+  auto store = PrefsStore::Open(dir / "prefs.db");
+  ASSERT_TRUE(store);
+  PrefsStore* s = store.get();
+  // Levels 1..54 cleared from a level link, 55 opened by the last clear; dark 3 played
+  // straight from the command line with dark level 1 locked; two hints and a best time.
+  for (int n = 1; n <= 54; ++n) SetLevel(kClassic, n, 1 + n % 3, s);
+  SetLevel(kClassic, 55, kOpen, s);
+  SetLevel(kDark, 1, kLocked, s);
+  SetLevel(kDark, 3, 2, s);
+  SetLevel(kDark, 4, kOpen, s);
+  SetFish(kClassic, 7, 1, s);
+  Set(Hint, 2, s);
+  Set(TimeModeBest, 41.5f, s);
+  ASSERT_TRUE(store->Commit());
+
+  ASSERT_TRUE(FirstRun(s));
+  for (int n = 1; n <= 54; ++n) ASSERT_EQ(GetLevel(kClassic, n, s), 1 + n % 3) << n;
+  EXPECT_EQ(GetLevel(kClassic, 55, s), kOpen);
+  EXPECT_EQ(GetLevel(kClassic, 56, s), kLocked);
+  EXPECT_EQ(GetLevel(kDark, 1, s), kOpen);  // level 1 is always open
+  EXPECT_EQ(GetLevel(kDark, 2, s), kLocked);
+  EXPECT_EQ(GetLevel(kDark, 3, s), 2);
+  EXPECT_EQ(GetLevel(kDark, 4, s), kOpen);
+  EXPECT_EQ(GetLevel(kDark, 5, s), kLocked);
+  EXPECT_EQ(GetFish(kClassic, 7, s), 1);
+  EXPECT_EQ(Get(Hint, s), 2);
+  EXPECT_EQ(Get(TimeModeBest, s), 41.5f);
+  EXPECT_EQ(Get(TimeModeMaze, s), 0);
+  EXPECT_TRUE(Has(Install.name, s));
 }
 
 TEST(Progress, BoolTextParsesWithoutCase) {
