@@ -270,6 +270,8 @@ int main(int argc, char** argv) {
     status = 1;
   }
   ShutdownSdks();
-  if (!store->Commit()) status = 1;
+  // The last commit. When it cannot save, what the run kept in memory is lost: the store
+  // says so as it closes, and the exit status too (a run that wrote nothing lost nothing).
+  if (!store->Commit() && store->PendingCount() > 0) status = 1;
   return status;
 }

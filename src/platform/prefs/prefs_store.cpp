@@ -183,14 +183,22 @@ std::string FolderOf(const std::string& path) {
   return folder.empty() ? "." : folder;
 }
 
-// A store file with content in a folder that cannot be written, and no log beside it
-// holding commits not yet folded into the file.
-bool InFrozenFolder(const std::string& path) {
+bool HasContent(const std::string& path) {
   std::error_code ec;
-  if (::access(FolderOf(path).c_str(), W_OK) == 0 || !fs::is_regular_file(path, ec) || fs::file_size(path, ec) == 0)
-    return false;
+  return fs::is_regular_file(path, ec) && fs::file_size(path, ec) > 0;
+}
+
+// A store file with content and no log beside it holding commits not yet folded into
+// the file: the file alone is the whole store.
+bool WholeOnDisk(const std::string& path) {
+  std::error_code ec;
   const std::string wal = path + "-wal";
-  return !fs::exists(wal, ec) || fs::file_size(wal, ec) == 0;
+  return HasContent(path) && (!fs::exists(wal, ec) || fs::file_size(wal, ec) == 0);
+}
+
+// Such a store in a folder that cannot be written.
+bool InFrozenFolder(const std::string& path) {
+  return ::access(FolderOf(path).c_str(), W_OK) != 0 && WholeOnDisk(path);
 }
 
 // The store as an SQLite URI that reads the file as it is, taking no locks and making
@@ -224,7 +232,8 @@ struct PrefsOpener {
   sqlite3* db = nullptr;
   PrefsStore::Map entries;
   int skipped = 0;
-  std::string why;  // on Corrupt or Failed
+  bool asOnDisk = false;  // read the file as it lies, writing nothing (see Run)
+  std::string why;        // on Corrupt or Failed
 
   ~PrefsOpener() { sqlite3_close_v2(db); }
 
@@ -255,9 +264,10 @@ struct PrefsOpener {
   // loads it; then sets the journal mode and tests that it can be written. An empty
   // database (a new file) is Fresh: the caller makes the store and opens it again.
   Outcome Run() {
-    // In a folder that cannot be written SQLite cannot make the log files it reads a
-    // store through; a store with no log to fold in is then read as it lies on disk.
-    const bool frozen = InFrozenFolder(path);
+    // In a folder that cannot be written (or on a full disk) SQLite cannot make the log
+    // files it reads a store through; a store with no log to fold in is then read as it
+    // lies on disk.
+    const bool frozen = asOnDisk || InFrozenFolder(path);
     // A store is used from one thread only, so its connection takes no locks of its own
     // (NOMUTEX: every call would otherwise lock and unlock the connection's mutex).
     int rc = frozen ? sqlite3_open_v2(ImmutableUri(path).c_str(), &db,
@@ -360,9 +370,12 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& path) {
   };
 
   bool created = false, movedAside = false;
+  // Why the store could not be opened for writing, when it is read as it lies on disk.
+  std::string readOnlyWhy;
   for (;;) {
     PrefsOpener op;
     op.path = path;
+    op.asOnDisk = !readOnlyWhy.empty();
     Outcome outcome = Outcome::Ok;
     if (HasForeignHeader(path)) {
       outcome = Outcome::Corrupt;
@@ -378,7 +391,8 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& path) {
       op.db = nullptr;
       store->entries_ = std::move(op.entries);
       if (store->put_ == nullptr) return nullptr;  // logged by the constructor
-      if (const std::string fault = store->WriteFault(); !fault.empty()) {
+      const std::string fault = readOnlyWhy.empty() ? store->WriteFault() : readOnlyWhy;
+      if (!fault.empty()) {
         store->saving_ = false;
         Debug::LogError("PrefsStore: " + path + " cannot be written (" + fault +
                         "); progress is kept in memory until it can be saved");
@@ -387,13 +401,27 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& path) {
     }
     sqlite3_close_v2(op.db);
     op.db = nullptr;
+    if (outcome == Outcome::Failed && readOnlyWhy.empty() && WholeOnDisk(path)) {
+      // A store that is there but cannot be opened as usual: on a full disk SQLite
+      // cannot make the shared-memory file it reads through. Its file alone holds
+      // everything: read it as it lies, and play on from memory.
+      readOnlyWhy = op.why;
+      continue;
+    }
     if (outcome == Outcome::Fresh && !created) {
       // Nothing in it (a new or empty file): journal files beside it describe nothing
       // either, and must not be paired with the new store.
       for (const char* s : kCompanionSuffixes) std::remove((path + s).c_str());
-      if (!CreateFresh(path, op.why)) outcome = Outcome::Failed;
       created = true;
-      if (outcome != Outcome::Failed) continue;
+      if (CreateFresh(path, op.why)) continue;
+      // No room for even an empty store (a full disk): there is nothing on disk to
+      // lose, so the game starts from memory, and the store is made at the first
+      // commit that can make it.
+      std::unique_ptr<PrefsStore> store(new PrefsStore(path, nullptr, lock));
+      store->saving_ = false;
+      Debug::LogError("PrefsStore: cannot make " + path + " (" + op.why +
+                      "); progress is kept in memory until it can be saved");
+      return store;
     }
     if (outcome != Outcome::Corrupt || movedAside) {
       if (outcome == Outcome::Fresh) op.why = "a new store reads as empty";
@@ -420,10 +448,10 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& path) {
 std::string PrefsStore::DefaultPath() { return Files::Combine(Files::persistentDataPath(), "prefs.db"); }
 
 PrefsStore::PrefsStore(std::string path, sqlite3* db, int lockFd) : path_(std::move(path)), db_(db), lockFd_(lockFd) {
-  Prepare();
+  if (db_ != nullptr) Prepare(true);
 }
 
-bool PrefsStore::Prepare() {
+bool PrefsStore::Prepare(bool log) {
   const struct {
     sqlite3_stmt** out;
     const char* sql;
@@ -435,7 +463,7 @@ bool PrefsStore::Prepare() {
   };
   for (const auto& s : stmts) {
     if (sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.out, nullptr) != SQLITE_OK) {
-      Debug::LogError("PrefsStore: " + path_ + ": cannot prepare \"" + s.sql + "\": " + sqlite3_errmsg(db_));
+      if (log) Debug::LogError("PrefsStore: " + path_ + ": cannot prepare \"" + s.sql + "\": " + sqlite3_errmsg(db_));
       Finalize();
       return false;
     }
@@ -484,11 +512,16 @@ std::string PrefsStore::Reconnect() {
   }
   if (db_ != nullptr && begin_ != nullptr && sqlite3_db_readonly(db_, "main") == 0) return WriteFault();
   if (::access(FolderOf(path_).c_str(), W_OK) != 0) return "its folder is read-only";  // keep what reads
-  // A connection opened on a read-only file stays read-only (and one that failed to
-  // open is no connection): open it again.
+  // A connection opened on a read-only file (or read as the file lies) stays read-only,
+  // and one that failed to open is no connection: open it again.
   Finalize();
   sqlite3_close_v2(db_);
   db_ = nullptr;
+  if (!HasContent(path_)) {
+    // Never made (no room for it when the game started): make it now.
+    for (const char* s : kCompanionSuffixes) std::remove((path_ + s).c_str());
+    if (std::string why; !CreateFresh(path_, why)) return why;
+  }
   // SQLite makes the log files with the store file's mode: made while it was read-only,
   // they stay read-only after it is writable again.
   struct stat st {};
@@ -506,7 +539,11 @@ std::string PrefsStore::Reconnect() {
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-  if (!Prepare()) return "cannot prepare its statements";
+  if (!Prepare(false)) {
+    // Quietly: a retry that fails is not news (the failure was said once).
+    const std::string why = std::string("cannot prepare its statements: ") + sqlite3_errmsg(db_);
+    return why;
+  }
   return WriteFault();
 }
 

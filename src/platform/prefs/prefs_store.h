@@ -36,9 +36,12 @@ class PrefsStore {
   // -wal/-shm/-journal files) to a name beside it, an error line is logged, and a fresh
   // store starts there. A new store is made whole beside `path` and renamed onto it.
   // A store that opens but cannot be written opens with saving() false (one error
-  // line). Returns null, with an error line, only when no store can be had at `path`
-  // at all (the folder cannot be made, the file cannot be opened, or another store
-  // holds it: the lock file "<path>.lock").
+  // line). So does one on a full disk: a store there is read as its file lies (SQLite
+  // cannot make the files it reads through), and one that cannot even be made starts
+  // empty in memory and is made at the first commit that can. Returns null, with an
+  // error line, only when no store can be had at `path` at all (the folder cannot be
+  // made, the file cannot be read, or another store holds it: the lock file
+  // "<path>.lock").
   static std::unique_ptr<PrefsStore> Open(const std::string& path);
   static std::string DefaultPath();  // Files::persistentDataPath() + "/prefs.db"
 
@@ -91,7 +94,7 @@ class PrefsStore {
   using Map = std::unordered_map<std::string, Entry>;
 
   PrefsStore(std::string path, sqlite3* db, int lockFd);
-  bool Prepare();
+  bool Prepare(bool log);  // `log`: say in an error line what could not be prepared
   void Finalize();
   // Why the connection cannot write ("" when it can): read-only, or the write lock
   // cannot be taken.

@@ -76,6 +76,62 @@ TEST(PrefsSaving, ADiskThatFillsKeepsTheWritesForWhenItCanSave) {
   EXPECT_EQ(reopened->GetString("save").size(), 300000u);
 }
 
+// A disk already full when the game starts: a store there is read as its file lies (SQLite
+// has no room for the shared-memory file it reads through), one that cannot even be made
+// starts empty in memory. Either plays on, hears of it once, and saves (making the new
+// store) at the first commit after room is back.
+TEST(PrefsSaving, ADiskFullAtTheStartPlaysOnAndSavesOnceThereIsRoom) {
+  const struct {
+    const char* what;
+    bool made;  // the store exists from an earlier run
+    const char* says;
+  } cases[] = {
+      {"an existing store", true, " cannot be written ("},
+      {"a new store", false, "cannot make "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string path = dir / "prefs.db";
+    if (c.made) {
+      auto store = PrefsStore::Open(path);
+      ASSERT_NE(store, nullptr);
+      store->SetInt("Maze_1", 2);
+      ASSERT_TRUE(store->Commit());
+    }
+    LogCapture log;
+    std::unique_ptr<PrefsStore> store;
+    {
+      // No file may grow past 16 KiB: less than SQLite's 32 KiB shared-memory file, and
+      // less than a new store's first write to its log.
+      FileSizeLimit full(16 * 1024);
+      store = PrefsStore::Open(path);
+      ASSERT_NE(store, nullptr);
+      EXPECT_FALSE(store->saving());
+      EXPECT_EQ(log.Count(LogLevel::Error), 1);
+      EXPECT_TRUE(log.Contains(c.says, LogLevel::Error)) << log.lines().front().text;
+      EXPECT_EQ(store->GetInt("Maze_1", -9), c.made ? 2 : -9);
+      store->SetInt("Maze_1", 3);
+      store->SetInt("Install", 1);
+      for (int retry = 0; retry < 20; ++retry) EXPECT_FALSE(store->Commit());
+      EXPECT_EQ(log.Count(LogLevel::Error), 1);
+      EXPECT_EQ(store->GetInt("Maze_1"), 3);  // the game plays on from memory
+    }
+    EXPECT_TRUE(store->Commit());
+    EXPECT_TRUE(store->saving());
+    EXPECT_TRUE(log.Contains("saving works again; 2 writes", LogLevel::Warning));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    store->SetInt("Hint", 5);  // and every frame after
+    EXPECT_TRUE(store->Commit());
+    store.reset();
+    auto reopened = PrefsStore::Open(path);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetInt("Maze_1"), 3);
+    EXPECT_EQ(reopened->GetInt("Install"), 1);
+    EXPECT_EQ(reopened->GetInt("Hint"), 5);
+  }
+}
+
 // A read-only store file, or a store in a read-only folder: found out when it opens,
 // not at the first commit; read as usual; saved once it can be written again.
 TEST(PrefsSaving, AStoreThatCannotBeWrittenOpensNotSavingAndSavesOnceItCan) {
