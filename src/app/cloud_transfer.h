@@ -8,3 +8,8 @@
 
 // Call with the progress store of the profile open and the game services configured.
 int RunCloudTransfer(const AppOptions& options);
+
+// `mazegame --data-dir D --services URL --player NAME --password-file F --account create`:
+// makes the account on the maze-server and signs this device in (it keeps the token, never
+// the password); prints one line; 0 when made, 1 when not (the server's reason).
+int RunAccountCreation(const AppOptions& options);

@@ -8,12 +8,14 @@
 #include "platform/files.h"
 #include "platform/object.h"
 #include "sdk/local/local_game_services.h"
+#include "sdk/remote/remote_game_services.h"
 #include "services/gpgs_ids.h"
 #include "services/gpgs_manager.h"
 #include "services/leaderboard_manager.h"
 
 namespace {
 std::shared_ptr<LocalGameServices> g_services;
+std::shared_ptr<RemoteGameServices> g_remote;
 }  // namespace
 
 void DefineGameCatalogue(LocalGameServices& s) {
@@ -68,12 +70,13 @@ class GpgsManagerAfterSetup : public Behaviour<GpgsManagerAfterSetup> {
 GameObject* InstallGameServiceManagers(const std::string& waitPastScene) {
   GameObject* o = NewObject("GameServices");
   DontDestroyOnLoad(o);
+  if (g_remote) o->AddComponent<RemoteServicesPump>()->services = g_remote;
   o->AddComponent<LeaderboardManager>();
   o->AddComponent<GpgsManagerAfterSetup>()->waitPast = waitPastScene;
   return o;
 }
 
-const char* GameServicesModes() { return "off|local|fail"; }
+const char* GameServicesModes() { return "off|local|fail|remote"; }
 
 std::string CloudDirFor(const std::string& flag) {
   if (!flag.empty()) return flag;
@@ -83,7 +86,21 @@ std::string CloudDirFor(const std::string& flag) {
 
 bool ConfigureGameServices(const GameServicesSetup& setup, std::string& error) {
   std::shared_ptr<LocalGameServices> next;
-  if (setup.mode == "local" || setup.mode == "fail") {
+  std::shared_ptr<RemoteGameServices> remote;
+  if (setup.mode == "remote") {
+    RemoteGameServicesConfig c;
+    c.url = setup.url;
+    c.name = setup.signInAs;
+    c.password = setup.password;
+    c.createAccount = setup.createAccount;
+    c.deviceStorePath = Files::Combine(Files::persistentDataPath(), "services.db");
+    std::string why;
+    remote = RemoteGameServices::Create(std::move(c), &why);
+    if (!remote) {
+      error = "mazegame: --services " + setup.url + ": " + why;
+      return false;
+    }
+  } else if (setup.mode == "local" || setup.mode == "fail") {
     LocalGameServicesConfig c;
     c.mode = setup.mode == "fail" ? LocalGameServicesConfig::Mode::Fail : LocalGameServicesConfig::Mode::Local;
     c.cloudDir = CloudDirFor(setup.cloudDir);
@@ -96,13 +113,16 @@ bool ConfigureGameServices(const GameServicesSetup& setup, std::string& error) {
     return false;
   }
   g_services = std::move(next);
-  games::GameServices::SetCurrent(g_services.get());
+  g_remote = std::move(remote);
+  games::GameServices::SetCurrent(g_remote ? static_cast<games::GameServices*>(g_remote.get()) : g_services.get());
   return true;
 }
 
 LocalGameServices* ConfiguredLocalServices() { return g_services.get(); }
+RemoteGameServices* ConfiguredRemoteServices() { return g_remote.get(); }
 
 void ShutdownGameServices() {
   games::GameServices::SetCurrent(nullptr);
   g_services.reset();
+  g_remote.reset();
 }

@@ -2,17 +2,23 @@
 //   "off"    no platform: nobody signs in, every sign-in fails at once
 //   "local"  our local services with a cloud folder (accounts, scores, saved games)
 //   "fail"   our local services where every sign-in fails (tests of the failure paths)
+//   "remote" a maze-server at `url` (sign-in with the token this device keeps, or with
+//            `signInAs` and `password`)
 // and, as scene configuration, makes the persistent object that holds the two managers.
 #pragma once
 #include <string>
 
 class GameObject;
 class LocalGameServices;
+class RemoteGameServices;
 
 struct GameServicesSetup {
   std::string mode = "local";
   std::string cloudDir;  // empty: CloudDirFor("")
   std::string signInAs;  // non-empty: sign in as this name without the panel
+  std::string url;       // "remote": the server's http://HOST:PORT
+  std::string password;  // "remote": signInAs's password
+  bool createAccount = false;  // "remote": make signInAs's account first
 };
 
 // The cloud folder of a run: `flag` when given, else $MAZEGAME_CLOUD_DIR, else "cloud"
@@ -21,11 +27,13 @@ std::string CloudDirFor(const std::string& flag);
 // False with `error` set (one line) for an unknown mode. Call before the first scene
 // loads; calling again replaces the choice. The platform knows the game's catalogue.
 bool ConfigureGameServices(const GameServicesSetup& setup, std::string& error);
-const char* GameServicesModes();  // "off|local|fail"
+const char* GameServicesModes();  // "off|local|fail|remote"
 // Tells our local platform the game's five achievements and two boards.
 void DefineGameCatalogue(LocalGameServices& services);
-// Our local services of the run; null with services off.
+// Our local services of the run; null with services off or remote.
 LocalGameServices* ConfiguredLocalServices();
+// The maze-server's services of the run; null unless remote.
+RemoteGameServices* ConfiguredRemoteServices();
 // Takes the services of the run away (end of the program, tests).
 void ShutdownGameServices();
 // The two managers of the run, on one object that survives scene switches (call once a

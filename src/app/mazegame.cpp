@@ -127,6 +127,20 @@ std::optional<Stop> ConfigureSdks(const AppOptions& opts) {
   GameServicesSetup services;
   services.mode = ServicesModeName(opts.services);
   services.cloudDir = opts.cloudDir;
+  services.url = opts.servicesUrl;
+  if (opts.services == ServicesMode::Remote) {
+    services.signInAs = opts.player;
+    services.createAccount = opts.createAccount;
+    if (!opts.passwordFile.empty()) {
+      // The first line of the file; the password is never written anywhere.
+      const std::optional<std::string> text = Files::ReadAllAtMost(opts.passwordFile, 4096);
+      if (!text) {
+        std::fprintf(stderr, "mazegame: --password-file cannot read %s\n", Debug::Quote(opts.passwordFile).c_str());
+        return Stop{2};
+      }
+      services.password = text->substr(0, text->find_first_of("\r\n"));
+    }
+  }
   if (!ConfigureGameServices(services, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return Stop{2};
@@ -261,7 +275,9 @@ int main(int argc, char** argv) {
   if (std::optional<Stop> stop = ConfigureSdks(opts)) return stop->status;
 
   int status = 0;
-  if (opts.cloud != CloudAction::None) {
+  if (opts.createAccount) {
+    status = RunAccountCreation(opts);
+  } else if (opts.cloud != CloudAction::None) {
     status = RunCloudTransfer(opts);
   } else if (std::unique_ptr<Backend> backend = MakeBackend(opts, error)) {
     status = RunGame(std::move(backend), opts, *store, std::move(script));

@@ -146,12 +146,26 @@ const std::vector<Flag>& Flags() {
                "the sign-in panel as a player would)",
        .onSwitch = [](AppOptions& o) { o.bot = true; }},
       {.name = "--services",
-       .help = "no game services (every sign-in fails), our local ones (the default), or local ones where "
-               "every sign-in fails",
-       .words = {{"off", static_cast<int>(ServicesMode::Off)},
-                 {"local", static_cast<int>(ServicesMode::Local)},
-                 {"fail", static_cast<int>(ServicesMode::Fail)}},
-       .onWord = [](AppOptions& o, int v) { o.services = static_cast<ServicesMode>(v); }},
+       .value = "off|local|fail|URL",
+       .help = "no game services (every sign-in fails), our local ones (the default), local ones where "
+               "every sign-in fails, or a maze-server at http://HOST:PORT",
+       .wants = "off, local, fail or http://HOST:PORT",
+       .onText =
+           [](AppOptions& o, const std::string& v) {
+             if (v == "off") {
+               o.services = ServicesMode::Off;
+             } else if (v == "local") {
+               o.services = ServicesMode::Local;
+             } else if (v == "fail") {
+               o.services = ServicesMode::Fail;
+             } else if (v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0) {
+               o.services = ServicesMode::Remote;
+               o.servicesUrl = v;
+             } else {
+               return false;
+             }
+             return true;
+           }},
       {.name = "--cloud-dir",
        .value = "DIR",
        .help = "the cloud folder of accounts, scores and saves (default: $MAZEGAME_CLOUD_DIR, else \"cloud\" "
@@ -190,6 +204,21 @@ const std::vector<Flag>& Flags() {
              o.player = v;
              return true;
            },
+       .transfer = true},
+      {.name = "--password-file",
+       .value = "FILE",
+       .help = "with a maze-server: the file whose first line is --player's password (never kept)",
+       .onText =
+           [](AppOptions& o, const std::string& v) {
+             o.passwordFile = v;
+             return true;
+           },
+       .transfer = true},
+      {.name = "--account",
+       .help = "with a maze-server: make --player's account (with --password-file's password), sign in and "
+               "keep the sign-in on this device; prints one line",
+       .words = {{"create", 1}},
+       .onWord = [](AppOptions& o, int) { o.createAccount = true; },
        .transfer = true},
       {.name = "--cloud",
        .help = "save the progress to the cloud folder, or load it from there (keeping the best of both), as "
@@ -277,6 +306,7 @@ const char* ServicesModeName(ServicesMode mode) {
   switch (mode) {
     case ServicesMode::Off: return "off";
     case ServicesMode::Fail: return "fail";
+    case ServicesMode::Remote: return "remote";
     case ServicesMode::Local: break;
   }
   return "local";
@@ -294,6 +324,8 @@ std::string UsageText() {
   Wrap(text, runLine, kRun.size(), kRun.size(), kUsageWidth);
   text += "\n       mazegame " + Form("--data-dir") + " [" + Form("--cloud-dir") + "] [" + Form("--player") + "] " +
           Form("--cloud") + "\n";
+  text += "       mazegame " + Form("--data-dir") + " --services~URL " + Form("--player") + " " +
+          Form("--password-file") + " " + Form("--account") + "|" + Form("--cloud") + "\n";
   // The notes, in a column after the flags' names.
   constexpr size_t kNotes = 20;
   for (const Flag& f : Flags()) {
@@ -400,12 +432,20 @@ CommandLine ParseOptions(int argc, char** argv) {
     }
     if (!Apply(*f, v, o, c.error)) return c;
   }
-  if (!o.player.empty() && o.cloud == CloudAction::None) {
+  if (!o.player.empty() && o.cloud == CloudAction::None && !o.createAccount) {
     c.error = "mazegame: --player names who --cloud save|load signs in as; give --cloud too";
     return c;
   }
-  if (o.cloud != CloudAction::None && o.services != ServicesMode::Local) {
-    c.error = "mazegame: --cloud needs the local game services (drop --services)";
+  if (o.cloud != CloudAction::None && o.services != ServicesMode::Local && o.services != ServicesMode::Remote) {
+    c.error = "mazegame: --cloud needs game services (drop --services, or give a maze-server's address)";
+    return c;
+  }
+  if ((o.createAccount || !o.passwordFile.empty()) && o.services != ServicesMode::Remote) {
+    c.error = "mazegame: --account and --password-file go with --services http://HOST:PORT";
+    return c;
+  }
+  if (o.createAccount && (o.player.empty() || o.passwordFile.empty())) {
+    c.error = "mazegame: --account create needs --player NAME and --password-file FILE";
     return c;
   }
   if (!CheckSceneFlags(o, c.error)) return c;

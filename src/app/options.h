@@ -14,7 +14,7 @@ const char* AdsModeName(AdsMode mode);
 
 // Which game services a run uses: none (every sign-in fails at once), our local ones
 // with a cloud folder (the default), or local ones where every sign-in fails (tests).
-enum class ServicesMode { Local, Off, Fail };
+enum class ServicesMode { Local, Off, Fail, Remote };
 // The --services word of a mode.
 const char* ServicesModeName(ServicesMode mode);
 
@@ -45,7 +45,10 @@ struct AppOptions {
   bool verbose = false;                         // --verbose: every log line on the terminal, not only errors
   std::string input;                            // --input FILE: a frame-numbered input script played into the run
   std::string record;                           // --record FILE: the run's input written as such a script
-  ServicesMode services = ServicesMode::Local;  // --services off|local|fail
+  ServicesMode services = ServicesMode::Local;  // --services off|local|fail|URL
+  std::string servicesUrl;                      // --services http://HOST:PORT: a maze-server
+  std::string passwordFile;                     // --password-file FILE: the player's password
+  bool createAccount = false;                   // --account create
   std::string cloudDir;                         // --cloud-dir DIR: the cloud folder of the game services
   std::string player;                           // --player NAME: who the command-line transfer signs in as
   CloudAction cloud = CloudAction::None;        // --cloud save|load: transfer, print one line, exit

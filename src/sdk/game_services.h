@@ -79,7 +79,8 @@ class GameServices {
   virtual std::string PlayerId() const = 0;    // empty while signed out
   virtual std::string PlayerName() const = 0;  // empty while signed out
 
-  // Achievements and leaderboards of the signed-in player; dropped while signed out.
+  // Achievements and leaderboards of the signed-in player. While signed out a platform
+  // drops them, or keeps them to send once a player signs in (the server's does).
   // Progress 100 unlocks an achievement.
   virtual void ReportProgress(const std::string& achievementId, double progress, ReportCallback onDone) = 0;
   virtual void ReportScore(int64_t score, const std::string& leaderboardId, ReportCallback onDone) = 0;

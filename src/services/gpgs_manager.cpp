@@ -69,7 +69,8 @@ void GpgsManager::OnSignInResult(bool success) {
 // ---- Achievements, the time board, the screens -------------------------------------------
 
 void GpgsManager::SendGoogleAchievement(GooglePlayeGameAchiveType type_, int32_t value_) {
-  if (type_ != GooglePlayeGameAchiveType::StageClear || !IsGoogleLogin() || value_ < 10) return;
+  // Signed out too: a platform that keeps reports for later (a server's) sends them then.
+  if (type_ != GooglePlayeGameAchiveType::StageClear || value_ < 10) return;
   Social::ReportProgress(AchievementArr[0], 100.0);
   static constexpr int32_t kThresholds[] = {20, 30, 40, 50};
   for (size_t i = 0; i < std::size(kThresholds); ++i) {
@@ -79,7 +80,6 @@ void GpgsManager::SendGoogleAchievement(GooglePlayeGameAchiveType type_, int32_t
 }
 
 void GpgsManager::SendGoogleTimeRanking(float value_) {
-  if (!IsGoogleLogin()) return;
   // Whole seconds in milliseconds; out-of-range values are kept within a 64-bit score.
   int64_t score = 0;
   if (std::isfinite(value_)) {

@@ -68,11 +68,12 @@ TEST(Options, WrongFlagsGetOneClearLine) {
       {{"--time-maze", "-1"}, "--time-maze wants a maze number from 0 to 30"},
       {{"--ads", "on"}, "--ads wants off, local, instant or offline"},
       {{"--ads"}, "--ads needs a value"},
-      {{"--services", "on"}, "--services wants off, local or fail"},
+      {{"--services", "on"}, "--services wants off, local, fail or http://HOST:PORT"},
+      {{"--account", "create", "--player", "Ann"}, "--account and --password-file go with --services http://HOST:PORT"},
       {{"--cloud", "sync"}, "--cloud wants save or load"},
       {{"--cloud-dir", ""}, "--cloud-dir needs a non-empty value"},
       {{"--player", "Ann"}, "--player names who --cloud save|load signs in as"},
-      {{"--cloud", "save", "--services", "off"}, "--cloud needs the local game services"},
+      {{"--cloud", "save", "--services", "off"}, "--cloud needs game services"},
   };
   for (const auto& [args, expected] : cases) {
     std::string error;

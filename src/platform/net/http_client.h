@@ -1,0 +1,43 @@
+// A small HTTP/1.1 client for the game's own services: one request per connection, plain
+// http://, a deadline on the whole exchange, a bound on the answer's size. It blocks: call it
+// from a worker thread, never from the frame loop.
+#pragma once
+#include <map>
+#include <optional>
+#include <string>
+
+namespace Net {
+
+struct Url {
+  std::string host;  // a name or an address ("[::1]" written without brackets here)
+  int port = 80;
+  std::string prefix;  // the path the URL names, without a trailing "/" ("" for the root)
+};
+// The parts of "http://HOST[:PORT][/PATH]"; none with `why` set for anything else (https
+// included: this build speaks plain HTTP to its services).
+std::optional<Url> ParseUrl(const std::string& text, std::string* why = nullptr);
+
+struct Request {
+  std::string method = "GET";
+  std::string path;  // from "/", appended to the URL's prefix
+  std::map<std::string, std::string> headers;
+  std::string body;
+};
+
+struct Response {
+  int status = 0;                              // 0: no answer (error says why)
+  std::string error;                           // words for the log when there was no answer
+  std::map<std::string, std::string> headers;  // names in lower case
+  std::string body;
+  std::string Header(const std::string& lowerName) const {
+    auto it = headers.find(lowerName);
+    return it == headers.end() ? std::string() : it->second;
+  }
+};
+
+inline constexpr size_t kMaxResponseBytes = 8u << 20;
+
+// Sends `request` to `url` and reads the answer, all within `timeoutSeconds`.
+Response Send(const Url& url, const Request& request, int timeoutSeconds = 10);
+
+}  // namespace Net

@@ -1,0 +1,461 @@
+#include "sdk/remote/remote_game_services.h"
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+
+#include "platform/log.h"
+#include "platform/prefs/prefs_store.h"
+#include "sdk/saved_game_merge.h"
+#include "sdk/services_api.h"
+
+namespace {
+using nlohmann::json;
+namespace api = ServicesApi;
+
+// Keys of this device's store.
+constexpr const char* kUrlKey = "Remote.Url";  // the server the token belongs to
+constexpr const char* kTokenKey = "Remote.Token";
+constexpr const char* kPlayerIdKey = "Remote.PlayerId";
+constexpr const char* kPlayerNameKey = "Remote.PlayerName";
+constexpr const char* kQueueKey = "Remote.Queue";  // [{"kind": "achievement"|"score", "id", "value"}]
+constexpr size_t kMaxQueued = 1000;
+
+// The server's words for a refusal, or what went wrong on the way.
+std::string Why(const Net::Response& r) {
+  if (r.status == 0) return r.error;
+  json body = json::parse(r.body, nullptr, false);
+  if (body.is_object() && body.contains(api::kError) && body[api::kError].is_string())
+    return body[api::kError].get<std::string>();
+  return "the server answered " + std::to_string(r.status);
+}
+
+// Whether a report that failed is worth sending again later: no answer, or the server
+// could not take it now. A refusal of the report itself (400, 404) would fail again.
+bool Retryable(const Net::Response& r) {
+  return r.status == 0 || r.status == 401 || r.status == 429 || r.status >= 500;
+}
+
+games::SavedGameResult Result(const games::SavedGame& game, games::SavedGameStatus status, std::string message = "") {
+  games::SavedGameResult r;
+  r.status = status;
+  r.message = std::move(message);
+  r.game = game;
+  return r;
+}
+}  // namespace
+
+std::unique_ptr<RemoteGameServices> RemoteGameServices::Create(RemoteGameServicesConfig config, std::string* why) {
+#if defined(__EMSCRIPTEN__)
+  // The page has no sockets and this build no threads: a server is reached from the page.
+  if (why != nullptr) *why = "the browser build does not reach a maze-server yet";
+  return nullptr;
+#endif
+  std::optional<Net::Url> url = Net::ParseUrl(config.url, why);
+  if (!url) return nullptr;
+  return std::unique_ptr<RemoteGameServices>(new RemoteGameServices(std::move(config), *url));
+}
+
+RemoteGameServices::RemoteGameServices(RemoteGameServicesConfig config, Net::Url url)
+    : config_(std::move(config)), url_(std::move(url)) {
+  worker_ = std::thread([this] { WorkerLoop(); });
+}
+
+RemoteGameServices::~RemoteGameServices() {
+  *alive_ = false;
+  {
+    // What was asked last (a report sent as the game quits) gets a moment to go out; what
+    // does not is still in this device's queue for the next run.
+    std::unique_lock<std::mutex> lock(mu_);
+    idle_.wait_for(lock, std::chrono::seconds(3), [this] { return work_.empty() && !busy_; });
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  worker_.join();
+}
+
+// [SECTION] The worker ---------------------------------------------------------------------
+
+void RemoteGameServices::Post(Work work) {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    work_.push_back(std::move(work));
+    ++running_;
+  }
+  wake_.notify_one();
+}
+
+void RemoteGameServices::WorkerLoop() {
+  for (;;) {
+    Work work;
+    {
+      std::unique_lock<std::mutex> lock(mu_);
+      wake_.wait(lock, [this] { return stopping_ || !work_.empty(); });
+      if (stopping_) return;  // what was not sent is not sent; reports are in the queue
+      work = std::move(work_.front());
+      work_.pop_front();
+      busy_ = true;
+    }
+    std::function<void()> then = work();
+    std::lock_guard<std::mutex> lock(mu_);
+    done_.push_back(std::move(then));
+    busy_ = false;
+    idle_.notify_all();
+  }
+}
+
+void RemoteGameServices::Deliver() {
+  std::deque<std::function<void()>> ready;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    ready.swap(done_);
+  }
+  for (std::function<void()>& then : ready) {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      --running_;
+    }
+    if (then) then();
+  }
+}
+
+int RemoteGameServices::pending() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return running_;
+}
+
+Net::Response RemoteGameServices::Call(const std::string& method, const std::string& path, const std::string& body,
+                                       const std::string& token, std::map<std::string, std::string> headers) const {
+  Net::Request req;
+  req.method = method;
+  req.path = std::string(api::kPrefix) + path;
+  req.body = body;
+  req.headers = std::move(headers);
+  if (!body.empty() && !req.headers.count("Content-Type")) req.headers["Content-Type"] = "application/json";
+  if (!token.empty()) req.headers["Authorization"] = "Bearer " + token;
+  return Net::Send(url_, req, config_.timeoutSeconds);
+}
+
+// [SECTION] This device's store ------------------------------------------------------------
+
+PrefsStore* RemoteGameServices::Device() {
+  if (!deviceTried_ && !config_.deviceStorePath.empty()) {
+    deviceTried_ = true;
+    device_ = PrefsStore::Open(config_.deviceStorePath);
+    if (!device_)
+      Debug::LogWarning("game services: this device's sign-in cannot be kept (" + config_.deviceStorePath + ")");
+  }
+  return device_.get();
+}
+
+void RemoteGameServices::SignedIn(const std::string& token, const std::string& id, const std::string& name) {
+  token_ = token;
+  playerId_ = id;
+  playerName_ = name;
+  signInError_.clear();
+  if (PrefsStore* d = Device()) {
+    d->SetString(kUrlKey, config_.url);
+    d->SetString(kTokenKey, token);
+    d->SetString(kPlayerIdKey, id);
+    d->SetString(kPlayerNameKey, name);
+    d->Commit();
+  }
+}
+
+void RemoteGameServices::SignedOut() {
+  token_.clear();
+  if (PrefsStore* d = Device()) {
+    d->SetString(kTokenKey, "");
+    d->Commit();
+  }
+}
+
+// [SECTION] Sign-in ------------------------------------------------------------------------
+
+void RemoteGameServices::Authenticate(games::SignInCallback onResult) {
+  // The token this device keeps for this server (not when an account is to be made).
+  std::string kept;
+  if (PrefsStore* d = Device(); d && !config_.createAccount && d->GetString(kUrlKey) == config_.url)
+    kept = d->GetString(kTokenKey);
+  std::weak_ptr<bool> alive = alive_;
+  const RemoteGameServicesConfig config = config_;
+  Post([this, alive, kept, config, onResult = std::move(onResult)]() -> std::function<void()> {
+    // The kept token first, then the name and password.
+    std::string token, id, name, why;
+    bool refused = false;  // the kept token no longer works
+    if (!kept.empty()) {
+      Net::Response me = Call("GET", "/me", "", kept);
+      if (me.status == 200) {
+        json j = json::parse(me.body, nullptr, false);
+        if (j.is_object()) {
+          token = kept;
+          id = j.value(std::string(api::kPlayerId), "");
+          name = j.value(std::string(api::kName), "");
+        }
+      } else if (me.status == 401) {
+        refused = true;
+      } else {
+        why = Why(me);
+      }
+    }
+    if (token.empty() && why.empty() && !config.name.empty()) {
+      const json creds = {{api::kName, config.name}, {api::kPassword, config.password}};
+      Net::Response r = Call("POST", config.createAccount ? "/accounts" : "/sessions", creds.dump(), "");
+      json j = json::parse(r.body, nullptr, false);
+      if ((r.status == 200 || r.status == 201) && j.is_object()) {
+        token = j.value(std::string(api::kToken), "");
+        id = j.value(std::string(api::kPlayerId), "");
+        name = config.name;
+        // The name as the server keeps it (trimmed, its form).
+        Net::Response me = Call("GET", "/me", "", token);
+        json m = json::parse(me.body, nullptr, false);
+        if (me.status == 200 && m.is_object()) name = m.value(std::string(api::kName), name);
+      } else {
+        why = Why(r);
+      }
+    } else if (token.empty() && why.empty()) {
+      why = "sign in with a name and a password first (--player NAME --password-file FILE)";
+    }
+    return [this, alive, token, id, name, why, refused, onResult] {
+      if (auto a = alive.lock(); !a || !*a) return;
+      if (refused) SignedOut();
+      if (token.empty()) {
+        signInError_ = why;
+        Debug::Log("game services: cannot sign in at " + config_.url + ": " + why);
+        if (onResult) onResult(false);
+        return;
+      }
+      SignedIn(token, id, name);
+      Debug::Log("game services: signed in at " + config_.url + " as " + Debug::Quote(name));
+      if (onResult) onResult(true);
+      FlushQueue();
+    };
+  });
+}
+
+// [SECTION] Achievements and scores, with the queue for later --------------------------------
+
+int RemoteGameServices::queuedReports() const {
+  if (!device_) return 0;
+  json q = json::parse(device_->GetString(kQueueKey, "[]"), nullptr, false);
+  return q.is_array() ? static_cast<int>(q.size()) : 0;
+}
+
+void RemoteGameServices::Queue(const std::string& kind, const std::string& id, int64_t value) {
+  PrefsStore* d = Device();
+  if (d == nullptr) return;
+  json q = json::parse(d->GetString(kQueueKey, "[]"), nullptr, false);
+  if (!q.is_array()) q = json::array();
+  // One entry per achievement or board is enough: the server keeps the best anyway.
+  for (json& e : q) {
+    if (e.value("kind", "") == kind && e.value("id", "") == id) {
+      e["value"] = kind == "score" ? value : std::max<int64_t>(e.value("value", int64_t{0}), value);
+      if (kind == "score") e["values"].push_back(value);
+      d->SetString(kQueueKey, q.dump());
+      d->Commit();
+      return;
+    }
+  }
+  if (q.size() >= kMaxQueued) return;
+  json e = {{"kind", kind}, {"id", id}, {"value", value}};
+  if (kind == "score") e["values"] = json::array({value});
+  q.push_back(e);
+  d->SetString(kQueueKey, q.dump());
+  d->Commit();
+}
+
+void RemoteGameServices::FlushQueue() {
+  PrefsStore* d = Device();
+  if (d == nullptr || token_.empty() || flushing_) return;
+  json q = json::parse(d->GetString(kQueueKey, "[]"), nullptr, false);
+  if (!q.is_array() || q.empty()) return;
+  flushing_ = true;
+  std::weak_ptr<bool> alive = alive_;
+  Post([this, alive, q, token = token_]() -> std::function<void()> {
+    json left = json::array();
+    for (const json& e : q) {
+      const std::string kind = e.value("kind", ""), id = e.value("id", "");
+      bool sent = true;
+      if (kind == "achievement") {
+        Net::Response r = Call("POST", "/achievements/" + id, json{{api::kProgress, e.value("value", 0)}}.dump(),
+                               token);
+        sent = !Retryable(r);
+      } else if (kind == "score") {
+        // Every score kept: the board keeps the best by its own order (lowest or highest).
+        for (const json& v : e.value("values", json::array({e.value("value", 0)}))) {
+          Net::Response r = Call("POST", "/leaderboards/" + id + "/scores", json{{api::kScore, v}}.dump(), token);
+          sent = sent && !Retryable(r);
+        }
+      }
+      if (!sent) left.push_back(e);
+    }
+    return [this, alive, left] {
+      if (auto a = alive.lock(); !a || !*a) return;
+      flushing_ = false;
+      if (PrefsStore* d = Device()) {
+        // What was queued meanwhile stays queued too.
+        json now = json::parse(d->GetString(kQueueKey, "[]"), nullptr, false);
+        json keep = left;
+        if (now.is_array())
+          for (const json& e : now)
+            if (std::find(keep.begin(), keep.end(), e) == keep.end()) keep.push_back(e);
+        d->SetString(kQueueKey, keep.dump());
+        d->Commit();
+      }
+    };
+  });
+}
+
+void RemoteGameServices::ReportProgress(const std::string& achievementId, double progress,
+                                        games::ReportCallback onDone) {
+  const int64_t p = std::clamp<int64_t>(static_cast<int64_t>(progress), 0, 100);
+  if (token_.empty()) {
+    Queue("achievement", achievementId, p);
+    if (onDone) Post([onDone] { return [onDone] { onDone(false); }; });
+    return;
+  }
+  std::weak_ptr<bool> alive = alive_;
+  Post([this, alive, achievementId, p, token = token_, onDone]() -> std::function<void()> {
+    Net::Response r = Call("POST", "/achievements/" + achievementId, json{{api::kProgress, p}}.dump(), token);
+    return [this, alive, achievementId, p, r, onDone] {
+      if (auto a = alive.lock(); !a || !*a) return;
+      if (r.status != 200 && Retryable(r)) Queue("achievement", achievementId, p);
+      if (onDone) onDone(r.status == 200);
+    };
+  });
+}
+
+void RemoteGameServices::ReportScore(int64_t score, const std::string& leaderboardId, games::ReportCallback onDone) {
+  if (token_.empty()) {
+    Queue("score", leaderboardId, score);
+    if (onDone) Post([onDone] { return [onDone] { onDone(false); }; });
+    return;
+  }
+  std::weak_ptr<bool> alive = alive_;
+  Post([this, alive, leaderboardId, score, token = token_, onDone]() -> std::function<void()> {
+    Net::Response r = Call("POST", "/leaderboards/" + leaderboardId + "/scores", json{{api::kScore, score}}.dump(),
+                           token);
+    return [this, alive, leaderboardId, score, r, onDone] {
+      if (auto a = alive.lock(); !a || !*a) return;
+      if (r.status != 200 && Retryable(r)) Queue("score", leaderboardId, score);
+      if (onDone) onDone(r.status == 200);
+    };
+  });
+}
+
+void RemoteGameServices::ShowAchievementsUI() {
+  Debug::Log("game services: this platform shows no achievements screen yet");
+}
+void RemoteGameServices::ShowLeaderboardUI() {
+  Debug::Log("game services: this platform shows no leaderboard screen yet");
+}
+
+// [SECTION] Saved games --------------------------------------------------------------------
+
+void RemoteGameServices::OpenSavedGame(const std::string& name, games::SavedGameCallback onOpened) {
+  games::SavedGame game{name, playerId_, true};
+  if (token_.empty()) {
+    Post([=] { return [=] { onOpened(Result(game, games::SavedGameStatus::NotSignedIn, "nobody is signed in")); }; });
+    return;
+  }
+  if (!api::ValidSaveName(name)) {
+    Post([=] { return [=] { onOpened(Result(game, games::SavedGameStatus::BadName, "not a saved game's name")); }; });
+    return;
+  }
+  std::weak_ptr<bool> alive = alive_;
+  Post([this, alive, game, token = token_, onOpened]() -> std::function<void()> {
+    Net::Response r = Call("GET", "/saves/" + game.name, "", token);
+    games::SavedGameResult out = Result(game, games::SavedGameStatus::Success);
+    if (r.status == 200) {
+      out.game.isNew = false;
+    } else if (r.status != 404) {
+      out = Result(game, games::SavedGameStatus::Failed, Why(r));
+    }
+    return [alive, out, onOpened] {
+      if (auto a = alive.lock(); a && *a) onOpened(out);
+    };
+  });
+}
+
+void RemoteGameServices::ReadSavedGame(const games::SavedGame& game, games::SavedGameCallback onRead) {
+  std::weak_ptr<bool> alive = alive_;
+  if (token_.empty()) {
+    Post([=] { return [=] { onRead(Result(game, games::SavedGameStatus::NotSignedIn, "nobody is signed in")); }; });
+    return;
+  }
+  Post([this, alive, game, token = token_, onRead]() -> std::function<void()> {
+    Net::Response r = Call("GET", "/saves/" + game.name, "", token);
+    games::SavedGameResult out = Result(game, games::SavedGameStatus::Success);
+    if (r.status == 200) {
+      out.game.isNew = false;
+      out.data = r.body;
+    } else if (r.status == 404) {
+      out.game.isNew = true;
+    } else {
+      out = Result(game, games::SavedGameStatus::Failed, Why(r));
+    }
+    return [alive, out, onRead] {
+      if (auto a = alive.lock(); a && *a) onRead(out);
+    };
+  });
+}
+
+void RemoteGameServices::WriteSavedGame(const games::SavedGame& game, std::string data,
+                                        games::SavedGameCallback onWritten) {
+  // A plain write replaces whatever is there: a merge that takes nothing from it.
+  MergeSavedGame(
+      game, [data = std::move(data)](const games::SavedGameResult&) { return data; }, std::move(onWritten));
+}
+
+void RemoteGameServices::MergeSavedGame(const games::SavedGame& game, games::SavedGameMerge merge,
+                                        games::SavedGameCallback onWritten) {
+  std::weak_ptr<bool> alive = alive_;
+  if (token_.empty()) {
+    Post([=] { return [=] { onWritten(Result(game, games::SavedGameStatus::NotSignedIn, "nobody is signed in")); }; });
+    return;
+  }
+  if (!api::ValidSaveName(game.name)) {
+    Post([=] { return [=] { onWritten(Result(game, games::SavedGameStatus::BadName, "not a saved game's name")); }; });
+    return;
+  }
+  // Read, merge and write with If-Match, again on 412: the one merge-and-retry routine.
+  Post([this, alive, game, merge = std::move(merge), token = token_, onWritten]() -> std::function<void()> {
+    games::ConditionalSavedGame remote;
+    remote.read = [&](std::string& version) {
+      Net::Response r = Call("GET", "/saves/" + game.name, "", token);
+      games::SavedGameResult out = Result(game, games::SavedGameStatus::Success);
+      if (r.status == 200) {
+        out.game.isNew = false;
+        out.data = r.body;
+        version = r.Header("etag");
+      } else if (r.status == 404) {
+        out.game.isNew = true;
+        version.clear();
+      } else {
+        out = Result(game, games::SavedGameStatus::Failed, Why(r));
+      }
+      return out;
+    };
+    remote.write = [&](const std::string& data, const std::string& version, std::string& why) {
+      if (data.size() > api::kMaxSaveBytes) {
+        why = "the saved game would be larger than 1 MB";
+        return games::SavedGameStatus::TooLarge;
+      }
+      std::map<std::string, std::string> h;
+      if (version.empty()) {
+        h["If-None-Match"] = "*";
+      } else {
+        h["If-Match"] = version;
+      }
+      h["Content-Type"] = "application/json";
+      Net::Response r = Call("PUT", "/saves/" + game.name, data, token, h);
+      if (r.status == 200 || r.status == 201) return games::SavedGameStatus::Success;
+      if (r.status == 412) return games::SavedGameStatus::Changed;
+      why = Why(r);
+      return games::SavedGameStatus::Failed;
+    };
+    games::SavedGameResult out = games::MergeAndRetry(game, remote, merge);
+    return [alive, out, onWritten] {
+      if (auto a = alive.lock(); a && *a) onWritten(out);
+    };
+  });
+}
