@@ -58,6 +58,13 @@ bool Exists(const std::string& path) {
   return fs::exists(path, ec);
 }
 
+bool KeepPrivate(const std::string& path) {
+  bool ok = ::chmod(path.c_str(), 0600) == 0;
+  for (const char* s : {"-wal", "-shm"})
+    if (Exists(path + s)) ok = ::chmod((path + s).c_str(), 0600) == 0 && ok;
+  return ok;
+}
+
 bool WriteAllText(const std::string& path, const std::string& text) {
   const std::string tmp = path + ".tmp";
   {

@@ -24,6 +24,9 @@ std::string Combine(const std::string& a, const std::string& b);
 // Creates the folders of `path` (like mkdir -p); false on failure.
 bool CreateDirectories(const std::string& path);
 bool Exists(const std::string& path);
+// Makes `path` (and an SQLite store's "-wal" and "-shm" beside it) readable and writable by
+// its owner only: for files that hold a secret. False when it cannot.
+bool KeepPrivate(const std::string& path);
 // Writes `text` (as given, no byte-order mark), replacing the file; false on failure.
 // Goes through a temporary file and a rename, so a crash never leaves half a file.
 bool WriteAllText(const std::string& path, const std::string& text);

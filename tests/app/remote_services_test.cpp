@@ -3,6 +3,7 @@
 // between two profiles of one player, reports kept while the server is away.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -71,6 +72,9 @@ TEST_F(RemoteServicesTest, TwoProfilesOfOnePlayerMoveProgressBothWaysAndOthersSe
   EXPECT_EQ(1, LineCount(made.out)) << made.out;
   EXPECT_EQ(std::string::npos, ReadBytes(scratch_ / "A/services.db").find("correct horse"))
       << "the password is never kept";
+  struct stat st {};
+  ASSERT_EQ(0, stat((scratch_ / "A/services.db").c_str(), &st));
+  EXPECT_EQ(0600u, st.st_mode & 0777) << "the token is the player's alone";
   const ProgramRun again = Game("X", {"--player", "ann", "--password-file", scratch_ / "pw", "--account", "create"});
   EXPECT_EQ(1, again.status);
   EXPECT_NE(std::string::npos, again.out.find("taken")) << again.out;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/prefs/prefs_store.h"
 #include "sdk/saved_game_merge.h"
@@ -141,8 +142,13 @@ PrefsStore* RemoteGameServices::Device() {
   if (!deviceTried_ && !config_.deviceStorePath.empty()) {
     deviceTried_ = true;
     device_ = PrefsStore::Open(config_.deviceStorePath);
-    if (!device_)
+    if (!device_) {
       Debug::LogWarning("game services: this device's sign-in cannot be kept (" + config_.deviceStorePath + ")");
+    } else if (!Files::KeepPrivate(config_.deviceStorePath)) {
+      // The token signs in as the player: a store others could read does not keep it.
+      Debug::LogWarning("game services: " + config_.deviceStorePath + " cannot be made private; no sign-in is kept");
+      device_.reset();
+    }
   }
   return device_.get();
 }
