@@ -6,9 +6,6 @@
 #include "platform/files.h"
 #include "platform/log.h"
 
-TableReader::TableReader(const TableReader& other)
-    : Behaviour<TableReader>(other), tableResource(other.tableResource) {}
-
 TableReader::~TableReader() {
   if (instance == this) instance = nullptr;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "level/game_table_generated.h"
+#include "platform/not_copied.h"
 #include "platform/object.h"
 
 class TableReader : public Behaviour<TableReader> {
@@ -23,12 +24,10 @@ class TableReader : public Behaviour<TableReader> {
   // Scene: the resource to load.
   std::string tableResource = "GameTable";
   // The rows by row type (GameTable::TableStage or GameTable::TableDarkStage), then
-  // by their Stage value.
-  std::map<std::type_index, std::map<int, const void*>> tableDictData;
+  // by their Stage value. A copy of the reader starts with none (they are views into
+  // this reader's buffer) and loads its own when it starts.
+  NotCopied<std::map<std::type_index, std::map<int, const void*>>> tableDictData;
 
-  TableReader() = default;
-  // A copy takes the configuration only; it loads its own buffer when it starts.
-  TableReader(const TableReader& other);
   ~TableReader() override;
 
   void Awake() override;
@@ -75,5 +74,5 @@ class TableReader : public Behaviour<TableReader> {
   // Reads a buffer into the rows: "" when it is a valid table, else what is wrong.
   std::string Read(std::vector<uint8_t> bytes);
   bool Reject(const std::string& why, bool oncePerRun);
-  std::vector<uint8_t> buffer_;
+  NotCopied<std::vector<uint8_t>> buffer_;
 };

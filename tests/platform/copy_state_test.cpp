@@ -1,7 +1,7 @@
-// What a class keeps for the engine and a copy must not take over: its number, drawn
-// when it is made (Sequence), and its place in an enabled list (EnabledList). A class
-// holding them keeps the compiler's copy, so all its other fields are copied, those
-// added later too.
+// What a class keeps of its own and a copy must not take over: its number, drawn when
+// it is made (Sequence), its place in an enabled list (EnabledList), and state such as a
+// loaded buffer (NotCopied). A class holding them keeps the compiler's copy, so all its
+// other fields are copied, those added later too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/enabled_list.h"
+#include "platform/not_copied.h"
 #include "platform/sequence.h"
 
 namespace {
@@ -38,6 +39,28 @@ TEST(Sequence, ACopyTakesEveryFieldAndDrawsTheNextNumber) {
   EXPECT_EQ(c.number.value(), own);
   const OtherNumbered y = x;
   EXPECT_EQ(y.number.value(), x.number.value() + 1);
+}
+
+struct Loader {
+  std::string source;
+  int addedLater = 0;
+  NotCopied<std::vector<int>> loaded;
+};
+
+TEST(NotCopied, ACopyStartsEmptyAndAnAssignmentKeepsItsOwn) {
+  Loader a{"table", 7};
+  a.loaded = std::vector<int>{1, 2, 3};  // assigned as the vector it is
+  a.loaded.push_back(4);
+  const Loader b = a;
+  EXPECT_EQ(b.source, "table");
+  EXPECT_EQ(b.addedLater, 7);
+  EXPECT_TRUE(b.loaded.empty());
+  Loader c;
+  c.loaded.push_back(9);
+  c = a;
+  EXPECT_EQ(c.addedLater, 7);
+  EXPECT_EQ(c.loaded, (std::vector<int>{9}));
+  EXPECT_EQ(a.loaded, (std::vector<int>{1, 2, 3, 4}));
 }
 
 struct InOrder {

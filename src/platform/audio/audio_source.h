@@ -15,6 +15,7 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/engine.h"
+#include "platform/not_copied.h"
 #include "platform/sequence.h"
 
 // Where played clips go (the SDL device implements it).
@@ -81,12 +82,9 @@ class AudioSource : public Behaviour<AudioSource> {
   // What this source plays on: an output channel of its own, and the play it started
   // last. A copy of the source gets a new channel and starts silent.
   struct Voice {
-    Voice() = default;
-    Voice(const Voice&) {}
-    Voice& operator=(const Voice&) { return *this; }
     Sequence<AudioSource, int> channel;
     double started = -1;  // real time of the last Play(); -1 when stopped
     float length = 0;
   };
-  Voice voice_;
+  NotCopied<Voice> voice_;
 };

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/not_copied.h"
 #include "platform/object.h"
 
 class BoxCollider;
@@ -97,14 +98,11 @@ class BoxCollider : public Behaviour<BoxCollider> {
   };
   // Its part in the physics world. A copy of the collider starts outside the world.
   struct InWorld {
-    InWorld() = default;
-    InWorld(const InWorld&) {}
-    InWorld& operator=(const InWorld&) { return *this; }
     int slot = -1;                       // place in the world's collider list; -1 when not registered
     std::vector<BoxCollider*> touchers;  // triggers touching this solid after the last step
     Listeners listeners;
   };
-  InWorld world_;
+  NotCopied<InWorld> world_;
 };
 
 // [SECTION] Physics -------------------------------------------------------------------
