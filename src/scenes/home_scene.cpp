@@ -32,6 +32,7 @@
 #include "scenes/play_world.h"
 #include "scenes/shared_panels.h"
 #include "services/maze_constant.h"
+#include "services/progress.h"
 
 using namespace SceneKit;
 using ReWriteScroller::GradeKongzhi;
@@ -172,7 +173,8 @@ void BuildHomeLayer(GameObject* main, HomeSceneManager* hsm, const Buttons& butt
               {.size = 30, .color = Color{1, 1, 1, 0.6f}});
 
   GameObject* modes = UI::NewRect(main, "Modes", Centre({0, -80}, {600, 520}));
-  Button* classic = ModeButton(modes, "Bn_ClassicMode", 175, "CLASSIC", "1000 levels", Palette::Accent, buttons,
+  Button* classic = ModeButton(modes, "Bn_ClassicMode", 175, "CLASSIC",
+                               std::to_string(Progress::kLastLevel) + " levels", Palette::Accent, buttons,
                                Call(hsm, &HomeSceneManager::ShowClassicLevelPopup));
   hsm->classicModeStarTxt = StarTotal(classic, Palette::Accent);
   Button* dark = ModeButton(modes, "Bn_DarkMode", 0, "DARK", "The mazes by lamplight", kDarkFace, buttons,
