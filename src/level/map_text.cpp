@@ -13,13 +13,21 @@
 namespace MapText {
 
 namespace {
-// Position of `sep` in `text` from `from` on, or npos. A plain loop: the parts between
-// separators are short, so a library search pays its call for a few bytes each time.
+// Position of `sep` in `text` from `from` on, or npos.
 size_t Find(std::string_view text, std::string_view sep, size_t from) {
   if (sep.empty() || text.size() < sep.size()) return std::string_view::npos;
   const char first = sep.front();
-  for (size_t i = from, last = text.size() - sep.size(); i <= last; ++i)
-    if (text[i] == first && text.compare(i, sep.size(), sep) == 0) return i;
+  const char* t = text.data();
+  const size_t last = text.size() - sep.size();
+  for (size_t i = from; i <= last; ++i) {
+    // memchr jumps to the next lead byte: the text between separators is long.
+    const void* hit = std::memchr(t + i, first, last + 1 - i);
+    if (hit == nullptr) break;
+    i = static_cast<size_t>(static_cast<const char*>(hit) - t);
+    size_t k = 1;
+    while (k < sep.size() && t[i + k] == sep[k]) ++k;
+    if (k == sep.size()) return i;
+  }
   return std::string_view::npos;
 }
 }  // namespace
@@ -273,9 +281,42 @@ std::string FormatInt(int v) {
   return std::string(buf, r.ptr);
 }
 
+namespace {
+// A short plain decimal, "[-]digits[.digits]" with at most seven digits in all, which
+// is every number a map holds: its digits as a whole number and the power of ten
+// below them are both exact floats, so one division gives the correctly rounded
+// value, the very float the general reader gives. False for any other text.
+bool ParseShortDecimal(std::string_view text, float& out) {
+  size_t i = 0;
+  const bool negative = text[0] == '-';
+  if (negative) ++i;
+  int32_t digits = 0;
+  int count = 0, fraction = 0;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      if (++count > 7) return false;
+      digits = digits * 10 + (c - '0');
+      fraction += point ? 1 : 0;
+    } else if (c == '.' && !point && count > 0) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  if (count == 0 || (point && fraction == 0)) return false;
+  static constexpr float kTen[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+  const float v = static_cast<float>(digits) / kTen[fraction];
+  out = negative ? -v : v;
+  return true;
+}
+}  // namespace
+
 bool ParseFloat(std::string_view text, float& out) {
   text = Trim(text);
   if (text.empty()) return false;
+  if (ParseShortDecimal(text, out)) return true;
   float v = 0;
   const auto r = Compat::FromChars(text.data(), text.data() + text.size(), v);
   if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v)) return false;
@@ -320,7 +361,41 @@ std::string MapFault::ToString() const {
   return s + ": " + problem;
 }
 
+namespace {
+// A cell record in the plain form every map file holds, "id_f_f_f_f_x_z" with a
+// one-character flag each, read in one pass; false (nothing decided) for any other
+// text, which the general reader then takes field by field.
+bool ParseCellPlain(std::string_view record, CellRecord& out) {
+  const char* p = record.data();
+  const char* end = p + record.size();
+  int id = 0, n = 0;
+  for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+    if (++n > 9) return false;
+    id = id * 10 + (*p - '0');
+  }
+  if (n == 0 || p == end || *p != '_' || end - p < 9) return false;
+  std::array<int, 4> wall;
+  for (int s = 0; s < 4; ++s, p += 2) {
+    if (p[1] == '_' || p[2] != '_') return false;
+    wall[static_cast<size_t>(s)] = p[1] == '1' ? 1 : 0;
+  }
+  // p is on the "_" before x.
+  const char* x = ++p;
+  while (p < end && *p != '_') ++p;
+  if (p == end) return false;
+  const std::string_view xs(x, static_cast<size_t>(p - x)), zs(p + 1, static_cast<size_t>(end - p - 1));
+  float fx, fz;
+  if (xs.empty() || zs.empty() || !ParseShortDecimal(xs, fx) || !ParseShortDecimal(zs, fz)) return false;
+  out.id = id;
+  out.wall = wall;
+  out.x = fx;
+  out.z = fz;
+  return true;
+}
+}  // namespace
+
 bool ParseCell(std::string_view record, CellRecord& out, MapFault* fault) {
+  if (ParseCellPlain(record, out)) return true;
   const Fields<8> fields(record);
   if (!ReadField(fields, 0, "id", out.id, fault)) return false;
   static constexpr const char* kWallNames[4] = {"u", "r", "d", "l"};

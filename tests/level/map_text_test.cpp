@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/compat.h"
 #include "platform/files.h"
+#include "platform/random.h"
 #include "testing/board_fixture.h"
 
 namespace {
@@ -217,6 +219,52 @@ TEST(MapTextReader, OnlyTheExactTextOneIsAWall) {
   EXPECT_EQ(c.x, -0.5f);
   ASSERT_TRUE(MapText::ParseCell("4_ 1_2_true_1_0_0", c));
   EXPECT_EQ(c.wall, (std::array<int, 4>{0, 0, 0, 1}));
+}
+
+// The short road for plain decimals (every number of a map) gives the float the
+// general reader gives, and a cell record in its plain form reads as its fields read
+// one by one; records in other forms fall to the general reader and still agree.
+TEST(MapTextReader, ThePlainFormsReadAsTheGeneralReaderReadsThem) {
+  Random::InitState(11);
+  std::vector<std::string> texts = {"0",         "-0",      "0.5",      "-0.5",     "7",         "12.25",  "0.1",
+                                    "0.3333333", "9999999", "-9999999", "1234.567", "0.0000001", "000012", "10000000",
+                                    "12345678",  "1.",      ".5",       "-",        "-.5",       "1.2.3",  "5e1"};
+  for (int k = 0; k < 3000; ++k) {
+    std::string t = Random::Range(0, 2) == 0 ? "-" : "";
+    const int whole = Random::Range(1, 8), frac = Random::Range(0, 5);
+    for (int d = 0; d < whole; ++d) t += static_cast<char>('0' + Random::Range(0, 10));
+    if (frac > 0) t += '.';
+    for (int d = 0; d < frac; ++d) t += static_cast<char>('0' + Random::Range(0, 10));
+    texts.push_back(t);
+  }
+  for (const std::string& t : texts) {
+    float general = 42;
+    const auto r = Compat::FromChars(t.data(), t.data() + t.size(), general);
+    const bool generalOk = r.ec == std::errc() && r.ptr == t.data() + t.size();
+    float v = 42;
+    ASSERT_EQ(ParseFloat(t, v), generalOk) << t;
+    if (generalOk) {
+      EXPECT_EQ(v, general) << t;
+      EXPECT_EQ(std::signbit(v), std::signbit(general)) << t;
+    }
+  }
+  for (const char* record :
+       {"4_1_0_1_0_-0.5_0.5", "1259_0_1_1_0_14.5_-20.5", "0_1_1_1_1_0_0", "4_x_0_1_1_3_2", "4_11_0_1_0_1_2",
+        "4__0_1_0_1_2", "4___0_1_0_1_2", "4_1_0_1_0_ 1_2", "4_1_0_1_0_1_2_9", "-4_1_0_1_0_1_2", "04_1_0_1_0_1_2",
+        "4_1_0_1_0_1e1_2", "4_1_0_1_0_1.50_2", "4_1_0_1_0_1_", "4_1_0_1_0_1", "4_1_0_1", "4_1_0_1_0__2"}) {
+    const auto f = MapText::Split(record, "_");
+    MapText::CellRecord want;
+    bool wantOk = f.size() >= 7 && ParseInt(f[0], want.id) && ParseFloat(f[5], want.x) && ParseFloat(f[6], want.z);
+    if (wantOk && f.size() > 7) wantOk = ParseFloat(f[6], want.z);  // a field past z is ignored
+    for (int s = 0; wantOk && s < 4; ++s) want.wall[s] = f[s + 1] == "1" ? 1 : 0;
+    MapText::CellRecord got;
+    ASSERT_EQ(MapText::ParseCell(record, got), wantOk) << record;
+    if (!wantOk) continue;
+    EXPECT_EQ(got.id, want.id) << record;
+    EXPECT_EQ(got.wall, want.wall) << record;
+    EXPECT_EQ(got.x, want.x) << record;
+    EXPECT_EQ(got.z, want.z) << record;
+  }
 }
 
 // Every kind of map text that cannot become a board, with the fault it reports.
