@@ -48,6 +48,7 @@ Engine::~Engine() {
     if (c) c->engineIndex_ = -1;
   components_.clear();
   callbackMasks_.clear();
+  for (auto& list : callers_) list.clear();
   if (g_engine == this) g_engine = nullptr;
 }
 
@@ -55,10 +56,24 @@ Engine* Engine::current() { return g_engine; }
 
 Scene* Engine::targetScene() const { return building_ ? building_ : active_.get(); }
 
+namespace {
+// The list of callers_ for a frame callback, or -1 for the others (focus, pause).
+constexpr int CallerList(uint8_t callback) {
+  return callback == Component::kUpdate        ? 0
+         : callback == Component::kLateUpdate  ? 1
+         : callback == Component::kFixedUpdate ? 2
+                                               : -1;
+}
+}  // namespace
+
 void Engine::RegisterComponent(Component* c) {
-  c->engineIndex_ = static_cast<int>(components_.size());
+  const uint32_t slot = static_cast<uint32_t>(components_.size());
+  c->engineIndex_ = static_cast<int>(slot);
   components_.push_back(c);
-  callbackMasks_.push_back(c->CallbackMask());
+  const uint8_t mask = c->CallbackMask();
+  callbackMasks_.push_back(mask);
+  for (uint8_t cb : {Component::kUpdate, Component::kLateUpdate, Component::kFixedUpdate})
+    if ((mask & cb) != 0) callers_[static_cast<size_t>(CallerList(cb))].push_back(slot);
 }
 
 void Engine::ForgetComponent(Component* c) {
@@ -82,17 +97,34 @@ void Engine::CompactComponents() {
   }
   components_.resize(out);
   callbackMasks_.resize(out);
+  for (auto& list : callers_) list.clear();
+  for (size_t i = 0; i < out; ++i)
+    for (uint8_t cb : {Component::kUpdate, Component::kLateUpdate, Component::kFixedUpdate})
+      if ((callbackMasks_[i] & cb) != 0)
+        callers_[static_cast<size_t>(CallerList(cb))].push_back(static_cast<uint32_t>(i));
   componentsDirty_ = false;
 }
 
 void Engine::QueueStart(Component* c) { startQueue_.emplace_back(c); }
 
 void Engine::CallOnAll(uint8_t callback, const std::function<void(Component&)>& fn) {
-  const size_t n = components_.size();
-  for (size_t i = 0; i < n && i < components_.size(); ++i) {
-    if ((callbackMasks_[i] & callback) == 0) continue;
+  auto call = [&](size_t i) {
+    if ((callbackMasks_[i] & callback) == 0) return;
     Component* c = components_[i];
     if (c != nullptr && c->started_ && c->isActiveAndEnabled() && RunsNow(c)) fn(*c);
+  };
+  // Those there when the walk begins; a component made by a callback waits for the next.
+  const size_t n = components_.size();
+  const int list = CallerList(callback);
+  if (list < 0) {
+    for (size_t i = 0; i < n && i < components_.size(); ++i) call(i);
+    return;
+  }
+  const std::vector<uint32_t>& slots = callers_[static_cast<size_t>(list)];
+  for (size_t k = 0; k < slots.size(); ++k) {
+    const size_t i = slots[k];
+    if (i >= n || i >= components_.size()) break;
+    call(i);
   }
 }
 

@@ -15,6 +15,7 @@
 //   6. end-of-frame hooks (the progress store commits what the frame wrote)
 //   7. draw; pace to the frame-rate target without spinning
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -257,6 +258,10 @@ class Engine {
 
   std::vector<Component*> components_;  // every live component, in creation order
   std::vector<uint8_t> callbackMasks_;  // what each of them overrides (Component::CallbackMask)
+  // Per frame callback (update, late update, fixed update), the slots in components_
+  // of those that override it, ascending: a frame walks only them, not a board's
+  // thousands of cells that override nothing.
+  std::array<std::vector<uint32_t>, 3> callers_;
   std::vector<Ref<Component>> startQueue_;
   std::vector<Ref<GameObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;

@@ -815,3 +815,57 @@ TEST_F(EngineTest, FindingAComponentByTypeMatchesDynamicCast) {
   EXPECT_EQ(o->GetComponentsInChildren<Listens>().size(), 2u);
   EXPECT_EQ(FindObjectsOfType<Base>().size(), 3u);
 }
+
+// The frame walks the components that override a callback in the order they were
+// made, also after others were taken out in between; one made during the walk gets
+// its first Update in the next frame, and one destroyed in the walk gets no more.
+namespace walk {
+std::vector<std::string> g_order;
+class Ticker : public Behaviour<Ticker> {
+ public:
+  std::string tag;
+  std::function<void()> onUpdate;
+  void Update() override {
+    g_order.push_back(tag);
+    if (onUpdate) std::exchange(onUpdate, nullptr)();
+  }
+  void LateUpdate() override { g_order.push_back(tag + "'"); }
+};
+class Quiet : public Behaviour<Quiet> {};
+}  // namespace walk
+
+TEST_F(EngineTest, FrameWalkKeepsCreationOrderAcrossChanges) {
+  using walk::g_order;
+  using walk::Ticker;
+  auto ticker = [](const std::string& tag) {
+    auto* t = NewObject(tag)->AddComponent<Ticker>();
+    t->tag = tag;
+    return t;
+  };
+  Ticker* a = ticker("a");
+  for (int i = 0; i < 50; ++i) NewObject("q")->AddComponent<walk::Quiet>();
+  Ticker* b = ticker("b");
+  Ticker* c = ticker("c");
+  engine.Step();
+  g_order.clear();
+  engine.Step();
+  EXPECT_EQ(g_order, (std::vector<std::string>{"a", "b", "c", "a'", "b'", "c'"}));
+
+  // b makes d and destroys c at once while the walk is on b.
+  b->onUpdate = [&] {
+    ticker("d");
+    DestroyImmediate(c->gameObject());
+  };
+  g_order.clear();
+  engine.Step();
+  EXPECT_EQ(g_order, (std::vector<std::string>{"a", "b", "a'", "b'"}));
+  g_order.clear();
+  engine.Step();
+  EXPECT_EQ(g_order, (std::vector<std::string>{"a", "b", "d", "a'", "b'", "d'"}));
+  DestroyImmediate(a->gameObject());
+  ticker("e");
+  engine.Step();
+  g_order.clear();
+  engine.Step();
+  EXPECT_EQ(g_order, (std::vector<std::string>{"b", "d", "e", "b'", "d'", "e'"}));
+}
