@@ -32,10 +32,10 @@ constexpr int kLevel = 1000;
 constexpr int kWidth = 540, kHeight = 960;
 
 struct Level1000 : HeadlessGame {
-  Level1000() : HeadlessGame({.screen = {kWidth, kHeight}, .commitEachFrame = false}) {
+  explicit Level1000(int level = kLevel) : HeadlessGame({.screen = {kWidth, kHeight}, .commitEachFrame = false}) {
     Debug::SetStderrLevel(LogLevel::Error);
     RegisterGameScenes(*engine);
-    Progress::Set(Progress::SelectMaze, kLevel, store.get());
+    Progress::Set(Progress::SelectMaze, level, store.get());
     Progress::Set(Progress::ModeType, Progress::kClassic, store.get());
     engine->LoadSceneNow("GameScene");
     ok = engine->RunUntil(
@@ -83,8 +83,8 @@ enum class Frame {
   Still,  // built, found equal to the frame on the screen, not painted
 };
 
-void Level1000Frame(benchmark::State& state, Frame kind) {
-  Level1000 run;
+void Level1000Frame(benchmark::State& state, Frame kind, int level = kLevel) {
+  Level1000 run(level);
   OffscreenRenderer off(kWidth, kHeight);
   if (!run.ok || !off.ok()) {
     state.SkipWithError("level 1000 does not start (no shipped maps?)");
@@ -114,11 +114,17 @@ void BM_Level1000StillFrame(benchmark::State& state) { Level1000Frame(state, Fra
 BENCHMARK(BM_Level1000DrawnFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Level1000DrawnFrameBoardDrawnToo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Level1000StillFrame)->Unit(benchmark::kMillisecond);
+// How the drawn frame grows with the board: levels 1 (7 x 5), 250 (16 x 23), 500
+// (22 x 31) and 1000 (30 x 41); the same levels' rectangles follow below.
+void BM_DrawnFrameAtLevel(benchmark::State& state) {
+  Level1000Frame(state, Frame::Drawn, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_DrawnFrameAtLevel)->Arg(1)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // The baseline: clear, then the board's distinct rectangles with SDL_RenderFillRects
 // (one call per colour run), onto the same kind of software surface.
-void BM_Level1000FillRectsBaseline(benchmark::State& state) {
-  Level1000 run;
+void FillRectsBaseline(benchmark::State& state, int level) {
+  Level1000 run(level);
   if (!run.ok) {
     state.SkipWithError("level 1000 does not start (no shipped maps?)");
     return;
@@ -144,6 +150,9 @@ void BM_Level1000FillRectsBaseline(benchmark::State& state) {
   SDL_DestroyRenderer(r);
   SDL_FreeSurface(surface);
 }
+void BM_Level1000FillRectsBaseline(benchmark::State& state) { FillRectsBaseline(state, kLevel); }
 BENCHMARK(BM_Level1000FillRectsBaseline)->Unit(benchmark::kMillisecond);
+void BM_FillRectsAtLevel(benchmark::State& state) { FillRectsBaseline(state, static_cast<int>(state.range(0))); }
+BENCHMARK(BM_FillRectsAtLevel)->Arg(1)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
