@@ -16,7 +16,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 if [ -n "${COUNT:-}" ]; then
   mkdir -p "$work/maps"
-  ls "$DIR" | grep '\.txt$' | sort -V | head -n "$COUNT" | while read -r f; do cp "$DIR/$f" "$work/maps/"; done
+  find "$DIR" -maxdepth 1 -name '*.txt' -printf '%f\n' | sort -V | awk -v n="$COUNT" 'NR <= n' |
+    while read -r f; do cp "$DIR/$f" "$work/maps/"; done
   DIR=$work/maps
 fi
 python3 - "$ROUNDS" "$TOOLS" "$PLAIN" "$DIR" <<'PY'
