@@ -1,6 +1,57 @@
 #include "platform/sdl/sdl_audio.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
 #include "platform/log.h"
+
+SoundProbe SoundProbe::System() {
+  SoundProbe p;
+  p.env = [](const char* name) -> std::optional<std::string> {
+    const char* v = std::getenv(name);
+    if (v == nullptr) return std::nullopt;
+    return std::string(v);
+  };
+  p.exists = [](const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+  };
+  p.read = [](const std::string& path) -> std::optional<std::string> {
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (f == nullptr) return std::nullopt;
+    std::string text;
+    char buf[512];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0 && text.size() < 4096;) text.append(buf, n);
+    std::fclose(f);
+    return text;
+  };
+  return p;
+}
+
+bool SoundMayBeThere(const SoundProbe& probe) {
+#if defined(__linux__)
+  if (auto driver = probe.env("SDL_AUDIODRIVER"); driver && !driver->empty()) return true;
+  for (const char* server : {"PULSE_SERVER", "PIPEWIRE_REMOTE", "JACK_DEFAULT_SERVER", "AUDIODEV"})
+    if (auto v = probe.env(server); v && !v->empty()) return true;
+  // The kernel's list of cards: "--- no soundcards ---" when it has none.
+  if (auto cards = probe.read("/proc/asound/cards"); cards && cards->find("no soundcards") == std::string::npos &&
+                                                     cards->find_first_not_of(" \t\r\n") != std::string::npos)
+    return true;
+  if (probe.exists("/dev/dsp") || probe.exists("/dev/snd")) return true;
+  std::vector<std::string> sockets = {"/run/pulse/native", "/var/run/pulse/native"};
+  if (auto runtime = probe.env("XDG_RUNTIME_DIR"); runtime && !runtime->empty())
+    for (const char* name : {"/pulse/native", "/pipewire-0"}) sockets.push_back(*runtime + name);
+  for (const std::string& s : sockets)
+    if (probe.exists(s)) return true;
+  return false;
+#else
+  (void)probe;
+  return true;
+#endif
+}
 
 SdlAudioDevice::SdlAudioDevice() {
 #ifndef __EMSCRIPTEN__  // the browser build has no threads; its audio context opens at once anyway
@@ -23,6 +74,11 @@ SdlAudioDevice::~SdlAudioDevice() {
 }
 
 void SdlAudioDevice::Open() {
+  if (!SoundMayBeThere(SoundProbe::System())) {
+    failure_ = "sound: no audio (no sound card, sound device or sound server)";
+    opened_.store(true, std::memory_order_release);
+    return;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     failure_ = std::string("sound: no audio (") + SDL_GetError() + ")";
     opened_.store(true, std::memory_order_release);

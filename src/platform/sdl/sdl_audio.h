@@ -10,10 +10,27 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/audio/audio_source.h"
 #include "platform/audio/mixer.h"
+
+// Whether this machine can have sound at all: a sound card the kernel lists, an OSS
+// device, a sound server's socket or address, or an audio driver chosen by hand
+// (SDL_AUDIODRIVER). Without any of them SDL's probing finds nothing either, but it
+// starts a device watcher that takes up to a tenth of a second to stop at exit; the
+// device then does not ask SDL at all. The three lookups stand for the environment,
+// the file system and reading a file (Linux; every other system answers yes).
+struct SoundProbe {
+  std::function<std::optional<std::string>(const char*)> env;
+  std::function<bool(const std::string&)> exists;
+  std::function<std::optional<std::string>(const std::string&)> read;
+  // The machine's own.
+  static SoundProbe System();
+};
+bool SoundMayBeThere(const SoundProbe& probe);
 
 class SdlAudioDevice : public AudioOutput {
  public:
