@@ -17,9 +17,32 @@ void TableReader::Start() {
   Load();
 }
 
+const TableReader::RowMap& TableReader::Rows::map() const {
+  static const RowMap none;
+  return map_ ? *map_ : none;
+}
+
+TableReader::RowMap& TableReader::Rows::Edit() {
+  if (map_ == nullptr || map_.use_count() > 1) map_ = std::make_shared<RowMap>(map());
+  return const_cast<RowMap&>(*map_);
+}
+
+namespace {
+// The table files read so far in this run, by path: what they held when read.
+struct KeptTable {
+  Files::Fingerprint fingerprint;
+  std::shared_ptr<const std::vector<uint8_t>> bytes;
+  std::shared_ptr<const TableReader::RowMap> rows;
+};
+std::map<std::string, KeptTable>& KeptTables() {
+  static std::map<std::string, KeptTable> kept;
+  return kept;
+}
+}  // namespace
+
 bool TableReader::Reject(const std::string& why, bool oncePerRun) {
   tableDictData.clear();
-  buffer_.clear();
+  buffer_.reset();
   // Every stage scene starts a holder of its own; a table file that is wrong stays
   // wrong for the whole run, and saying so once is enough.
   static std::set<std::string> reported;
@@ -35,11 +58,25 @@ bool TableReader::Load() {
   if (!file) file = Resources::FindBytes(tableResource);
   if (!file)
     return Reject("no \"" + tableResource + "\" resource (" + tableResource + ".bytes, which the build makes)", true);
+  const std::optional<Files::Fingerprint> print = Files::FingerprintOf(*file);
+  if (print) {
+    const auto kept = KeptTables().find(*file);
+    if (kept != KeptTables().end() && kept->second.fingerprint == *print) {
+      buffer_ = kept->second.bytes;
+      tableDictData.Share(kept->second.rows);
+      return true;
+    }
+  }
   std::string why;
   auto bytes = Files::ReadAll(*file, &why);
   if (!bytes) return Reject(*file + " " + why, true);
   why = Read(std::vector<uint8_t>(bytes->begin(), bytes->end()));
-  if (why.empty()) return true;
+  if (why.empty()) {
+    // Kept only when the file still is what was read (not written again meanwhile).
+    if (print && bytes->size() == print->size && Files::FingerprintOf(*file) == print)
+      KeptTables()[*file] = {*print, buffer_, tableDictData.shared()};
+    return true;
+  }
   const bool source = file->ends_with(".json") || file->ends_with(".txt");
   return Reject(
       *file + ": " + why +
@@ -69,11 +106,13 @@ bool TableReader::LoadFromBytes(std::vector<uint8_t> bytes) {
 
 std::string TableReader::Read(std::vector<uint8_t> bytes) {
   tableDictData.clear();
-  buffer_ = std::move(bytes);
-  flatbuffers::Verifier verifier(buffer_.data(), buffer_.size());
-  if (buffer_.size() < sizeof(flatbuffers::uoffset_t) || !GameTable::VerifyTableAllBuffer(verifier))
-    return "not a valid stage table (" + std::to_string(buffer_.size()) + " bytes failing verification)";
-  const GameTable::TableAll* all = GameTable::GetTableAll(buffer_.data());
+  auto owned = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+  buffer_ = owned;
+  const std::vector<uint8_t>& buffer = *owned;
+  flatbuffers::Verifier verifier(buffer.data(), buffer.size());
+  if (buffer.size() < sizeof(flatbuffers::uoffset_t) || !GameTable::VerifyTableAllBuffer(verifier))
+    return "not a valid stage table (" + std::to_string(buffer.size()) + " bytes failing verification)";
+  const GameTable::TableAll* all = GameTable::GetTableAll(buffer.data());
   int duplicate = 0;
   if (!AddRows(*this, all->TableStageArray(), duplicate))
     return "Stage " + std::to_string(duplicate) + " occurs twice in TableStageArray";

@@ -2,6 +2,10 @@
 // schema game_table.fbs) once when it starts, and answers lookups by level number for
 // the rest of its life. Rows are views into the loaded buffer, which it keeps.
 //
+// The table's bytes and rows, once read and verified, are kept for the app's life and
+// shared by every holder that loads the same file unchanged (each stage scene starts
+// one): a file written again since (another size or time) is read afresh.
+//
 // A table that cannot be used (resource absent or unreadable, buffer failing the
 // FlatBuffers verifier, a Stage given twice in one vector) logs one error naming the
 // file and what is wrong with it, once per run, and leaves the table empty: every
@@ -9,6 +13,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -23,10 +28,24 @@ class TableReader : public Behaviour<TableReader> {
   static inline TableReader* instance = nullptr;
   // Scene: the resource to load.
   std::string tableResource = "GameTable";
+  using RowMap = std::map<std::type_index, std::map<int, const void*>>;
   // The rows by row type (GameTable::TableStage or GameTable::TableDarkStage), then
-  // by their Stage value. A copy of the reader starts with none (they are views into
-  // this reader's buffer) and loads its own when it starts.
-  NotCopied<std::map<std::type_index, std::map<int, const void*>>> tableDictData;
+  // by their Stage value; shared with the other holders of the same table until one
+  // of them adds a row (which then gets its own copy). A copy of the reader starts
+  // with none and loads its own when it starts.
+  class Rows {
+   public:
+    bool empty() const { return map_ == nullptr || map_->empty(); }
+    const RowMap& map() const;
+    RowMap& Edit();
+    void clear() { map_.reset(); }
+    void Share(std::shared_ptr<const RowMap> m) { map_ = std::move(m); }
+    const std::shared_ptr<const RowMap>& shared() const { return map_; }
+
+   private:
+    std::shared_ptr<const RowMap> map_;
+  };
+  NotCopied<Rows> tableDictData;
 
   ~TableReader() override;
 
@@ -45,13 +64,17 @@ class TableReader : public Behaviour<TableReader> {
   // type already has a row with that key.
   template <class T>
   bool Add(int id, const T* table) {
-    return tableDictData[std::type_index(typeid(T))].emplace(id, table).second;
+    const auto& rows = tableDictData.map();
+    const auto type = rows.find(std::type_index(typeid(T)));
+    if (type != rows.end() && type->second.count(id) > 0) return false;
+    return tableDictData.Edit()[std::type_index(typeid(T))].emplace(id, table).second;
   }
   // The row of type T whose Stage is `id`; null when there is none.
   template <class T>
   const T* Get(int id) const {
-    const auto type = tableDictData.find(std::type_index(typeid(T)));
-    if (type == tableDictData.end()) return nullptr;
+    const auto& rows = tableDictData.map();
+    const auto type = rows.find(std::type_index(typeid(T)));
+    if (type == rows.end()) return nullptr;
     const auto row = type->second.find(id);
     return row == type->second.end() ? nullptr : static_cast<const T*>(row->second);
   }
@@ -59,8 +82,9 @@ class TableReader : public Behaviour<TableReader> {
   template <class T>
   std::vector<const T*> GetAll() const {
     std::vector<const T*> rows;
-    const auto type = tableDictData.find(std::type_index(typeid(T)));
-    if (type == tableDictData.end()) return rows;
+    const auto& all = tableDictData.map();
+    const auto type = all.find(std::type_index(typeid(T)));
+    if (type == all.end()) return rows;
     rows.reserve(type->second.size());
     for (const auto& [id, row] : type->second) rows.push_back(static_cast<const T*>(row));
     return rows;
@@ -74,5 +98,5 @@ class TableReader : public Behaviour<TableReader> {
   // Reads a buffer into the rows: "" when it is a valid table, else what is wrong.
   std::string Read(std::vector<uint8_t> bytes);
   bool Reject(const std::string& why, bool oncePerRun);
-  NotCopied<std::vector<uint8_t>> buffer_;
+  NotCopied<std::shared_ptr<const std::vector<uint8_t>>> buffer_;
 };

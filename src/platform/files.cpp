@@ -65,6 +65,13 @@ bool KeepPrivate(const std::string& path) {
   return ok;
 }
 
+std::optional<Fingerprint> FingerprintOf(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return Fingerprint{static_cast<unsigned long long>(st.st_size),
+                     static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
 bool WriteAllText(const std::string& path, const std::string& text) {
   const std::string tmp = path + ".tmp";
   {

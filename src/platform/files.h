@@ -27,6 +27,14 @@ bool Exists(const std::string& path);
 // Makes `path` (and an SQLite store's "-wal" and "-shm" beside it) readable and writable by
 // its owner only: for files that hold a secret. False when it cannot.
 bool KeepPrivate(const std::string& path);
+// What tells one content of a plain file from another without reading it: its size and
+// the time it was last written (ns). None when `path` is not a plain file.
+struct Fingerprint {
+  unsigned long long size = 0;
+  long long modified = 0;
+  bool operator==(const Fingerprint&) const = default;
+};
+std::optional<Fingerprint> FingerprintOf(const std::string& path);
 // Writes `text` (as given, no byte-order mark), replacing the file; false on failure.
 // Goes through a temporary file and a rename, so a crash never leaves half a file.
 bool WriteAllText(const std::string& path, const std::string& text);

@@ -195,6 +195,34 @@ TEST_F(TableResources, TheCompiledTableIsTakenOverItsSource) {
   EXPECT_TRUE(t.GetClassicMaze(1)->Reward());
 }
 
+// A holder after the first takes the rows the first read (the same views into the same
+// bytes) while the file is unchanged; a table written again is read afresh, and a
+// holder that adds a row does not change the others'.
+TEST_F(TableResources, HoldersShareATableReadOnceUntilItIsWrittenAgain) {
+  Write("generated/GameTable.bytes", MakeTable({{1, 3, 0, true}, {2}}, {}));
+  TableReader first;
+  ASSERT_TRUE(first.Load());
+  TableReader second;
+  ASSERT_TRUE(second.Load());
+  EXPECT_EQ(second.GetClassicMaze(1), first.GetClassicMaze(1));
+  EXPECT_EQ(second.GetClassicMaze(1)->FishID(), 3);
+
+  EXPECT_TRUE(second.Add(7, first.GetClassicMaze(2)));
+  EXPECT_EQ(second.GetClassicMaze(7), first.GetClassicMaze(2));
+  EXPECT_EQ(first.GetClassicMaze(7), nullptr);
+  TableReader third;
+  ASSERT_TRUE(third.Load());
+  EXPECT_EQ(third.GetClassicMaze(7), nullptr);
+
+  // Written again: another size here, and the new rows are read.
+  Write("generated/GameTable.bytes", MakeTable({{1, 5, 0, true}, {2}, {3}}, {}));
+  TableReader fourth;
+  ASSERT_TRUE(fourth.Load());
+  ASSERT_NE(fourth.GetClassicMaze(3), nullptr);
+  EXPECT_EQ(fourth.GetClassicMaze(1)->FishID(), 5);
+  EXPECT_EQ(first.GetClassicMaze(1)->FishID(), 3);  // the first keeps what it read
+}
+
 TEST_F(TableResources, AMissingResourceIsOneError) {
   LogCapture log;
   TableReader t;
