@@ -67,7 +67,7 @@ class PostgresStore final : public Store {
       for (const Migration& m : PostgresMigrations()) {
         if (m.version <= version) continue;
         Result begin(Run(c.get(), "BEGIN", {}));
-        Result migrate(Run(c.get(), m.sql, {}));
+        Result migrate(Run(c.get(), m.sql.c_str(), {}));
         Result mark(Run(c.get(), "INSERT INTO schema_version (version) VALUES ($1)", Params() << m.version));
         Result commit(Run(c.get(), "COMMIT", {}));
       }

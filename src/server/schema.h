@@ -1,15 +1,17 @@
 // The server's schema, as numbered migrations: each store applies, in one transaction each,
 // those newer than the highest version its schema_version table holds. A migration once
-// shipped is never edited; a change is a new one. Both engines have the same versions.
+// shipped is never edited; a change is a new one. Both engines have the same versions, each
+// written once with the few words the engines spell differently filled in.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace server {
 
 struct Migration {
   int64_t version;
-  const char* sql;  // one or more statements
+  std::string sql;  // one or more statements
 };
 
 inline constexpr const char* kSchemaVersionTable =

@@ -146,7 +146,7 @@ class SqliteStore final : public Store {
     for (const Migration& m : SqliteMigrations()) {
       if (m.version <= version) continue;
       Exec(w, "BEGIN IMMEDIATE");
-      Exec(w, m.sql);
+      Exec(w, m.sql.c_str());
       Statement(*writer_, "INSERT INTO schema_version (version) VALUES (?)").Bind(1, m.version).Run();
       Exec(w, "COMMIT");
     }
