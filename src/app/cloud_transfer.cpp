@@ -2,12 +2,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/game_services_setup.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
+#include "platform/prefs/prefs_store.h"
 #include "sdk/local/local_game_services.h"
 #include "sdk/remote/remote_game_services.h"
 #include "services/gpgs_manager.h"
@@ -56,7 +59,54 @@ int RunAccountCreation(const AppOptions& options) {
   return 0;
 }
 
-int RunCloudTransfer(const AppOptions& options) {
+namespace {
+// "Nothing was saved" or "Nothing was loaded".
+std::string Nothing(const AppOptions& options) {
+  return options.cloud == CloudAction::Save ? "Nothing was saved" : "Nothing was loaded";
+}
+
+// The store's error line as a reason: its own name and what it says it will do next
+// (keep the writes for later: a transfer ends here) left out.
+std::string StoreReason(std::string line) {
+  if (line.rfind("PrefsStore: ", 0) == 0) line.erase(0, 12);
+  if (const auto cut = line.find("; ");
+      cut != std::string::npos && line.find("cannot save progress") != std::string::npos)
+    line.resize(cut);
+  return line;
+}
+
+// Commits the store; false with `why` (the store's own words) when it cannot be written.
+bool CommitStore(PrefsStore& store, std::string& why) {
+  LogCapture capture;  // the reason goes on the transfer's line, not on a line of its own
+  if (store.Commit()) return true;
+  why = store.path() + " cannot be written";
+  for (const LogLine& line : capture.lines())
+    if (line.level == LogLevel::Error) why = StoreReason(line.text);
+  return false;
+}
+}  // namespace
+
+std::unique_ptr<PrefsStore> OpenCloudTransferStore(const AppOptions& options) {
+  std::unique_ptr<PrefsStore> store;
+  std::vector<LogLine> lines;
+  {
+    LogCapture capture;
+    store = PrefsStore::Open(PrefsStore::DefaultPath());
+    lines = capture.lines();
+  }
+  std::string why = "no progress store";
+  for (const LogLine& line : lines) {
+    if (line.level != LogLevel::Error) continue;
+    if (store)
+      std::fprintf(stderr, "error: %s\n", line.text.c_str());  // what the store made of it, as ever
+    else
+      why = StoreReason(line.text);
+  }
+  if (!store) std::printf("%s: %s\n", Nothing(options).c_str(), why.c_str());
+  return store;
+}
+
+int RunCloudTransfer(const AppOptions& options, PrefsStore& store) {
   LocalGameServices* services = ConfiguredLocalServices();
   if (services == nullptr && ConfiguredRemoteServices() == nullptr) {
     std::puts("mazegame: --cloud needs game services");
@@ -99,6 +149,13 @@ int RunCloudTransfer(const AppOptions& options) {
     std::puts("Cloud transfer did not finish");
     return 1;
   }
-  std::puts(manager->lastCloudResult->message.c_str());
-  return manager->lastCloudResult->ok ? 0 : 1;
+  const GpgsManager::CloudResult result = *manager->lastCloudResult;
+  // What a load restored is kept only once it is on disk; a save's line stands whatever
+  // the store does (it only notes the sign-in).
+  if (std::string why; !CommitStore(store, why) && !result.save && result.ok) {
+    std::printf("%s: %s\n", Nothing(options).c_str(), why.c_str());
+    return 1;
+  }
+  std::puts(result.message.c_str());
+  return result.ok ? 0 : 1;
 }

@@ -268,7 +268,9 @@ int main(int argc, char** argv) {
   if (std::optional<Stop> stop = ChooseFolders(opts, dataDir)) return stop->status;
 
   // The store outlives the engine, so that the last callbacks can still write to it.
-  std::unique_ptr<PrefsStore> store = PrefsStore::Open(PrefsStore::DefaultPath());
+  // A cloud transfer says why there is none on its one line.
+  std::unique_ptr<PrefsStore> store = opts.cloud != CloudAction::None ? OpenCloudTransferStore(opts)
+                                                                      : PrefsStore::Open(PrefsStore::DefaultPath());
   if (!store) return 1;  // the store said why, in one line (another program using it, ...)
   PrefsStore::SetCurrent(store.get());
   OpenLog(dataDir);
@@ -278,7 +280,7 @@ int main(int argc, char** argv) {
   if (opts.createAccount) {
     status = RunAccountCreation(opts);
   } else if (opts.cloud != CloudAction::None) {
-    status = RunCloudTransfer(opts);
+    status = RunCloudTransfer(opts, *store);
   } else if (std::unique_ptr<Backend> backend = MakeBackend(opts, error)) {
     status = RunGame(std::move(backend), opts, *store, std::move(script));
   } else {
@@ -288,6 +290,7 @@ int main(int argc, char** argv) {
   ShutdownSdks();
   // The last commit. When it cannot save, what the run kept in memory is lost: the store
   // says so as it closes, and the exit status too (a run that wrote nothing lost nothing).
-  if (!store->Commit() && store->PendingCount() > 0) status = 1;
+  // A transfer's status is its line's, which counted its own commit.
+  if (!store->Commit() && store->PendingCount() > 0 && opts.cloud == CloudAction::None) status = 1;
   return status;
 }

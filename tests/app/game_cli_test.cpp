@@ -8,6 +8,7 @@
 
 #include "platform/prefs/prefs_store.h"
 #include "services/progress.h"
+#include "testing/file_size_limit.h"
 #include "testing/program.h"
 
 namespace {
@@ -160,6 +161,48 @@ TEST(GameCli, ALevelPlayedBeforeTheFirstHomeScreenKeepsItsProgress) {
   EXPECT_EQ(Progress::GetLevel(Progress::kClassic, 9, store.get()), Progress::kLocked);
   EXPECT_EQ(Progress::Get(Progress::Hint, store.get()), Progress::kStartingHints);
   EXPECT_TRUE(Progress::Has(Progress::Install.name, store.get()));
+}
+
+// A cloud transfer prints one line on stdout saying what came of it and exits with the
+// status that line means, also when the profile's store is held by another program or
+// cannot be written: a load that cannot be kept says so, not "Loaded".
+TEST(GameCli, TheCloudTransfersLineIsTrueAndOnStdout) {
+  TempDir dir, scratch;
+  {
+    auto a = PrefsStore::Open(dir / "a/prefs.db");
+    ASSERT_NE(a, nullptr);
+    for (int n = 1; n <= 1000; ++n) a->SetInt("Maze_" + std::to_string(n), n <= 3 ? 2 : -1);
+    a->SetInt("Install", 1);
+    ASSERT_TRUE(a->Commit());
+  }
+  auto transfer = [&](const std::string& profile, const char* way) {
+    return RunProgram(MAZEGAME_BIN,
+                      {"--data-dir", dir / profile, "--cloud-dir", dir / "cloud", "--player", "Ann", "--cloud", way},
+                      scratch);
+  };
+  ProgramRun r = transfer("a", "save");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "Saved to the cloud as Ann: 3 classic and 0 dark levels cleared\n");
+
+  {
+    auto held = PrefsStore::Open(dir / "b/prefs.db");  // another game on that profile
+    ASSERT_NE(held, nullptr);
+    r = transfer("b", "load");
+  }
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "Nothing was loaded: " + (dir / "b/prefs.db") +
+                       " is in use by another program; only one may use it at a time\n");
+
+  {
+    FileSizeLimit full(40 << 10);  // room for the sign-in, not for the loaded progress
+    r = transfer("c", "load");
+  }
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_EQ(LineCount(r.out), 1) << r.out;
+  EXPECT_EQ(r.out.rfind("Nothing was loaded: " + (dir / "c/prefs.db") + ": cannot save progress (", 0), 0u) << r.out;
+  r = transfer("c", "load");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, "Loaded from the cloud as Ann: 3 classic and 0 dark levels cleared\n");
 }
 
 }  // namespace

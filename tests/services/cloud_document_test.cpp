@@ -73,6 +73,26 @@ TEST_F(CloudDocumentTest, FirstRunBuildHasEveryMemberInOrderAndTheExactTextForm)
   EXPECT_EQ(text.find(": "), std::string::npos);
 }
 
+// A merge of two documents takes a fish only where a side has it taken ("1", or a value
+// that reads as 1 in the fish range): a side that has the member as "0", or lacks it,
+// or holds text that is no number, adds nothing.
+TEST(CloudMerge, AFishIsTakenOnlyWhereASideTookIt) {
+  const struct {
+    const char *cloud, *local;  // nullptr: no such member
+    const char* merged;
+  } cases[] = {
+      {"0", "0", "0"}, {"0", nullptr, "0"}, {nullptr, "0", "0"}, {nullptr, nullptr, "0"}, {"-1", "0", "0"},
+      {"x", "0", "0"}, {"1", "0", "1"},     {"0", "1", "1"},     {"1", nullptr, "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.cloud ? c.cloud : "-") + " / " + (c.local ? c.local : "-"));
+    Document cloud, local;
+    if (c.cloud) cloud.Set("Maze_Fish_7", c.cloud);
+    if (c.local) local.Set("Maze_Fish_7", c.local);
+    EXPECT_EQ(*Merge(cloud, local, kRows).Find("Maze_Fish_7"), c.merged);
+  }
+}
+
 TEST_F(CloudDocumentTest, BuildingTwiceOverwritesInPlace) {
   FirstRun();
   Document d = Built();

@@ -569,11 +569,6 @@ games::SavedGameStatus LocalGameServices::WriteSave(const games::SavedGame& game
     why = "The cloud folder cannot be written (" + err + ")";
     return games::SavedGameStatus::Failed;
   }
-  // And one may have replaced this one at once: only what is there counts as written.
-  if (version) {
-    const games::SavedGameResult back = ReadSave(game);
-    if (!back.ok() || back.game.isNew || back.data != data) return games::SavedGameStatus::Changed;
-  }
   return games::SavedGameStatus::Success;
 }
 

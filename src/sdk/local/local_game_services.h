@@ -21,8 +21,8 @@
 // the folder finds the same account, so it is the same player. An account file that is
 // not one of ours is moved aside ("<file>.damaged-<n>") and the name signs in afresh.
 // A merged save (MergeSavedGame) reads, merges and writes under the lock, and looks
-// again just before and right after it replaces the file, merging again when another
-// device's save came in through the sync meanwhile. Files from the folder are read only
+// again just before it replaces the file, merging again when another device's save came
+// in through the sync meanwhile. Files from the folder are read only
 // when they are plain files of a bounded size.
 //
 // This device's own sign-in (who signed in last, and whether they are still signed in)
@@ -186,8 +186,7 @@ class LocalGameServices : public games::GameServices, public std::enable_shared_
   // left; false with `r` saying why not.
   bool OpenSaves(std::unique_ptr<Files::FileLock>& lock, games::SavedGameResult& r) const;
   // Replaces what `game` holds with `data`; with `version`, only while it still holds
-  // what that read found (Changed otherwise, also when another write replaced this one
-  // at once).
+  // what that read found (Changed otherwise).
   games::SavedGameStatus WriteSave(const games::SavedGame& game, const std::string& data, const std::string* version,
                                    std::string& why) const;
   int64_t Now() const;
