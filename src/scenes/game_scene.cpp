@@ -251,7 +251,7 @@ void BuildGameScene(Scene&) {
   // The dark mask rides on the piece, so its clear hole follows it; the start sequence
   // shows it in dark mode (and removes it in classic mode), a hint widens it.
   GameObject* mask = NewObject("DarkMask", world.player);
-  mask->AddComponent<DarkMask>();
+  mask->AddComponent<DarkMask>()->color = Palette::Night;
   mask->SetActive(false);
   gsm->darkMaskObj = mask;
 

@@ -373,4 +373,58 @@ TEST_F(ColourFrames, DarkBoardElementsInTheLightDifferInLightnessForEveryVision)
   ExpectApart(seen, {{"piece", "trail"}, {"wall", "trail"}});
 }
 
+// [SECTION] The dark
+
+// Relative luminance of a drawn pixel (linear sRGB, Rec. 709 weights).
+double Luminance(RGBA8 px) {
+  return 0.2126 * Linear(px.r / 255.0) + 0.7152 * Linear(px.g / 255.0) + 0.0722 * Linear(px.b / 255.0);
+}
+
+// In the dark the board outside the light cannot be read: there the walls and the floor
+// between them differ in luminance by at most 1.1:1 (the plain ratio of the two), while
+// in the light they stand apart as on the classic board. Measured on the largest dark
+// board, at its start.
+TEST_F(SceneFrames, OutsideTheLightTheDarkBoardsWallsCannotBeRead) {
+  OpenStage(1000, 1);
+  ASSERT_TRUE(RunUntil(
+      [this] { return StagePlaying() && gsm()->darkMaskObj && gsm()->darkMaskObj->activeInHierarchy(); }, 400));
+  OffscreenRenderer off(540, 960);
+  ASSERT_TRUE(off.ok()) << off.error();
+  off.RenderFrame();
+  const DarkMask* mask = gsm()->darkMaskObj->GetComponent<DarkMask>();
+  ASSERT_NE(mask, nullptr);
+  const Vec3 piece = gsm()->_player->transform().position();
+  const float lit = mask->holeRadius();
+  const float dark = lit + mask->feather * std::fabs(mask->transform().lossyScale().x);
+  struct Region {
+    double floor = 0, wall = 0;
+    int floors = 0, walls = 0;
+    double Contrast() const {
+      const double f = floor / floors, w = wall / walls;
+      return std::max(f, w) / std::max(std::min(f, w), 1e-6);
+    }
+  } inLight, inDark;
+  const Vec3 edge[4] = {{0, 0, 0.5f}, {0.5f, 0, 0}, {0, 0, -0.5f}, {-0.5f, 0, 0}};
+  auto px = [&](Vec3 world) {
+    const auto [x, y] = PixelOf(world);
+    return off.Pixel(std::clamp(x, 0, 539), std::clamp(y, 0, 959));
+  };
+  for (const auto& floor : board()->_floors) {
+    const Vec3 p = floor->transform().position();
+    const float d = std::hypot(p.x - piece.x, p.z - piece.z);
+    Region* r = d + 0.75f < lit ? &inLight : d - 0.75f > dark ? &inDark : nullptr;
+    if (r == nullptr) continue;
+    r->floor += Luminance(px(p + Vec3{0.25f, 0, 0.25f})), ++r->floors;
+    const MazePopup* cell = floor.get();
+    for (int side = 0; side < 4; ++side)
+      if (cell->_wall[static_cast<size_t>(side)] != 0) r->wall += Luminance(px(p + edge[side])), ++r->walls;
+  }
+  ASSERT_GE(inDark.walls, 100);
+  ASSERT_GE(inLight.walls, 2);
+  EXPECT_LE(inDark.Contrast(), 1.1) << "floor " << inDark.floor / inDark.floors << ", walls "
+                                    << inDark.wall / inDark.walls;
+  EXPECT_GE(inLight.Contrast(), 3.0) << "floor " << inLight.floor / inLight.floors << ", walls "
+                                     << inLight.wall / inLight.walls;
+}
+
 }  // namespace

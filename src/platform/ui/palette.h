@@ -31,7 +31,9 @@ inline constexpr Color Arrow{1.0f, 0.45f, 0.17f, 0.55f};     // its direction ar
 inline constexpr Color Goal{0.11f, 0.36f, 0.23f, 1.0f};      // the goal marker
 // The trail (opaque: where it runs over itself it stays the same).
 inline constexpr Color Trail{0.35f, 0.27f, 0.52f, 1.0f};
-inline constexpr Color Hint{0.25f, 0.55f, 1.0f, 0.95f};       // the hint line
+inline constexpr Color Hint{0.25f, 0.55f, 1.0f, 0.95f};  // the hint line
+// The dark mode's night round the light: opaque, so that no wall can be read outside it.
+inline constexpr Color Night{0.0f, 0.0f, 0.02f, 1.0f};
 inline constexpr Color Dim{0.0f, 0.0f, 0.0f, 0.62f};          // behind popups
 inline constexpr Color PanelFace{0.98f, 0.97f, 0.94f, 1.0f};  // popup panels
 inline constexpr Color Ink{0.14f, 0.15f, 0.20f, 1.0f};        // text on panels
