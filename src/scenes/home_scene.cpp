@@ -115,8 +115,11 @@ Button* ModeButton(GameObject* parent, const std::string& name, float y, const s
               {.size = 26, .color = Color{1, 1, 1, 0.85f}, .align = TextAlign::MiddleLeft, .wrap = false});
   return b;
 }
-// The right side of a mode button: an icon on its left and a figure beside it.
-const Place kBadgeText = At({0, 0.5f}, {145, 0}, {156, 60});
+// The right side of a mode button: an icon on its left and a figure beside it. Figures
+// are set in kBadgeSize, which leaves the widest ones room in the browser's face too
+// (wider than the desktop's) at every pixel size the canvas rounds to.
+const Place kBadgeText = At({0, 0.5f}, {145, 0}, {160, 60});
+constexpr float kBadgeSize = 22;
 // A star and the mode's star total.
 Image* Badge(Button* b, Color face) {
   // Wide enough for the largest figures on one line: "3000 / 3000" and "BEST 59:59".
@@ -129,7 +132,7 @@ Text* StarTotal(Button* b, Color face) {
   Image* disc = Badge(b, face);
   Icon(disc->gameObject(), "Star", At({0, 0.5f}, {38, 0}, {52, 52}), ShapeKind::Star, Palette::Gold);
   return UI::NewText(disc->gameObject(), "Stars", kBadgeText, "0 / 3000",
-                     {.size = 26, .color = Color::White(), .bold = true});
+                     {.size = kBadgeSize, .color = Color::White(), .bold = true});
 }
 // A clock: a ring, two hands and a pin.
 void Clock(GameObject* parent, const Place& place) {
@@ -177,7 +180,7 @@ void BuildHomeLayer(GameObject* main, HomeSceneManager* hsm, const Buttons& butt
                                std::to_string(Progress::kLastLevel) + " levels", Palette::Accent, buttons,
                                Call(hsm, &HomeSceneManager::ShowClassicLevelPopup));
   hsm->classicModeStarTxt = StarTotal(classic, Palette::Accent);
-  Button* dark = ModeButton(modes, "Bn_DarkMode", 0, "DARK", "The mazes by lamplight", kDarkFace, buttons,
+  Button* dark = ModeButton(modes, "Bn_DarkMode", 0, "DARK", "Mazes by lamplight", kDarkFace, buttons,
                             Call(hsm, &HomeSceneManager::ShowDarkLevelPopup));
   hsm->darkModeStarTxt = StarTotal(dark, kDarkFace);
   Button* time = ModeButton(modes, "Bn_TimeMode", -175, "TIME", "Race the clock", Palette::Calm, buttons,
@@ -185,7 +188,7 @@ void BuildHomeLayer(GameObject* main, HomeSceneManager* hsm, const Buttons& butt
   Image* badge = Badge(time, Palette::Calm);
   Clock(badge->gameObject(), At({0, 0.5f}, {38, 0}, {50, 50}));
   hsm->timeModeBestTxt = UI::NewText(badge->gameObject(), "Best", kBadgeText, "",
-                                     {.size = 24, .color = Color::White(), .bold = true});
+                                     {.size = kBadgeSize, .color = Color::White(), .bold = true});
 
   // The bottom row: leaderboard, achievements, rating, leaving.
   RoundButton(main, "Bn_LeaderBoard", -255, "RANKS", Palette::Calm, buttons,
@@ -341,7 +344,7 @@ GameObject* RowTemplate(GameObject* parent, const std::string& name, MazeModeTyp
     b->onClick.AddPersistentListener(slot, &BtnMazeSlot::EnterMaze);
 
     Text* num = UI::NewText(o, "Num", Centre({0, 14}, {104, 60}), "1",
-                            {.size = 40, .color = Palette::Ink, .bold = true});  // "1000" fits
+                            {.size = 32, .color = Palette::Ink, .bold = true});  // "1000" fits, in either face
     slot->levelNumTxt = num;
     // Holes for the three stars ride on the number, so a locked level shows neither.
     for (int s = 0; s < 3; ++s)
@@ -404,14 +407,15 @@ LevelPopup BuildLevelPopup(GameObject* canvas, HomeSceneManager* hsm, const Butt
       {.shape = ShapeKind::RoundedRect, .color = face, .cornerRadius = 0.3f, .catchesPresses = false});
   UI::NewText(head->gameObject(), "Title", At({0, 0.5f}, {150, 0}, {260, 80}), title,
               {.size = 50, .color = Color::White(), .bold = true, .align = TextAlign::MiddleLeft});
+  // The star total, "3000 / 3000" at most: room for it in the browser's face too.
   Image* badge = UI::NewShape(
-      head->gameObject(), "Badge", At({0.5f, 0.5f}, {90, 0}, {210, 80}),
+      head->gameObject(), "Badge", At({0.5f, 0.5f}, {92, 0}, {236, 80}),
       {.shape = ShapeKind::RoundedRect, .color = Darker(face), .cornerRadius = 0.5f, .catchesPresses = false});
-  Icon(badge->gameObject(), "Star", At({0, 0.5f}, {32, 0}, {44, 44}), ShapeKind::Star, Palette::Gold);
-  p.stars = UI::NewText(badge->gameObject(), "StarNum", At({0, 0.5f}, {99, 2}, {82, 56}), "0",
-                        {.size = 34, .color = Color::White(), .bold = true, .align = TextAlign::MiddleRight});
-  UI::NewText(badge->gameObject(), "OutOf", At({0, 0.5f}, {181, 0}, {70, 40}), "/ 3000",
-              {.size = 22, .color = Color{1, 1, 1, 0.75f}, .align = TextAlign::MiddleLeft});
+  Icon(badge->gameObject(), "Star", At({0, 0.5f}, {30, 0}, {44, 44}), ShapeKind::Star, Palette::Gold);
+  p.stars = UI::NewText(badge->gameObject(), "StarNum", At({0, 0.5f}, {102, 2}, {92, 56}), "0",
+                        {.size = 30, .color = Color::White(), .bold = true, .align = TextAlign::MiddleRight});
+  UI::NewText(badge->gameObject(), "OutOf", At({0, 0.5f}, {193, 0}, {80, 40}), "/ 3000",
+              {.size = 22, .color = Color{1, 1, 1, 0.75f}, .align = TextAlign::MiddleLeft, .wrap = false});
   Button* close = buttons.Make(head->gameObject(), closeName, At({1, 0.5f}, {-64, 0}, {84, 84}), "", Darker(face),
                                Call(hsm, &HomeSceneManager::ReturnHomeLayer), 34, ShapeKind::Circle);
   Icon(close->gameObject(), "X", Centre({0, 0}, {40, 40}), ShapeKind::Cross, Color::White());

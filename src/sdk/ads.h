@@ -38,6 +38,9 @@ struct AdSize {
   static constexpr int FullWidth = -1;
   int width = 0;
   int height = 0;
+  // An adaptive size made for the full width: a banner of this size keeps spanning the
+  // screen (and its height follows) when the screen changes size, as a window resized.
+  bool fullWidth = false;
 };
 
 struct AdFailedToLoadEventArgs {

@@ -15,6 +15,7 @@
 #include "services/progress.h"
 #include "testing/pixel_diff.h"
 #include "testing/scene_fixture.h"
+#include "testing/text_fit.h"
 
 namespace {
 
@@ -105,11 +106,11 @@ TEST_F(HomeFrames, TheListsShowTheirTintsOnEveryPhoneSize) {
 }
 
 // A finished player: every level of both series at three stars and the slowest best
-// time the clock shows in two digits. Every one-line text of the home screen and of
-// both lists must then still fit its box, or it wraps onto a second line and spills.
-TEST_F(HomeFrames, OneLineTextsFitTheirBoxesAtTheLargestFigures) {
-  TTF_Font* probe = FontLibrary::Get().Font(20, false);
-  if (probe == nullptr) GTEST_SKIP() << "no font to measure with";
+// time the clock shows in two digits. Every text of the home screen and of both lists
+// must then still fit its box, or it wraps onto a second line, spills or is cut.
+TEST_F(HomeFrames, TextsFitTheirBoxesAtTheLargestFigures) {
+  const std::vector<TextFace> faces = TextFaces();
+  if (faces.empty()) GTEST_SKIP() << "no font to measure with";
   for (int n = Progress::kFirstLevel; n <= Progress::kLastLevel; ++n) {
     Progress::SetLevel(Progress::kClassic, n, 3);
     Progress::SetLevel(Progress::kDark, n, 3);
@@ -119,7 +120,9 @@ TEST_F(HomeFrames, OneLineTextsFitTheirBoxesAtTheLargestFigures) {
   struct Size {
     int w, h;
   };
-  for (const Size s : {Size{720, 1280}, Size{1280, 720}}) {
+  // Upright phones (in a browser too) and landscape windows and phones.
+  for (const Size s : {Size{720, 1280}, Size{412, 915}, Size{390, 844}, Size{360, 640}, Size{1280, 720}, Size{915, 412},
+                       Size{844, 390}}) {
     SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
     backend().SetScreenSize({static_cast<float>(s.w), static_cast<float>(s.h)});
     OffscreenRenderer off(s.w, s.h);
@@ -127,16 +130,9 @@ TEST_F(HomeFrames, OneLineTextsFitTheirBoxesAtTheLargestFigures) {
     std::vector<std::string> seen;
     auto check = [&](const char* where) {
       off.RenderFrame();
-      for (const TextItem& t : off.lastList().texts) {
-        if (t.text.find('\n') != std::string::npos) continue;  // laid out on lines of its own
-        TTF_Font* font = FontLibrary::Get().Font(std::clamp(static_cast<int>(std::lround(t.pixelSize)), 1, 512),
-                                                 t.bold);
-        ASSERT_NE(font, nullptr);
-        int w = 0, h = 0;
-        ASSERT_EQ(TTF_SizeUTF8(font, t.text.c_str(), &w, &h), 0);
-        EXPECT_LE(w, std::ceil(t.rect.w))
-            << where << ": \"" << t.text << "\" is " << w << " px in a box " << t.rect.w << " px wide";
-        seen.push_back(t.text);
+      for (const TextFace& face : faces) {
+        const std::vector<std::string> texts = ExpectTextsFit(off.lastList(), where, face);
+        seen.insert(seen.end(), texts.begin(), texts.end());
       }
     };
     ASSERT_TRUE(engine->LoadSceneNow("HomeScene"));

@@ -116,6 +116,30 @@ TEST_F(LayoutTest, PlayingScenesHudBoardAndBannerNeverOverlap) {
   }
 }
 
+// A window resized while a level is played: the banner spans the new width at the
+// bottom at once, and its line lies whole on the screen, not cut at its left.
+TEST_F(LayoutTest, TheBannerFollowsALiveResize) {
+  backend().SetScreenSize({540, 960});
+  OpenStage(1);
+  ASSERT_TRUE(RunUntil([&] { return StagePlaying() && ads->screen().bannerShown; }, 400));
+  for (const Vec2 screen : {Vec2{412, 915}, Vec2{720, 1280}, Vec2{360, 640}, Vec2{1280, 720}}) {
+    SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
+    backend().SetScreenSize(screen);
+    engine->RunFrames(2);
+    const auto& r = ads->screen().bannerRect;
+    const Box banner{r.x, r.y, r.x + r.width, r.y + r.height};
+    EXPECT_TRUE(banner.Inside(screen)) << "banner " << banner;
+    EXPECT_NEAR(r.width, screen.x, 0.5f);
+    EXPECT_EQ(r.y, 0.0f);
+    GameObject* drawn = FindObjectByName("LocalAds");
+    ASSERT_NE(drawn, nullptr);
+    GameObject* line = drawn->FindChild("Banner/Text");
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(line->activeInHierarchy());
+    EXPECT_TRUE(BoxOf(line).Inside(screen)) << "the banner's line " << BoxOf(line);
+  }
+}
+
 // The home scene at the same screen shapes: each of its parts lies whole on the screen
 // and no two of its buttons overlap.
 TEST_F(LayoutTest, HomeSceneControlsStayOnScreenAndApart) {

@@ -19,6 +19,7 @@
 #include "sdk/local/local_game_services.h"
 #include "testing/pixel_diff.h"
 #include "testing/scene_fixture.h"
+#include "testing/text_fit.h"
 
 namespace {
 
@@ -183,32 +184,6 @@ TEST_F(SceneFrames, TheLoadingCoverIsUpFromTheNewScenesFirstFrame) {
 
 // [SECTION] Texts
 
-// Every text drawn in a frame fits its box: each of its lines is no wider than the box,
-// and its lines are no taller together than the box (nothing cut, nothing wrapped that
-// was laid out as one line).
-void ExpectTextsFit(const DrawList& list, const std::string& where) {
-  for (const TextItem& t : list.texts) {
-    if (t.text.empty()) continue;
-    TTF_Font* font = FontLibrary::Get().Font(std::clamp(static_cast<int>(std::lround(t.pixelSize)), 1, 512), t.bold);
-    ASSERT_NE(font, nullptr);
-    int lines = 0;
-    size_t from = 0;
-    while (from <= t.text.size()) {
-      const size_t nl = t.text.find('\n', from);
-      const std::string line = t.text.substr(from, nl == std::string::npos ? std::string::npos : nl - from);
-      int w = 0, h = 0;
-      TTF_SizeUTF8(font, line.c_str(), &w, &h);
-      EXPECT_LE(w, t.rect.w + 1) << where << ": \"" << line << "\" is " << w << " px in a box of " << t.rect.w;
-      ++lines;
-      if (nl == std::string::npos) break;
-      from = nl + 1;
-    }
-    // Glyph boxes carry the font's leading: the ink of the lines needs about 0.8 of it.
-    const float tall = static_cast<float>(lines * TTF_FontLineSkip(font)) * 0.8f;
-    EXPECT_LE(tall, t.rect.h + 1) << where << ": \"" << t.text << "\" needs " << tall << " px of " << t.rect.h;
-  }
-}
-
 class TextFrames : public PlayingSceneTest {
  protected:
   TextFrames() { Resources::SetRoot(oldRoot_); }
@@ -217,14 +192,18 @@ class TextFrames : public PlayingSceneTest {
     OffscreenRenderer off(static_cast<int>(backend().ScreenSize().x), static_cast<int>(backend().ScreenSize().y));
     ASSERT_TRUE(off.ok()) << off.error();
     off.RenderFrame();
-    ExpectTextsFit(off.lastList(), where);
+    for (const TextFace& face : faces) ExpectTextsFit(off.lastList(), where, face);
   }
+  const std::vector<TextFace> faces = TextFaces();
   HeadlessBackend& backend() const { return static_cast<HeadlessBackend&>(engine->backend()); }
 };
 
+// At the sizes players bring, phones in a browser among them, in both faces; the house
+// banner's line included.
 TEST_F(TextFrames, NoTextOfThePlayingScenesIsCut) {
-  if (!FontLibrary::Get().available()) GTEST_SKIP() << "no font on this machine";
-  for (const Vec2 screen : {Vec2{540, 960}, Vec2{600, 800}, Vec2{1280, 720}}) {
+  if (faces.empty()) GTEST_SKIP() << "no font on this machine";
+  for (const Vec2 screen :
+       {Vec2{540, 960}, Vec2{600, 800}, Vec2{1280, 720}, Vec2{412, 915}, Vec2{390, 844}, Vec2{360, 640}}) {
     const std::string size = std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y));
     backend().SetScreenSize(screen);
     store->SetInt("Hint", 0);

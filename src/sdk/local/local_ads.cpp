@@ -38,7 +38,11 @@ class LocalBannerView : public ads::BannerView, public std::enable_shared_from_t
 
   bool onScreen() const { return loaded_ && !hidden_; }
   const std::string& unitId() const { return unitId_; }
-  ads::AdSize size() const { return size_; }
+  // A full-width banner follows the screen: after a resize it spans the new width.
+  ads::AdSize size() const {
+    auto sdk = sdk_.lock();
+    return size_.fullWidth && sdk ? sdk->AnchoredAdaptiveBannerSizePortrait(ads::AdSize::FullWidth) : size_;
+  }
   ads::AdPosition position() const { return position_; }
 
  private:
@@ -223,7 +227,7 @@ ads::AdSize LocalAdvertisingSdk::AnchoredAdaptiveBannerSizePortrait(int width) {
   const double upright = std::min(static_cast<double>(w),
                                   screen.y * (static_cast<double>(UI::kReferenceSize.x) / UI::kReferenceSize.y));
   const int h = std::clamp(static_cast<int>(std::lround(upright * 0.15)), 50, 150);
-  return {w, h};
+  return {w, h, width == ads::AdSize::FullWidth};
 }
 
 std::shared_ptr<ads::BannerView> LocalAdvertisingSdk::CreateBannerView(const std::string& adUnitId, ads::AdSize size,
@@ -408,13 +412,14 @@ void LocalAdsOverlay::Awake() {
   b->AddComponent<Button>()->onClick.AddListener(this, [this] {
     if (auto s = sdk.lock()) s->TapBanner();
   });
-  // The badge and the line hang from the banner's left end, pivot on their own left end.
+  // The badge hangs from the banner's left end, pivot on its own left end; the line runs
+  // from beside it to the banner's right end, whatever the banner's width.
   Image* badge = UI::NewShape(
       b, "Badge", UI::At({0, 0.5f}, {16, 0}, {64, 40}, {0, 0.5f}),
       {.shape = ShapeKind::RoundedRect, .color = UI::Palette::ButtonGold, .catchesPresses = false});
   UI::NewText(badge->gameObject(), "Text", UI::Fill(), "Ad", {.size = 26, .color = UI::Palette::ButtonInk});
-  UI::NewText(b, "Text", UI::At({0, 0.5f}, {96, 0}, {600, 60}, {0, 0.5f}), "House ad - new maze packs every week",
-              {.size = 28, .color = kLight, .align = TextAlign::MiddleLeft});
+  UI::NewText(b, "Text", UI::Fill(96, 0, 16, 0), "New maze packs every week",
+              {.size = 28, .color = kLight, .align = TextAlign::MiddleLeft, .wrap = false});
   b->SetActive(false);
   banner = b;
 
