@@ -16,16 +16,19 @@ if [ ! -f "$NODE_DIR/node_modules/puppeteer-core/package.json" ] ||
   mkdir -p "$NODE_DIR"
   (cd "$NODE_DIR" && npm install --no-audit --no-fund --silent "puppeteer-core@$PUPPETEER")
 fi
-# The test runs beside its modules.
-cp tests/web/page_test.mjs "$NODE_DIR/"
+# The test runs beside its modules, under a name of its own (a shared cache may serve
+# other runs at the same time).
+test_js="$NODE_DIR/page_test.$$.mjs"
+cp tests/web/page_test.mjs "$test_js"
 
 log="$(mktemp)"
 MAZE_WEB_QUIET=1 python3 scripts/web_serve.py "$page" 0 >"$log" 2>&1 &
 server=$!
-trap 'kill "$server" 2>/dev/null; rm -f "$log"' EXIT
+trap 'kill "$server" 2>/dev/null; rm -f "$log" "$test_js"' EXIT
 for _ in $(seq 50); do
   grep -q '^http' "$log" && break
   sleep 0.1
 done
 url="$(grep -m1 '^http' "$log")" || { echo "web test: the server did not start"; cat "$log"; exit 1; }
-timeout 300 node "$NODE_DIR/page_test.mjs" "$url" "$(command -v chromium)"
+# The test bounds its own wall time (MAZE_WEB_CEILING_MS); its waits count game frames.
+node "$test_js" "$url" "$(command -v chromium)"

@@ -6,6 +6,8 @@
 //
 //   node page_test.mjs PAGE_URL CHROMIUM
 // Prints the figures (download size, first frame, frame cost) and exits 0 on success.
+// Its waits are counted in the game's frames; MAZE_WEB_CEILING_MS (default 240000) is
+// the wall time the whole test may take.
 import puppeteer from 'puppeteer-core';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -22,34 +24,46 @@ let browser;
 function fail(why) {
   throw new Error(why);
 }
-async function until(page, what, fn, ms, arg) {
-  try {
-    await page.waitForFunction(fn, { timeout: ms, polling: 100 }, arg);
-  } catch (e) {
-    fail(`${what}: not within ${ms} ms (${e.message.split('\n')[0]})`);
-  }
+
+// Every wait is counted in the game's own frames, so a slow or busy machine makes the
+// test take longer but not fail; one wall-clock ceiling bounds the whole test.
+const CEILING_MS = Number(process.env.MAZE_WEB_CEILING_MS || 240000);
+let waitingFor = 'the browser';
+const gameFrames = (page) => page.evaluate(() => Module._mazegame_frames());
+
+// Waits until `fn(arg)` holds in the page; fails once `budget` game frames pass first.
+async function within(page, what, budget, fn, arg) {
+  waitingFor = what;
+  const last = (await gameFrames(page)) + budget;
+  const outcome = await page.waitForFunction(
+    (src, a, end) => {
+      if ((0, eval)('(' + src + ')')(a)) return 'done';
+      return Module._mazegame_frames() >= end ? 'late' : false;
+    },
+    { timeout: 0, polling: 'raf' }, fn.toString(), arg, last);
+  if ((await outcome.jsonValue()) !== 'done') fail(`${what}: not within ${budget} frames`);
 }
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 async function frames(page, n) {
-  const from = await page.evaluate(() => Module.mazeStats.frames);
-  await until(page, `${n} frames`, (end) => Module.mazeStats.frames >= end, 60000, from + n);
+  const last = (await gameFrames(page)) + n;
+  await page.waitForFunction((end) => Module._mazegame_frames() >= end, { timeout: 0, polling: 'raf' }, last);
 }
 
-// A finger stroke from the middle of the screen, as the browser delivers it.
-async function swipe(cdp, dir) {
+// A finger stroke from the middle of the screen, one touch event a game frame.
+async function swipe(page, cdp, dir) {
   const x0 = PHONE.width / 2, y0 = PHONE.height / 2, d = 160;
   const [dx, dy] = { up: [0, -d], down: [0, d], left: [-d, 0], right: [d, 0] }[dir];
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: x0, y: y0 }] });
   for (let i = 1; i <= 6; ++i) {
-    await sleep(16);
+    await frames(page, 1);
     await cdp.send('Input.dispatchTouchEvent', {
       type: 'touchMove', touchPoints: [{ x: x0 + (dx * i) / 6, y: y0 + (dy * i) / 6 }] });
   }
+  await frames(page, 1);
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
-async function tap(cdp, x, y) {
+async function tap(page, cdp, x, y) {
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
-  await sleep(50);
+  await frames(page, 3);
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
 
@@ -90,15 +104,19 @@ async function shot(page, name) {
   if (process.env.MAZE_WEB_SHOTS) await page.screenshot({ path: join(process.env.MAZE_WEB_SHOTS, name + '.png') });
 }
 
+// Loading is not counted: the game runs no frames before its first.
 async function openPage(page, address) {
   if (process.env.MAZE_WEB_VERBOSE) console.log('web test: opening ' + address);
+  waitingFor = 'the first frame of ' + address;
   const started = Date.now();
-  await page.goto(address, { waitUntil: 'load', timeout: 60000 });
-  await until(page, 'the page', () => typeof Module !== 'undefined', 60000);
-  await until(page, 'the first frame', () => Module.mazeStats && Module.mazeStats.frames > 0, 60000);
+  await page.goto(address, { waitUntil: 'load', timeout: 0 });
+  await page.waitForFunction(
+    () => typeof Module !== 'undefined' && Module.mazeStats && Module.mazeStats.frames > 0,
+    { timeout: 0, polling: 100 });
   return Date.now() - started;
 }
 
+let lastPage;
 async function main() {
   browser = await puppeteer.launch({
     executablePath: chromium,
@@ -107,6 +125,7 @@ async function main() {
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio'],
   });
   const page = await browser.newPage();
+  lastPage = page;
   await page.setViewport(PHONE);
   const cdp = await page.createCDPSession();
   await cdp.send('Network.enable');
@@ -124,19 +143,21 @@ async function main() {
   // The first start plays the splash, shows the home screen and then asks for a sign-in
   // to the local game services over it; the game waits behind the panel: take it, then
   // the first-run setup runs.
-  await sleep(3000);
+  waitingFor = 'the sign-in panel';
+  await frames(page, 180);
   if ((await colours(page)) < 8) fail('the canvas looks blank');
   await shot(page, '1-home');
-  await tap(cdp, PHONE.width * 0.69, PHONE.height * 0.6);
-  await until(page, 'the first-run setup', () => Module._mazegame_level_value(0, 2) === -1, 30000);
+  await tap(page, cdp, PHONE.width * 0.69, PHONE.height * 0.6);
+  await within(page, 'the first-run setup', 600, () => Module._mazegame_level_value(0, 2) === -1);
   await shot(page, '1-home-signed-in');
-  await until(page, 'the set-up copied to the browser storage',
-              () => !Module.mazeStorage.busy && Module.mazeStorage.copies > 0, 10000);
+  await within(page, 'the set-up copied to the browser storage', 600,
+               () => !Module.mazeStorage.busy && Module.mazeStorage.copies > 0);
   const stats = await page.evaluate(() => Module.mazeStats);
 
   // A hidden page is a minimised window: no game time passes until it shows again (a
   // tab at the back may still get frames; a level in play would pause).
   const gameTime = () => page.evaluate(() => Module._mazegame_game_time());
+  waitingFor = 'frames of a hidden page';
   if (!(await setHidden(page, true))) fail('the game did not stop its time when the page was hidden');
   const hiddenAt = await gameTime();
   await frames(page, 90);
@@ -148,20 +169,22 @@ async function main() {
 
   // Classic level 1, opened from its address.
   await openPage(page, url + '?level=1&mode=classic');
-  await sleep(1000);
+  waitingFor = 'level 1 drawn';
+  await frames(page, 60);
   if ((await colours(page)) < 8) fail('the canvas of level 1 looks blank');
   await shot(page, '2-level1');
   for (const [i, dir] of LEVEL1_SWIPES.entries()) {
     // The slide before comes to rest (the piece moves a fixed step per frame), then the
     // step's hand shows for 2 s of game time, during which swipes are refused: counted in
     // the game's frames, whatever speed the browser runs it at.
+    waitingFor = `swipe ${i + 1}`;
     await frames(page, i === 0 ? 200 : 320);
-    await swipe(cdp, dir);
+    await swipe(page, cdp, dir);
     await shot(page, `3-swipe${i + 1}`);
   }
-  await until(page, 'level 1 cleared', () => Module._mazegame_level_value(0, 1) >= 1, 15000);
-  await until(page, 'the progress copied to the browser storage',
-              () => !Module.mazeStorage.busy && Module.mazeStorage.copies > 0, 10000);
+  await within(page, 'level 1 cleared', 900, () => Module._mazegame_level_value(0, 1) >= 1);
+  await within(page, 'the progress copied to the browser storage', 600,
+               () => !Module.mazeStorage.busy && Module.mazeStorage.copies > 0);
   const play = await page.evaluate(() => Module.mazeStats);
 
   // The page loaded again (the home screen) starts from what the browser kept.
@@ -183,11 +206,20 @@ async function main() {
               `${play.maxFrameMs.toFixed(1)} ms worst (${play.frames} frames)`);
 }
 
+async function finish(status) {
+  clearTimeout(ceiling);
+  if (browser) await browser.close().catch(() => {});
+  rmSync(profile, { recursive: true, force: true });
+  process.exit(status);
+}
+const ceiling = setTimeout(() => {
+  console.error(`web test: not done within ${CEILING_MS} ms of wall time (waiting for ${waitingFor})`);
+  finish(1);
+}, CEILING_MS);
 main().then(
-  async () => { await browser.close(); rmSync(profile, { recursive: true, force: true }); },
+  () => finish(0),
   async (e) => {
     console.error('web test: ' + e.message);
-    if (browser) await browser.close();
-    rmSync(profile, { recursive: true, force: true });
-    process.exit(1);
+    if (lastPage) await shot(lastPage, 'failed').catch(() => {});
+    return finish(1);
   });

@@ -103,7 +103,10 @@ EMSCRIPTEN_KEEPALIVE void mazegame_page_shown(int shown) {
   WebPage::SyncStorage();
 }
 
-// For the page's test: the game time so far, in seconds, and whether it stands still.
+// For the page's test: the game frames run so far (it counts its waits in them, whatever
+// speed the browser runs the game at), the game time so far, in seconds, and whether it
+// stands still.
+EMSCRIPTEN_KEEPALIVE double mazegame_frames() { return static_cast<double>(g_loop.frames); }
 EMSCRIPTEN_KEEPALIVE double mazegame_game_time() {
   const Engine* engine = Engine::current();
   return engine != nullptr ? engine->time : -1;
