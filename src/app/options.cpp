@@ -27,15 +27,16 @@ struct Word {
 };
 
 // One flag of the game program. A flag takes nothing (onSwitch), a whole number in
-// `range` (onNumber), one of `words` (onWord) or a text (onText, which refuses a text
-// not of the form `wants`). The usage text and every error line are made from these.
+// `range` (onNumber), one of `words` (onWord), a text kept as it is (text) or a text of
+// a form (onText, which refuses one not of the form `wants`). The usage text and every error line are made from these.
 struct Flag {
   std::string_view name;
   const char* value = "";  // what follows the flag in the usage ("N", "DIR"); words: made from them
   const char* help = "";   // its note in the usage ("{range}": its range, '~': a space that never breaks)
   Range range{};
   std::vector<Word> words{};
-  const char* wants = "";  // onText: the form the text must have, as the error line says it
+  const char* wants = "";                   // onText: the form the text must have, as the error line says it
+  std::string AppOptions::*text = nullptr;  // a text kept as it is given
   void (*onSwitch)(AppOptions&) = nullptr;
   void (*onNumber)(AppOptions&, uint64_t) = nullptr;
   void (*onWord)(AppOptions&, int) = nullptr;
@@ -74,20 +75,8 @@ const std::string& SizeForm() {
 
 const std::vector<Flag>& Flags() {
   static const std::vector<Flag> flags = {
-      {.name = "--data-dir",
-       .value = "DIR",
-       .onText =
-           [](AppOptions& o, const std::string& v) {
-             o.dataDir = v;
-             return true;
-           }},
-      {.name = "--resources",
-       .value = "DIR",
-       .onText =
-           [](AppOptions& o, const std::string& v) {
-             o.resources = v;
-             return true;
-           }},
+      {.name = "--data-dir", .value = "DIR", .text = &AppOptions::dataDir},
+      {.name = "--resources", .value = "DIR", .text = &AppOptions::resources},
       {.name = "--headless", .onSwitch = [](AppOptions& o) { o.headless = true; }},
       // The frame loop counts in an int: a count that does not fit is refused, not cut.
       {.name = "--frames",
@@ -111,13 +100,7 @@ const std::vector<Flag>& Flags() {
              o.seed = n;
              o.seedGiven = true;
            }},
-      {.name = "--scene",
-       .value = "NAME",
-       .onText =
-           [](AppOptions& o, const std::string& v) {
-             o.scene = v;
-             return true;
-           }},
+      {.name = "--scene", .value = "NAME", .text = &AppOptions::scene},
       {.name = "--size", .value = "WxH", .wants = SizeForm().c_str(), .onText = ParseSize},
       {.name = "--level",
        .value = "N",
@@ -170,11 +153,7 @@ const std::vector<Flag>& Flags() {
        .value = "DIR",
        .help = "the cloud folder of accounts, scores and saves (default: $MAZEGAME_CLOUD_DIR, else \"cloud\" "
                "in the data folder); point it at a folder your devices share",
-       .onText =
-           [](AppOptions& o, const std::string& v) {
-             o.cloudDir = v;
-             return true;
-           }},
+       .text = &AppOptions::cloudDir},
       {.name = "--verbose",
        .help = "the debug log on the terminal too (it always goes to mazegame.log in the data folder; errors "
                "always show)",
@@ -184,35 +163,16 @@ const std::vector<Flag>& Flags() {
        .help = "plays a script of input, one event a line, FRAME ACTION ARGS: tap~NAME | tap~X~Y | "
                "swipe~up|down|left|right | key~NAME | focus~out|in | window~hidden|shown | background | "
                "foreground | quit | wheel~N~[X~Y] | press|drag|release~X~Y (pixels from the top left)",
-       .onText =
-           [](AppOptions& o, const std::string& v) {
-             o.input = v;
-             return true;
-           }},
+       .text = &AppOptions::input},
       {.name = "--record",
        .value = "FILE",
        .help = "writes the session's input as such a script (for --input)",
-       .onText =
-           [](AppOptions& o, const std::string& v) {
-             o.record = v;
-             return true;
-           }},
-      {.name = "--player",
-       .value = "NAME",
-       .onText =
-           [](AppOptions& o, const std::string& v) {
-             o.player = v;
-             return true;
-           },
-       .transfer = true},
+       .text = &AppOptions::record},
+      {.name = "--player", .value = "NAME", .text = &AppOptions::player, .transfer = true},
       {.name = "--password-file",
        .value = "FILE",
        .help = "with a maze-server: the file whose first line is --player's password (never kept)",
-       .onText =
-           [](AppOptions& o, const std::string& v) {
-             o.passwordFile = v;
-             return true;
-           },
+       .text = &AppOptions::passwordFile,
        .transfer = true},
       {.name = "--account",
        .help = "with a maze-server: make --player's account (with --password-file's password), sign in and "
@@ -393,6 +353,10 @@ bool Apply(const Flag& f, const std::string& v, AppOptions& o, std::string& erro
       }
     error = prefix + WordList(f, ", ", " or ") + got;
     return false;
+  }
+  if (f.text != nullptr) {
+    o.*f.text = v;
+    return true;
   }
   if (!f.onText(o, v)) {
     error = prefix + f.wants + got;
