@@ -100,15 +100,9 @@ int main(int argc, char** argv) {
     }
   }
   const CommandLine command = ParseOptions(static_cast<int>(rest.size()), rest.data());
-  if (command.ask == CommandLine::Ask::Help) {
-    std::puts("usage: maze-editor [--create WxH] [--goal ID] [--save NUMBER] and the game program's options:");
-    std::fputs(UsageText().c_str(), stdout);
-    return 0;
-  }
-  if (command.ask == CommandLine::Ask::Wrong) {
-    std::fprintf(stderr, "%s\n", command.error.c_str());
-    return 2;
-  }
+  if (std::optional<int> status = AnswerUnlessRun(
+          command, "usage: maze-editor [--create WxH] [--goal ID] [--save NUMBER] and the game program's options:"))
+    return *status;
   const AppOptions& opts = command.options;
   std::string error;
   std::string dataDir = opts.dataDir.empty() ? Files::DefaultUserDataPath() : opts.dataDir;

@@ -248,14 +248,7 @@ int RunGame(std::unique_ptr<Backend> backend, const AppOptions& opts, PrefsStore
 
 int main(int argc, char** argv) {
   const CommandLine command = ParseOptions(argc, argv);
-  if (command.ask == CommandLine::Ask::Help) {
-    std::fputs(UsageText().c_str(), stdout);
-    return 0;
-  }
-  if (command.ask == CommandLine::Ask::Wrong) {
-    std::fprintf(stderr, "%s\n", command.error.c_str());
-    return 2;
-  }
+  if (std::optional<int> status = AnswerUnlessRun(command)) return *status;
   const AppOptions& opts = command.options;
   std::string error;
   // The terminal shows errors; the whole debug log goes to the log file (and to the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
@@ -415,4 +416,17 @@ CommandLine ParseOptions(int argc, char** argv) {
   if (!CheckSceneFlags(o, c.error)) return c;
   c.ask = CommandLine::Ask::Run;
   return c;
+}
+
+std::optional<int> AnswerUnlessRun(const CommandLine& command, const std::string& usageHead) {
+  if (command.ask == CommandLine::Ask::Help) {
+    if (!usageHead.empty()) std::puts(usageHead.c_str());
+    std::fputs(UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (command.ask == CommandLine::Ask::Wrong) {
+    std::fprintf(stderr, "%s\n", command.error.c_str());
+    return 2;
+  }
+  return std::nullopt;
 }

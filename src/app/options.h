@@ -68,3 +68,7 @@ struct CommandLine {
 CommandLine ParseOptions(int argc, char** argv);
 // The usage text, made from the same table of flags the parser reads.
 std::string UsageText();
+// What a program does with a command line that does not ask it to run: the usage text on
+// stdout after `usageHead` (a line of the program's own, or empty), status 0; the error
+// line on stderr, status 2. None when the command line asks to run.
+std::optional<int> AnswerUnlessRun(const CommandLine& command, const std::string& usageHead = "");
