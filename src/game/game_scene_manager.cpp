@@ -79,6 +79,9 @@ void GameSceneManager::LoadGameData() {
     Progress::Set(Progress::SelectMaze, Progress::kFirstLevel);
   }
   mazeStarLevel = Progress::GetLevel(gameModeFlag, mazeLevelId);
+  // The first level's tutorial expects the piece on its path: no undo there.
+  if (PlayerSliding* p = PlayerSliding::instance)
+    p->undoAllowed = !(gameModeFlag == Progress::kClassic && mazeLevelId == Progress::kFirstLevel);
   SceneControl::SetText(levelNumText, std::to_string(mazeLevelId));
   SceneControl::SetText(modeTitleText, StageRules::ModeTitle(gameModeFlag));
 
@@ -209,6 +212,11 @@ void GameSceneManager::CompleteGame() {
     services->SendGoogleAchievement(GooglePlayeGameAchiveType::StageClear, Progress::CountCleared(Progress::kClassic));
 
   SceneControl::SetText(resultPlayTimeText, "Clear Time    " + FloatToTime(_playTimeLevel[0] - mazeGameTime));
+  clearSwipes = PlayerSliding::instance != nullptr ? PlayerSliding::instance->SwipeCount() : 0;
+  fewestSwipes = LoadMaze::instance != nullptr ? Rules::FewestSwipes(LoadMaze::instance->rules()) : 0;
+  if (clearSwipes > 0) Progress::KeepFewerSwipes(gameModeFlag, mazeLevelId, clearSwipes);
+  SceneControl::SetText(resultSwipesText, StageRules::SwipesText(clearSwipes, fewestSwipes));
+  Show(perfectBadge, StageRules::IsPerfect(clearSwipes, fewestSwipes));
   Show(layerResultClear, true);
   if (StageRules::OffersRatePrompt(mazeLevelId, Progress::Get(Progress::HasRate))) ShowRatePrompt();
   if (StageRules::ShowsInterstitialOnClear(mazeLevelId)) AdMobManager::ShowInterstitialIfReady();
@@ -249,6 +257,10 @@ void GameSceneManager::NextGameMaze() {
   Progress::Set(Progress::SelectMaze, mazeLevelId + 1);
   Time::SetTimeScale(1);
   ExitLoading(SceneNames::kGame);
+}
+
+void GameSceneManager::UndoSlide() {
+  if (PlayerSliding* p = PlayerSliding::instance) p->Undo();
 }
 
 // [SECTION] Hints -----------------------------------------------------------------------

@@ -68,6 +68,8 @@ class GameSceneManager : public Behaviour<GameSceneManager> {
   Ref<Text> levelNumText;                         // level number
   Ref<Text> modeTitleText;                        // "CLASSIC" or "DARK"
   Ref<Text> resultPlayTimeText;                   // clear time on the clear result
+  Ref<Text> resultSwipesText;                     // "7 swipes - fewest 5" on the clear result
+  Ref<GameObject> perfectBadge;                   // on the clear result when cleared in the fewest
   std::vector<Ref<GameObject>> _iconStar;         // star icons of the clear result (3)
   std::array<Ref<Image>, 3> _iconTimeGaugeStep;   // gauge step icons, greyed as time passes
   Ref<GameObject> timeWarningImg;                 // warning sign at 15 s or less
@@ -86,6 +88,8 @@ class GameSceneManager : public Behaviour<GameSceneManager> {
   bool useHint = false;                                              // a hint display is running
   int mazeLevelId = 0;                                               // level played, 1-based
   int mazeStarLevel = 0;                                             // stars stored for it when it was loaded
+  int clearSwipes = 0;                                               // swipes of the clear
+  int fewestSwipes = 0;                                              // fewest the board allows (0: unknown)
   int gameModeFlag = 0;                                              // 0 classic, 1 dark
   std::string gameModeName;                                          // progress key prefix: "Maze_" or "Maze_Dark_"
   float mazeGameTime = 0;                                            // remaining seconds of the budget
@@ -140,6 +144,8 @@ class GameSceneManager : public Behaviour<GameSceneManager> {
   void CompleteGameFail();          // the clock ran out
   void FailToRestartGame();
   void NextGameMaze();
+  // The HUD's undo button: the piece takes its last slide back (when it may).
+  void UndoSlide();
 
   // [SECTION] Hints --------------------------------------------------------------------
 

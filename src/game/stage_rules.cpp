@@ -47,4 +47,10 @@ std::string ModeTitle(int modeFlag) { return modeFlag == 0 ? "CLASSIC" : "DARK";
 
 bool IsNewBestTime(float best, float clearTime) { return best == 0.0f || clearTime < best; }
 
+std::string SwipesText(int swipes, int fewest) {
+  std::string out = std::to_string(swipes) + (swipes == 1 ? " swipe" : " swipes");
+  if (fewest > 0) out += " - fewest " + std::to_string(fewest);
+  return out;
+}
+
 }  // namespace StageRules

@@ -47,6 +47,12 @@ bool ShowsInterstitialOnClear(int level);
 // "CLASSIC" for 0, "DARK" otherwise.
 std::string ModeTitle(int modeFlag);
 
+// The swipes of a clear as the clear card says them: "7 swipes - fewest 5" ("1 swipe"
+// for one); only the swipes when the fewest is unknown (0).
+std::string SwipesText(int swipes, int fewest);
+// A clear in the fewest swipes the board allows (none is when the fewest is unknown).
+inline bool IsPerfect(int swipes, int fewest) { return fewest > 0 && swipes > 0 && swipes <= fewest; }
+
 // A clear time replaces the best when there is none yet (0) or it is strictly lower.
 bool IsNewBestTime(float best, float clearTime);
 

@@ -114,6 +114,10 @@ void TimeSceneManager::CompleteTimeGame() {
   AdMobManager::ShowInterstitialIfReady();
   SetPiece(Piece::GameOver);
   SetText(timeComleteTimeText, "Clear Time    " + FloatToTime(userGameTime));
+  const int swipes = PlayerSliding::instance != nullptr ? PlayerSliding::instance->SwipeCount() : 0;
+  const int fewest = LoadMaze::instance != nullptr ? Rules::FewestSwipes(LoadMaze::instance->rules()) : 0;
+  SetText(timeSwipesText, StageRules::SwipesText(swipes, fewest));
+  Show(timePerfectBadge, StageRules::IsPerfect(swipes, fewest));
   Show(timeResultComplte, true);
   ShowChild(timeResultComplte, 1, true);
   CheckBestGameTime();
@@ -126,6 +130,10 @@ void TimeSceneManager::CheckBestGameTime() {
   bestUserGameTime = userGameTime;
   Progress::Set(Progress::TimeModeBest, userGameTime);
   Show(timeBestClearText, true);
+}
+
+void TimeSceneManager::UndoSlide() {
+  if (PlayerSliding* p = PlayerSliding::instance) p->Undo();
 }
 
 void TimeSceneManager::PauseTimeGame() { SceneControl::Pause(_gameState, timeLayerPause); }

@@ -43,6 +43,8 @@ class TimeSceneManager : public Behaviour<TimeSceneManager> {
   Ref<Text> timeComleteTimeText;          // clear time on the result
   Ref<Text> timeBestTimeText;             // best time, filled at start-up
   Ref<GameObject> timeBestClearText;      // new-best label, shown when a best is set
+  Ref<Text> timeSwipesText;               // "7 swipes - fewest 5" on the result
+  Ref<GameObject> timePerfectBadge;       // on the result when cleared in the fewest
   Ref<AudioSource> _audioSfx;             // plays the clips below
   std::vector<AudioClipRef> _audioClips;  // 0 button click, 1 clear, 2 ready
   float userGameTime = 0;                 // clock of this play
@@ -72,6 +74,8 @@ class TimeSceneManager : public Behaviour<TimeSceneManager> {
   Routine PreLoadHome();
   void CompleteTimeGame();  // "CompleteTimeGame" from the piece
   void CheckBestGameTime();
+  // The HUD's undo button: the piece takes its last slide back (when it may).
+  void UndoSlide();
   void PauseTimeGame();  // only in Play
   void HideTimePause();  // only in Pause
   void GoBackHome();

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "game/stage_rules.h"
 #include "home/home_scene_manager.h"
+#include "level/load_map_data.h"
 #include "services/progress.h"
 
 void BtnMazeSlot::TransferSlotInfo() {
@@ -24,6 +26,15 @@ void BtnMazeSlot::TransferSlotInfo() {
     IconStarShow(starNum);
     if (Image* g = gradeImg.get()) g->color = _bnColors[1];
   }
+  bool perfect = false;
+  if (const int swipes = Progress::GetSwipes(static_cast<int>(modeType), levelId); swipes > 0 && starNum >= 1) {
+    if (fewestOf_ != levelId) {
+      fewestOf_ = levelId;
+      fewest_ = LoadMapData::FewestSwipesOfStage(levelId);
+    }
+    perfect = StageRules::IsPerfect(swipes, fewest_);
+  }
+  show(perfectImg, perfect);
 }
 
 void BtnMazeSlot::IconStarShow(int _value) {

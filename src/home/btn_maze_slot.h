@@ -1,5 +1,6 @@
 // One level button of the level lists: shows a level's number, its lock or its stars,
-// tints its face by locked or open, and enters the level when pressed while open.
+// a seal when the level was cleared in the fewest swipes its board allows, tints its
+// face by locked or open, and enters the level when pressed while open.
 #pragma once
 #include <array>
 #include <vector>
@@ -17,6 +18,7 @@ class BtnMazeSlot : public Behaviour<BtnMazeSlot> {
   int starNum = 0;                                  // the stored level value: -1 locked, 0 open, 1 .. 3 stars
   std::vector<Ref<GameObject>> starImg;             // star icons, shown from the first on
   Ref<GameObject> lockImg;                          // the lock icon
+  Ref<GameObject> perfectImg;                       // the seal of a clear in the fewest swipes
   Ref<Text> levelNumTxt;                            // the level number
   std::array<Color, 2> _bnColors{Color{0.5f, 0.5f, 0.5f, 1}, Color::White()};  // [0] locked, [1] open
   Ref<Image> gradeImg;  // the face that takes the tint; unset: the image on this object
@@ -27,4 +29,10 @@ class BtnMazeSlot : public Behaviour<BtnMazeSlot> {
   void IconStarShow(int _value);
   // Enters the level through the home scene, unless it is locked.
   void EnterMaze();
+
+ private:
+  // The fewest swipes of the level last solved, kept while the button shows it (its map
+  // is read and solved only for a cleared level, once per level shown).
+  int fewestOf_ = 0;
+  int fewest_ = 0;
 };

@@ -202,4 +202,9 @@ std::vector<int> RestDistances(const Board& board, int start) {
   return dist;
 }
 
+int FewestSwipes(const Board& board) {
+  const Solution s = Solve(board);
+  return s.solved ? static_cast<int>(s.swipes.size()) : 0;
+}
+
 }  // namespace Rules

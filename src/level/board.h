@@ -112,6 +112,8 @@ struct Solution {
   bool ring = false;  // some slide of the search was stopped by the ring guard
 };
 Solution Solve(const Board& board);
+// The number of swipes of Solve's solution; 0 when the board cannot be cleared.
+int FewestSwipes(const Board& board);
 
 // The fewest swipes from `start` to every cell the piece can come to rest on, ignoring
 // the goal (-1 where it never rests).

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "level/board.h"
 #include "level/map_text.h"
 #include "level/shipped_maps.h"
 #include "platform/files.h"
@@ -31,6 +32,13 @@ std::string LoadMapData::LoadMapResouceData(int _number) {
 
 std::string LoadMapData::LoadMapResouceDataTimeMode(int _number) {
   return TryLoadMapResource(TimeModeMapResource(_number)).value_or(std::string());
+}
+
+int LoadMapData::FewestSwipesOfStage(int _number) {
+  const std::string text = LoadMapResouceData(_number);
+  if (text.empty()) return 0;
+  const std::optional<Rules::Board> board = Rules::Board::FromText(text);
+  return board ? Rules::FewestSwipes(*board) : 0;
 }
 
 std::string LoadMapData::LoadMapTextData(const std::string& filename) {

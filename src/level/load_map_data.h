@@ -19,6 +19,9 @@ class LoadMapData {
   // to read; `why` then says "no such map", or which file is there and what is wrong
   // with it ("data/MazeData/Maze_7.txt cannot be read (Permission denied)").
   static std::optional<std::string> TryLoadMapResource(const std::string& resource, std::string* why = nullptr);
+  // The fewest swipes that clear stage map `_number` (Rules::FewestSwipes of its board);
+  // 0 when the map is absent, cannot be built or cannot be cleared.
+  static int FewestSwipesOfStage(int _number);
 
   // The first line of the map file `filename` in the documents folder; empty when the
   // file cannot be read or the name is not a plain file name.

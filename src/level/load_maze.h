@@ -126,6 +126,8 @@ class LoadMaze : public Behaviour<LoadMaze> {
   void FindPath(int _dir);
   // currentFloorPopup = the cell of currentFloor; returns it (null with no board).
   MazePopup* FindCurrentFloorObj();
+  // The latest slide traced (from, cells entered, rest); empty before the first.
+  const Rules::Slide& lastSlide() const { return slide_; }
   // The board as the rules see it (size, walls, start, goal); empty until a map is built.
   const Rules::Board& rules() const { return rules_; }
 

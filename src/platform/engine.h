@@ -39,7 +39,7 @@ struct Touch {
 };
 
 // Letter keys are named by the letter they type on the player's keyboard layout.
-enum class Key { Escape, Back, Return, Backspace, Delete, Left, Right, Up, Down, Tab, W, A, S, D, Count };
+enum class Key { Escape, Back, Return, Backspace, Delete, Left, Right, Up, Down, Tab, W, A, S, D, Z, Count };
 
 // What the backend reports for one frame.
 struct InputFrame {

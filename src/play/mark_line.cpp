@@ -45,6 +45,14 @@ void MarkLine::AddPoint() {
   ClearLine(_pointCount - 2);
 }
 
+void MarkLine::RewindTo(int points) {
+  LineRenderer* line = _line.get();
+  if (line == nullptr || !_target || points >= _pointCount) return;
+  _pointCount = points < 2 ? 2 : points;
+  line->SetPositionCount(_pointCount);
+  line->SetPosition(_pointCount - 1, _target->transform().position());
+}
+
 void MarkLine::ClearLine(int _what) {
   LineRenderer* line = _line.get();
   if (line == nullptr) return;

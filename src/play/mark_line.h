@@ -19,6 +19,9 @@ class MarkLine : public Behaviour<MarkLine> {
 
   // Freezes the end vertex on its cell centre and opens a new end vertex at the target.
   void AddPoint();
+  // Takes the trail back to its first `points` vertices (at least 2) with the last one
+  // following the target again, as it was before the slides laid since.
+  void RewindTo(int points);
   // Snaps vertex `_what` to its cell centre: (floor(x) + 0.5, 0, floor(z) + 0.5).
   void ClearLine(int _what);
 };

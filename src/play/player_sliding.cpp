@@ -6,6 +6,7 @@
 #include "level/load_maze.h"
 #include "level/maze_popup.h"
 #include "platform/audio/audio_source.h"
+#include "play/mark_line.h"
 #include "play/tutorial_manager.h"
 #include "services/progress.h"
 
@@ -100,6 +101,11 @@ void PlayerSliding::SwipeControl(int _value) {
 void PlayerSliding::MoveStart() {
   LoadMaze* board = LoadMaze::instance;
   if (board == nullptr || board->_pathPos.size() < 2) return;  // nothing traced
+  const Rules::Slide& slide = board->lastSlide();
+  if (!slide.cells.empty()) {
+    const MarkLine* trail = _tailLine ? _tailLine->GetComponent<MarkLine>() : nullptr;
+    slides_.push_back({slide.from, transform().position(), trail != nullptr ? trail->_pointCount : 0});
+  }
   if (_tailLine) _tailLine->SendMessage("AddPoint");
   if (_dirArrowGroup) _dirArrowGroup->SetActive(false);
   _pathPos = &board->_pathPos;
@@ -176,6 +182,25 @@ void PlayerSliding::Goal() {
   } else if (timeController) {
     timeController->SendMessage("CompleteTimeGame");
   }
+}
+
+bool PlayerSliding::CanUndo() const {
+  return !slides_.empty() && undoAllowed && !_tutorial && !_onMove && _gameState == GameState::Wait &&
+         LoadMaze::instance != nullptr;
+}
+
+bool PlayerSliding::Undo() {
+  if (!CanUndo()) return false;
+  const SlideRecord last = slides_.back();
+  slides_.pop_back();
+  LoadMaze& board = *LoadMaze::instance;
+  board.currentFloor = last.fromCell;
+  board.FindCurrentFloorObj();
+  transform().SetPosition(last.fromPosition);
+  if (MarkLine* trail = _tailLine ? _tailLine->GetComponent<MarkLine>() : nullptr) trail->RewindTo(last.trailPoints);
+  ShowArrows();
+  MoveSoundPlay();
+  return true;
 }
 
 void PlayerSliding::MoveSoundPlay() {

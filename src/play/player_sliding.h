@@ -8,6 +8,10 @@
 // the piece to the board: the board hands over _hintLine when it loads the hint and
 // has MoveStart() run from inside FindPathDir. The scene builder sets the controller
 // object the goal is reported to. By-name messages: "PlayerSetting", "WaitMove".
+//
+// Every slide that moves the piece is kept, with where it began and how long the
+// trail was, so that Undo can take the slides back one by one to the level's start;
+// the swipes of this try are the slides kept (an undone one no longer counts).
 #pragma once
 #include <array>
 #include <vector>
@@ -44,6 +48,9 @@ class PlayerSliding : public Behaviour<PlayerSliding> {
   Ref<GameObject> _dirArrowGroup;            // parent of the arrows, shown while waiting (scene)
   std::array<Ref<GameObject>, 4> _dirArrow;  // arrow per side index (scene)
   bool _tutorial = false;                    // route swipes and stops through the tutorial
+  // Undo may be asked for (the controller turns it off where the path is expected, as
+  // in the first level's tutorial).
+  bool undoAllowed = true;
   bool _onMove = false;                      // travelling towards _targetNext
   Vec3 _targetNext;                          // path point being travelled to
   int _targetPosNum = 0;                     // index of _targetNext in _pathPos
@@ -81,6 +88,16 @@ class PlayerSliding : public Behaviour<PlayerSliding> {
   // Plays the move sound when the "Sfx" setting reads true.
   void MoveSoundPlay();
 
+  // Takes back the last finished slide: the piece and the board's current cell return to
+  // where it began, the trail loses what the slide laid. Only at rest and accepting
+  // swipes (not during a slide, a pause, a panel or after the level is over), with
+  // undoAllowed and outside the tutorial. True when a slide was taken back.
+  bool Undo();
+  // Undo would take a slide back now.
+  bool CanUndo() const;
+  // The swipes of this try: the slides that moved the piece, less the ones undone.
+  int SwipeCount() const { return static_cast<int>(slides_.size()); }
+
   // Takes the hint line the board lays out and starts every slide the board traces;
   // both connections go with this piece.
   void FollowBoard(LoadMaze& board);
@@ -100,4 +117,12 @@ class PlayerSliding : public Behaviour<PlayerSliding> {
   void ComeToRest();
   void ShowArrows();
   Ref<Component> pathOwner_;  // the board that owns *_pathPos
+  // One slide that moved the piece: the cell and place it began on, and the trail's
+  // vertex count before it.
+  struct SlideRecord {
+    int fromCell = -1;
+    Vec3 fromPosition;
+    int trailPoints = 0;
+  };
+  std::vector<SlideRecord> slides_;
 };

@@ -19,6 +19,9 @@ void SlideControl::Keys() {
   static constexpr Key kLetter[4] = {Key::W, Key::D, Key::S, Key::A};
   for (int side = 0; side < 4; ++side)
     if (Input::GetKeyDown(kArrow[side]) || Input::GetKeyDown(kLetter[side])) SendMessageDirection(side);
+  // Z, or Backspace, takes the last slide back (the piece decides whether it may).
+  if ((Input::GetKeyDown(Key::Z) || Input::GetKeyDown(Key::Backspace)) && PlayerSliding::instance != nullptr)
+    PlayerSliding::instance->Undo();
 }
 
 void SlideControl::Swipe() {

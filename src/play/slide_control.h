@@ -17,15 +17,16 @@ class SlideControl : public Behaviour<SlideControl> {
   // Desktop aid: with no touch down, the left mouse button drives touch 0.
   bool mouseAsTouch = true;
   // Desktop play: the arrow keys and W/A/S/D send the side of their direction, as a
-  // swipe that way does (the piece applies the same rules to both).
+  // swipe that way does (the piece applies the same rules to both); Z and Backspace
+  // ask the piece to undo its last slide.
   bool keysAsSwipes = true;
 
   void Update() override;
 
   // Reads touch 0; stores where it went down, and checks the direction when it moves.
   void Swipe();
-  // Sends the side of each direction key pressed this frame (none while a text input
-  // has the keyboard).
+  // Sends the side of each direction key pressed this frame, and an undo for Z or
+  // Backspace (none while a text input has the keyboard).
   void Keys();
   // Past the threshold, sends the side of the whole travel so far (horizontal wins ties).
   void CheckDirection();

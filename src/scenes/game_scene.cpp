@@ -89,6 +89,8 @@ GameObject* BuildHud(GameObject* canvas, GameSceneManager* gsm, const Buttons& b
                               {.shape = ShapeKind::Circle, .color = Palette::Accent, .catchesPresses = false});
   gsm->hintNumText = UI::NewText(badge->gameObject(), "HintNum", Fill(), "0",
                                  {.size = 24, .color = Color::White(), .bold = true});
+  // Its mirror beside the sound switch: the undo button, its badge counting the swipes.
+  HudSwipes(hud, buttons, Call(gsm, &GSM::UndoSlide), At({1, 1}, {-172, -60}, {88, 88}));
   return hud;
 }
 
@@ -112,6 +114,10 @@ void BuildClear(GameObject* canvas, GameSceneManager* gsm, const Buttons& button
   }
   gsm->resultPlayTimeText = UI::NewText(panel, "ClearTime", At({0.5f, 0}, {0, 70}, {500, 56}), "Clear Time    0:00",
                                         {.size = 36, .color = Palette::Ink});
+  const CardSwipes swipes =
+      ClearCardSwipes(panel, At({0.5f, 0}, {0, 132}, {500, 48}), At({1, 1}, {-70, 6}, {230, 60}));
+  gsm->resultSwipesText = swipes.text;
+  gsm->perfectBadge = swipes.perfect;
 
   GameObject* row = UI::NewRect(layer, "Buttons", Centre({0, -300}, {580, 110}));
   row->AddComponent<CentredRow>()->gap = 20;  // the last level has no NEXT

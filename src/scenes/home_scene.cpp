@@ -357,6 +357,12 @@ GameObject* RowTemplate(GameObject* parent, const std::string& name, MazeModeTyp
       slot->starImg.push_back(star->gameObject());
     }
     slot->lockImg = Icon(o, "Lock", Centre({0, 2}, {48, 56}), ShapeKind::Lock, kLockInk)->gameObject();
+    // Cleared in the fewest swipes: a gold seal with a tick on the face's top corner.
+    Image* seal = UI::NewShape(o, "Perfect", Centre({44, 48}, {32, 32}),
+                               {.shape = ShapeKind::Circle, .color = Palette::Gold, .catchesPresses = false});
+    Icon(seal->gameObject(), "Tick", Centre({0, 0}, {20, 20}), ShapeKind::Check, Palette::Ink);
+    seal->gameObject()->SetActive(false);
+    slot->perfectImg = seal->gameObject();
 
     Tween* pulse = o->AddComponent<Tween>();
     pulse->kind = Tween::Kind::Scale;

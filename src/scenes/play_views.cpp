@@ -6,10 +6,20 @@
 #include "home/auto_canvas_alpha.h"
 #include "level/load_maze.h"
 #include "platform/render/camera.h"
+#include "play/player_sliding.h"
 #include "sdk/ads.h"
 #include "services/progress.h"
 
 namespace SceneKit {
+
+void SwipeHud::LateUpdate() {
+  const PlayerSliding* piece = PlayerSliding::instance;
+  if (Text* t = count.get()) {
+    const std::string text = std::to_string(piece != nullptr ? piece->SwipeCount() : 0);
+    if (t->text != text) t->text = text;
+  }
+  if (Button* b = undo.get()) b->interactable = piece != nullptr && piece->CanUndo();
+}
 
 // [SECTION] Small components of the playing scenes --------------------------------------
 

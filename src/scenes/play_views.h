@@ -36,6 +36,17 @@ class CentredRow : public Behaviour<CentredRow> {
   void Arrange();
 };
 
+// The HUD's swipe count and undo button, kept up to date from the scene's piece: the
+// count says the swipes of this try, the button greys while there is nothing it may
+// take back (at the start, during a slide, paused, after the clear, and always where
+// undo is off, in the first level's tutorial).
+class SwipeHud : public Behaviour<SwipeHud> {
+ public:
+  Ref<Text> count;
+  Ref<Button> undo;
+  void LateUpdate() override;
+};
+
 // Fades its object out (through a CanvasGroup on it) while any of `panels` is shown: a
 // caption of the play field, such as the tutorial's, never shows through a panel or the
 // dimmed screen round it.

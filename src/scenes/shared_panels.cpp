@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "home/auto_canvas_alpha.h"
+#include "platform/ui/tween.h"
+#include "scenes/play_views.h"
 #include "services/progress.h"
 
 namespace SceneKit {
@@ -45,6 +47,41 @@ TopRow HudTopRow(GameObject* hud, const Buttons& buttons, std::function<void()> 
     }
   }
   return row;
+}
+
+void HudSwipes(GameObject* hud, const Buttons& buttons, std::function<void()> onUndo, const Place& undoAt) {
+  Button* undo = buttons.Make(hud, "Bn_Undo", undoAt, "UNDO", Palette::Calm, std::move(onUndo), 22, ShapeKind::Circle);
+  Image* badge = UI::NewShape(undo->gameObject(), "Badge", At({0, 1}, {8, -8}, {44, 44}),
+                              {.shape = ShapeKind::Circle, .color = Palette::Accent, .catchesPresses = false});
+  Text* count = UI::NewText(badge->gameObject(), "SwipeCount", Fill(), "0",
+                            {.size = 22, .color = Color::White(), .bold = true});
+  SwipeHud* view = hud->AddComponent<SwipeHud>();
+  view->count = count;
+  view->undo = undo;
+}
+
+CardSwipes ClearCardSwipes(GameObject* panel, const Place& lineAt, const Place& badgeAt) {
+  CardSwipes out;
+  out.text = UI::NewText(panel, "Swipes", lineAt, "0 swipes", {.size = 32, .color = Palette::Ink});
+  Image* badge = UI::NewShape(
+      panel, "Perfect", badgeAt,
+      {.shape = ShapeKind::RoundedRect, .color = Palette::Gold, .cornerRadius = 0.5f, .catchesPresses = false});
+  GameObject* o = badge->gameObject();
+  const float h = badgeAt.size.y;
+  UI::NewShape(o, "Tick", At({0, 0.5f}, {h * 0.62f, 0}, {h * 0.6f, h * 0.6f}),
+               {.shape = ShapeKind::Check, .color = Palette::Ink, .preserveAspect = true, .catchesPresses = false});
+  Place caption = Fill(h * 1.0f, 0, h * 0.3f, 0);
+  UI::NewText(o, "Caption", caption, "PERFECT", {.size = h * 0.5f, .color = Palette::Ink, .bold = true});
+  Tween* pulse = o->AddComponent<Tween>();
+  pulse->kind = Tween::Kind::Scale;
+  pulse->from = {1, 1, 1};
+  pulse->to = {1.1f, 1.1f, 1};
+  pulse->duration = 0.5f;
+  pulse->loops = -1;
+  pulse->loopType = Tween::LoopType::Yoyo;
+  o->SetActive(false);
+  out.perfect = o;
+  return out;
 }
 
 Place Strip(float anchorY, float y, float height) {

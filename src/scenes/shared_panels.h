@@ -76,6 +76,20 @@ struct TopRow {
 };
 TopRow HudTopRow(GameObject* hud, const Buttons& buttons, std::function<void()> onPause, std::function<void()> onSound);
 
+// The HUD's undo button "Bn_Undo" at `undoAt`: a round face captioned UNDO whose badge
+// counts the swipes of this try ("SwipeCount"), as the hint button's badge counts the
+// hints; both are kept up to date from the piece (SwipeHud). Presses go to `onUndo`.
+void HudSwipes(GameObject* hud, const Buttons& buttons, std::function<void()> onUndo, const Place& undoAt);
+
+// The swipes line of a clear card, "Swipes" at `lineAt` ("7 swipes - fewest 5"), and its
+// badge "Perfect" at `badgeAt`, a pulsing gold pill with a tick saying PERFECT, hidden
+// until the controller shows it.
+struct CardSwipes {
+  Text* text = nullptr;
+  GameObject* perfect = nullptr;
+};
+CardSwipes ClearCardSwipes(GameObject* panel, const Place& lineAt, const Place& badgeAt);
+
 // A strip across the whole width of the parent, `height` tall, centred `y` above the
 // parent's edge or middle at `anchorY` (0 bottom, 0.5 middle, 1 top).
 Place Strip(float anchorY, float y, float height);

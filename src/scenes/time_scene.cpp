@@ -44,6 +44,8 @@ GameObject* BuildHud(GameObject* canvas, TimeSceneManager* tsm, const Buttons& b
               {.size = 24, .color = Palette::Gold, .bold = true, .align = TextAlign::MiddleRight});
   tsm->timeBestTimeText = UI::NewText(hud, "BestTime", At({0.5f, 1}, {80, -122}, {140, 36}), "0:00",
                                       {.size = 26, .color = Palette::HudInk, .align = TextAlign::MiddleLeft});
+  // Beside the sound switch, as in the stage scene: the undo button counting the swipes.
+  HudSwipes(hud, buttons, Call(tsm, &TSM::UndoSlide), At({1, 1}, {-172, -60}, {88, 88}));
   return hud;
 }
 
@@ -55,6 +57,10 @@ void BuildResult(GameObject* canvas, TimeSceneManager* tsm, const Buttons& butto
               {.size = 60, .color = Palette::Ink, .bold = true});
   tsm->timeComleteTimeText = UI::NewText(panel, "ClearTime", Centre({0, 0}, {520, 70}), "Clear Time    0:00",
                                          {.size = 40, .color = Palette::Ink, .bold = true});
+  const CardSwipes swipes =
+      ClearCardSwipes(panel, At({0.5f, 0}, {0, 142}, {500, 44}), At({1, 1}, {-70, 6}, {230, 60}));
+  tsm->timeSwipesText = swipes.text;
+  tsm->timePerfectBadge = swipes.perfect;
   Image* best = UI::NewShape(
       panel, "NewBest", At({0.5f, 0}, {0, 80}, {300, 64}),
       {.shape = ShapeKind::RoundedRect, .color = Palette::Gold, .cornerRadius = 0.5f, .catchesPresses = false});

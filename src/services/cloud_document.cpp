@@ -156,6 +156,11 @@ void Build(Document& doc, const std::string& playerId, const RewardRows& rows, c
   for (int mode : kModes)
     for (int i : RowsOf(rows, mode))
       doc.Set(Progress::FishKey(mode, i), Progress::GetFish(mode, i, store) == 1 ? "1" : "0");
+  // The fewest swipes only of the levels cleared since they were counted.
+  for (int mode : kModes)
+    for (int n = Progress::kFirstLevel; n <= Progress::kLastLevel; ++n)
+      if (const int32_t swipes = Progress::GetSwipes(mode, n, store); swipes > 0)
+        doc.Set(Progress::SwipesKey(mode, n), std::to_string(swipes));
 }
 
 // ---- Read --------------------------------------------------------------------------------
@@ -207,6 +212,14 @@ Document Merge(const Document& cloud, const Document& local, const RewardRows& r
       auto v = MergeInt(cloud, local, key, Progress::FishRange, higher);
       out.Set(key, v.value_or(0) == 1 ? "1" : "0");
     }
+  // The fewest swipes: the lower count either side has (0 is none); absent on both, absent.
+  auto lowerCount = [](int32_t a, int32_t b) { return a == 0 ? b : b == 0 ? a : std::min(a, b); };
+  for (int mode : kModes)
+    for (int n = Progress::kFirstLevel; n <= Progress::kLastLevel; ++n) {
+      const std::string key = Progress::SwipesKey(mode, n);
+      if (auto v = MergeInt(cloud, local, key, Progress::SwipesRange, lowerCount); v && *v > 0)
+        out.Set(key, std::to_string(*v));
+    }
   return out;
 }
 
@@ -235,6 +248,12 @@ void Restore(const Document& doc, const RewardRows& rows, PrefsStore* store) {
     for (int i : RowsOf(rows, mode))
       Progress::SetFish(
           mode, i, Progress::Clamp(Progress::FishRange, IntOf(doc, Progress::FishKey(mode, i)).value_or(0)), store);
+  // A count is written only where the document has one: a document from before the
+  // counts, or without a level's, leaves the count held here as it is.
+  for (int mode : kModes)
+    for (int n = Progress::kFirstLevel; n <= Progress::kLastLevel; ++n)
+      if (auto v = IntOf(doc, Progress::SwipesKey(mode, n)); v && Progress::Clamp(Progress::SwipesRange, *v) > 0)
+        Progress::KeepFewerSwipes(mode, n, Progress::Clamp(Progress::SwipesRange, *v), store);
 }
 
 }  // namespace CloudSave

@@ -64,6 +64,10 @@ std::string LevelKey(int mode, int level) { return Name(LevelPrefix(mode)) + std
 
 std::string FishKey(int mode, int level) { return Name(LevelPrefix(mode)) + "Fish_" + std::to_string(level); }
 
+std::string SwipesKey(int mode, int level) {
+  return "MazeSwipes_" + std::string(mode == kDark ? "Dark_" : "") + std::to_string(level);
+}
+
 bool Has(std::string_view key, const PrefsStore* store) {
   const PrefsStore* s = Reader(store);
   return s != nullptr && s->HasKey(Name(key));
@@ -122,6 +126,20 @@ int32_t GetFish(int mode, int level, const PrefsStore* store) {
 
 void SetFish(int mode, int level, int32_t value, PrefsStore* store) {
   if (PrefsStore* s = Writer(store)) s->SetInt(FishKey(mode, level), value);
+}
+
+int32_t GetSwipes(int mode, int level, const PrefsStore* store) {
+  return ReadInt(SwipesKey(mode, level), SwipesRange, 0, store);
+}
+
+bool KeepFewerSwipes(int mode, int level, int32_t swipes, PrefsStore* store) {
+  PrefsStore* s = Writer(store);
+  if (s == nullptr) return false;
+  const int32_t count = std::clamp(swipes, 1, SwipesRange.max);
+  const int32_t best = GetSwipes(mode, level, s);
+  if (best != 0 && best <= count) return false;
+  s->SetInt(SwipesKey(mode, level), count);
+  return true;
 }
 
 bool FirstRun(PrefsStore* store) {

@@ -3,7 +3,7 @@
 // controllers, services and tools read and write progress through it.
 //
 // [SECTION] Keys         one constant per key, with its kind, default and range
-// [SECTION] Level keys   "Maze_" + n, "Maze_Dark_" + n and their fish keys
+// [SECTION] Level keys   "Maze_" + n, "Maze_Dark_" + n, their fish and fewest-swipes keys
 // [SECTION] Access       typed reads and writes over a store (the current one by default)
 // [SECTION] First run    the starting progress of a new profile
 // [SECTION] Rules        the boolean text, the time-mode rotation, clamping
@@ -99,6 +99,12 @@ std::string LevelKey(int mode, int level);
 // Prefix + "Fish_" + level: "Maze_Fish_12", "Maze_Dark_Fish_12".
 std::string FishKey(int mode, int level);
 
+// The fewest swipes a level was cleared in: "MazeSwipes_" + n (classic) and
+// "MazeSwipes_Dark_" + n (dark). Absent until the level's first clear; 0 reads as none.
+inline constexpr int32_t kMaxSwipes = 99999;
+inline constexpr IntKey SwipesRange{"", 0, 0, kMaxSwipes};
+std::string SwipesKey(int mode, int level);
+
 // [SECTION] Access ---------------------------------------------------------------------
 // `store` null means PrefsStore::current().
 
@@ -120,6 +126,11 @@ void SetLevel(int mode, int level, int32_t value, PrefsStore* store = nullptr);
 // Fish key of `level` in `mode` (0 when absent, within FishRange); Set writes it.
 int32_t GetFish(int mode, int level, const PrefsStore* store = nullptr);
 void SetFish(int mode, int level, int32_t value, PrefsStore* store = nullptr);
+// The fewest swipes `level` of `mode` was cleared in; 0 when it never was.
+int32_t GetSwipes(int mode, int level, const PrefsStore* store = nullptr);
+// A clear of `level` in `swipes` (1 or more, brought into SwipesRange): kept when the
+// level has no count yet or a higher one. True when it was kept.
+bool KeepFewerSwipes(int mode, int level, int32_t swipes, PrefsStore* store = nullptr);
 // Levels 1..1000 of `mode` cleared (holding 1 to 3 stars).
 int CountCleared(int mode, const PrefsStore* store = nullptr);
 

@@ -64,6 +64,7 @@ int SdlInputTranslator::KeyIndex(SDL_Keycode k, bool repeat, bool& backKey) {
     case SDLK_a: return repeat ? -1 : static_cast<int>(Key::A);
     case SDLK_s: return repeat ? -1 : static_cast<int>(Key::S);
     case SDLK_d: return repeat ? -1 : static_cast<int>(Key::D);
+    case SDLK_z: return repeat ? -1 : static_cast<int>(Key::Z);
     default: return -1;
   }
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::array<std::pair<Key, const char*>, 14> kKeyNames = {{
+constexpr std::array<std::pair<Key, const char*>, 15> kKeyNames = {{
     {Key::Escape, "Escape"},
     {Key::Back, "Back"},
     {Key::Return, "Return"},
@@ -28,6 +28,7 @@ constexpr std::array<std::pair<Key, const char*>, 14> kKeyNames = {{
     {Key::A, "A"},
     {Key::S, "S"},
     {Key::D, "D"},
+    {Key::Z, "Z"},
 }};
 constexpr const char* kSides[4] = {"up", "right", "down", "left"};
 
@@ -156,7 +157,7 @@ std::optional<std::vector<InputEvent>> Parse(std::string_view text, std::string&
       if (w.size() != 3 || !KeyFromName(w[2], e.key))
         return fail(
             (w.size() == 3 ? Debug::Quote(w[2]) + " is not a key we know" : std::string("key wants one key name")) +
-            " (Escape, Back, Return, Backspace, Delete, Tab, Left, Right, Up, Down, W, A, S, D)");
+            " (Escape, Back, Return, Backspace, Delete, Tab, Left, Right, Up, Down, W, A, S, D, Z)");
       e.action = InputEvent::Action::Key;
     } else if (action == "focus") {
       if (w.size() != 3 || (w[2] != "in" && w[2] != "out")) return fail("focus wants in or out");
