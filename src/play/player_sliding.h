@@ -48,9 +48,6 @@ class PlayerSliding : public Behaviour<PlayerSliding> {
   Ref<GameObject> _dirArrowGroup;            // parent of the arrows, shown while waiting (scene)
   std::array<Ref<GameObject>, 4> _dirArrow;  // arrow per side index (scene)
   bool _tutorial = false;                    // route swipes and stops through the tutorial
-  // Undo may be asked for (the controller turns it off where the path is expected, as
-  // in the first level's tutorial).
-  bool undoAllowed = true;
   bool _onMove = false;                      // travelling towards _targetNext
   Vec3 _targetNext;                          // path point being travelled to
   int _targetPosNum = 0;                     // index of _targetNext in _pathPos
@@ -63,6 +60,9 @@ class PlayerSliding : public Behaviour<PlayerSliding> {
   // controller in stage mode, "CompleteTimeGame" to the time-mode one (scene).
   Ref<GameObject> stageController;
   Ref<GameObject> timeController;
+  // Undo may be asked for (the controller turns it off where the path is expected, as
+  // in the first level's tutorial).
+  bool undoAllowed = true;
 
   ~PlayerSliding() override;
   void Awake() override;

@@ -114,8 +114,7 @@ void BuildClear(GameObject* canvas, GameSceneManager* gsm, const Buttons& button
   }
   gsm->resultPlayTimeText = UI::NewText(panel, "ClearTime", At({0.5f, 0}, {0, 70}, {500, 56}), "Clear Time    0:00",
                                         {.size = 36, .color = Palette::Ink});
-  const CardSwipes swipes =
-      ClearCardSwipes(panel, At({0.5f, 0}, {0, 132}, {500, 48}), At({1, 1}, {-70, 6}, {230, 60}));
+  const CardSwipes swipes = ClearCardSwipes(panel, At({0.5f, 0}, {0, 132}, {500, 48}), At({1, 1}, {-70, 6}, {230, 60}));
   gsm->resultSwipesText = swipes.text;
   gsm->perfectBadge = swipes.perfect;
 

@@ -57,8 +57,7 @@ void BuildResult(GameObject* canvas, TimeSceneManager* tsm, const Buttons& butto
               {.size = 60, .color = Palette::Ink, .bold = true});
   tsm->timeComleteTimeText = UI::NewText(panel, "ClearTime", Centre({0, 0}, {520, 70}), "Clear Time    0:00",
                                          {.size = 40, .color = Palette::Ink, .bold = true});
-  const CardSwipes swipes =
-      ClearCardSwipes(panel, At({0.5f, 0}, {0, 142}, {500, 44}), At({1, 1}, {-70, 6}, {230, 60}));
+  const CardSwipes swipes = ClearCardSwipes(panel, At({0.5f, 0}, {0, 142}, {500, 44}), At({1, 1}, {-70, 6}, {230, 60}));
   tsm->timeSwipesText = swipes.text;
   tsm->timePerfectBadge = swipes.perfect;
   Image* best = UI::NewShape(

@@ -296,6 +296,33 @@ TEST_F(HomeSceneTest, RowsHoldFiveLevelsEachAndTheirButtonsTakeTheirNames) {
   EXPECT_TRUE(Slot(1)->gameObject()->activeInHierarchy());
 }
 
+// A level cleared in the fewest swipes its map allows carries the seal in its mode's
+// list; one cleared in more, one cleared before the counts, and another mode's count
+// do not.
+TEST_F(HomeSceneTest, TheListsSealTheLevelsClearedInTheFewestSwipes) {
+  for (int n = 1; n <= 4; ++n) WriteStageMap(n, JunctionMap());  // cleared in 2
+  for (const ModeCase& m : kModes) {
+    SCOPED_TRACE(m.name);
+    const int other = 1 - m.mode;
+    Progressed(m.mode, {3, 2, 1, 1, 0});
+    Progressed(other, {3, 3, 3, 3, 0});
+    for (int mode : {0, 1})  // the last round's counts, as none
+      for (int n = 1; n <= 5; ++n) store->SetInt(Progress::SwipesKey(mode, n), 0);
+    Progress::KeepFewerSwipes(m.mode, 1, 2);
+    Progress::KeepFewerSwipes(m.mode, 2, 3);
+    Progress::KeepFewerSwipes(other, 4, 2);
+    OpenHome();
+    TapNamed(m.openButton);
+    engine->RunFrames(30);
+    const bool sealed[] = {true, false, false, false, false};
+    for (int n = 1; n <= 5; ++n) {
+      ASSERT_NE(Slot(n), nullptr) << n;
+      ASSERT_TRUE(Slot(n)->perfectImg) << n;
+      EXPECT_EQ(Slot(n)->perfectImg->activeInHierarchy(), sealed[n - 1]) << n;
+    }
+  }
+}
+
 TEST_F(HomeSceneTest, PressingAnOpenLevelEntersItAndALockedOneDoesNothing) {
   for (const ModeCase& m : kModes) {
     SCOPED_TRACE(m.name);

@@ -196,6 +196,17 @@ class TextFrames : public PlayingSceneTest {
   }
   const std::vector<TextFace> faces = TextFaces();
   HeadlessBackend& backend() const { return static_cast<HeadlessBackend&>(engine->backend()); }
+  // Plays the board's shortest solution, so that its clear shows every text it has (the
+  // PERFECT badge among them).
+  void PlayFewest() {
+    const Rules::Solution fewest = Rules::Solve(board()->rules());
+    ASSERT_TRUE(fewest.solved);
+    for (int side : fewest.swipes) {
+      ASSERT_TRUE(RunUntil([this] { return PieceResting(); }, 2000));
+      piece()->SwipeControl(side);
+    }
+    ASSERT_TRUE(RunUntil([this] { return piece()->_gameState == PlayerSliding::GameState::GameOver; }, 2000));
+  }
 };
 
 // At the sizes players bring, phones in a browser among them, in both faces; the house
@@ -220,15 +231,18 @@ TEST_F(TextFrames, NoTextOfThePlayingScenesIsCut) {
     gsm()->ShowRewardResultUI();
     Check(size + " reward");
     gsm()->HideRewardResultUI();
-    gsm()->CompleteGame();
+    gsm()->mazeGameTime = 80;
+    PlayFewest();
     if (ads->screen().fullScreen != LocalAdsScreen::FullScreen::None) ASSERT_TRUE(CloseAdvert());
     ASSERT_TRUE(RunUntil([this] { return gsm()->layerResultClear->GetChild(1)->activeSelf(); }, 400));
+    ASSERT_TRUE(Shown(gsm()->perfectBadge));
     Check(size + " clear");
 
     OpenTime(30);
     ASSERT_TRUE(RunUntil([this] { return TimePlaying(); }, 400));
     Check(size + " time HUD");
-    tsm()->CompleteTimeGame();
+    PlayFewest();
+    ASSERT_TRUE(Shown(tsm()->timePerfectBadge));
     if (ads->screen().fullScreen != LocalAdsScreen::FullScreen::None) ASSERT_TRUE(CloseAdvert());
     Check(size + " time clear");
   }

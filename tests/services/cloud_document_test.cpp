@@ -233,4 +233,66 @@ TEST(CloudMerge, KeepsTheBestOfEachSide) {
   }
 }
 
+// The fewest swipes travel only for the levels that have a count: a merge keeps the
+// lower one either side has, and a restore reads a count only where the document has
+// one, so a document from before the counts (or without a level's) lowers none and
+// zeroes none.
+TEST_F(CloudDocumentTest, SwipeCountsTravelWhereKnownMergeAsTheLowerAndRestoreOnlyWhenPresent) {
+  FirstRun();
+  const size_t plain = Built().size();
+  Progress::KeepFewerSwipes(kClassic, 4, 7);
+  Progress::KeepFewerSwipes(kDark, 9, 3);
+  const Document built = Built();
+  EXPECT_EQ(built.size(), plain + 2);
+  EXPECT_EQ(*built.Find("MazeSwipes_4"), "7");
+  EXPECT_EQ(*built.Find("MazeSwipes_Dark_9"), "3");
+  EXPECT_EQ(built.Find("MazeSwipes_9"), nullptr);
+  EXPECT_EQ(built.members().back().first, "MazeSwipes_Dark_9");
+
+  Document cloud, local;
+  const struct {
+    const char* name;
+    const char* cloud;  // nullptr: missing
+    const char* local;
+    const char* merged;  // nullptr: absent from the merge
+  } cases[] = {
+      {"MazeSwipes_1", "5", "3", "3"},      {"MazeSwipes_2", "3", "5", "3"},
+      {"MazeSwipes_3", nullptr, "4", "4"},  {"MazeSwipes_4", "6", nullptr, "6"},
+      {"MazeSwipes_5", "0", "4", "4"},      {"MazeSwipes_6", "-3", "5", "5"},
+      {"MazeSwipes_7", "x", "2", "2"},      {"MazeSwipes_8", "0", "0", nullptr},
+      {"MazeSwipes_Dark_1", "2", "9", "2"}, {"MazeSwipes_10", nullptr, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    if (c.cloud) cloud.Set(c.name, c.cloud);
+    if (c.local) local.Set(c.name, c.local);
+  }
+  const Document m = Merge(cloud, local, kRows);
+  for (const auto& c : cases) {
+    const std::string* v = m.Find(c.name);
+    if (c.merged == nullptr) {
+      EXPECT_EQ(v, nullptr) << c.name;
+    } else {
+      ASSERT_NE(v, nullptr) << c.name;
+      EXPECT_EQ(*v, c.merged) << c.name;
+    }
+  }
+
+  // A document of the old members only: every count stays as it was.
+  std::string error;
+  auto old = Read(R"({"ID":"p1", "Maze_4":"3", "Hint":"5"})", error);
+  ASSERT_TRUE(old) << error;
+  Restore(*old, kRows);
+  EXPECT_EQ(Progress::GetSwipes(kClassic, 4), 7);
+  EXPECT_EQ(Progress::GetSwipes(kDark, 9), 3);
+  EXPECT_FALSE(store->HasKey("MazeSwipes_5"));
+  // One with counts: a lower one is taken, a higher one or a zero changes nothing.
+  auto counts = Read(R"({"MazeSwipes_4":"5", "MazeSwipes_Dark_9":"8", "MazeSwipes_5":"0", "MazeSwipes_6":"4"})", error);
+  ASSERT_TRUE(counts) << error;
+  Restore(*counts, kRows);
+  EXPECT_EQ(Progress::GetSwipes(kClassic, 4), 5);
+  EXPECT_EQ(Progress::GetSwipes(kDark, 9), 3);
+  EXPECT_FALSE(store->HasKey("MazeSwipes_5"));
+  EXPECT_EQ(Progress::GetSwipes(kClassic, 6), 4);
+}
+
 }  // namespace
