@@ -68,10 +68,10 @@ CardSwipes ClearCardSwipes(GameObject* panel, const Place& lineAt, const Place& 
       {.shape = ShapeKind::RoundedRect, .color = Palette::Gold, .cornerRadius = 0.5f, .catchesPresses = false});
   GameObject* o = badge->gameObject();
   const float h = badgeAt.size.y;
-  UI::NewShape(o, "Tick", At({0, 0.5f}, {h * 0.62f, 0}, {h * 0.6f, h * 0.6f}),
+  UI::NewShape(o, "Tick", At({0, 0.5f}, {h * 0.55f, 0}, {h * 0.55f, h * 0.55f}),
                {.shape = ShapeKind::Check, .color = Palette::Ink, .preserveAspect = true, .catchesPresses = false});
-  Place caption = Fill(h * 1.0f, 0, h * 0.3f, 0);
-  UI::NewText(o, "Caption", caption, "PERFECT", {.size = h * 0.5f, .color = Palette::Ink, .bold = true});
+  UI::NewText(o, "Caption", Fill(h * 0.85f, 0, h * 0.15f, 0), "PERFECT",
+              {.size = h * 0.45f, .color = Palette::Ink, .bold = true});
   Tween* pulse = o->AddComponent<Tween>();
   pulse->kind = Tween::Kind::Scale;
   pulse->from = {1, 1, 1};
