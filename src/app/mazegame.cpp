@@ -133,7 +133,8 @@ std::optional<Stop> ConfigureSdks(const AppOptions& opts) {
     services.createAccount = opts.createAccount;
     if (!opts.passwordFile.empty()) {
       // The first line of the file; the password is never written anywhere.
-      const std::optional<std::string> text = Files::ReadAllAtMost(opts.passwordFile, 4096);
+      // A pipe will do (--password-file <(pass show maze)): it is named on purpose.
+      const std::optional<std::string> text = Files::ReadStreamAtMost(opts.passwordFile, 4096);
       if (!text) {
         std::fprintf(stderr, "mazegame: --password-file cannot read %s\n", Debug::Quote(opts.passwordFile).c_str());
         return Stop{2};
