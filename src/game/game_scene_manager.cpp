@@ -195,6 +195,11 @@ void GameSceneManager::CompleteGame() {
   _gameState = GameState::Clear;
   SetPiece(Piece::GameOver);
   const int stars = StageRules::StarsForTimeLeft(mazeGameTime, _playTimeLevel);
+  // Every tenth level cleared for the first time (either series) earns a hint.
+  if (mazeStarLevel < 1 && Progress::CountFirstClear()) {
+    UpdateHintNum();
+    Show(hintToast, true);
+  }
   if (stars > mazeStarLevel) Progress::SetLevel(gameModeFlag, mazeLevelId, stars);
   if (Progress::GetLevel(gameModeFlag, mazeLevelId + 1) == Progress::kLocked)
     Progress::SetLevel(gameModeFlag, mazeLevelId + 1, Progress::kOpen);
@@ -315,6 +320,7 @@ void GameSceneManager::ShowPanelTip() {
   if (_gameState != GameState::Play) return;
   _gameState = GameState::Pause;
   SetPiece(Piece::Ready);
+  SceneControl::SetText(nextHintText, StageRules::NextHintText(Progress::FirstClearsToNextHint()));
   Show(layerPanelTip, true);
 }
 

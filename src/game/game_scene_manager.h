@@ -70,6 +70,8 @@ class GameSceneManager : public Behaviour<GameSceneManager> {
   Ref<Text> resultPlayTimeText;                   // clear time on the clear result
   Ref<Text> resultSwipesText;                     // "7 swipes - fewest 5" on the clear result
   Ref<GameObject> perfectBadge;                   // on the clear result when cleared in the fewest
+  Ref<GameObject> hintToast;                      // "+1 hint" on the clear result when one was earned
+  Ref<Text> nextHintText;                         // how far the next earned hint is (no-hints panel)
   std::vector<Ref<GameObject>> _iconStar;         // star icons of the clear result (3)
   std::array<Ref<Image>, 3> _iconTimeGaugeStep;   // gauge step icons, greyed as time passes
   Ref<GameObject> timeWarningImg;                 // warning sign at 15 s or less

@@ -53,4 +53,9 @@ std::string SwipesText(int swipes, int fewest) {
   return out;
 }
 
+std::string NextHintText(int clears) {
+  if (clears <= 1) return "Free hint at your next new clear";
+  return "Free hint in " + std::to_string(clears) + " more new clears";
+}
+
 }  // namespace StageRules

@@ -53,6 +53,10 @@ std::string SwipesText(int swipes, int fewest);
 // A clear in the fewest swipes the board allows (none is when the fewest is unknown).
 inline bool IsPerfect(int swipes, int fewest) { return fewest > 0 && swipes > 0 && swipes <= fewest; }
 
+// How far the next earned hint is, as the no-hints panel says it, for `clears` first
+// clears to go: "Free hint in 3 more new clears", "Free hint at your next new clear".
+std::string NextHintText(int clears);
+
 // A clear time replaces the best when there is none yet (0) or it is strictly lower.
 bool IsNewBestTime(float best, float clearTime);
 

@@ -127,6 +127,14 @@ void BuildClear(GameObject* canvas, GameSceneManager* gsm, const Buttons& button
                               Call(gsm, &GSM::NextGameMaze), 32);
   gsm->btnNext = next->gameObject();
   row->SetActive(false);
+  // The hint every tenth first clear earns, under the buttons.
+  Image* toast = UI::NewShape(
+      layer, "HintToast", Centre({0, -410}, {260, 70}),
+      {.shape = ShapeKind::RoundedRect, .color = Palette::Gold, .cornerRadius = 0.5f, .catchesPresses = false});
+  UI::NewText(toast->gameObject(), "Caption", Fill(), "+1 hint", {.size = 36, .color = Palette::Ink, .bold = true});
+  PopIn(toast->gameObject());
+  toast->gameObject()->SetActive(false);
+  gsm->hintToast = toast->gameObject();
   gsm->layerResultClear = layer;
 }
 
@@ -147,7 +155,7 @@ void BuildFail(GameObject* canvas, GameSceneManager* gsm, const Buttons& buttons
 
 void BuildNoHints(GameObject* canvas, GameSceneManager* gsm, const Buttons& buttons) {
   GameObject* layer = DimLayer(canvas, "LayerPanelTip");
-  GameObject* panel = PopupPanel(layer, "Panel", {580, 560});
+  GameObject* panel = PopupPanel(layer, "Panel", {580, 620});
   UI::NewText(panel, "Title", At({0.5f, 1}, {0, -72}, {520, 80}), "NO HINTS LEFT",
               {.size = 48, .color = Palette::Ink, .bold = true});
   // The rewarded-hint button: shown only when a video is ready; its reward makes way
@@ -178,7 +186,10 @@ void BuildNoHints(GameObject* canvas, GameSceneManager* gsm, const Buttons& butt
   offer->whenShown = "Watch a short video\nto get 2 hints.";
   offer->whenHidden = "No video can be shown now.\nPlease try again later.";
 
-  buttons.Make(panel, "Bn_Close_PanelTip", Centre({0, -195}, {300, 90}), "CLOSE", Palette::Quiet,
+  // Hints come without videos too: how far the next earned one is.
+  gsm->nextHintText = UI::NewText(panel, "NextHint", Centre({0, -152}, {520, 40}), "",
+                                  {.size = 26, .color = Palette::Ink, .bold = true});
+  buttons.Make(panel, "Bn_Close_PanelTip", Centre({0, -235}, {300, 90}), "CLOSE", Palette::Quiet,
                Call(gsm, &GSM::HidePanelTip));
   gsm->layerPanelTip = layer;
 }

@@ -11,7 +11,8 @@
 // Members, in order: "ID" (the player's id); "Maze_" + n and then "Maze_Dark_" + n for
 // n = 1..1000 (level states "-1".."3"); "Hint"; "TimeModeMaze"; "TimeModeBest"; then
 // "Maze_Fish_" + i and "Maze_Dark_Fish_" + i for each stage-table row i of the mode that
-// carries a reward ("1" taken, "0" not); then "MazeSwipes_" + n and "MazeSwipes_Dark_" + n
+// carries a reward ("1" taken, "0" not); "FirstClears" when the store counts them; then
+// "MazeSwipes_" + n and "MazeSwipes_Dark_" + n
 // for each level with a count of its fewest swipes (only those). The text form is {"name":"value", ...} with
 // ", " between members and no other white space.
 //
@@ -90,6 +91,7 @@ std::optional<Document> Read(std::string_view text, std::string& error);
 //   "Hint"        the larger count
 //   "TimeModeBest" the lower non-zero time (0 is no best time)
 //   "TimeModeMaze" the local one
+//   "FirstClears" the larger; absent when neither side has it
 //   swipe counts  the lower non-zero count; absent when neither side has one
 // A member missing or unreadable on one side takes the other side's value. The result
 // has every member of a full build, in the order of one, with the local "ID".
@@ -104,7 +106,8 @@ std::pair<int, int> ClearedLevels(const Document& doc);
 // unreadable member writes 0 (0.0 for the best time), and every value is clamped into
 // its key's range (levels -1..3, fish 0..1, hints 0 or more, maze 0..30, a best time
 // that is negative or not finite becomes 0). Fish keys of rows without a reward are
-// never written; "ID" is not read. A swipe count is read only when present: it is kept
+// never written; "ID" is not read. "FirstClears" is written only when present (and
+// grants no hint). A swipe count is read only when present: it is kept
 // when lower than the store's (a document without counts changes none).
 void Restore(const Document& doc, const RewardRows& rows, PrefsStore* store = nullptr);
 

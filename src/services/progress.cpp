@@ -142,6 +142,22 @@ bool KeepFewerSwipes(int mode, int level, int32_t swipes, PrefsStore* store) {
   return true;
 }
 
+bool CountFirstClear(PrefsStore* store) {
+  PrefsStore* s = Writer(store);
+  if (s == nullptr) return false;
+  const int32_t count = Get(FirstClears, s);
+  if (count == FirstClears.max) return false;
+  Set(FirstClears, count + 1, s);
+  if ((count + 1) % kFirstClearsPerHint != 0) return false;
+  const int32_t hints = Get(Hint, s);
+  if (hints < Hint.max) Set(Hint, hints + 1, s);
+  return true;
+}
+
+int FirstClearsToNextHint(const PrefsStore* store) {
+  return kFirstClearsPerHint - Get(FirstClears, store) % kFirstClearsPerHint;
+}
+
 bool FirstRun(PrefsStore* store) {
   PrefsStore* s = Writer(store);
   if (s == nullptr || s->HasKey(Name(Install.name))) return false;

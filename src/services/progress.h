@@ -61,6 +61,9 @@ inline constexpr int kTimeMazeCount = ShippedMaps::kTimeModeCount;  // mazes 0 t
 inline constexpr IntKey Install{"Install", 0, 1, 1};
 // Hints the player holds.
 inline constexpr IntKey Hint{"Hint", 0, 0, kIntMax};
+// Levels cleared for the first time, classic and dark together; every tenth earns a hint.
+inline constexpr IntKey FirstClears{"FirstClears", 0, 0, kIntMax};
+inline constexpr int kFirstClearsPerHint = 10;
 // The time-mode maze about to be played, 0..30.
 inline constexpr IntKey TimeModeMaze{"TimeModeMaze", 0, 0, kTimeMazeCount - 1};
 // Best (lowest) time-mode clear time in seconds; 0 means none yet.
@@ -133,6 +136,12 @@ int32_t GetSwipes(int mode, int level, const PrefsStore* store = nullptr);
 bool KeepFewerSwipes(int mode, int level, int32_t swipes, PrefsStore* store = nullptr);
 // Levels 1..1000 of `mode` cleared (holding 1 to 3 stars).
 int CountCleared(int mode, const PrefsStore* store = nullptr);
+
+// A level cleared for the first time: "FirstClears" goes up by one, and every tenth
+// adds a hint to "Hint". True when it earned one.
+bool CountFirstClear(PrefsStore* store = nullptr);
+// First clears still to make before the next earned hint (1 .. kFirstClearsPerHint).
+int FirstClearsToNextHint(const PrefsStore* store = nullptr);
 
 // [SECTION] First run ------------------------------------------------------------------
 

@@ -695,6 +695,49 @@ TEST_F(GameSceneTest, AHintCountBelowZeroIsNoHints) {
   EXPECT_TRUE(Shown(gsm()->layerPanelTip));
 }
 
+// Every tenth level cleared for the first time, over both series, earns a hint with a
+// toast on the clear; a replayed level counts nothing. The no-hints panel says how far
+// the next one is.
+TEST_F(GameSceneTest, EveryTenthFirstClearEarnsAHintAndThePanelSaysHowFar) {
+  store->SetInt("Hint", 0);
+  store->SetInt("FirstClears", 8);
+  const struct {
+    int level, mode;
+    int firstClears, hints;
+    bool toast;
+  } clears[] = {
+      {2, Progress::kClassic, 9, 0, false},
+      {2, Progress::kDark, 10, 1, true},
+      {2, Progress::kDark, 10, 1, false},  // cleared before
+      {3, Progress::kClassic, 11, 1, false},
+  };
+  for (const auto& c : clears) {
+    SCOPED_TRACE(std::to_string(c.level) + " mode " + std::to_string(c.mode));
+    Play(c.level, c.mode);
+    ClearWithTimeLeft(70);
+    ASSERT_EQ(gsm()->_gameState, GS::Clear);
+    EXPECT_EQ(store->GetInt("FirstClears", -1), c.firstClears);
+    EXPECT_EQ(store->GetInt("Hint", -1), c.hints);
+    EXPECT_EQ(gsm()->hintNumText->text, std::to_string(c.hints));
+    EXPECT_EQ(Shown(gsm()->hintToast), c.toast);
+  }
+
+  const struct {
+    int firstClears;
+    const char* says;
+  } panels[] = {{11, "Free hint in 9 more new clears"},
+                {19, "Free hint at your next new clear"},
+                {20, "Free hint in 10 more new clears"}};
+  for (const auto& p : panels) {
+    store->SetInt("Hint", 0);
+    store->SetInt("FirstClears", p.firstClears);
+    Play(4);
+    gsm()->ShowTipsHint();
+    ASSERT_TRUE(Shown(gsm()->layerPanelTip));
+    EXPECT_EQ(gsm()->nextHintText->text, p.says);
+  }
+}
+
 TEST_F(GameSceneTest, NoHintsPanelClosesBackToPlay) {
   store->SetInt("Hint", 0);
   Play(2);

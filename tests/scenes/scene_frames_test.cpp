@@ -218,6 +218,8 @@ TEST_F(TextFrames, NoTextOfThePlayingScenesIsCut) {
     const std::string size = std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y));
     backend().SetScreenSize(screen);
     store->SetInt("Hint", 0);
+    store->SetInt("Maze_1000", 0);
+    store->SetInt("FirstClears", 9);  // the clear earns a hint: its toast shows
     OpenStage(1000);
     ASSERT_TRUE(RunUntil([this] { return StagePlaying(); }, 400));
     gsm()->mazeGameTime = 10;  // the warning shows
@@ -236,6 +238,7 @@ TEST_F(TextFrames, NoTextOfThePlayingScenesIsCut) {
     if (ads->screen().fullScreen != LocalAdsScreen::FullScreen::None) ASSERT_TRUE(CloseAdvert());
     ASSERT_TRUE(RunUntil([this] { return gsm()->layerResultClear->GetChild(1)->activeSelf(); }, 400));
     ASSERT_TRUE(Shown(gsm()->perfectBadge));
+    ASSERT_TRUE(Shown(gsm()->hintToast));
     Check(size + " clear");
 
     OpenTime(30);
