@@ -18,17 +18,25 @@ std::shared_ptr<LocalGameServices> g_services;
 std::shared_ptr<RemoteGameServices> g_remote;
 }  // namespace
 
-void DefineGameCatalogue(LocalGameServices& s) {
+ServicesCatalogue GameCatalogue() {
   static constexpr int kThresholds[] = {10, 20, 30, 40, 50};
+  ServicesCatalogue c;
   for (size_t i = 0; i < GPGSIds::stageClearAchievements.size(); ++i) {
     const std::string n = std::to_string(kThresholds[i]);
-    s.DefineAchievement(
+    c.achievements.push_back(
         {std::string(GPGSIds::stageClearAchievements[i]), n + " mazes", "Clear " + n + " classic levels"});
   }
-  s.DefineLeaderboard({std::string(GPGSIds::leaderboard_time_mode), "Time mode: fastest clear", true,
-                       LocalLeaderboardInfo::Format::Milliseconds});
-  s.DefineLeaderboard(
-      {std::string(GPGSIds::leaderboard_max_level), "Highest level", false, LocalLeaderboardInfo::Format::Number});
+  c.leaderboards.push_back({std::string(GPGSIds::leaderboard_time_mode), "Time mode: fastest clear", true,
+                            ServicesLeaderboardInfo::Format::Milliseconds});
+  c.leaderboards.push_back(
+      {std::string(GPGSIds::leaderboard_max_level), "Highest level", false, ServicesLeaderboardInfo::Format::Number});
+  return c;
+}
+
+void DefineGameCatalogue(LocalGameServices& s) {
+  ServicesCatalogue c = GameCatalogue();
+  for (auto& a : c.achievements) s.DefineAchievement(std::move(a));
+  for (auto& b : c.leaderboards) s.DefineLeaderboard(std::move(b));
 }
 
 namespace {
@@ -70,7 +78,6 @@ class GpgsManagerAfterSetup : public Behaviour<GpgsManagerAfterSetup> {
 GameObject* InstallGameServiceManagers(const std::string& waitPastScene) {
   GameObject* o = NewObject("GameServices");
   DontDestroyOnLoad(o);
-  if (g_remote) o->AddComponent<RemoteServicesPump>()->services = g_remote;
   o->AddComponent<LeaderboardManager>();
   o->AddComponent<GpgsManagerAfterSetup>()->waitPast = waitPastScene;
   return o;
@@ -93,6 +100,8 @@ bool ConfigureGameServices(const GameServicesSetup& setup, std::string& error) {
     c.name = setup.signInAs;
     c.password = setup.password;
     c.createAccount = setup.createAccount;
+    c.signInPanel = setup.signInPanel;
+    c.catalogue = GameCatalogue();
     c.deviceStorePath = Files::Combine(Files::persistentDataPath(), "services.db");
     std::string why;
     remote = RemoteGameServices::Create(std::move(c), &why);

@@ -3,10 +3,12 @@
 //   "local"  our local services with a cloud folder (accounts, scores, saved games)
 //   "fail"   our local services where every sign-in fails (tests of the failure paths)
 //   "remote" a maze-server at `url` (sign-in with the token this device keeps, or with
-//            `signInAs` and `password`)
+//            `signInAs` and `password`, else in its sign-in panel)
 // and, as scene configuration, makes the persistent object that holds the two managers.
 #pragma once
 #include <string>
+
+#include "sdk/local/services_sheets.h"
 
 class GameObject;
 class LocalGameServices;
@@ -14,11 +16,12 @@ class RemoteGameServices;
 
 struct GameServicesSetup {
   std::string mode = "local";
-  std::string cloudDir;  // empty: CloudDirFor("")
-  std::string signInAs;  // non-empty: sign in as this name without the panel
-  std::string url;       // "remote": the server's http://HOST:PORT
-  std::string password;  // "remote": signInAs's password
+  std::string cloudDir;        // empty: CloudDirFor("")
+  std::string signInAs;        // non-empty: sign in as this name without the panel
+  std::string url;             // "remote": the server's http://HOST:PORT
+  std::string password;        // "remote": signInAs's password
   bool createAccount = false;  // "remote": make signInAs's account first
+  bool signInPanel = true;     // "remote": ask in the sign-in panel (off: fail instead)
 };
 
 // The cloud folder of a run: `flag` when given, else $MAZEGAME_CLOUD_DIR, else "cloud"
@@ -28,7 +31,9 @@ std::string CloudDirFor(const std::string& flag);
 // loads; calling again replaces the choice. The platform knows the game's catalogue.
 bool ConfigureGameServices(const GameServicesSetup& setup, std::string& error);
 const char* GameServicesModes();  // "off|local|fail|remote"
-// Tells our local platform the game's five achievements and two boards.
+// The game's five achievements and two boards, as the services' screens list them.
+ServicesCatalogue GameCatalogue();
+// Tells our local platform the game's catalogue.
 void DefineGameCatalogue(LocalGameServices& services);
 // Our local services of the run; null with services off or remote.
 LocalGameServices* ConfiguredLocalServices();

@@ -131,6 +131,8 @@ std::optional<Stop> ConfigureSdks(const AppOptions& opts) {
   if (opts.services == ServicesMode::Remote) {
     services.signInAs = opts.player;
     services.createAccount = opts.createAccount;
+    // A command-line transfer has nobody to ask: without a way to sign in it fails.
+    services.signInPanel = opts.cloud == CloudAction::None && !opts.createAccount;
     if (!opts.passwordFile.empty()) {
       // The first line of the file; the password is never written anywhere.
       // A pipe will do (--password-file <(pass show maze)): it is named on purpose.

@@ -1,7 +1,12 @@
 // A maze-server process for one test: started on a free port of 127.0.0.1 with the store
 // the test names, stopped (SIGTERM, then SIGKILL after a bound) when the test ends.
+// A test that also includes the game's UI headers defines MAZE_SERVER_PROCESS_NO_CLIENT
+// first and talks to the server through Net::Send: the OpenSSL headers that httplib.h
+// brings declare a type named UI.
 #pragma once
+#ifndef MAZE_SERVER_PROCESS_NO_CLIENT
 #include <httplib.h>
+#endif
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -58,12 +63,14 @@ class ServerProcess {
   const std::string& firstLine() const { return firstLine_; }
   const std::string& host() const { return host_; }
   int port() const { return port_; }
+#ifndef MAZE_SERVER_PROCESS_NO_CLIENT
   httplib::Client Client() const {
     httplib::Client c(host_, port_);
     c.set_connection_timeout(10);
     c.set_read_timeout(10);
     return c;
   }
+#endif
 
   // Sends `signal` and waits at most 20 s for the exit; SIGKILL after that. The exit
   // status, or 128 + the signal that ended it.

@@ -255,7 +255,13 @@ void InputField::Refresh() {
   if (Text* tc = textComponent.get()) {
     // A caret at the end that blinks twice a second while focused.
     const bool caret = focused_.on && std::fmod(Time::unscaledTime(), 1.0f) < 0.5f;
-    tc->text = text_ + (caret ? "|" : "");
+    std::string shown;
+    if (password) {
+      for (size_t n = CodePoints(text_); n > 0; --n) shown += "\u2022";
+    } else {
+      shown = text_;
+    }
+    tc->text = shown + (caret ? "|" : "");
   }
   if (GameObject* ph = placeholder.get()) ph->SetActive(text_.empty() && !focused_.on);
 }

@@ -149,6 +149,8 @@ class InputField : public Behaviour<InputField, Selectable> {
   Ref<GameObject> placeholder;  // shown while the text is empty
   int characterLimit = 0;       // in characters; 0 for none
   Validation characterValidation = Validation::None;
+  // A password's field draws one dot per character, never the text itself.
+  bool password = false;
   UIEvent<std::string> onValueChanged;
   UIEvent<std::string> onEndEdit;
 

@@ -13,6 +13,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/ui_builder.h"
 #include "sdk/local/app_focus.h"
+#include "sdk/local/services_sheets.h"
 #include "sdk/saved_game_merge.h"
 
 using json = nlohmann::json;
@@ -434,14 +435,6 @@ std::vector<LocalRankedRow> LocalGameServices::Ranking(const std::string& leader
   return rows;
 }
 
-std::string LocalGameServices::FormatScore(const LocalLeaderboardInfo& board, int64_t score) {
-  if (board.format == LocalLeaderboardInfo::Format::Number) return std::to_string(score);
-  const int64_t s = score / 1000;
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%lld:%02lld", static_cast<long long>(s / 60), static_cast<long long>(s % 60));
-  return buf;
-}
-
 void LocalGameServices::ShowAchievementsUI() {
   if (!IsAuthenticated() || screen_ == LocalServicesScreen::SignIn) return;
   screen_ = LocalServicesScreen::Achievements;
@@ -612,56 +605,20 @@ void LocalGameServices::MergeSavedGame(const games::SavedGame& game, games::Save
 
 // ---- The view ----------------------------------------------------------------------------
 
-namespace {
-constexpr Color kQuietInk{0.38f, 0.4f, 0.46f, 1};
-constexpr Color kOwnRow{1.0f, 0.93f, 0.7f, 1};
-constexpr Color kRow{0.92f, 0.93f, 0.96f, 1};
-constexpr Color kError{0.78f, 0.16f, 0.14f, 1};
-// A leaderboard row's inner padding at its two ends, in reference units.
-constexpr float kRowPadding = 20;
-
-GameObject* Backdrop(GameObject* root, const char* name) {
-  // It takes every press: nothing under it reacts.
-  return UI::NewShape(root, name, UI::Fill(), {.color = UI::Palette::SheetBackdrop})->gameObject();
-}
-
-Button* CloseButton(GameObject* sheet) {
-  return UI::NewButton(sheet, LocalGameServicesView::kCloseButton, UI::Centre({0, -540}, {300, 96}), "Close",
-                       UI::Palette::HouseTeal, Color::White());
-}
-
-void ClearChildren(GameObject* parent) {
-  std::vector<GameObject*> children;
-  for (int i = 0; i < parent->childCount(); ++i) children.push_back(parent->GetChild(i));
-  for (GameObject* c : children) Destroy(c);
-}
-}  // namespace
+namespace Sheets = ServicesSheets;
 
 void LocalGameServicesView::Awake() {
   GameObject* root = gameObject();
-  if (root->GetComponent<RectTransform>() == nullptr) root->AddComponent<RectTransform>();
-  auto* canvas = root->AddComponent<Canvas>();
-  canvas->sortingOrder = kSortingOrder;
-  canvas->expand = true;  // the whole sheet in view on any window shape
+  Sheets::MakeRoot(root);
 
   // The sign-in panel.
-  GameObject* p = Backdrop(root, "SignIn");
-  GameObject* card = UI::NewShape(
-                         p, "Panel", UI::Centre({0, 40}, {640, 620}),
-                         {.shape = ShapeKind::RoundedRect, .color = UI::Palette::HouseSheet, .cornerRadius = 0.06f})
-                         ->gameObject();
-  UI::NewText(card, "Title", UI::Centre({0, 240}, {560, 70}), "Sign in",
-              {.size = 46, .color = UI::Palette::HouseInk, .bold = true});
-  UI::NewText(card, "Body", UI::Centre({0, 140}, {560, 110}),
-              "Your name keeps your achievements, scores and cloud saves.\nUse the same name on every device.",
-              {.size = 27, .color = kQuietInk});
-  GameObject* field = UI::NewInputField(card, "Name", UI::Centre({0, 30}, {520, 84}), "Your name")->gameObject();
-  if (auto* face = field->GetComponent<Image>()) face->color = {0.9f, 0.92f, 0.96f, 1};
-  nameField = field->GetComponent<InputField>();
+  GameObject* p = Sheets::Backdrop(root, "SignIn");
+  GameObject* card = Sheets::SignInCard(
+      p, 620, "Your name keeps your achievements, scores and cloud saves.\nUse the same name on every device.");
+  nameField = Sheets::Field(card, "Name", 30, "Your name");
   nameField->characterLimit = static_cast<int>(kMaxNameChars);
-  signInError = UI::NewText(card, "Error", UI::Centre({0, -50}, {560, 50}), "", {.size = 26, .color = kError});
-  cancelButton = UI::NewButton(card, kCloseButton, UI::Centre({-140, -200}, {240, 92}), "Cancel",
-                               UI::Palette::HouseGrey, UI::Palette::HouseInk);
+  signInError = Sheets::ErrorLine(card, -50);
+  cancelButton = Sheets::CancelButton(card, {-140, -200}, 240);
   cancelButton->onClick.AddListener(this, [this] {
     if (auto s = services.lock()) s->CancelSignIn();
   });
@@ -674,17 +631,11 @@ void LocalGameServicesView::Awake() {
   signIn = p;
 
   // The achievements screen.
-  GameObject* a = Backdrop(root, "Achievements");
-  GameObject* sheetA = UI::NewShape(
-                           a, "Sheet", UI::Centre({0, 0}, {660, 1200}),
-                           {.shape = ShapeKind::RoundedRect, .color = UI::Palette::HouseSheet, .cornerRadius = 0.04f})
-                           ->gameObject();
-  UI::NewText(sheetA, "Title", UI::Centre({0, 540}, {600, 70}), "Achievements",
-              {.size = 48, .color = UI::Palette::HouseInk, .bold = true});
-  achievementSummary = UI::NewText(sheetA, "Summary", UI::Centre({0, 480}, {600, 44}), "",
-                                   {.size = 28, .color = kQuietInk});
+  GameObject* a = Sheets::Backdrop(root, "Achievements");
+  GameObject* sheetA = Sheets::Sheet(a, "Achievements");
+  achievementSummary = Sheets::Summary(sheetA);
   achievementList = UI::NewRect(sheetA, "List", UI::Centre({0, 0}, {620, 900}));
-  closeAchievements = CloseButton(sheetA);
+  closeAchievements = Sheets::CloseButton(sheetA);
   closeAchievements->onClick.AddListener(this, [this] {
     if (auto s = services.lock()) s->CloseScreen();
   });
@@ -692,15 +643,10 @@ void LocalGameServicesView::Awake() {
   achievements = a;
 
   // The leaderboards screen.
-  GameObject* l = Backdrop(root, "Leaderboards");
-  GameObject* sheetL = UI::NewShape(
-                           l, "Sheet", UI::Centre({0, 0}, {660, 1200}),
-                           {.shape = ShapeKind::RoundedRect, .color = UI::Palette::HouseSheet, .cornerRadius = 0.04f})
-                           ->gameObject();
-  UI::NewText(sheetL, "Title", UI::Centre({0, 540}, {600, 70}), "Leaderboards",
-              {.size = 48, .color = UI::Palette::HouseInk, .bold = true});
+  GameObject* l = Sheets::Backdrop(root, "Leaderboards");
+  GameObject* sheetL = Sheets::Sheet(l, "Leaderboards");
   leaderboardList = UI::NewRect(sheetL, "List", UI::Centre({0, 10}, {620, 960}));
-  closeLeaderboards = CloseButton(sheetL);
+  closeLeaderboards = Sheets::CloseButton(sheetL);
   closeLeaderboards->onClick.AddListener(this, [this] {
     if (auto s = services.lock()) s->CloseScreen();
   });
@@ -737,70 +683,23 @@ void LocalGameServicesView::Sync(LocalGameServices& s) {
 
 void LocalGameServicesView::FillAchievements(LocalGameServices& s) {
   if (!achievementList) return;
-  ClearChildren(achievementList.get());
-  const auto rows = s.Achievements();
-  int unlocked = 0;
-  const float rowH = 150;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const auto& r = rows[i];
-    unlocked += r.unlocked;
-    const float y = 380 - rowH * static_cast<float>(i);
-    GameObject* row = UI::NewShape(achievementList.get(), "Row" + std::to_string(i + 1),
-                                   UI::Centre({0, y}, {600, rowH - 14}),
-                                   {.shape = ShapeKind::RoundedRect,
-                                    .color = r.unlocked ? kOwnRow : kRow,
-                                    .cornerRadius = 0.12f})
-                          ->gameObject();
-    UI::NewShape(row, "Icon", UI::Centre({-240, 0}, {84, 84}),
-                 {.shape = r.unlocked ? ShapeKind::Star : ShapeKind::Lock,
-                  .color = r.unlocked ? UI::Palette::ButtonGold : UI::Palette::HouseGrey,
-                  .catchesPresses = false});
-    UI::NewText(row, "Title", UI::Centre({50, 32}, {460, 44}), r.info.title,
-                {.size = 32, .color = UI::Palette::HouseInk, .bold = true, .align = TextAlign::MiddleLeft});
-    UI::NewText(row, "Description", UI::Centre({50, -6}, {460, 36}), r.info.description,
-                {.size = 24, .color = kQuietInk, .align = TextAlign::MiddleLeft});
-    UI::NewText(row, "State", UI::Centre({50, -42}, {460, 34}),
-                r.unlocked ? "Unlocked " + DateText(r.unlockedAt) : std::string("Locked"),
-                {.size = 24, .color = r.unlocked ? UI::Palette::HouseTeal : kQuietInk, .align = TextAlign::MiddleLeft});
-  }
+  std::vector<Sheets::AchievementRow> rows;
+  for (const LocalAchievementRow& r : s.Achievements())
+    rows.push_back({r.info.title, r.info.description, r.unlocked,
+                    r.unlocked ? "Unlocked " + DateText(r.unlockedAt) : std::string("Locked")});
+  const int unlocked = Sheets::FillAchievements(achievementList.get(), rows);
   if (achievementSummary)
     achievementSummary->text = std::to_string(unlocked) + " of " + std::to_string(rows.size()) + " unlocked";
 }
 
 void LocalGameServicesView::FillLeaderboards(LocalGameServices& s) {
   if (!leaderboardList) return;
-  ClearChildren(leaderboardList.get());
-  constexpr size_t kShown = 7;  // per board, plus the player's own row when it is lower
-  const float rowH = 54, rowW = 600;
-  float y = 440;
-  for (const auto& board : s.leaderboards()) {
-    UI::NewText(leaderboardList.get(), "Board", UI::Centre({0, y}, {600, 50}), board.title,
-                {.size = 34, .color = UI::Palette::HouseTeal, .bold = true});
-    y -= 56;
-    const auto ranking = s.Ranking(board.id);
-    if (ranking.empty()) {
-      UI::NewText(leaderboardList.get(), "Empty", UI::Centre({0, y}, {600, 44}), "No scores yet",
-                  {.size = 26, .color = kQuietInk});
-      y -= rowH;
-    }
-    for (size_t i = 0; i < ranking.size(); ++i) {
-      const auto& r = ranking[i];
-      if (i >= kShown && !r.own) continue;
-      GameObject* row = UI::NewShape(
-                            leaderboardList.get(), r.own ? "OwnRow" : "Row", UI::Centre({0, y}, {rowW, rowH - 8}),
-                            {.shape = ShapeKind::RoundedRect, .color = r.own ? kOwnRow : kRow, .cornerRadius = 0.2f})
-                            ->gameObject();
-      // The rank column starts, and the score column ends, kRowPadding inside the row.
-      const float rankW = 80, scoreW = 120;
-      UI::NewText(row, "Rank", UI::Centre({-rowW / 2 + kRowPadding + rankW / 2, 0}, {rankW, 40}),
-                  std::to_string(r.rank), {.size = 28, .color = UI::Palette::HouseInk, .bold = r.own});
-      UI::NewText(row, "Name", UI::Centre({-20, 0}, {360, 40}), r.own ? r.name + " (you)" : r.name,
-                  {.size = 28, .color = UI::Palette::HouseInk, .bold = r.own, .align = TextAlign::MiddleLeft});
-      UI::NewText(row, "Score", UI::Centre({rowW / 2 - kRowPadding - scoreW / 2, 0}, {scoreW, 40}),
-                  LocalGameServices::FormatScore(board, r.score),
-                  {.size = 28, .color = UI::Palette::HouseInk, .bold = r.own, .align = TextAlign::MiddleRight});
-      y -= rowH;
-    }
-    y -= 24;
+  std::vector<Sheets::Board> boards;
+  for (const auto& info : s.leaderboards()) {
+    Sheets::Board& board = boards.emplace_back();
+    board.title = info.title;
+    for (const LocalRankedRow& r : s.Ranking(info.id))
+      board.rows.push_back({r.rank, r.name, FormatBoardScore(info, r.score), r.own});
   }
+  Sheets::FillLeaderboards(leaderboardList.get(), boards);
 }

@@ -42,6 +42,7 @@
 #include "platform/object.h"
 #include "sdk/game_services.h"
 #include "sdk/local/app_focus.h"
+#include "sdk/local/services_sheets.h"
 
 class PrefsStore;
 class LocalGameServicesView;
@@ -65,18 +66,8 @@ struct LocalGameServicesConfig {
 };
 
 // What the platform knows of each achievement and leaderboard (set up with the game).
-struct LocalAchievementInfo {
-  std::string id;
-  std::string title;
-  std::string description;
-};
-struct LocalLeaderboardInfo {
-  enum class Format { Number, Milliseconds };  // Milliseconds shows as m:ss
-  std::string id;
-  std::string title;
-  bool lowerIsBetter = false;
-  Format format = Format::Number;
-};
+using LocalAchievementInfo = ServicesAchievementInfo;
+using LocalLeaderboardInfo = ServicesLeaderboardInfo;
 
 // [SECTION] What is on screen ---------------------------------------------------------------
 
@@ -149,7 +140,9 @@ class LocalGameServices : public games::GameServices, public std::enable_shared_
   std::vector<LocalRankedRow> Ranking(const std::string& leaderboardId) const;
   const std::vector<LocalLeaderboardInfo>& leaderboards() const { return boards_; }
   // How a board shows a score ("0:59", "37").
-  static std::string FormatScore(const LocalLeaderboardInfo& board, int64_t score);
+  static std::string FormatScore(const LocalLeaderboardInfo& board, int64_t score) {
+    return FormatBoardScore(board, score);
+  }
   // Bumped whenever what the screens show may have changed.
   int revision() const { return revision_; }
 
@@ -226,8 +219,8 @@ class Text;
 // (the screens' "Close", the panel's "Cancel"): the back key presses it.
 class LocalGameServicesView : public Behaviour<LocalGameServicesView> {
  public:
-  static constexpr int kSortingOrder = 950;  // over the rate prompt, under the ads' overlay
-  static constexpr const char* kCloseButton = "Bn_CloseServices";
+  static constexpr int kSortingOrder = ServicesSheets::kSortingOrder;
+  static constexpr const char* kCloseButton = ServicesSheets::kCloseButton;
   std::weak_ptr<LocalGameServices> services;
 
   void Awake() override;

@@ -3,9 +3,12 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/ui/ui_builder.h"
+#include "sdk/player_name.h"
 #include "sdk/saved_game_merge.h"
 #include "sdk/services_api.h"
 
@@ -45,7 +48,7 @@ games::SavedGameResult Result(const games::SavedGame& game, games::SavedGameStat
 }
 }  // namespace
 
-std::unique_ptr<RemoteGameServices> RemoteGameServices::Create(RemoteGameServicesConfig config, std::string* why) {
+std::shared_ptr<RemoteGameServices> RemoteGameServices::Create(RemoteGameServicesConfig config, std::string* why) {
 #if defined(__EMSCRIPTEN__)
   // The page has no sockets and this build no threads: a server is reached from the page.
   if (why != nullptr) *why = "the browser build does not reach a maze-server yet";
@@ -53,7 +56,7 @@ std::unique_ptr<RemoteGameServices> RemoteGameServices::Create(RemoteGameService
 #endif
   std::optional<Net::Url> url = Net::ParseUrl(config.url, why);
   if (!url) return nullptr;
-  return std::unique_ptr<RemoteGameServices>(new RemoteGameServices(std::move(config), *url));
+  return std::shared_ptr<RemoteGameServices>(new RemoteGameServices(std::move(config), *url));
 }
 
 RemoteGameServices::RemoteGameServices(RemoteGameServicesConfig config, Net::Url url)
@@ -63,6 +66,8 @@ RemoteGameServices::RemoteGameServices(RemoteGameServicesConfig config, Net::Url
 
 RemoteGameServices::~RemoteGameServices() {
   *alive_ = false;
+  hold_.Set(false);  // an app is never left held by services that are gone
+  if (GameObject* o = view_ ? view_->gameObject() : nullptr) Destroy(o);
   {
     // What was asked last (a report sent as the game quits) gets a moment to go out; what
     // does not is still in this device's queue for the next run.
@@ -77,6 +82,7 @@ RemoteGameServices::~RemoteGameServices() {
 // [SECTION] The worker ---------------------------------------------------------------------
 
 void RemoteGameServices::Post(Work work) {
+  EnsureView();
   {
     std::lock_guard<std::mutex> lock(mu_);
     work_.push_back(std::move(work));
@@ -102,6 +108,22 @@ void RemoteGameServices::WorkerLoop() {
     busy_ = false;
     idle_.notify_all();
   }
+}
+
+void RemoteGameServices::Later(std::function<void()> then) {
+  EnsureView();
+  std::lock_guard<std::mutex> lock(mu_);
+  done_.push_back(std::move(then));
+  ++running_;
+}
+
+void RemoteGameServices::EnsureView() {
+  if (view_ || Engine::current() == nullptr) return;
+  GameObject* o = NewObject("RemoteGameServices");
+  DontDestroyOnLoad(o);
+  auto* v = o->AddComponent<RemoteGameServicesView>();
+  v->services = weak_from_this();
+  view_ = v;
 }
 
 void RemoteGameServices::Deliver() {
@@ -178,13 +200,29 @@ void RemoteGameServices::SignedOut() {
 // [SECTION] Sign-in ------------------------------------------------------------------------
 
 void RemoteGameServices::Authenticate(games::SignInCallback onResult) {
+  if (IsAuthenticated()) {
+    if (onResult) Later([onResult] { onResult(true); });
+    return;
+  }
+  if (onResult) signInWaiters_.push_back(std::move(onResult));
+  if (signingIn_) return;  // the panel or a request is under way: its answer goes to every caller
+  signingIn_ = true;
   // The token this device keeps for this server (not when an account is to be made).
   std::string kept;
   if (PrefsStore* d = Device(); d && !config_.createAccount && d->GetString(kUrlKey) == config_.url)
     kept = d->GetString(kTokenKey);
+  if (kept.empty() && config_.name.empty()) {
+    if (config_.signInPanel) return ShowPanel(true);
+    signInError_ = "sign in with a name and a password first (--player NAME --password-file FILE)";
+    Debug::Log("game services: cannot sign in at " + config_.url + ": " + signInError_);
+    Later([this, alive = std::weak_ptr<bool>(alive_)] {
+      if (auto a = alive.lock(); a && *a) FinishSignIn(false);
+    });
+    return;
+  }
   std::weak_ptr<bool> alive = alive_;
   const RemoteGameServicesConfig config = config_;
-  Post([this, alive, kept, config, onResult = std::move(onResult)]() -> std::function<void()> {
+  Post([this, alive, kept, config]() -> std::function<void()> {
     // The kept token first, then the name and password.
     std::string token, id, name, why;
     bool refused = false;  // the kept token no longer works
@@ -218,23 +256,96 @@ void RemoteGameServices::Authenticate(games::SignInCallback onResult) {
       } else {
         why = Why(r);
       }
-    } else if (token.empty() && why.empty()) {
-      why = "sign in with a name and a password first (--player NAME --password-file FILE)";
     }
-    return [this, alive, token, id, name, why, refused, onResult] {
+    return [this, alive, token, id, name, why, refused] {
       if (auto a = alive.lock(); !a || !*a) return;
       if (refused) SignedOut();
+      if (token.empty() && why.empty() && config_.signInPanel) return ShowPanel(true);  // the kept token is spent
       if (token.empty()) {
-        signInError_ = why;
-        Debug::Log("game services: cannot sign in at " + config_.url + ": " + why);
-        if (onResult) onResult(false);
+        signInError_ = why.empty() ? "sign in with a name and a password first (--player NAME --password-file FILE)"
+                                   : why;
+        Debug::Log("game services: cannot sign in at " + config_.url + ": " + signInError_);
+        FinishSignIn(false);
         return;
       }
       SignedIn(token, id, name);
       Debug::Log("game services: signed in at " + config_.url + " as " + Debug::Quote(name));
-      if (onResult) onResult(true);
+      FinishSignIn(true);
       FlushQueue();
     };
+  });
+}
+
+void RemoteGameServices::FinishSignIn(bool ok) {
+  signingIn_ = false;
+  std::vector<games::SignInCallback> waiters;
+  waiters.swap(signInWaiters_);
+  for (auto& cb : waiters) cb(ok);
+}
+
+void RemoteGameServices::ShowPanel(bool show) {
+  screen_ = show ? RemoteServicesScreen::SignIn : RemoteServicesScreen::None;
+  if (show) signInError_.clear();
+  submitting_ = false;
+  Changed();
+  hold_.Set(show);
+  EnsureView();
+}
+
+std::string RemoteGameServices::SuggestedName() {
+  PrefsStore* d = Device();
+  return d != nullptr ? d->GetString(kPlayerNameKey, "") : std::string();
+}
+
+bool RemoteGameServices::SubmitSignIn(const std::string& name, const std::string& password, bool createAccount) {
+  if (screen_ != RemoteServicesScreen::SignIn || submitting_) return false;
+  submitting_ = true;
+  signInError_.clear();
+  Changed();
+  std::weak_ptr<bool> alive = alive_;
+  const int attempt = ++attempt_;
+  Post([this, alive, attempt, name, password, createAccount]() -> std::function<void()> {
+    const json creds = {{api::kName, name}, {api::kPassword, password}};
+    Net::Response r = Call("POST", createAccount ? "/accounts" : "/sessions", creds.dump(), "");
+    json j = json::parse(r.body, nullptr, false);
+    std::string token, id, kept = name, why;
+    if ((r.status == 200 || r.status == 201) && j.is_object()) {
+      token = j.value(std::string(api::kToken), "");
+      id = j.value(std::string(api::kPlayerId), "");
+      Net::Response me = Call("GET", "/me", "", token);
+      json m = json::parse(me.body, nullptr, false);
+      if (me.status == 200 && m.is_object()) kept = m.value(std::string(api::kName), kept);
+    } else {
+      why = r.status == 0 ? "cannot reach the server" : Why(r);
+      if (r.status == 0) Debug::Log("game services: " + r.error);
+    }
+    return [this, alive, attempt, token, id, kept, why] {
+      if (auto a = alive.lock(); !a || !*a) return;
+      if (attempt != attempt_ || screen_ != RemoteServicesScreen::SignIn) return;  // cancelled meanwhile
+      submitting_ = false;
+      if (token.empty()) {
+        signInError_ = why;
+        Changed();
+        Debug::Log("game services: the sign-in at " + config_.url + " was refused: " + why);
+        return;
+      }
+      SignedIn(token, id, kept);
+      ShowPanel(false);
+      Debug::Log("game services: signed in at " + config_.url + " as " + Debug::Quote(kept));
+      FinishSignIn(true);
+      FlushQueue();
+    };
+  });
+  return true;
+}
+
+void RemoteGameServices::CancelSignIn() {
+  if (screen_ != RemoteServicesScreen::SignIn) return;
+  ++attempt_;  // an answer still on its way is dropped
+  ShowPanel(false);
+  signInError_ = "the sign-in was cancelled";
+  Later([this, alive = std::weak_ptr<bool>(alive_)] {
+    if (auto a = alive.lock(); a && *a) FinishSignIn(false);
   });
 }
 
@@ -348,11 +459,128 @@ void RemoteGameServices::ReportScore(int64_t score, const std::string& leaderboa
   });
 }
 
+// [SECTION] The screens -----------------------------------------------------------------------
+
+namespace {
+constexpr const char* kLoading = "Loading...";
+}  // namespace
+
 void RemoteGameServices::ShowAchievementsUI() {
-  Debug::Log("game services: this platform shows no achievements screen yet");
+  if (!IsAuthenticated() || screen_ == RemoteServicesScreen::SignIn) return;
+  screen_ = RemoteServicesScreen::Achievements;
+  achievementRows_.clear();
+  achievementsNote_ = kLoading;
+  Changed();
+  std::weak_ptr<bool> alive = alive_;
+  const int fetch = ++fetch_;
+  Post([this, alive, fetch, token = token_]() -> std::function<void()> {
+    Net::Response r = Call("GET", "/achievements", "", token);
+    std::map<std::string, int64_t> progress;
+    std::string why;
+    json j = json::parse(r.body, nullptr, false);
+    if (r.status == 200 && j.is_object() && j.contains(api::kAchievements) && j[api::kAchievements].is_array()) {
+      for (const json& a : j[api::kAchievements])
+        if (a.is_object() && a.value(std::string(api::kId), json()).is_string())
+          progress[a[api::kId].get<std::string>()] = a.value(std::string(api::kProgress), int64_t{0});
+    } else {
+      why = r.status == 0 ? "cannot reach the server" : Why(r);
+    }
+    const int status = r.status;
+    return [this, alive, fetch, progress, why, status] {
+      if (auto a = alive.lock(); !a || !*a) return;
+      if (status == 401) SignedOut();
+      if (fetch != fetch_ || screen_ != RemoteServicesScreen::Achievements) return;
+      achievementsNote_ = why;
+      for (const ServicesAchievementInfo& info : config_.catalogue.achievements) {
+        if (!why.empty()) break;
+        const auto it = progress.find(info.id);
+        const int64_t p = it == progress.end() ? 0 : it->second;
+        const bool unlocked = p >= 100;
+        achievementRows_.push_back({info.title, info.description, unlocked,
+                                    unlocked ? std::string("Unlocked")
+                                    : p > 0  ? std::to_string(p) + "% there"
+                                             : std::string("Locked")});
+      }
+      Changed();
+    };
+  });
 }
+
 void RemoteGameServices::ShowLeaderboardUI() {
-  Debug::Log("game services: this platform shows no leaderboard screen yet");
+  if (!IsAuthenticated() || screen_ == RemoteServicesScreen::SignIn) return;
+  screen_ = RemoteServicesScreen::Leaderboards;
+  boards_.clear();
+  for (const ServicesLeaderboardInfo& info : config_.catalogue.leaderboards)
+    boards_.push_back({info.title, {}, kLoading});
+  Changed();
+  std::weak_ptr<bool> alive = alive_;
+  const int fetch = ++fetch_;
+  Post([this, alive, fetch, token = token_, infos = config_.catalogue.leaderboards]() -> std::function<void()> {
+    // Each board's first rows, and the player's own row wherever it is.
+    struct Row {
+      int rank = 0;
+      std::string name;
+      int64_t score = 0;
+    };
+    std::vector<ServicesSheets::Board> boards;
+    int status = 200;
+    auto rows = [&](const std::string& path, std::string& why) {
+      std::vector<Row> out;
+      Net::Response r = Call("GET", path, "", token);
+      json j = json::parse(r.body, nullptr, false);
+      if (r.status != 200 || !j.is_object() || !j.contains(api::kRows) || !j[api::kRows].is_array()) {
+        why = r.status == 0 ? "cannot reach the server" : Why(r);
+        if (r.status != 200) status = r.status;
+        return out;
+      }
+      for (const json& row : j[api::kRows])
+        if (row.is_object())
+          out.push_back({static_cast<int>(row.value(std::string(api::kRank), int64_t{0})),
+                         row.value(std::string(api::kName), std::string()),
+                         row.value(std::string(api::kScore), int64_t{0})});
+      return out;
+    };
+    for (const ServicesLeaderboardInfo& info : infos) {
+      ServicesSheets::Board& board = boards.emplace_back();
+      board.title = info.title;
+      std::string why;
+      const std::string base = "/leaderboards/" + info.id;
+      std::vector<Row> top = rows(base + "?limit=" + std::to_string(ServicesSheets::kShownRows), why);
+      std::vector<Row> own = why.empty() ? rows(base + "?around=me&limit=1", why) : std::vector<Row>{};
+      if (!why.empty()) {
+        board.note = why;
+        continue;
+      }
+      bool listed = false;
+      for (const Row& r : top) {
+        const bool mine = !own.empty() && r.name == own[0].name;
+        listed = listed || mine;
+        board.rows.push_back({r.rank, r.name, FormatBoardScore(info, r.score), mine});
+      }
+      if (!own.empty() && !listed)
+        board.rows.push_back({own[0].rank, own[0].name, FormatBoardScore(info, own[0].score), true});
+    }
+    return [this, alive, fetch, boards, status] {
+      if (auto a = alive.lock(); !a || !*a) return;
+      if (status == 401) SignedOut();
+      if (fetch != fetch_ || screen_ != RemoteServicesScreen::Leaderboards) return;
+      boards_ = boards;
+      Changed();
+    };
+  });
+}
+
+bool RemoteGameServices::CloseScreen() {
+  switch (screen_) {
+    case RemoteServicesScreen::None: return false;
+    case RemoteServicesScreen::SignIn: CancelSignIn(); return true;
+    case RemoteServicesScreen::Achievements:
+    case RemoteServicesScreen::Leaderboards: break;
+  }
+  screen_ = RemoteServicesScreen::None;
+  ++fetch_;
+  Changed();
+  return true;
 }
 
 // [SECTION] Saved games --------------------------------------------------------------------
@@ -464,4 +692,116 @@ void RemoteGameServices::MergeSavedGame(const games::SavedGame& game, games::Sav
       if (auto a = alive.lock(); a && *a) onWritten(out);
     };
   });
+}
+
+// [SECTION] The view -----------------------------------------------------------------------
+
+namespace {
+namespace Sheets = ServicesSheets;
+
+// A reason as the panel says it: a sentence.
+std::string Sentence(std::string words) {
+  if (!words.empty() && words[0] >= 'a' && words[0] <= 'z') words[0] = static_cast<char>(words[0] - 'a' + 'A');
+  return words;
+}
+}  // namespace
+
+void RemoteGameServicesView::Awake() {
+  GameObject* root = gameObject();
+  Sheets::MakeRoot(root);
+
+  // The sign-in panel.
+  GameObject* p = Sheets::Backdrop(root, "SignIn");
+  GameObject* card = Sheets::SignInCard(p, 780,
+                                        "Your account keeps your achievements, scores and cloud saves on the server.");
+  nameField = Sheets::Field(card, "Name", 110, "Your name");
+  nameField->characterLimit = kMaxPlayerNameCodePoints;
+  passwordField = Sheets::Field(card, "Password", 10, "Password");
+  passwordField->password = true;
+  passwordField->characterLimit = static_cast<int>(ServicesApi::kMaxPasswordBytes);
+  signInError = Sheets::ErrorLine(card, -75);
+  createButton = UI::NewButton(card, "Bn_CreateAccount", UI::Centre({-142, -170}, {270, 84}), "Create account",
+                               UI::Palette::HouseTeal, Color::White());
+  createButton->onClick.AddListener(this, [this] { Submit(true); });
+  signInButton = UI::NewButton(card, "Bn_SignIn", UI::Centre({142, -170}, {270, 84}), "Sign in",
+                               UI::Palette::ButtonGold);
+  signInButton->onClick.AddListener(this, [this] { Submit(false); });
+  cancelButton = Sheets::CancelButton(card, {0, -290}, 240);
+  cancelButton->onClick.AddListener(this, [this] {
+    if (auto s = services.lock()) s->CancelSignIn();
+  });
+  p->SetActive(false);
+  signIn = p;
+
+  // The achievements screen.
+  GameObject* a = Sheets::Backdrop(root, "Achievements");
+  GameObject* sheetA = Sheets::Sheet(a, "Achievements");
+  achievementSummary = Sheets::Summary(sheetA);
+  achievementList = UI::NewRect(sheetA, "List", UI::Centre({0, 0}, {620, 900}));
+  closeAchievements = Sheets::CloseButton(sheetA);
+  closeAchievements->onClick.AddListener(this, [this] {
+    if (auto s = services.lock()) s->CloseScreen();
+  });
+  a->SetActive(false);
+  achievements = a;
+
+  // The leaderboards screen.
+  GameObject* l = Sheets::Backdrop(root, "Leaderboards");
+  GameObject* sheetL = Sheets::Sheet(l, "Leaderboards");
+  leaderboardList = UI::NewRect(sheetL, "List", UI::Centre({0, 10}, {620, 960}));
+  closeLeaderboards = Sheets::CloseButton(sheetL);
+  closeLeaderboards->onClick.AddListener(this, [this] {
+    if (auto s = services.lock()) s->CloseScreen();
+  });
+  l->SetActive(false);
+  leaderboards = l;
+}
+
+void RemoteGameServicesView::Submit(bool createAccount) {
+  auto s = services.lock();
+  if (!s || !nameField || !passwordField) return;
+  s->SubmitSignIn(nameField->text(), passwordField->text(), createAccount);
+}
+
+void RemoteGameServicesView::Update() {
+  auto s = services.lock();
+  if (!s) return;
+  // The game behind the sign-in panel is held still, so its back-key handlers do not
+  // run: the panel answers the back key itself, as a phone's sign-in screen does.
+  if (s->hold_.held() && Input::TakeBackKey()) s->CancelSignIn();
+  s->Deliver();
+  Sync(*s);
+}
+
+void RemoteGameServicesView::Sync(RemoteGameServices& s) {
+  const RemoteServicesScreen now = s.screen();
+  const bool opened = now != shown_;
+  if (!opened && shownRevision_ == s.revision()) return;
+  if (signIn) signIn->SetActive(now == RemoteServicesScreen::SignIn);
+  if (achievements) achievements->SetActive(now == RemoteServicesScreen::Achievements);
+  if (leaderboards) leaderboards->SetActive(now == RemoteServicesScreen::Leaderboards);
+  // The password is in the field only while the panel that asked for it is up.
+  if (opened && passwordField) passwordField->SetText("");
+  if (now == RemoteServicesScreen::SignIn) {
+    if (opened && nameField) nameField->SetText(s.SuggestedName());
+    if (signInError) signInError->text = s.submitting() ? std::string() : Sentence(s.signInError());
+    for (Button* b : {signInButton.get(), createButton.get()})
+      if (b != nullptr) b->interactable = !s.submitting();
+  }
+  if (now == RemoteServicesScreen::Achievements && achievementList) {
+    const auto& rows = s.achievementRows();
+    const int unlocked = Sheets::FillAchievements(achievementList.get(), rows);
+    if (rows.empty()) Sheets::Note(achievementList.get(), "Note", 380, Sentence(s.achievementsNote()));
+    if (achievementSummary)
+      achievementSummary->text = rows.empty()
+                                     ? std::string()
+                                     : std::to_string(unlocked) + " of " + std::to_string(rows.size()) + " unlocked";
+  }
+  if (now == RemoteServicesScreen::Leaderboards && leaderboardList) {
+    std::vector<Sheets::Board> boards = s.boards();
+    for (Sheets::Board& b : boards) b.note = Sentence(b.note);
+    Sheets::FillLeaderboards(leaderboardList.get(), boards);
+  }
+  shown_ = now;
+  shownRevision_ = s.revision();
 }

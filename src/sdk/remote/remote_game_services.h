@@ -12,8 +12,15 @@
 // answers again (a repeat is harmless: the server keeps the best and the highest progress).
 //
 // A sign-in uses the kept token when the server still takes it, else the name and password
-// of the configuration (making the account first with createAccount); without either it
-// fails: this platform has no sign-in panel of its own yet.
+// of the configuration (making the account first with createAccount); without either, the
+// sign-in panel over the game asks for them (name, a password shown as dots, "Create
+// account", "Sign in", "Cancel") and says the server's reason when it refuses. While the
+// panel is up the app is held still behind it, as behind a phone's sign-in screen. The
+// password goes to the server and nowhere else.
+//
+// The achievements and leaderboards screens show what the server answers for the
+// signed-in player (every board's first rows and the player's own), drawn as our local
+// platform draws its screens (sdk/local/services_sheets.h).
 #pragma once
 #include <condition_variable>
 #include <cstdint>
@@ -24,12 +31,16 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/net/http_client.h"
 #include "platform/object.h"
 #include "sdk/game_services.h"
+#include "sdk/local/app_focus.h"
+#include "sdk/local/services_sheets.h"
 
 class PrefsStore;
+class RemoteGameServicesView;
 
 struct RemoteGameServicesConfig {
   std::string url;              // http://HOST:PORT of the server
@@ -38,12 +49,18 @@ struct RemoteGameServicesConfig {
   bool createAccount = false;   // make the account first
   std::string deviceStorePath;  // this device's store; empty: nothing kept
   int timeoutSeconds = 10;
+  // Ask in the sign-in panel when nothing else signs in (off for the command-line runs,
+  // which fail instead).
+  bool signInPanel = true;
+  ServicesCatalogue catalogue;  // what the screens list, in this order
 };
 
-class RemoteGameServices final : public games::GameServices {
+enum class RemoteServicesScreen { None, SignIn, Achievements, Leaderboards };
+
+class RemoteGameServices final : public games::GameServices, public std::enable_shared_from_this<RemoteGameServices> {
  public:
   // Null with `why` set when the address is not one this build can reach.
-  static std::unique_ptr<RemoteGameServices> Create(RemoteGameServicesConfig config, std::string* why);
+  static std::shared_ptr<RemoteGameServices> Create(RemoteGameServicesConfig config, std::string* why);
   ~RemoteGameServices() override;
 
   void InitializeInstance(const games::ClientConfiguration&) override {}
@@ -54,11 +71,11 @@ class RemoteGameServices final : public games::GameServices {
   std::string PlayerName() const override { return token_.empty() ? "" : playerName_; }
   void ReportProgress(const std::string& achievementId, double progress, games::ReportCallback onDone) override;
   void ReportScore(int64_t score, const std::string& leaderboardId, games::ReportCallback onDone) override;
-  // No screens of its own yet: the reports reach the server, the lists are not shown here.
+  // The screens open at once and fill in when the server answers; nothing while signed out.
   void ShowAchievementsUI() override;
   void ShowLeaderboardUI() override;
-  bool CloseScreen() override { return false; }
-  bool isShowingScreen() const override { return false; }
+  bool CloseScreen() override;
+  bool isShowingScreen() const override { return screen_ != RemoteServicesScreen::None; }
   void OpenSavedGame(const std::string& name, games::SavedGameCallback onOpened) override;
   void ReadSavedGame(const games::SavedGame& game, games::SavedGameCallback onRead) override;
   void WriteSavedGame(const games::SavedGame& game, std::string data, games::SavedGameCallback onWritten) override;
@@ -71,13 +88,38 @@ class RemoteGameServices final : public games::GameServices {
   int pending() const;
   // Reports kept for later (tests, the log).
   int queuedReports() const;
-  // The last sign-in failure in words a player can read.
+  // The last sign-in failure in words a player can read (what the panel shows).
   const std::string& signInError() const { return signInError_; }
 
+  // The panel's controls (the view calls these on taps; tests may call them). Sends the
+  // name and password to make the account or to sign in; false when the panel is not up
+  // or an answer is awaited. A refusal leaves the panel up with signInError() set.
+  bool SubmitSignIn(const std::string& name, const std::string& password, bool createAccount);
+  void CancelSignIn();
+
+  // What is on screen, and what the screens list.
+  RemoteServicesScreen screen() const { return screen_; }
+  bool submitting() const { return submitting_; }
+  // The name the panel starts with: the last player of this device, else none.
+  std::string SuggestedName();
+  const std::vector<ServicesSheets::AchievementRow>& achievementRows() const { return achievementRows_; }
+  // Instead of the rows: loading, or why not.
+  const std::string& achievementsNote() const { return achievementsNote_; }
+  const std::vector<ServicesSheets::Board>& boards() const { return boards_; }
+  // Bumped whenever what the panel or the screens show may have changed.
+  int revision() const { return revision_; }
+
  private:
+  friend class RemoteGameServicesView;
   RemoteGameServices(RemoteGameServicesConfig config, Net::Url url);
   using Work = std::function<std::function<void()>()>;  // runs off the main thread; its result on it
   void Post(Work work);
+  // Delivers `then` at the next Deliver (an answer that needs no request).
+  void Later(std::function<void()> then);
+  void EnsureView();
+  void ShowPanel(bool show);
+  void FinishSignIn(bool ok);
+  void Changed() { ++revision_; }
   void WorkerLoop();
   PrefsStore* Device();
   Net::Response Call(const std::string& method, const std::string& path, const std::string& body,
@@ -94,6 +136,20 @@ class RemoteGameServices final : public games::GameServices {
   bool deviceTried_ = false;
   bool flushing_ = false;
 
+  // Sign-in and the screens (the main thread's).
+  std::vector<games::SignInCallback> signInWaiters_;
+  bool signingIn_ = false;
+  bool submitting_ = false;
+  int attempt_ = 0;  // a cancelled panel's answer is dropped
+  int fetch_ = 0;    // an answer for a screen closed meanwhile is dropped
+  RemoteServicesScreen screen_ = RemoteServicesScreen::None;
+  AppHold hold_;  // the app is held still for the sign-in panel
+  std::vector<ServicesSheets::AchievementRow> achievementRows_;
+  std::string achievementsNote_;
+  std::vector<ServicesSheets::Board> boards_;
+  int revision_ = 0;
+  Ref<RemoteGameServicesView> view_;
+
   mutable std::mutex mu_;
   std::condition_variable wake_;  // the worker: work came, or the end
   std::condition_variable idle_;  // the end: the worker finished a request
@@ -106,11 +162,40 @@ class RemoteGameServices final : public games::GameServices {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-// Delivers a RemoteGameServices' answers every frame (on a persistent object the app makes).
-class RemoteServicesPump : public Behaviour<RemoteServicesPump> {
+class Button;
+class InputField;
+class Text;
+
+// The platform's object in the running engine (survives scene switches): delivers the
+// answers every frame and draws the sign-in panel and the two screens on a canvas above
+// the game's. The shown panel or screen has one button named ServicesSheets::kCloseButton
+// (the screens' "Close", the panel's "Cancel"): the back key presses it.
+class RemoteGameServicesView : public Behaviour<RemoteGameServicesView> {
  public:
   std::weak_ptr<RemoteGameServices> services;  // nothing once the services are gone
-  void Update() override {
-    if (auto s = services.lock()) s->Deliver();
-  }
+
+  void Awake() override;
+  void Update() override;
+
+  // Parts of the view (tests press them).
+  Ref<GameObject> signIn;  // the sign-in panel
+  Ref<InputField> nameField;
+  Ref<InputField> passwordField;  // draws dots
+  Ref<Text> signInError;
+  Ref<Button> signInButton;  // "Bn_SignIn"
+  Ref<Button> createButton;  // "Bn_CreateAccount"
+  Ref<Button> cancelButton;  // kCloseButton of the panel
+  Ref<GameObject> achievements;
+  Ref<GameObject> achievementList;
+  Ref<Text> achievementSummary;
+  Ref<GameObject> leaderboards;
+  Ref<GameObject> leaderboardList;
+  Ref<Button> closeAchievements;  // kCloseButton of each screen
+  Ref<Button> closeLeaderboards;
+
+ private:
+  void Submit(bool createAccount);
+  void Sync(RemoteGameServices& s);
+  RemoteServicesScreen shown_ = RemoteServicesScreen::None;
+  int shownRevision_ = -1;
 };

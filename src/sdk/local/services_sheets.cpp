@@ -1,0 +1,156 @@
+#include "sdk/local/services_sheets.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/ui/ui_builder.h"
+
+std::string FormatBoardScore(const ServicesLeaderboardInfo& board, int64_t score) {
+  if (board.format == ServicesLeaderboardInfo::Format::Number) return std::to_string(score);
+  const int64_t s = score / 1000;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%lld:%02lld", static_cast<long long>(s / 60), static_cast<long long>(s % 60));
+  return buf;
+}
+
+namespace ServicesSheets {
+namespace {
+constexpr Color kQuietInk{0.38f, 0.4f, 0.46f, 1};
+constexpr Color kOwnRow{1.0f, 0.93f, 0.7f, 1};
+constexpr Color kRow{0.92f, 0.93f, 0.96f, 1};
+constexpr Color kError{0.78f, 0.16f, 0.14f, 1};
+constexpr Color kFieldFace{0.9f, 0.92f, 0.96f, 1};
+// A leaderboard row's inner padding at its two ends, in reference units.
+constexpr float kRowPadding = 20;
+// The sign-in card's corners, in reference units.
+constexpr float kCardCorner = 37.2f;
+}  // namespace
+
+void MakeRoot(GameObject* root) {
+  if (root->GetComponent<RectTransform>() == nullptr) root->AddComponent<RectTransform>();
+  auto* canvas = root->AddComponent<Canvas>();
+  canvas->sortingOrder = kSortingOrder;
+  canvas->expand = true;  // the whole sheet in view on any window shape
+}
+
+GameObject* Backdrop(GameObject* root, const char* name) {
+  return UI::NewShape(root, name, UI::Fill(), {.color = UI::Palette::SheetBackdrop})->gameObject();
+}
+
+GameObject* Sheet(GameObject* backdrop, const std::string& title) {
+  GameObject* sheet = UI::NewShape(
+                          backdrop, "Sheet", UI::Centre({0, 0}, {660, 1200}),
+                          {.shape = ShapeKind::RoundedRect, .color = UI::Palette::HouseSheet, .cornerRadius = 0.04f})
+                          ->gameObject();
+  UI::NewText(sheet, "Title", UI::Centre({0, 540}, {600, 70}), title,
+              {.size = 48, .color = UI::Palette::HouseInk, .bold = true});
+  return sheet;
+}
+
+Text* Summary(GameObject* sheet) {
+  return UI::NewText(sheet, "Summary", UI::Centre({0, 480}, {600, 44}), "", {.size = 28, .color = kQuietInk});
+}
+
+Button* CloseButton(GameObject* sheet) {
+  return UI::NewButton(sheet, kCloseButton, UI::Centre({0, -540}, {300, 96}), "Close", UI::Palette::HouseTeal,
+                       Color::White());
+}
+
+GameObject* SignInCard(GameObject* backdrop, float height, const std::string& body) {
+  GameObject* card = UI::NewShape(backdrop, "Panel", UI::Centre({0, 40}, {640, height}),
+                                  {.shape = ShapeKind::RoundedRect,
+                                   .color = UI::Palette::HouseSheet,
+                                   .cornerRadius = kCardCorner / std::min(640.0f, height)})
+                         ->gameObject();
+  const float top = height / 2;
+  UI::NewText(card, "Title", UI::Centre({0, top - 70}, {560, 70}), "Sign in",
+              {.size = 46, .color = UI::Palette::HouseInk, .bold = true});
+  UI::NewText(card, "Body", UI::Centre({0, top - 170}, {560, 110}), body, {.size = 27, .color = kQuietInk});
+  return card;
+}
+
+InputField* Field(GameObject* card, const std::string& name, float y, const std::string& placeholder) {
+  InputField* field = UI::NewInputField(card, name, UI::Centre({0, y}, {520, 84}), placeholder);
+  if (auto* face = field->gameObject()->GetComponent<Image>()) face->color = kFieldFace;
+  return field;
+}
+
+Text* ErrorLine(GameObject* card, float y) {
+  return UI::NewText(card, "Error", UI::Centre({0, y}, {560, 50}), "", {.size = 26, .color = kError});
+}
+
+Button* CancelButton(GameObject* card, Vec2 pos, float width) {
+  return UI::NewButton(card, kCloseButton, UI::Centre(pos, {width, 92}), "Cancel", UI::Palette::HouseGrey,
+                       UI::Palette::HouseInk);
+}
+
+Text* Note(GameObject* list, const std::string& name, float y, const std::string& text) {
+  return UI::NewText(list, name, UI::Centre({0, y}, {600, 44}), text, {.size = 26, .color = kQuietInk});
+}
+
+void ClearChildren(GameObject* parent) {
+  std::vector<GameObject*> children;
+  for (int i = 0; i < parent->childCount(); ++i) children.push_back(parent->GetChild(i));
+  for (GameObject* c : children) Destroy(c);
+}
+
+int FillAchievements(GameObject* list, const std::vector<AchievementRow>& rows) {
+  ClearChildren(list);
+  int unlocked = 0;
+  const float rowH = 150;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const auto& r = rows[i];
+    unlocked += r.unlocked;
+    const float y = 380 - rowH * static_cast<float>(i);
+    GameObject* row = UI::NewShape(list, "Row" + std::to_string(i + 1), UI::Centre({0, y}, {600, rowH - 14}),
+                                   {.shape = ShapeKind::RoundedRect,
+                                    .color = r.unlocked ? kOwnRow : kRow,
+                                    .cornerRadius = 0.12f})
+                          ->gameObject();
+    UI::NewShape(row, "Icon", UI::Centre({-240, 0}, {84, 84}),
+                 {.shape = r.unlocked ? ShapeKind::Star : ShapeKind::Lock,
+                  .color = r.unlocked ? UI::Palette::ButtonGold : UI::Palette::HouseGrey,
+                  .catchesPresses = false});
+    UI::NewText(row, "Title", UI::Centre({50, 32}, {460, 44}), r.title,
+                {.size = 32, .color = UI::Palette::HouseInk, .bold = true, .align = TextAlign::MiddleLeft});
+    UI::NewText(row, "Description", UI::Centre({50, -6}, {460, 36}), r.description,
+                {.size = 24, .color = kQuietInk, .align = TextAlign::MiddleLeft});
+    UI::NewText(row, "State", UI::Centre({50, -42}, {460, 34}), r.state,
+                {.size = 24, .color = r.unlocked ? UI::Palette::HouseTeal : kQuietInk, .align = TextAlign::MiddleLeft});
+  }
+  return unlocked;
+}
+
+void FillLeaderboards(GameObject* list, const std::vector<Board>& boards) {
+  ClearChildren(list);
+  const float rowH = 54, rowW = 600;
+  float y = 440;
+  for (const Board& board : boards) {
+    UI::NewText(list, "Board", UI::Centre({0, y}, {600, 50}), board.title,
+                {.size = 34, .color = UI::Palette::HouseTeal, .bold = true});
+    y -= 56;
+    if (board.rows.empty()) {
+      Note(list, "Empty", y, board.note);
+      y -= rowH;
+    }
+    for (size_t i = 0; i < board.rows.size(); ++i) {
+      const BoardRow& r = board.rows[i];
+      if (i >= static_cast<size_t>(kShownRows) && !r.own) continue;
+      GameObject* row = UI::NewShape(
+                            list, r.own ? "OwnRow" : "Row", UI::Centre({0, y}, {rowW, rowH - 8}),
+                            {.shape = ShapeKind::RoundedRect, .color = r.own ? kOwnRow : kRow, .cornerRadius = 0.2f})
+                            ->gameObject();
+      // The rank column starts, and the score column ends, kRowPadding inside the row.
+      const float rankW = 80, scoreW = 120;
+      UI::NewText(row, "Rank", UI::Centre({-rowW / 2 + kRowPadding + rankW / 2, 0}, {rankW, 40}),
+                  std::to_string(r.rank), {.size = 28, .color = UI::Palette::HouseInk, .bold = r.own});
+      UI::NewText(row, "Name", UI::Centre({-20, 0}, {360, 40}), r.own ? r.name + " (you)" : r.name,
+                  {.size = 28, .color = UI::Palette::HouseInk, .bold = r.own, .align = TextAlign::MiddleLeft});
+      UI::NewText(row, "Score", UI::Centre({rowW / 2 - kRowPadding - scoreW / 2, 0}, {scoreW, 40}), r.score,
+                  {.size = 28, .color = UI::Palette::HouseInk, .bold = r.own, .align = TextAlign::MiddleRight});
+      y -= rowH;
+    }
+    y -= 24;
+  }
+}
+}  // namespace ServicesSheets
