@@ -23,6 +23,7 @@
 #include "scenes/splash_scene.h"
 #include "sdk/local/local_ads.h"
 #include "sdk/local/local_game_services.h"
+#include "sdk/remote/remote_game_services.h"
 #include "services/progress.h"
 #include "services/scene_names.h"
 #if defined(__EMSCRIPTEN__)
@@ -207,6 +208,12 @@ void AddBot() {
     return ads != nullptr && ads->CloseFullScreen();
   };
   player->signIn = [] {
+    // The bot knows no password for a server's panel: it plays on signed out.
+    if (RemoteGameServices* remote = ConfiguredRemoteServices();
+        remote != nullptr && remote->screen() == RemoteServicesScreen::SignIn) {
+      remote->CancelSignIn();
+      return true;
+    }
     LocalGameServices* services = ConfiguredLocalServices();
     if (services == nullptr || services->screen() != LocalServicesScreen::SignIn) return false;
     // A name the cloud folder will not take leaves the panel up: play on signed out.
