@@ -13,6 +13,8 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/rect_transform.h"
 #include "sdk/remote/remote_game_services.h"
+#include "services/gpgs_manager.h"
+#include "services/progress.h"
 #include "testing/headless_game.h"
 #include "testing/remote_panel_fixture.h"
 
@@ -250,6 +252,36 @@ TEST_F(RemotePanelTest, TheScreensListTheServersRowsInTheBoardsOrder) {
   Frames(1);
   EXPECT_FALSE(v->achievements->activeInHierarchy());
   EXPECT_FALSE(Social::CloseScreen());
+}
+
+// The game's own requests meet the panel: the automatic sign-in at the start asks, and a
+// cancel stops it at later starts; RANKS asks again, and the sign-in opens the board.
+TEST_F(RemotePanelTest, TheGamesSignInsAskInThePanelAndRanksOpensTheBoardAfter) {
+  auto s = Device("g");
+  GameObject* o = NewObject("GameServices");
+  o->AddComponent<GpgsManager>();
+  Frames(2);
+  RemoteGameServicesView* v = View();
+  ASSERT_NE(v, nullptr);
+  ASSERT_TRUE(v->signIn->activeInHierarchy()) << "the automatic sign-in asks";
+  backend().AddKey(engine->frameCount + 1, Key::Back);
+  Frames(3);
+  EXPECT_FALSE(v->signIn->activeInHierarchy());
+  EXPECT_EQ(Progress::Get(Progress::IsAutoLogin), 0);
+
+  GpgsManager::instance->ShowGoogleRanking();
+  Frames(2);
+  ASSERT_TRUE(v->signIn->activeInHierarchy());
+  TypeInto(v->nameField.get(), "Gus");
+  TypeInto(v->passwordField.get(), "correct horse");
+  TapOn(v->createButton.get());
+  ASSERT_TRUE(FramesUntil([&] { return s->isShowingScreen() && s->screen() == Screen::Leaderboards; }));
+  EXPECT_EQ(Progress::Get(Progress::IsAutoLogin), 1);
+  ASSERT_TRUE(FramesUntil([&] { return s->pending() == 0; }));
+  Frames(1);
+  EXPECT_TRUE(v->leaderboards->activeInHierarchy());
+  EXPECT_EQ(ListLines(v->leaderboardList.get()),
+            (std::vector<std::string>{"Time mode: fastest clear", "No scores yet", "Highest level", "No scores yet"}));
 }
 
 }  // namespace
