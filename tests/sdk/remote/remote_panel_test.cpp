@@ -252,6 +252,21 @@ TEST_F(RemotePanelTest, TheScreensListTheServersRowsInTheBoardsOrder) {
   Frames(1);
   EXPECT_FALSE(v->achievements->activeInHierarchy());
   EXPECT_FALSE(Social::CloseScreen());
+
+  // With the server gone the screens still open, and say why they list nothing.
+  server.reset();
+  Social::ShowLeaderboardUI();
+  ASSERT_TRUE(FramesUntil([&] { return s->pending() == 0; }));
+  Frames(1);
+  EXPECT_EQ(ListLines(v->leaderboardList.get()),
+            (std::vector<std::string>{"Time mode: fastest clear", "Cannot reach the server", "Highest level",
+                                      "Cannot reach the server"}));
+  Social::CloseScreen();
+  Social::ShowAchievementsUI();
+  ASSERT_TRUE(FramesUntil([&] { return s->pending() == 0; }));
+  Frames(1);
+  EXPECT_EQ(ListLines(v->achievementList.get()), std::vector<std::string>{"Cannot reach the server"});
+  EXPECT_EQ(v->achievementSummary->text, "");
 }
 
 // The game's own requests meet the panel: the automatic sign-in at the start asks, and a
