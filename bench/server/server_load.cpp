@@ -64,6 +64,17 @@ Figures Load(int clients, int seconds, Call call) {
   return f;
 }
 
+// The first few failures, on stderr: what a failed request was answered.
+void Why(const char* what, const httplib::Result& r) {
+  static std::atomic<int> shown{0};
+  if (shown++ >= 5) return;
+  if (r) {
+    std::fprintf(stderr, "%s failed: %d %s\n", what, r->status, r->body.c_str());
+  } else {
+    std::fprintf(stderr, "%s failed: %s\n", what, httplib::to_string(r.error()).c_str());
+  }
+}
+
 void Print(const char* what, const Figures& f) {
   std::printf("%-28s %9.0f req/s   p50 %7.2f ms   p99 %7.2f ms   failed %zu\n", what, f.perSecond, f.p50, f.p99,
               f.failed);
@@ -137,13 +148,14 @@ int main(int argc, char** argv) {
           if (n % 2 == 0) {
             auto r = conns[c]->Post("/v1/leaderboards/mazegame.leaderboard.max_level/scores", auth,
                                     "{\"score\":" + std::to_string(n) + "}", "application/json");
+            if (!r || r->status != 200) Why("score", r);
             return r && r->status == 200;
           }
           httplib::Headers h = auth;
           h.emplace(tags[c].empty() ? "If-None-Match" : "If-Match", tags[c].empty() ? "*" : tags[c]);
           auto r = conns[c]->Put("/v1/saves/S", h, std::string(2000, 'x'), "application/json");
           if (!r || (r->status != 200 && r->status != 201)) {
-            if (r && n < 20) std::fprintf(stderr, "save: %d %s\n", r->status, r->body.c_str());
+            Why("save", r);
             return false;
           }
           tags[c] = r->get_header_value("ETag");

@@ -271,6 +271,9 @@ class PostgresStore final : public Store {
       PQfinish(c);
       throw StoreUnavailable("postgresql: " + why);
     }
+    // The server's notices ("already exists, skipping" at a second start) are not errors.
+    PQsetNoticeProcessor(
+        c, [](void*, const char*) {}, nullptr);
     return c;
   }
 
