@@ -33,3 +33,6 @@ find_program(FLATC flatc NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 # Frames are not written to PNG files in the page.
 add_library(PkgConfig::PNG INTERFACE IMPORTED)
+# The page runs on one thread (no shared memory, so no special headers from a server):
+# the remote game services, which want a worker thread, are refused there at creation.
+add_library(Threads::Threads INTERFACE IMPORTED)

@@ -26,9 +26,15 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 export MAZE_WEB_CACHE="$(realpath -m "${MAZE_WEB_CACHE:-build/web-cache}")"
 bash scripts/web-deps.sh
 
+# The page's app icons are drawn by the desktop's maze-icon, built natively beside it.
+ICON_BUILD=build/web-icon
+cmake -S . -B "$ICON_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMAZE_TESTS=OFF >/dev/null
+cmake --build "$ICON_BUILD" --target maze-icon -j "$(nproc)" >/dev/null
+ICON_TOOL="$(realpath "$ICON_BUILD/bin/maze-icon")"
+
 BUILD=build/web
 emcmake cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-  -DMAZE_TESTS=OFF -DMAZE_WEB_PREFIX="$MAZE_WEB_CACHE/prefix" >/dev/null
+  -DMAZE_TESTS=OFF -DMAZE_WEB_PREFIX="$MAZE_WEB_CACHE/prefix" -DMAZE_ICON_TOOL="$ICON_TOOL" >/dev/null
 cmake --build "$BUILD" --target mazegame -j "$(nproc)"
 PAGE="$(realpath "$BUILD/page")"
 

@@ -1,6 +1,9 @@
-// maze-icon FILE.png [SIZE]: draws the game's desktop icon with the game's own shapes
-// and colours (a corner of a maze, the piece at rest with its trail, the goal) and writes
-// it as a square PNG. The build runs it; the icon is installed with the game.
+// maze-icon FILE.png [SIZE] [--maskable]: draws the game's icon with the game's own
+// shapes and colours (a corner of a maze, the piece at rest with its trail, the goal) and
+// writes it as a square PNG. The build runs it: the desktop icon is installed with the
+// game, and the browser page's app icons are drawn with it too. --maskable fills the
+// whole square with the backdrop and keeps the board inside the middle circle (80% of
+// the side) that a phone's launcher may cut the icon to.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,13 +19,17 @@ namespace P = UI::Palette;
 // The unit box of a shape onto the pixel rectangle centred at (x, y), w by h.
 Affine2 Box(float x, float y, float w, float h) { return Affine2::Translate(x, y) * Affine2::Scale(w, -h); }
 
-void Paint(DrawList& list, float s) {
-  list.Reset({s, s}, Color{0, 0, 0, 0});
-  // Backdrop tile, then the floor of a 4 x 4 board on it.
-  ShapeStyle round;
-  round.cornerRadius = 0.18f;
-  DrawShape(list, ShapeKind::RoundedRect, Box(s / 2, s / 2, s * 0.96f, s * 0.96f), P::Backdrop, round);
-  const float cell = s * 0.2f, x0 = s * 0.1f, y0 = s * 0.1f;
+void Paint(DrawList& list, float s, bool maskable) {
+  list.Reset({s, s}, maskable ? P::Backdrop : Color{0, 0, 0, 0});
+  // Backdrop tile, then the floor of a 4 x 4 board on it. Maskable, the board's corners
+  // stay within the circle of 0.4 of the side around the middle.
+  if (!maskable) {
+    ShapeStyle round;
+    round.cornerRadius = 0.18f;
+    DrawShape(list, ShapeKind::RoundedRect, Box(s / 2, s / 2, s * 0.96f, s * 0.96f), P::Backdrop, round);
+  }
+  const float board = maskable ? s * 0.54f : s * 0.8f;
+  const float cell = board / 4, x0 = (s - board) / 2, y0 = (s - board) / 2;
   DrawShape(list, ShapeKind::Rect, Box(s / 2, s / 2, cell * 4, cell * 4), P::Floor);
   // Walls: the frame and a few inner pieces, as cell edges (column, row, horizontal).
   auto wall = [&](float c0, float r0, float c1, float r1) {
@@ -58,8 +65,13 @@ void Paint(DrawList& list, float s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool maskable = false;
+  if (argc > 1 && std::string(argv[argc - 1]) == "--maskable") {
+    maskable = true;
+    --argc;
+  }
   if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: maze-icon FILE.png [SIZE]\n");
+    std::fprintf(stderr, "usage: maze-icon FILE.png [SIZE] [--maskable]\n");
     return 2;
   }
   const int size = argc == 3 ? std::atoi(argv[2]) : 256;
@@ -73,7 +85,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   DrawList list;
-  Paint(list, static_cast<float>(size));
+  Paint(list, static_cast<float>(size), maskable);
   off.Paint(list);
   std::string error;
   if (!off.SavePNG(argv[1], error)) {

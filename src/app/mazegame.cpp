@@ -29,12 +29,18 @@
 #if defined(__EMSCRIPTEN__)
 #include <emscripten/emscripten.h>
 
+#include "game/game_scene_manager.h"
 #include "platform/sdl/web_page.h"
 
 // The level value of level `n` of mode `mode` (0 classic, 1 dark) as the store holds it,
 // for the page's own checks (the browser test reads the progress through it).
 extern "C" EMSCRIPTEN_KEEPALIVE int mazegame_level_value(int mode, int n) {
   return Progress::GetLevel(mode, n, PrefsStore::current());
+}
+// The stage scene's state (0 ready, 1 play, 2 clear, 3 pause, 4 fail), -1 outside one.
+extern "C" EMSCRIPTEN_KEEPALIVE int mazegame_stage_state() {
+  const GameSceneManager* stage = GameSceneManager::instance;
+  return stage != nullptr ? static_cast<int>(stage->_gameState) : -1;
 }
 #endif
 

@@ -3,6 +3,9 @@
 // reloaded, and the progress the game kept in the browser's storage must show level 1
 // cleared and level 2 open. The canvas must show a drawn frame, not a blank one. A page
 // hidden meanwhile must stop the game's time at once and start it again when shown.
+// As an installable app: the manifest parses and names the game as the title does, its
+// icons load at their sizes, the service worker is active, and a reload with the network
+// gone starts level 1 from what the worker kept and plays it to its clear.
 //
 //   node page_test.mjs PAGE_URL CHROMIUM
 // Prints the figures (download size, first frame, frame cost) and exits 0 on success.
@@ -104,6 +107,19 @@ async function shot(page, name) {
   if (process.env.MAZE_WEB_SHOTS) await page.screenshot({ path: join(process.env.MAZE_WEB_SHOTS, name + '.png') });
 }
 
+// Level 1's tutorial route, from the start of the level.
+async function playLevel1(page, cdp, name) {
+  for (const [i, dir] of LEVEL1_SWIPES.entries()) {
+    // The slide before comes to rest (the piece moves a fixed step per frame), then the
+    // step's hand shows for 2 s of game time, during which swipes are refused: counted in
+    // the game's frames, whatever speed the browser runs it at.
+    waitingFor = `${name} swipe ${i + 1}`;
+    await frames(page, i === 0 ? 200 : 320);
+    await swipe(page, cdp, dir);
+    await shot(page, `${name}-swipe${i + 1}`);
+  }
+}
+
 // Loading is not counted: the game runs no frames before its first.
 async function openPage(page, address) {
   if (process.env.MAZE_WEB_VERBOSE) console.log('web test: opening ' + address);
@@ -131,6 +147,15 @@ async function main() {
   await cdp.send('Network.enable');
   let bytes = 0;
   cdp.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
+  // What the service worker fetches for the page (index.html, network first) counts too.
+  const workers = [];
+  browser.on('targetcreated', async (t) => {
+    if (t.type() !== 'service_worker') return;
+    const session = await t.createCDPSession();
+    workers.push(session);
+    session.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
+    await session.send('Network.enable');
+  });
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
@@ -154,6 +179,49 @@ async function main() {
                () => !Module.mazeStorage.busy && Module.mazeStorage.copies > 0);
   const stats = await page.evaluate(() => Module.mazeStats);
 
+  // Installable: the manifest the page links names the game as the title does, in
+  // standalone upright display with the game's colours, and its icons load at their sizes.
+  const app = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel=manifest]');
+    if (!link) return { error: 'the page links no manifest' };
+    const res = await fetch(link.href);
+    const text = await res.text();
+    let m;
+    try {
+      m = JSON.parse(text);
+    } catch (e) {
+      return { error: 'the manifest does not parse: ' + e.message };
+    }
+    const icons = [];
+    for (const icon of m.icons || []) {
+      const img = new Image();
+      img.src = new URL(icon.src, link.href).href;
+      const loaded = await img.decode().then(() => true, () => false);
+      icons.push({ sizes: icon.sizes, purpose: icon.purpose || 'any', loaded, w: img.naturalWidth, h: img.naturalHeight });
+    }
+    const pageIcon = document.querySelector('link[rel=icon]');
+    return { m, icons, pageIcon: pageIcon && pageIcon.href,
+             theme: document.querySelector('meta[name=theme-color]').content };
+  });
+  if (app.error) fail(app.error);
+  if (app.m.name !== (await page.title())) fail(`the manifest names "${app.m.name}", the title "${await page.title()}"`);
+  if (!app.m.short_name) fail('the manifest has no short name');
+  if (app.m.display !== 'standalone' || app.m.orientation !== 'portrait')
+    fail(`the manifest asks for ${app.m.display} ${app.m.orientation}, not standalone portrait`);
+  if (!/^#[0-9a-f]{6}$/.test(app.m.theme_color) || app.m.background_color !== app.m.theme_color ||
+      app.theme !== app.m.theme_color)
+    fail(`colours: manifest theme ${app.m.theme_color}, background ${app.m.background_color}, page ${app.theme}`);
+  for (const [sizes, purpose] of [['192x192', 'any'], ['512x512', 'any'], ['512x512', 'maskable']]) {
+    const icon = app.icons.find((i) => i.sizes === sizes && i.purpose === purpose);
+    if (!icon) fail(`the manifest has no ${purpose} icon of ${sizes}`);
+    if (!icon.loaded || `${icon.w}x${icon.h}` !== sizes)
+      fail(`the ${purpose} icon of ${sizes} ${icon.loaded ? `is ${icon.w}x${icon.h}` : 'does not load'}`);
+  }
+  if (!app.pageIcon || !app.m.icons.some((i) => app.pageIcon.endsWith('/' + i.src)))
+    fail('the page has no icon of the app');
+  // The service worker, asked for once the game runs, keeps the files of offline starts.
+  await within(page, 'the service worker active', 600, () => Module.mazeWorker.state === 'active');
+
   // A hidden page is a minimised window: no game time passes until it shows again (a
   // tab at the back may still get frames; a level in play would pause).
   const gameTime = () => page.evaluate(() => Module._mazegame_game_time());
@@ -173,21 +241,15 @@ async function main() {
   await frames(page, 60);
   if ((await colours(page)) < 8) fail('the canvas of level 1 looks blank');
   await shot(page, '2-level1');
-  for (const [i, dir] of LEVEL1_SWIPES.entries()) {
-    // The slide before comes to rest (the piece moves a fixed step per frame), then the
-    // step's hand shows for 2 s of game time, during which swipes are refused: counted in
-    // the game's frames, whatever speed the browser runs it at.
-    waitingFor = `swipe ${i + 1}`;
-    await frames(page, i === 0 ? 200 : 320);
-    await swipe(page, cdp, dir);
-    await shot(page, `3-swipe${i + 1}`);
-  }
+  await playLevel1(page, cdp, '3');
   await within(page, 'level 1 cleared', 900, () => Module._mazegame_level_value(0, 1) >= 1);
   await within(page, 'the progress copied to the browser storage', 600,
                () => !Module.mazeStorage.busy && Module.mazeStorage.copies > 0);
   const play = await page.evaluate(() => Module.mazeStats);
 
-  // The page loaded again (the home screen) starts from what the browser kept.
+  // The page loaded again (the home screen) starts from what the browser kept; the
+  // service worker serves the build's files from what it kept.
+  const beforeSecond = bytes;
   await openPage(page, url);
   const level1 = await page.evaluate(() => Module._mazegame_level_value(0, 1));
   const level2 = await page.evaluate(() => Module._mazegame_level_value(0, 2));
@@ -196,9 +258,32 @@ async function main() {
   if (level2 !== 0) fail(`after the reload level 2 reads ${level2}, not open (0)`);
   if (level3 !== -1) fail(`after the reload level 3 reads ${level3}, not locked (-1)`);
   if ((await colours(page)) < 8) fail('the canvas looks blank after the reload');
+  const secondVisitBytes = bytes - beforeSecond;
+
+  // The network gone (the page's and the service worker's): a reload starts level 1 from
+  // what the worker kept, and it plays to its clear.
+  const offline = { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 };
+  if (!workers.length) fail('no service worker ran');
+  for (const w of workers) await w.send('Network.emulateNetworkConditions', offline);
+  await page.setOfflineMode(true);
+  await openPage(page, url + '?level=1&mode=classic');
+  const errorsBefore = errors.length;
+  const reached = await page.evaluate(() => fetch('/v1/health').then(() => true, () => false));
+  if (reached) fail('the network still answered the offline page');
+  // The board's load animation and the start sequence, to the play.
+  await within(page, 'level 1 in play offline', 600, () => Module._mazegame_stage_state() === 1);
+  errors.splice(errorsBefore);  // the probe's own refusal
+  await playLevel1(page, cdp, 'offline');
+  await within(page, 'level 1 cleared offline', 900, () => Module._mazegame_stage_state() === 2);
+  await page.setOfflineMode(false);
+  for (const w of workers) await w.send('Network.emulateNetworkConditions', { ...offline, offline: false });
   if (errors.length) fail('the page reported errors:\n  ' + errors.join('\n  '));
 
   console.log(`web test: level 1 cleared with ${level1} stars and level 2 open after the reload`);
+  console.log('web test: the manifest parses, its three icons load, the service worker is active, ' +
+              'and level 1 plays to its clear offline');
+  console.log(`web test: a second visit transferred ${secondVisitBytes} bytes (the page's own file, from the ` +
+              'network first; the rest from what the service worker kept)');
   console.log(`web test: first visit ${firstVisitBytes} bytes transferred; first frame ` +
               `${stats.firstFrameMs.toFixed(0)} ms after the page load began (${loadMs} ms to the test)`);
   console.log(`web test: frame cost home ${stats.meanFrameMs.toFixed(2)} ms mean, ${stats.maxFrameMs.toFixed(1)} ms worst ` +

@@ -26,7 +26,10 @@ void Publish(double firstFrameAt) {
   EM_ASM(
       {
         var s = Module.mazeStats || (Module.mazeStats = {});
-        if ($0 >= 0) s.firstFrameMs = $0;
+        if ($0 >= 0) {
+          s.firstFrameMs = $0;
+          Module.mazeStarted();
+        }
         s.frames = $1;
         s.meanFrameMs = $2;
         s.maxFrameMs = $3;

@@ -1,5 +1,5 @@
 // The page side of platform/sdl/web_page.h: storage, visibility, back gesture, sound
-// unlock, quit.
+// unlock, quit, the service worker of offline starts.
 // Runs inside the emscripten program's scope (--pre-js), before main().
 
 // The player's folder: IndexedDB, loaded before main() runs.
@@ -97,3 +97,34 @@ Module.mazeSync = function () {
     if (history.length > 2) history.go(-2);
   };
 })();
+
+// The service worker (sw.js) keeps the page's files for offline starts. It is asked for
+// once the game runs, when every file of this start is loaded: a new build's worker then
+// takes over at once (this start runs on from memory) and serves the next start.
+Module.mazeWorker = { state: 'none' };
+Module.mazeStarted = function () {
+  if (!('serviceWorker' in navigator)) return;
+  navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).then(
+    function (reg) {
+      function takeOver(worker) {
+        if (!worker) return;
+        function ready() {
+          if (worker.state === 'installed') worker.postMessage('take-over');
+        }
+        worker.addEventListener('statechange', ready);
+        ready();
+      }
+      takeOver(reg.waiting);
+      takeOver(reg.installing);
+      reg.addEventListener('updatefound', function () {
+        takeOver(reg.installing);
+      });
+      navigator.serviceWorker.ready.then(function () {
+        Module.mazeWorker.state = 'active';
+      });
+    },
+    function (err) {
+      Module.mazeWorker.state = 'failed';
+      console.warn('offline starts: the service worker cannot be registered: ' + err);
+    });
+};
