@@ -107,8 +107,10 @@ async function shot(page, name) {
   if (process.env.MAZE_WEB_SHOTS) await page.screenshot({ path: join(process.env.MAZE_WEB_SHOTS, name + '.png') });
 }
 
-// Level 1's tutorial route, from the start of the level.
+// Level 1's tutorial route, from the start of the level: once the board's load
+// animation and the start sequence have led to the play.
 async function playLevel1(page, cdp, name) {
+  await within(page, `level 1 in play (${name})`, 600, () => Module._mazegame_stage_state() === 1);
   for (const [i, dir] of LEVEL1_SWIPES.entries()) {
     // The slide before comes to rest (the piece moves a fixed step per frame), then the
     // step's hand shows for 2 s of game time, during which swipes are refused: counted in
@@ -270,8 +272,7 @@ async function main() {
   const errorsBefore = errors.length;
   const reached = await page.evaluate(() => fetch('/v1/health').then(() => true, () => false));
   if (reached) fail('the network still answered the offline page');
-  // The board's load animation and the start sequence, to the play.
-  await within(page, 'level 1 in play offline', 600, () => Module._mazegame_stage_state() === 1);
+  await frames(page, 2);
   errors.splice(errorsBefore);  // the probe's own refusal
   await playLevel1(page, cdp, 'offline');
   await within(page, 'level 1 cleared offline', 900, () => Module._mazegame_stage_state() === 2);
