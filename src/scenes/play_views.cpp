@@ -84,7 +84,42 @@ void HintLineView::LateUpdate() {
   seen_ = n;
 }
 
-void BoardView::Draw(DrawList& out, const WorldView& view) const {
+void BoardView::Describe(std::vector<float>& out, const WorldView& view) const {
+  out.clear();
+  const LoadMaze* b = board.get();
+  const RGBA8 f = ToRGBA8(floorColor), w = ToRGBA8(wallColor);
+  out.insert(out.end(), {view.screen.x, view.screen.y, view.centre.x, view.centre.y, view.pixelsPerUnit, wallThickness,
+                         static_cast<float>(f.r << 16 | f.g << 8 | f.b), static_cast<float>(f.a),
+                         static_cast<float>(w.r << 16 | w.g << 8 | w.b), static_cast<float>(w.a)});
+  if (b == nullptr) return;
+  out.push_back(static_cast<float>(b->xFloorSize));
+  // The rows move in the load animation; the cells stand still in them unless someone
+  // moves, hides or rewalls one, which is seen here too.
+  for (const auto& row : b->subFloorGroupsForm) {
+    const GameObject* r = row.get();
+    if (r == nullptr) {
+      out.push_back(-1);
+      continue;
+    }
+    const Vec3 p = r->transform().position();
+    out.insert(out.end(), {r->activeInHierarchy() ? 1.0f : 0.0f, p.x, p.z});
+  }
+  for (const auto& cell : b->_floors) {
+    const MazePopup* c = cell.get();
+    if (c == nullptr) {
+      out.push_back(-1);
+      continue;
+    }
+    const Transform& t = c->transform();
+    const auto& w = c->_wall;
+    out.insert(out.end(), {c->gameObject()->activeSelf() ? 1.0f : 0.0f, t.localPosition.x, t.localPosition.z,
+                           static_cast<float>(w[0] | w[1] << 2 | w[2] << 4 | w[3] << 6)});
+  }
+}
+
+void BoardView::Layout(std::vector<DrawVertex>& vertices, std::vector<int>& indices, const WorldView& view) const {
+  vertices.clear();
+  indices.clear();
   const LoadMaze* b = board.get();
   if (b == nullptr || b->_floors.empty()) return;
   const RGBA8 floorRgba = ToRGBA8(floorColor), wallRgba = ToRGBA8(wallColor);
@@ -94,12 +129,10 @@ void BoardView::Draw(DrawList& out, const WorldView& view) const {
     if (std::fmax(a.x, d.x) < 0 || std::fmin(a.x, d.x) > view.screen.x || std::fmax(a.y, d.y) < 0 ||
         std::fmin(a.y, d.y) > view.screen.y)
       return;
-    const int i0 = out.AddVertex({a.x, a.y}, c), i1 = out.AddVertex({d.x, a.y}, c);
-    const int i2 = out.AddVertex({d.x, d.y}, c), i3 = out.AddVertex({a.x, d.y}, c);
-    out.AddTriangle(i0, i1, i2);
-    out.AddTriangle(i0, i2, i3);
+    const int i0 = static_cast<int>(vertices.size());
+    vertices.insert(vertices.end(), {{a.x, a.y, c}, {d.x, a.y, c}, {d.x, d.y, c}, {a.x, d.y, c}});
+    indices.insert(indices.end(), {i0, i0 + 1, i0 + 2, i0, i0 + 2, i0 + 3});
   };
-  out.BeginMesh(this);
   // Tiles first, walls over them; a tile reaches a hair past its cell so that no seam
   // shows between neighbours.
   for (const auto& cell : b->_floors) {
@@ -130,7 +163,23 @@ void BoardView::Draw(DrawList& out, const WorldView& view) const {
     if (w[3] == 1 && !(X > 0 && id % X != 0 && drawnBy(id - 1, {p.x - 1, 0, p.z}, 1)))
       quad(p.x - h - t, p.z - h - t, p.x - h + t, p.z + h + t, wallRgba);
   }
-  out.EndMesh();
+}
+
+void BoardView::Draw(DrawList& out, const WorldView& view) const {
+  Describe(seen_, view);
+  if (seen_ != keptFor_) {
+    Layout(keptVertices_, keptIndices_, view);
+    keptFor_.swap(seen_);
+    ++layouts_;
+  }
+  out.AddMesh(this, keptVertices_, keptIndices_);
+}
+
+void BoardView::DrawFresh(DrawList& out, const WorldView& view) const {
+  std::vector<DrawVertex> vertices;
+  std::vector<int> indices;
+  Layout(vertices, indices, view);
+  out.AddMesh(this, vertices, indices);
 }
 
 float CameraSync::BannerHeight() const {

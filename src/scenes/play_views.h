@@ -104,7 +104,25 @@ class BoardView : public Behaviour<BoardView, Renderer> {
   Color wallColor = Palette::Wall;
   float wallThickness = 0.12f;
 
+  // Appends the board's mesh. It is laid out again only when something it shows
+  // changed since the last frame (the view, the colours, the wall thickness, the
+  // cells, their walls, or where the rows stand); else the mesh kept from then is
+  // copied as it is.
   void Draw(DrawList& out, const WorldView& view) const override;
+  // The same mesh laid out afresh, whatever is kept (tests compare the two).
+  void DrawFresh(DrawList& out, const WorldView& view) const;
+  // Times the mesh was laid out since this view was made.
+  long long layouts() const { return layouts_; }
+
+ private:
+  // Everything the mesh depends on, as plain numbers, written into `out`.
+  void Describe(std::vector<float>& out, const WorldView& view) const;
+  void Layout(std::vector<DrawVertex>& vertices, std::vector<int>& indices, const WorldView& view) const;
+
+  mutable std::vector<float> keptFor_, seen_;
+  mutable std::vector<DrawVertex> keptVertices_;
+  mutable std::vector<int> keptIndices_;
+  mutable long long layouts_ = 0;
 };
 
 // The drawing camera of a playing scene (on the object of the camera the board fits).

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <set>
 #include <utility>
 
+#include "level/load_maze.h"
 #include "platform/audio/audio_clip.h"
+#include "platform/render/camera.h"
 #include "platform/render/renderers.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/ui/frame.h"
@@ -126,6 +129,86 @@ TEST_F(FrameCost, HomeScreenLooksTheSameAndAtRestIsNotPaintedAgain) {
   Tap("Canvas/LayerHomeMain/Modes/Bn_ClassicMode");
   CompareWhile([this, end = engine->frameCount + 40] { return engine->frameCount > end; }, "classic list", 10);
   EXPECT_GT(PaintsOver(10), 5) << "the pulse moves";
+}
+
+// The board view keeps its mesh from frame to frame: whatever changes what it shows must
+// lay it out again, so that the kept mesh is always the one a fresh layout gives.
+TEST_F(FrameCost, TheKeptBoardMeshFollowsEveryChangeOfWhatItShows) {
+  CopyShippedMap("Maze_1000");
+  Vec2 screen{540, 960};
+  const SceneKit::BoardView* view = nullptr;
+  // `shown`: the board is in view (it leaves it for a moment while it loads).
+  auto expectFresh = [&](const std::string& moment, bool shown = true) {
+    WorldView wv;
+    ASSERT_TRUE(CurrentWorldView(screen, wv)) << moment;
+    DrawList kept, fresh;
+    kept.Reset(screen, SceneKit::Palette::Backdrop);
+    fresh.Reset(screen, SceneKit::Palette::Backdrop);
+    view->Draw(kept, wv);
+    view->DrawFresh(fresh, wv);
+    if (shown) EXPECT_GT(fresh.triangleCount(), 0u) << moment;
+    EXPECT_TRUE(kept == fresh) << moment << ": the kept mesh is stale";
+  };
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode == 0 ? "classic" : "dark");
+    Time::SetTimeScale(1);
+    screen = {540, 960};
+    backend().SetScreenSize(screen);
+    OpenStage(1000, mode);
+    view = FindObjectByName("LoadMaze")->GetComponent<SceneKit::BoardView>();
+    ASSERT_NE(view, nullptr);
+    // The load animation: the rows leave the view and land.
+    for (int frame = 0; frame < 600 && !StagePlaying(); ++frame) {
+      engine->Step();
+      if (board() != nullptr && !board()->_floors.empty())
+        expectFresh("loading, frame " + std::to_string(frame), false);
+    }
+    ASSERT_TRUE(StagePlaying());
+    expectFresh("playing");
+    // A still board is laid out once and then kept.
+    const long long settled = view->layouts();
+    DrawList list;
+    for (int i = 0; i < 20; ++i) {
+      engine->Step();
+      BuildFrame(list, screen);
+    }
+    EXPECT_EQ(view->layouts(), settled) << "nothing changed, yet the mesh was laid out again";
+
+    // Each change below must show in the very next frame.
+    struct Change {
+      const char* what;
+      std::function<void()> make;
+    };
+    auto* editable = const_cast<SceneKit::BoardView*>(view);
+    MazePopup* cell = board()->_floors[static_cast<size_t>(board()->xFloorSize + 1)].get();
+    const Change changes[] = {
+        {"the window resized",
+         [&] {
+           screen = {720, 1000}, backend().SetScreenSize(screen);
+         }},
+        {"the camera refitted", [&] { Camera::main()->orthographicSize *= 1.25f; }},
+        {"the floor colour",
+         [&] {
+           editable->floorColor = Color{0.2f, 0.6f, 0.3f, 1};
+         }},
+        {"the wall colour",
+         [&] {
+           editable->wallColor = Color{0.9f, 0.1f, 0.1f, 1};
+         }},
+        {"the wall thickness", [&] { editable->wallThickness = 0.2f; }},
+        {"a cell rewalled", [&] { cell->_wall[0] = cell->_wall[0] == 1 ? 0 : 1; }},
+        {"a cell hidden", [&] { cell->gameObject()->SetActive(false); }},
+        {"a row moved", [&] { board()->subFloorGroupsForm[3]->transform().localPosition.z += 0.5f; }},
+        {"a row hidden", [&] { board()->subFloorGroupsForm[4]->SetActive(false); }},
+    };
+    for (const Change& c : changes) {
+      const long long before = view->layouts();
+      c.make();
+      BuildFrame(list, screen);
+      EXPECT_EQ(view->layouts(), before + 1) << c.what;
+      expectFresh(c.what);
+    }
+  }
 }
 
 TEST_F(FrameCost, EveryWallIsDrawnOnceAndTheBoardLooksAsWhenEveryCellDrewItsOwn) {

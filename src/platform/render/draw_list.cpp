@@ -58,6 +58,21 @@ void DrawList::EndMesh() {
   inMesh_ = false;
 }
 
+void DrawList::AddMesh(const void* source, const std::vector<DrawVertex>& meshVertices,
+                       const std::vector<int>& meshIndices) {
+  BeginMesh(source);
+  const int first = static_cast<int>(vertices.size());
+  vertices.insert(vertices.end(), meshVertices.begin(), meshVertices.end());
+  if (first == 0) {
+    indices.insert(indices.end(), meshIndices.begin(), meshIndices.end());
+  } else {
+    const size_t at = indices.size();
+    indices.resize(at + meshIndices.size());
+    for (size_t i = 0; i < meshIndices.size(); ++i) indices[at + i] = meshIndices[i] + first;
+  }
+  EndMesh();
+}
+
 void DrawList::AddText(TextItem item, const void* source) {
   if (item.text.empty() || item.color.a == 0) return;
   DrawCmd c;

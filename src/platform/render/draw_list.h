@@ -101,6 +101,8 @@ class DrawList {
     indices.push_back(i2);
   }
   void EndMesh();
+  // A whole mesh at once: `meshIndices` count from its own first vertex.
+  void AddMesh(const void* source, const std::vector<DrawVertex>& meshVertices, const std::vector<int>& meshIndices);
 
   void AddText(TextItem item, const void* source);
 
