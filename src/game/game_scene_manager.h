@@ -108,6 +108,7 @@ class GameSceneManager : public Behaviour<GameSceneManager> {
   void Awake() override;
   void Start() override;
   void Update() override;
+  bool Idle() const override { return _gameState != GameState::Play; }  // the clock runs in play
   const MessageTable* Messages() const override;
 
   // [SECTION] Start-up, start sequence and clock ---------------------------------------

@@ -64,6 +64,7 @@ class BackHomeManager : public Behaviour<BackHomeManager> {
   ~BackHomeManager() override;
   void Start() override;
   void Update() override;
+  bool Idle() const override { return true; }  // it acts on the back key alone
 
   void DefultKey() { contentReturnKey = kBackShowExit; }
   void ContinueGame() { contentReturnKey = kBackContinue; }
@@ -88,6 +89,7 @@ class BackGameManager : public Behaviour<BackGameManager> {
   // By the stage controller's state: in Ready nothing, but HOME on a load error; the back
   // target while playing or paused; home from a result once its buttons show.
   void Update() override;
+  bool Idle() const override { return true; }  // it acts on the back key alone
   // Logs "Not Focus" when the app loses the focus or goes out of sight and "Focus" when it
   // is back, and pauses a game in play at either.
   void OnApplicationFocus(bool hasFocus) override;
@@ -112,6 +114,7 @@ class BackTimeModeManager : public Behaviour<BackTimeModeManager> {
   // In Ready nothing, but HOME on a load error; the back target while playing or paused;
   // home from the result once its buttons show.
   void Update() override;
+  bool Idle() const override { return true; }  // it acts on the back key alone
   // Pauses a game in play when the app loses the focus or goes out of sight, and when it
   // is back.
   void OnApplicationFocus(bool hasFocus) override;

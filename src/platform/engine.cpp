@@ -1,6 +1,7 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/log.h"
 #include "platform/random.h"
@@ -181,8 +182,10 @@ void Engine::Step(bool paceAfter) {
   CallOnAll(Component::kUpdate, [](Component& c) { c.Update(); });
   CallOnAll(Component::kLateUpdate, [](Component& c) { c.LateUpdate(); });
 
+  const unsigned long long resumes = Routine::resumes();
   RunRoutines(false);
   RunRoutines(true);
+  routinesRan_ = Routine::resumes() != resumes;
 
   ProcessDestroys();
   ProcessSceneLoads();
@@ -195,7 +198,44 @@ void Engine::Step(bool paceAfter) {
   backend_->Present(*this);
   // After the frame that ends the run (quit asked for, or Run's last) nothing is drawn
   // again, so there is no deadline to wait for.
-  if (paceAfter && !quit_) backend_->WaitForNextFrame(targetFrameRate);
+  if (paceAfter && !quit_) {
+    backend_->WaitForNextFrame(targetFrameRate);
+    if (backend_->sleepsWhenIdle())
+      if (const double idle = IdleFor(); idle > 0) backend_->WaitForInput(idle);
+  }
+}
+
+bool Engine::HadInput() const {
+  const InputFrame& in = input;
+  if (!in.touches.empty() || in.wheel != 0 || !in.textInput.empty()) return true;
+  for (int k = 0; k < static_cast<int>(Key::Count); ++k)
+    if (in.keyDown[k] || in.keyHeld[k] || in.keyUp[k]) return true;
+  for (int b = 0; b < 3; ++b)
+    if (in.mouseDown[b] || in.mouseHeld[b] || in.mouseUp[b]) return true;
+  return false;
+}
+
+double Engine::IdleFor() const {
+  if (quit_ || awakeHolds_ > 0 || !startQueue_.empty() || !loads_.empty() || !destroyObjects_.empty() ||
+      !destroyComponents_.empty())
+    return 0;
+  // What input or a routine changed in this frame is followed by components in the next
+  // one (an idle component may only mirror it): that frame runs.
+  if (HadInput() || !frameEvents_.empty() || routinesRan_) return 0;
+  for (const auto& slots : callers_)
+    for (const uint32_t i : slots) {
+      const Component* c = i < components_.size() ? components_[i] : nullptr;
+      if (c != nullptr && c->started_ && c->isActiveAndEnabled() && RunsNow(c) && !c->Idle()) return 0;
+    }
+  double wait = std::numeric_limits<double>::infinity();
+  for (const RoutineSlot& r : routines_) {
+    const Component* owner = r.owner;
+    if (owner == nullptr || !*r.ownerAlive || r.routine.done() || !RunsNow(owner)) continue;
+    if (!owner->gameObject() || !owner->gameObject()->activeInHierarchy()) continue;
+    wait = std::min(wait, Routine::SecondsToWait(r.routine.handle()));
+    if (wait <= 0) return 0;
+  }
+  return wait;
 }
 
 void Engine::RunFrames(int n) {
@@ -211,7 +251,10 @@ bool Engine::RunUntil(const std::function<bool()>& pred, int maxFrames) {
 }
 
 void Engine::Run(int maxFrames) {
+  // A run of so many frames counts frames that run, not time: it never sleeps.
+  if (maxFrames > 0) HoldAwake(true);
   for (int i = 0; !quit_ && (maxFrames <= 0 || i < maxFrames); ++i) Step(maxFrames <= 0 || i + 1 < maxFrames);
+  if (maxFrames > 0) HoldAwake(false);
   RunCommitHooks();
 }
 

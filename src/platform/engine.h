@@ -74,6 +74,13 @@ class Backend {
   virtual void Present(Engine& engine) = 0;
   // Waits until the next frame is due, without spinning.
   virtual void WaitForNextFrame(int targetFrameRate) = 0;
+  // A window that would rather sleep than run frames in which nothing happens says so;
+  // the engine then offers it WaitForInput after pacing. Headless runs keep their fixed
+  // frames and never sleep.
+  virtual bool sleepsWhenIdle() const { return false; }
+  // Nothing moves and nothing waits on a frame: may sleep until input (or any event)
+  // comes, or at most `seconds` (infinity: no timer is due).
+  virtual void WaitForInput(double seconds) {}
   virtual Vec2 ScreenSize() const = 0;  // pixels
   virtual void OpenURL(const std::string& url) {}
 };
@@ -133,10 +140,18 @@ class Engine {
   void RunFrames(int n);
   // Steps until `pred` holds (checked after each frame) or `maxFrames` ran; true if it held.
   bool RunUntil(const std::function<bool()>& pred, int maxFrames);
-  // Steps until quit is requested (or `maxFrames` > 0 frames ran). The last frame does
-  // not wait for the next one's deadline.
+  // Steps until quit is requested (or `maxFrames` > 0 frames ran, none of them asleep).
+  // The last frame does not wait for the next one's deadline.
   void Run(int maxFrames = 0);
   bool quitRequested() const { return quit_; }
+  // How long the loop may sleep, waiting for input, before the next frame must run: 0
+  // while a component with per-frame callbacks is busy (Component::Idle), a routine
+  // waits on a frame or a condition, or a start, destroy or scene load is pending; else
+  // the real seconds until the first timed routine resumes, infinity when none waits.
+  double IdleFor() const;
+  // Something outside the components feeds the frames (an input script plays them): the
+  // loop never sleeps while held. Holds nest; each one taken is given back once.
+  void HoldAwake(bool hold) { awakeHolds_ += hold ? 1 : -1; }
   void RequestQuit();
 
   // Scenes.
@@ -278,6 +293,10 @@ class Engine {
 
   // Whether `c` runs in this frame (while paused only the surviving objects do).
   bool RunsNow(const Component* c) const;
+  // This frame's input holds a touch, a key, a button, a wheel turn or typed text.
+  bool HadInput() const;
+  bool routinesRan_ = false;  // a routine resumed in this frame
+  int awakeHolds_ = 0;
   // Pauses or resumes the app as the background state, the window and the screen holds
   // say; runs the commit hooks when `commit`.
   void ApplyPaused(bool commit);

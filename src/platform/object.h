@@ -253,6 +253,11 @@ class Component : public Object {
     kAllCallbacks = 31,
   };
   virtual uint8_t CallbackMask() const { return kAllCallbacks; }
+  // A component with per-frame callbacks that has nothing to do until input comes, a
+  // timer is due or another component changes something says so here: while every one
+  // does, a window may sleep between frames instead of running them. The default is
+  // busy, which is always safe.
+  virtual bool Idle() const { return false; }
 
   // By-name operations this component offers (none by default).
   virtual const MessageTable* Messages() const { return nullptr; }

@@ -1,5 +1,8 @@
 #include "platform/routine.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/engine.h"
 
 namespace {
@@ -36,6 +39,20 @@ bool Routine::await_suspend(Handle parent) {
   return true;
 }
 
+double Routine::SecondsToWait(Handle h) {
+  while (h && !h.promise().done && h.promise().wait == WaitKind::Child) h = h.promise().child;
+  if (!h || h.promise().done) return 0;
+  const auto& p = h.promise();
+  const Engine& e = E();
+  switch (p.wait) {
+    case WaitKind::Seconds:
+      if (e.timeScale <= 0 || e.away()) return std::numeric_limits<double>::infinity();
+      return std::max(0.0, (p.until - e.time) / e.timeScale);
+    case WaitKind::RealSeconds: return std::max(0.0, p.until - e.unscaledTime);
+    default: return 0;
+  }
+}
+
 void Routine::Begin(Handle h) {
   if (h && !h.promise().done) h.resume();
 }
@@ -48,6 +65,7 @@ bool Routine::Step(Handle h, bool endOfFrame) {
     p.child.destroy();
     p.child = {};
     p.wait = WaitKind::None;
+    ++resumes_;
     h.resume();
     return p.done;
   }
@@ -66,6 +84,7 @@ bool Routine::Step(Handle h, bool endOfFrame) {
   if (!ready) return false;
   p.wait = WaitKind::None;
   p.predicate = nullptr;
+  ++resumes_;
   h.resume();
   return p.done;
 }

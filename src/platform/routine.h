@@ -79,8 +79,15 @@ class Routine {
   static bool Step(Handle h, bool endOfFrame);
   // Runs a fresh routine up to its first wait.
   static void Begin(Handle h);
+  // Real seconds from now before the innermost routine may resume: 0 when it waits on
+  // a frame or a condition (seen only by running frames), infinity when it waits on
+  // game time that stands still (time scale 0, or the app away).
+  static double SecondsToWait(Handle h);
+  // Resumes of any routine so far (the engine tells a frame in which one ran).
+  static unsigned long long resumes() { return resumes_; }
 
  private:
+  static inline unsigned long long resumes_ = 0;
   void Reset() {
     if (h_) DestroyChain(h_);
     h_ = {};

@@ -15,6 +15,7 @@ class MarkLine : public Behaviour<MarkLine> {
 
   void Start() override;
   void Update() override;
+  bool Idle() const override { return true; }  // it follows the piece, which moves itself
   const MessageTable* Messages() const override;
 
   // Freezes the end vertex on its cell centre and opens a new end vertex at the target.

@@ -70,6 +70,7 @@ class PlayerSliding : public Behaviour<PlayerSliding> {
   void OnDestroy() override;
   void Start() override;
   void Update() override;
+  bool Idle() const override { return !_onMove; }
   const MessageTable* Messages() const override;
 
   // Places piece and goal on the hint line's ends, starts the trail, goes to Wait.

@@ -22,6 +22,7 @@ class SlideControl : public Behaviour<SlideControl> {
   bool keysAsSwipes = true;
 
   void Update() override;
+  bool Idle() const override { return true; }  // it acts on input alone
 
   // Reads touch 0; stores where it went down, and checks the direction when it moves.
   void Swipe();

@@ -64,6 +64,7 @@ class FitMinHeight : public Behaviour<FitMinHeight> {
     transform().localScale = {k, k, 1};
     rt->sizeDelta = parent * (1 / k) - parent;  // stretched: the layer is parent / k large
   }
+  bool Idle() const override { return true; }  // it follows the screen
 };
 
 Image* Icon(GameObject* parent, const std::string& name, const Place& place, ShapeKind kind, Color color) {

@@ -33,6 +33,7 @@ class CentredRow : public Behaviour<CentredRow> {
   float gap = 20;
   void OnEnable() override { Arrange(); }
   void LateUpdate() override { Arrange(); }
+  bool Idle() const override { return true; }  // it follows the others
   void Arrange();
 };
 
@@ -45,6 +46,7 @@ class SwipeHud : public Behaviour<SwipeHud> {
   Ref<Text> count;
   Ref<Button> undo;
   void LateUpdate() override;
+  bool Idle() const override { return true; }  // it follows the piece
 };
 
 // Fades its object out (through a CanvasGroup on it) while any of `panels` is shown: a
@@ -54,6 +56,7 @@ class CoveredByPanels : public Behaviour<CoveredByPanels> {
  public:
   std::vector<Ref<GameObject>> panels;
   void LateUpdate() override;
+  bool Idle() const override { return true; }  // it follows the others
 };
 
 // A text that says `whenShown` while `offer` (a button that hides itself when it has
@@ -66,6 +69,7 @@ class OfferText : public Behaviour<OfferText> {
   std::string whenHidden;
   void OnEnable() override { Follow(); }
   void LateUpdate() override { Follow(); }
+  bool Idle() const override { return true; }  // it follows the others
   void Follow();
 };
 
@@ -88,6 +92,7 @@ class HandSwipe : public Behaviour<HandSwipe> {
 class HintLineView : public Behaviour<HintLineView> {
  public:
   void LateUpdate() override;
+  bool Idle() const override { return true; }  // it follows the others
 
  private:
   size_t seen_ = static_cast<size_t>(-1);
@@ -140,6 +145,7 @@ class CameraSync : public Behaviour<CameraSync> {
   float marginPixels = 6;
 
   void LateUpdate() override;
+  bool Idle() const override { return true; }  // it follows the others
   // The band the board may use, in screen pixels (origin bottom-left): x 0..width,
   // y from the banner's top to the HUD's lowest edge.
   PixelRect FreeBand() const;
@@ -166,6 +172,7 @@ class UnderBoard : public Behaviour<UnderBoard> {
   float gap = 13;
 
   void LateUpdate() override;
+  bool Idle() const override { return true; }  // it follows the others
 };
 
 }  // namespace SceneKit

@@ -27,6 +27,7 @@ class ToggleOffMark : public Behaviour<ToggleOffMark> {
  public:
   Ref<GameObject> offMark;
   void LateUpdate() override;
+  bool Idle() const override { return true; }  // it follows the others
 };
 
 // [SECTION] UI placement and pieces -----------------------------------------------------

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -868,4 +869,119 @@ TEST_F(EngineTest, FrameWalkKeepsCreationOrderAcrossChanges) {
   g_order.clear();
   engine.Step();
   EXPECT_EQ(g_order, (std::vector<std::string>{"b", "d", "e", "b'", "d'", "e'"}));
+}
+
+// [SECTION] Sleeping between frames --------------------------------------------------
+
+// A per-frame component that says whether it has anything to do.
+class Mover : public Behaviour<Mover> {
+ public:
+  bool moving = false;
+  void Update() override {}
+  bool Idle() const override { return !moving; }
+};
+
+class Waiter : public Behaviour<Waiter> {
+ public:
+  Routine Seconds(float s) { co_await WaitForSeconds(s); }
+  Routine RealSeconds(float s) { co_await WaitForSecondsRealtime(s); }
+  Routine Frames() {
+    for (;;) co_await NextFrame();
+  }
+  Routine Condition() {
+    co_await WaitUntil([] { return false; });
+  }
+  Routine Nested(float s) { co_await Seconds(s); }
+};
+
+TEST_F(EngineTest, TheLoopMaySleepOnlyWhenNothingMovesOrWaitsOnAFrame) {
+  const double inf = std::numeric_limits<double>::infinity();
+  NewObject("quiet")->AddComponent<Mover>();
+  engine.RunFrames(2);
+  EXPECT_EQ(engine.IdleFor(), inf) << "nothing pending: sleep until input";
+
+  struct Case {
+    const char* what;
+    std::function<void(GameObject&)> set;
+    double expected;  // seconds from the frame after the set-up
+  };
+  const Case cases[] = {
+      {"a busy component", [](GameObject& o) { o.AddComponent<Mover>()->moving = true; }, 0},
+      {"a routine waiting 0.5 s",
+       [](GameObject& o) {
+         auto* w = o.AddComponent<Waiter>();
+         w->StartCoroutine(w->Seconds(0.5f));
+       },
+       0.5 - 1.0 / 60},
+      {"a routine waiting 0.5 s inside another",
+       [](GameObject& o) {
+         auto* w = o.AddComponent<Waiter>();
+         w->StartCoroutine(w->Nested(0.5f));
+       },
+       0.5 - 1.0 / 60},
+      {"a routine waiting 0.5 s at half speed",
+       [this](GameObject& o) {
+         engine.timeScale = 0.5f;
+         auto* w = o.AddComponent<Waiter>();
+         w->StartCoroutine(w->Seconds(0.5f));
+       },
+       1.0 - 1.0 / 60},
+      {"a game-time wait while time stands still",
+       [this](GameObject& o) {
+         engine.timeScale = 0;
+         auto* w = o.AddComponent<Waiter>();
+         w->StartCoroutine(w->Seconds(0.5f));
+       },
+       inf},
+      {"a real-time wait while time stands still",
+       [this](GameObject& o) {
+         engine.timeScale = 0;
+         auto* w = o.AddComponent<Waiter>();
+         w->StartCoroutine(w->RealSeconds(0.25f));
+       },
+       0.25 - 1.0 / 60},
+      {"a routine waiting for the next frame",
+       [](GameObject& o) {
+         auto* w = o.AddComponent<Waiter>();
+         w->StartCoroutine(w->Frames());
+       },
+       0},
+      {"a routine waiting on a condition",
+       [](GameObject& o) {
+         auto* w = o.AddComponent<Waiter>();
+         w->StartCoroutine(w->Condition());
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine.timeScale = 1;
+    GameObject* o = NewObject(c.what);
+    c.set(*o);
+    engine.Step();  // starts what was added; a routine's wait began in the frame before
+    const double idle = engine.IdleFor();
+    if (c.expected == inf)
+      EXPECT_EQ(idle, inf);
+    else
+      EXPECT_NEAR(idle, c.expected, 1e-4);
+    Destroy(o);
+    engine.Step();
+  }
+
+  // A frame with input, or one in which a routine ran, is followed by one more frame:
+  // what changed is mirrored there.
+  engine.timeScale = 1;
+  engine.Step();
+  ASSERT_EQ(engine.IdleFor(), inf);
+  backend().AddKey(engine.frameCount + 1, Key::Return);
+  engine.Step();
+  EXPECT_EQ(engine.IdleFor(), 0) << "a key came in this frame";
+  engine.RunFrames(2);  // the key goes up in the next
+  EXPECT_EQ(engine.IdleFor(), inf);
+  auto* w = NewObject("w")->AddComponent<Waiter>();
+  w->StartCoroutine(w->Seconds(0.05f));
+  engine.RunFrames(3);
+  EXPECT_EQ(engine.IdleFor(), 0) << "the routine ran in this frame";
+  engine.Step();
+  EXPECT_EQ(engine.IdleFor(), inf);
 }

@@ -1,12 +1,13 @@
 // What a frame costs must not show: the scenes drawn with the board kept in a texture
 // look exactly as drawn in full, frame by frame through the load animation and a slide;
 // each wall is drawn once yet the board looks as when every cell drew its own; still
-// screens (the pause panel, the home screen at rest) are not painted again; and a
-// headless run makes no sound clip.
+// screens (the pause panel, the home screen at rest) are not painted again and let a
+// window's loop sleep; and a headless run makes no sound clip.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -284,3 +285,23 @@ TEST_F(FrameCost, AHeadlessRunMakesNoSoundClip) {
 }
 
 }  // namespace
+
+// A still screen lets a window sleep between frames; a moving one does not.
+TEST_F(FrameCost, StillScreensLetTheLoopSleepAndMovingOnesDoNot) {
+  const double inf = std::numeric_limits<double>::infinity();
+  ASSERT_TRUE(engine->LoadSceneNow("HomeScene"));
+  engine->RunFrames(200);
+  EXPECT_EQ(engine->IdleFor(), inf) << "the home screen at rest";
+  Tap("Canvas/LayerHomeMain/Modes/Bn_ClassicMode");
+  engine->RunFrames(40);
+  EXPECT_EQ(engine->IdleFor(), 0) << "the classic list: its current level pulses";
+
+  CopyShippedMap("Maze_1000");
+  OpenStage(1000);
+  ASSERT_TRUE(RunUntil([this] { return StagePlaying(); }));
+  engine->RunFrames(2);
+  EXPECT_EQ(engine->IdleFor(), 0) << "in play: the clock runs";
+  Tap("Canvas/LayerMain/Bn_ShowExit");
+  engine->RunFrames(120);
+  EXPECT_EQ(engine->IdleFor(), inf) << "the pause panel, popped in";
+}

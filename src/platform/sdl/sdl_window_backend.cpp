@@ -65,6 +65,11 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const WindowOptions& 
   b->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   Debug::Log(std::string("window: renderer ") + info.name + (b->vsync_ ? " with vsync" : " without vsync"));
   b->painter_ = std::make_unique<SdlPainter>(b->renderer_);
+#if !defined(__EMSCRIPTEN__)
+  b->sleepWhenIdle_ = o.sleepWhenIdle;
+#else
+  b->sleepWhenIdle_ = false;  // the browser's animation callback runs the frames
+#endif
   if (o.sound) b->audio_ = std::make_unique<SdlAudioDevice>();
   b->freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
   b->start_ = b->lastPoll_ = SDL_GetPerformanceCounter();
@@ -156,7 +161,19 @@ void SdlWindowBackend::Present(Engine&) {
   BuildFrame(list_, drawable_);
   // A frame like the one on the screen is neither drawn nor presented: a still screen
   // costs the building of its list and nothing more.
-  if (painter_->PaintIfChanged(list_)) SDL_RenderPresent(renderer_);
+  painted_ = painter_->PaintIfChanged(list_);
+  if (painted_) SDL_RenderPresent(renderer_);
+}
+
+void SdlWindowBackend::WaitForInput(double seconds) {
+  // A frame that changed the picture may be followed by more: only a still screen sleeps.
+  if (painted_ || seconds < 0.001) return;
+  if (std::isinf(seconds) || seconds > 3600.0) {
+    SDL_WaitEvent(nullptr);  // the event stays queued for the next frame's poll
+  } else {
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(seconds * 1000.0)));
+  }
+  deadline_ = 0;  // the frames start over from here
 }
 
 void SdlWindowBackend::WaitForNextFrame(int targetFrameRate) {

@@ -9,7 +9,9 @@
 // to the one on the screen is neither painted nor presented, until an expose, a resize,
 // a return from the background or a render reset loses the picture),
 // WaitForNextFrame (vsync where present, else SDL_Delay to the frame's deadline; never
-// a busy loop), ScreenSize (drawable pixels), OpenURL (SDL_OpenURL), screenshots.
+// a busy loop), WaitForInput (on a still screen with nothing waiting on a frame:
+// SDL_WaitEventTimeout until an event or the next timer), ScreenSize (drawable pixels), OpenURL (SDL_OpenURL),
+// screenshots.
 #pragma once
 #include <SDL.h>
 
@@ -27,6 +29,8 @@ struct WindowOptions {
   int height = 960;
   bool vsync = true;
   bool sound = true;
+  // On a still screen with nothing to do, sleep until an event or the next timer.
+  bool sleepWhenIdle = true;
   std::string title = "Maze";
 };
 
@@ -41,6 +45,9 @@ class SdlWindowBackend : public Backend {
   double RealTime() override;
   void Present(Engine& engine) override;
   void WaitForNextFrame(int targetFrameRate) override;
+  bool sleepsWhenIdle() const override { return sleepWhenIdle_; }
+  // Sleeps only while the screen is still (the last frame painted nothing new).
+  void WaitForInput(double seconds) override;
   Vec2 ScreenSize() const override { return drawable_; }
   void OpenURL(const std::string& url) override;
 
@@ -64,6 +71,8 @@ class SdlWindowBackend : public Backend {
   Vec2 drawable_{540, 960};
   bool vsync_ = false;
   bool textInput_ = false;
+  bool painted_ = true;  // the last frame was painted
+  bool sleepWhenIdle_ = true;
   Uint64 start_ = 0, lastPoll_ = 0, deadline_ = 0;
   double freq_ = 1;
   double frameDelta_ = 1.0 / 60.0;

@@ -68,6 +68,8 @@ class Selectable : public UIBehaviour {
   void OnPointerDown(const PointerEventData&) override;
   void OnPointerUp(const PointerEventData&) override;
   void LateUpdate() override;
+  // Its face only mirrors the control's state.
+  bool Idle() const override { return true; }
   void OnDisable() override;
 
  protected:
@@ -167,6 +169,7 @@ class InputField : public Behaviour<InputField, Selectable> {
   void OnDeselect() override;
   void Update() override;
   void LateUpdate() override;
+  bool Idle() const override { return !isFocused(); }  // the caret blinks
   void OnDisable() override;
 
  private:

@@ -43,6 +43,7 @@ class EventSystem : public Behaviour<EventSystem> {
   void Awake() override;
   void OnDisable() override;
   void Update() override;
+  bool Idle() const override { return true; }  // it acts on input alone
 
  private:
   struct Pointer {

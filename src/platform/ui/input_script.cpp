@@ -230,9 +230,13 @@ InputScriptPlayer::InputScriptPlayer(Engine& engine, std::vector<InputEvent> eve
     : engine_(engine), events_(std::move(events)) {
   hook_ = engine_.AddInputHook(
       [this](Engine& e, InputFrame& in, const std::vector<LifecycleEvent>&) { OnInput(e, in); });
+  engine_.HoldAwake(true);  // the script's frame numbers count frames that run
 }
 
-InputScriptPlayer::~InputScriptPlayer() { engine_.RemoveInputHook(hook_); }
+InputScriptPlayer::~InputScriptPlayer() {
+  engine_.HoldAwake(false);
+  engine_.RemoveInputHook(hook_);
+}
 
 bool InputScriptPlayer::finished() const { return next_ >= events_.size() && later_.empty(); }
 

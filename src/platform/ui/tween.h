@@ -59,6 +59,7 @@ class Tween : public Behaviour<Tween> {
 
   void Start() override;
   void Update() override;
+  bool Idle() const override { return !playing_; }
   const MessageTable* Messages() const override;
 
   // The eased progress at `seconds` after the start (tests).

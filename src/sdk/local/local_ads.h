@@ -100,6 +100,8 @@ class LocalAdvertisingSdk : public ads::AdvertisingSdk, public std::enable_share
   // Advances countdowns by `seconds` of real time and delivers the events that are due.
   // Called by the overlay once per frame.
   void Tick(float seconds);
+  // Nothing waits to be delivered and no full-screen ad counts its seconds.
+  bool quiet() const { return queue_.empty() && !shownInterstitial_ && !shownVideo_; }
 
  private:
   friend class LocalBannerView;
@@ -158,6 +160,10 @@ class LocalAdsOverlay : public Behaviour<LocalAdsOverlay> {
 
   void Awake() override;
   void Update() override;
+  bool Idle() const override {
+    auto s = sdk.lock();
+    return !s || s->quiet();
+  }
 
   // Parts of the overlay (tests look at them).
   Ref<GameObject> banner;

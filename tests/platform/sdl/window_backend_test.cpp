@@ -2,12 +2,16 @@
 // frames are drawn and a screenshot is written, with no display.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <thread>
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/routine.h"
 #include "platform/sdl/sdl_window_backend.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_builder.h"
@@ -30,11 +34,13 @@ void Push(Uint32 type, Uint8 windowEvent = 0) {
 }
 
 // A silent window on the dummy video driver; null with `error` set when SDL has none.
-std::unique_ptr<SdlWindowBackend> DummyWindow(std::string& error) {
+// Unless `sleeps`, it runs every frame it is asked for, as a game in motion would.
+std::unique_ptr<SdlWindowBackend> DummyWindow(std::string& error, bool sleeps = false) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   WindowOptions o;
   o.sound = false;
   o.vsync = false;
+  o.sleepWhenIdle = sleeps;
   return SdlWindowBackend::Create(o, error);
 }
 
@@ -117,6 +123,57 @@ TEST(WindowBackend, AStillScreenIsPaintedOnceUntilItChangesOrIsExposed) {
     engine.RunFrames(3);
   }
   EXPECT_EQ(window->painter().framesPainted(), painted + 6) << "the picture was lost: drawn again, once each";
+}
+
+class KeyWatch : public Behaviour<KeyWatch> {
+ public:
+  void Update() override { returns += Input::GetKeyDown(Key::Return) ? 1 : 0; }
+  bool Idle() const override { return true; }
+  Routine After(float seconds) {
+    co_await WaitForSeconds(seconds);
+    rang = true;
+  }
+  int returns = 0;
+  bool rang = false;
+};
+
+// A still window with nothing to do sleeps between frames, yet a key pressed meanwhile
+// or a routine's timer wakes it at once: a few frames, not one per sixtieth of a second.
+TEST(WindowBackend, AnIdleWindowSleepsUntilAnEventOrItsTimer) {
+  std::string error;
+  auto backend = DummyWindow(error, true);
+  if (!backend) GTEST_SKIP() << error;
+  Engine engine(std::move(backend));
+  UI::NewShape(UI::NewCanvas("Canvas"), "Swatch", UI::Centre({0, 0}, {200, 200}), {.color = {0.2f, 0.4f, 0.8f, 1}});
+  auto* watch = NewObject("Watch")->AddComponent<KeyWatch>();
+
+  // A routine waiting 0.4 s: once the screen is still the loop sleeps to its timer (game
+  // time counts at most a third of a second a frame) instead of running some 24 frames.
+  watch->StartCoroutine(watch->After(0.4f));
+  for (int i = 0; i < 200 && !watch->rang; ++i) engine.Step();
+  EXPECT_TRUE(watch->rang);
+  EXPECT_LE(engine.frameCount, 8);
+
+  // Now nothing waits at all: after one more frame the loop waits for input, which
+  // another thread sends.
+  std::thread typist([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_RETURN;
+    e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    SDL_PushEvent(&e);
+  });
+  engine.Step();
+  EXPECT_EQ(engine.IdleFor(), std::numeric_limits<double>::infinity());
+  const long long asleep = engine.frameCount;
+  for (int i = 0; i < 5 && watch->returns == 0; ++i) engine.Step();
+  typist.join();
+  EXPECT_EQ(watch->returns, 1);
+  EXPECT_LE(engine.frameCount - asleep, 3);
 }
 
 }  // namespace
