@@ -199,6 +199,15 @@ void InstallCommits(Engine& engine, PrefsStore& store) {
   engine.AddCommitHook([writesBefore, &store] {
     if (*writesBefore && store.PendingCount() == 0) WebPage::SyncStorage();
   });
+  // Once the player has cleared a level there is progress to lose: the browser is asked
+  // to keep the storage.
+  engine.AddCommitHook([&store, asked = false]() mutable {
+    if (asked) return;
+    asked = Progress::GetLevel(Progress::kClassic, Progress::kFirstLevel, &store) > 0 ||
+            Progress::GetLevel(Progress::kDark, Progress::kFirstLevel, &store) > 0 ||
+            Progress::Get(Progress::TimeModeBest, &store) > 0;
+    if (asked) WebPage::KeepStorage();
+  });
 #else
   SaveStatus::Install(engine);
 #endif

@@ -5,7 +5,9 @@
 // hidden meanwhile must stop the game's time at once and start it again when shown.
 // As an installable app: the manifest parses and names the game as the title does, its
 // icons load at their sizes, the service worker is active, and a reload with the network
-// gone starts level 1 from what the worker kept and plays it to its clear.
+// gone starts level 1 from what the worker kept and plays it to its clear. A clear asks
+// the browser to keep the site's storage. QUIT (the back key at home, then the quit
+// button) leaves a "Thanks for playing" screen whose PLAY AGAIN starts the game anew.
 //
 //   node page_test.mjs PAGE_URL CHROMIUM
 // Prints the figures (download size, first frame, frame cost) and exits 0 on success.
@@ -21,6 +23,8 @@ const PHONE = { width: 412, height: 915, deviceScaleFactor: 2, isMobile: true, h
 // Level 1 is the tutorial level: each step shows its hand for 2 s, then takes one swipe
 // (the first slide follows three corners to the top).
 const LEVEL1_SWIPES = ['left', 'left', 'down'];
+// The quit question's QUIT button, as a share of the screen's width and height.
+const QUIT_AT = { x: 0.5, y: 0.575 };
 
 const profile = mkdtempSync(join(tmpdir(), 'maze-chromium-'));
 let browser;
@@ -247,6 +251,7 @@ async function main() {
   await within(page, 'level 1 cleared', 900, () => Module._mazegame_level_value(0, 1) >= 1);
   await within(page, 'the progress copied to the browser storage', 600,
                () => !Module.mazeStorage.busy && Module.mazeStorage.copies > 0);
+  await within(page, 'the storage kept after the clear', 600, () => Module.mazeKept.asked);
   const play = await page.evaluate(() => Module.mazeStats);
 
   // The page loaded again (the home screen) starts from what the browser kept; the
@@ -278,6 +283,28 @@ async function main() {
   await within(page, 'level 1 cleared offline', 900, () => Module._mazegame_stage_state() === 2);
   await page.setOfflineMode(false);
   for (const w of workers) await w.send('Network.emulateNetworkConditions', { ...offline, offline: false });
+
+  // QUIT at home: the back key opens the quit question, its QUIT button closes the game,
+  // and the page thanks the player instead of stepping back out of it.
+  await openPage(page, url);
+  await frames(page, 120);
+  await page.evaluate(() => history.back());  // the browser's back: the back key
+  await frames(page, 60);
+  await shot(page, '5-quit-question');
+  await tap(page, cdp, QUIT_AT.x * PHONE.width, QUIT_AT.y * PHONE.height);
+  waitingFor = 'the thanks screen';
+  await page.waitForFunction(() => getComputedStyle(document.getElementById('closed')).display !== 'none',
+                             { timeout: 0, polling: 100 });
+  await shot(page, '5-thanks');
+  const thanks = await page.evaluate(() => document.getElementById('closed').innerText);
+  if (!/Thanks for playing/.test(thanks) || !/PLAY AGAIN/.test(thanks)) fail(`the closed page reads "${thanks}"`);
+  if (!page.url().startsWith(url)) fail(`the quit left the page for ${page.url()}`);
+  waitingFor = 'PLAY AGAIN';
+  await Promise.all([page.waitForNavigation({ timeout: 0 }), page.click('#play-again')]);
+  await page.waitForFunction(
+    () => typeof Module !== 'undefined' && Module.mazeStats && Module.mazeStats.frames > 0, { timeout: 0, polling: 100 });
+  await frames(page, 30);
+  if ((await colours(page)) < 8) fail('the canvas looks blank after PLAY AGAIN');
   if (errors.length) fail('the page reported errors:\n  ' + errors.join('\n  '));
 
   console.log(`web test: level 1 cleared with ${level1} stars and level 2 open after the reload`);

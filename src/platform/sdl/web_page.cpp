@@ -72,6 +72,10 @@ void SyncStorage() {
   EM_ASM({ Module.mazeSync(); });
 }
 
+void KeepStorage() {
+  EM_ASM({ Module.mazeKeepStorage(); });
+}
+
 void RunFrameLoop(Engine& engine) {
   g_loop.engine = &engine;
   emscripten_set_main_loop_arg(&Frame, nullptr, 0, 1);

@@ -25,9 +25,13 @@ inline constexpr const char* kDataDir = "/data";
 // makes one more run after it, so that the last write is always copied.
 void SyncStorage();
 
+// Asks the browser to keep the site's storage (not to evict it when space runs short):
+// called once the player has progress to lose. The page asks once.
+void KeepStorage();
+
 // Runs the engine's frames from the browser's animation callback and never returns
 // (main's locals stay alive: the stack is not unwound). On quit it commits, copies the
-// storage and leaves the page.
+// storage and shows the page's closing screen, whose PLAY AGAIN loads the game anew.
 [[noreturn]] void RunFrameLoop(Engine& engine);
 
 }  // namespace WebPage

@@ -37,6 +37,23 @@ Module.mazeSync = function () {
   });
 };
 
+// Kept storage: a browser may evict a site's storage when space runs short unless the
+// site asked to keep it. Asked once the player has cleared a level; the browser decides
+// (Chromium grants it to an installed or much-used site, Firefox may ask the player).
+Module.mazeKept = { asked: false, granted: null };
+Module.mazeKeepStorage = function () {
+  var k = Module.mazeKept;
+  if (k.asked || !navigator.storage || !navigator.storage.persist) return;
+  k.asked = true;
+  navigator.storage.persist().then(
+    function (granted) {
+      k.granted = granted;
+    },
+    function () {
+      k.granted = false;
+    });
+};
+
 (function () {
   var closed = false;
   var leaving = false;  // the page is being left (the game then quits by itself)
@@ -84,17 +101,22 @@ Module.mazeSync = function () {
     addEventListener(type, unlockSound, { capture: true, passive: true });
   });
 
-  // The game quit (the player confirmed leaving): leave the page as an app would close.
-  // A quit because the page is being left already goes where the browser goes.
+  // The game quit (the player confirmed leaving): the page says goodbye, as an app
+  // closes, and PLAY AGAIN loads the game anew. Stepping back out of the page instead
+  // could land on an earlier load of the game. A quit because the page is being left
+  // already goes where the browser goes.
   Module.mazeQuit = function () {
     closed = true;
     if (leaving) return;
-    var note = document.getElementById('status');
-    if (note) {
-      note.textContent = 'The game is closed. Reload the page to play again.';
-      note.style.display = 'flex';
-    }
-    if (history.length > 2) history.go(-2);
+    var screen = document.getElementById('closed');
+    if (!screen) return;
+    Module.canvas.style.visibility = 'hidden';
+    screen.style.display = 'flex';
+    var again = document.getElementById('play-again');
+    again.addEventListener('click', function () {
+      location.reload();
+    });
+    again.focus();
   };
 })();
 
