@@ -8,6 +8,7 @@
 // gone starts level 1 from what the worker kept and plays it to its clear. A clear asks
 // the browser to keep the site's storage. QUIT (the back key at home, then the quit
 // button) leaves a "Thanks for playing" screen whose PLAY AGAIN starts the game anew.
+// The loading screen shows a bar, not byte counts.
 //
 //   node page_test.mjs PAGE_URL CHROMIUM
 // Prints the figures (download size, first frame, frame cost) and exits 0 on success.
@@ -169,6 +170,14 @@ async function main() {
   // First visit: the home screen, whose first-run setup opens level 1 and locks the rest.
   const loadMs = await openPage(page, url);
   const firstVisitBytes = bytes;
+  // The loading screen filled its bar as the files came, said no byte counts, and made
+  // way for the game.
+  const loading = await page.evaluate(() => ({
+    fill: document.getElementById('status-fill').style.width,
+    words: document.getElementById('status').innerText,
+    shown: getComputedStyle(document.getElementById('status')).display }));
+  if (parseFloat(loading.fill) !== 100 || loading.shown !== 'none' || /\d/.test(loading.words))
+    fail(`the loading screen: bar ${loading.fill}, ${loading.shown}, "${loading.words}"`);
   // The tab names the game as everything else does (the build's reading of its constant).
   if ((await page.title()) !== 'Slide Maze') fail('the page title is "' + (await page.title()) + '", not "Slide Maze"');
   // The first start plays the splash, shows the home screen and then asks for a sign-in
