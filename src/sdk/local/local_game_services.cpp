@@ -630,28 +630,17 @@ void LocalGameServicesView::Awake() {
   p->SetActive(false);
   signIn = p;
 
-  // The achievements screen.
-  GameObject* a = Sheets::Backdrop(root, "Achievements");
-  GameObject* sheetA = Sheets::Sheet(a, "Achievements");
-  achievementSummary = Sheets::Summary(sheetA);
-  achievementList = UI::NewRect(sheetA, "List", UI::Centre({0, 0}, {620, 900}));
-  closeAchievements = Sheets::CloseButton(sheetA);
-  closeAchievements->onClick.AddListener(this, [this] {
+  // The achievements and leaderboards screens.
+  const Sheets::Screens screens = Sheets::BuildScreens(root, this, [this] {
     if (auto s = services.lock()) s->CloseScreen();
   });
-  a->SetActive(false);
-  achievements = a;
-
-  // The leaderboards screen.
-  GameObject* l = Sheets::Backdrop(root, "Leaderboards");
-  GameObject* sheetL = Sheets::Sheet(l, "Leaderboards");
-  leaderboardList = UI::NewRect(sheetL, "List", UI::Centre({0, 10}, {620, 960}));
-  closeLeaderboards = Sheets::CloseButton(sheetL);
-  closeLeaderboards->onClick.AddListener(this, [this] {
-    if (auto s = services.lock()) s->CloseScreen();
-  });
-  l->SetActive(false);
-  leaderboards = l;
+  achievements = screens.achievements;
+  achievementList = screens.achievementList;
+  achievementSummary = screens.achievementSummary;
+  closeAchievements = screens.closeAchievements;
+  leaderboards = screens.leaderboards;
+  leaderboardList = screens.leaderboardList;
+  closeLeaderboards = screens.closeLeaderboards;
 }
 
 void LocalGameServicesView::Update() {

@@ -56,6 +56,25 @@ Button* CloseButton(GameObject* sheet) {
                        Color::White());
 }
 
+Screens BuildScreens(GameObject* root, const Component* owner, const std::function<void()>& close) {
+  Screens out;
+  out.achievements = Backdrop(root, "Achievements");
+  GameObject* sheetA = Sheet(out.achievements, "Achievements");
+  out.achievementSummary = Summary(sheetA);
+  out.achievementList = UI::NewRect(sheetA, "List", UI::Centre({0, 0}, {620, 900}));
+  out.closeAchievements = CloseButton(sheetA);
+  out.closeAchievements->onClick.AddListener(owner, close);
+  out.achievements->SetActive(false);
+
+  out.leaderboards = Backdrop(root, "Leaderboards");
+  GameObject* sheetL = Sheet(out.leaderboards, "Leaderboards");
+  out.leaderboardList = UI::NewRect(sheetL, "List", UI::Centre({0, 10}, {620, 960}));
+  out.closeLeaderboards = CloseButton(sheetL);
+  out.closeLeaderboards->onClick.AddListener(owner, close);
+  out.leaderboards->SetActive(false);
+  return out;
+}
+
 GameObject* SignInCard(GameObject* backdrop, float height, const std::string& body) {
   GameObject* card = UI::NewShape(backdrop, "Panel", UI::Centre({0, 40}, {640, height}),
                                   {.shape = ShapeKind::RoundedRect,

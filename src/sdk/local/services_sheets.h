@@ -7,6 +7,7 @@
 // [SECTION] The pieces
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,18 @@ InputField* Field(GameObject* card, const std::string& name, float y, const std:
 Text* ErrorLine(GameObject* card, float y);
 // The card's "Cancel" (kCloseButton) at `pos`, `width` wide.
 Button* CancelButton(GameObject* card, Vec2 pos, float width);
+// The achievements and leaderboards screens of a view, under `root`, hidden; `close` runs at
+// either's "Close" (the listeners go with `owner`).
+struct Screens {
+  GameObject* achievements = nullptr;
+  GameObject* achievementList = nullptr;
+  Text* achievementSummary = nullptr;
+  Button* closeAchievements = nullptr;
+  GameObject* leaderboards = nullptr;
+  GameObject* leaderboardList = nullptr;
+  Button* closeLeaderboards = nullptr;
+};
+Screens BuildScreens(GameObject* root, const Component* owner, const std::function<void()>& close);
 // A quiet line in a list (nothing yet, loading, why not).
 Text* Note(GameObject* list, const std::string& name, float y, const std::string& text);
 
