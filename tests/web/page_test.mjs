@@ -10,89 +10,14 @@
 // button) leaves a "Thanks for playing" screen whose PLAY AGAIN starts the game anew.
 // The loading screen shows a bar, not byte counts.
 //
-//   node page_test.mjs PAGE_URL CHROMIUM
-// Prints the figures (download size, first frame, frame cost) and exits 0 on success.
-// Its waits are counted in the game's frames; MAZE_WEB_CEILING_MS (default 240000) is
-// the wall time the whole test may take.
-import puppeteer from 'puppeteer-core';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+// Prints the figures (download size, first frame, frame cost). Its waits are counted in
+// the game's frames; MAZE_WEB_CEILING_MS (default 240000) is the wall time it may take.
+import {
+  PHONE, colours, fail, frames, openPage, playLevel1, run, shot, takeFirstSignIn, tap, url, waiting, within,
+} from './harness.mjs';
 
-const [url, chromium] = process.argv.slice(2);
-const PHONE = { width: 412, height: 915, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
-// Level 1 is the tutorial level: each step shows its hand for 2 s, then takes one swipe
-// (the first slide follows three corners to the top).
-const LEVEL1_SWIPES = ['left', 'left', 'down'];
 // The quit question's QUIT button, as a share of the screen's width and height.
 const QUIT_AT = { x: 0.5, y: 0.575 };
-
-const profile = mkdtempSync(join(tmpdir(), 'maze-chromium-'));
-let browser;
-function fail(why) {
-  throw new Error(why);
-}
-
-// Every wait is counted in the game's own frames, so a slow or busy machine makes the
-// test take longer but not fail; one wall-clock ceiling bounds the whole test.
-const CEILING_MS = Number(process.env.MAZE_WEB_CEILING_MS || 240000);
-let waitingFor = 'the browser';
-const gameFrames = (page) => page.evaluate(() => Module._mazegame_frames());
-
-// Waits until `fn(arg)` holds in the page; fails once `budget` game frames pass first.
-async function within(page, what, budget, fn, arg) {
-  waitingFor = what;
-  const last = (await gameFrames(page)) + budget;
-  const outcome = await page.waitForFunction(
-    (src, a, end) => {
-      if ((0, eval)('(' + src + ')')(a)) return 'done';
-      return Module._mazegame_frames() >= end ? 'late' : false;
-    },
-    { timeout: 0, polling: 'raf' }, fn.toString(), arg, last);
-  if ((await outcome.jsonValue()) !== 'done') fail(`${what}: not within ${budget} frames`);
-}
-async function frames(page, n) {
-  const last = (await gameFrames(page)) + n;
-  await page.waitForFunction((end) => Module._mazegame_frames() >= end, { timeout: 0, polling: 'raf' }, last);
-}
-
-// A finger stroke from the middle of the screen, one touch event a game frame.
-async function swipe(page, cdp, dir) {
-  const x0 = PHONE.width / 2, y0 = PHONE.height / 2, d = 160;
-  const [dx, dy] = { up: [0, -d], down: [0, d], left: [-d, 0], right: [d, 0] }[dir];
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: x0, y: y0 }] });
-  for (let i = 1; i <= 6; ++i) {
-    await frames(page, 1);
-    await cdp.send('Input.dispatchTouchEvent', {
-      type: 'touchMove', touchPoints: [{ x: x0 + (dx * i) / 6, y: y0 + (dy * i) / 6 }] });
-  }
-  await frames(page, 1);
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-}
-async function tap(page, cdp, x, y) {
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
-  await frames(page, 3);
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-}
-
-// How many different colours a screenshot of the page holds (a blank canvas has one).
-async function colours(page) {
-  const png = await page.screenshot({ encoding: 'base64' });
-  return page.evaluate(async (data) => {
-    const img = new Image();
-    img.src = 'data:image/png;base64,' + data;
-    await img.decode();
-    const c = document.createElement('canvas');
-    c.width = img.width;
-    c.height = img.height;
-    const g = c.getContext('2d');
-    g.drawImage(img, 0, 0);
-    const px = g.getImageData(0, 0, c.width, c.height).data;
-    const seen = new Set();
-    for (let i = 0; i < px.length; i += 4 * 97) seen.add((px[i] << 16) | (px[i + 1] << 8) | px[i + 2]);
-    return seen.size;
-  }, png);
-}
 
 // Hides or shows the page as the browser does when the tab goes to the back or the
 // window is minimised (what the game sees of it: visibilityState and the event).
@@ -107,50 +32,8 @@ async function setHidden(page, hidden) {
   }, hidden);
 }
 
-// MAZE_WEB_SHOTS=DIR keeps a screenshot of each stage there.
-async function shot(page, name) {
-  if (process.env.MAZE_WEB_SHOTS) await page.screenshot({ path: join(process.env.MAZE_WEB_SHOTS, name + '.png') });
-}
-
-// Level 1's tutorial route, from the start of the level: once the board's load
-// animation and the start sequence have led to the play.
-async function playLevel1(page, cdp, name) {
-  await within(page, `level 1 in play (${name})`, 600, () => Module._mazegame_stage_state() === 1);
-  for (const [i, dir] of LEVEL1_SWIPES.entries()) {
-    // The slide before comes to rest (the piece moves a fixed step per frame), then the
-    // step's hand shows for 2 s of game time, during which swipes are refused: counted in
-    // the game's frames, whatever speed the browser runs it at.
-    waitingFor = `${name} swipe ${i + 1}`;
-    await frames(page, i === 0 ? 200 : 320);
-    await swipe(page, cdp, dir);
-    await shot(page, `${name}-swipe${i + 1}`);
-  }
-}
-
-// Loading is not counted: the game runs no frames before its first.
-async function openPage(page, address) {
-  if (process.env.MAZE_WEB_VERBOSE) console.log('web test: opening ' + address);
-  waitingFor = 'the first frame of ' + address;
-  const started = Date.now();
-  await page.goto(address, { waitUntil: 'load', timeout: 0 });
-  await page.waitForFunction(
-    () => typeof Module !== 'undefined' && Module.mazeStats && Module.mazeStats.frames > 0,
-    { timeout: 0, polling: 100 });
-  return Date.now() - started;
-}
-
-let lastPage;
-async function main() {
-  browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    userDataDir: profile,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio'],
-  });
-  const page = await browser.newPage();
-  lastPage = page;
-  await page.setViewport(PHONE);
-  const cdp = await page.createCDPSession();
+run(async ({ browser, newPage, errors }) => {
+  const { page, cdp } = await newPage();
   await cdp.send('Network.enable');
   let bytes = 0;
   cdp.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
@@ -163,9 +46,6 @@ async function main() {
     session.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
     await session.send('Network.enable');
   });
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
 
   // First visit: the home screen, whose first-run setup opens level 1 and locks the rest.
   const loadMs = await openPage(page, url);
@@ -183,12 +63,8 @@ async function main() {
   // The first start plays the splash, shows the home screen and then asks for a sign-in
   // to the local game services over it; the game waits behind the panel: take it, then
   // the first-run setup runs.
-  waitingFor = 'the sign-in panel';
-  await frames(page, 180);
+  await takeFirstSignIn(page, cdp);
   if ((await colours(page)) < 8) fail('the canvas looks blank');
-  await shot(page, '1-home');
-  await tap(page, cdp, PHONE.width * 0.69, PHONE.height * 0.6);
-  await within(page, 'the first-run setup', 600, () => Module._mazegame_level_value(0, 2) === -1);
   await shot(page, '1-home-signed-in');
   await within(page, 'the set-up copied to the browser storage', 600,
                () => !Module.mazeStorage.busy && Module.mazeStorage.copies > 0);
@@ -240,7 +116,7 @@ async function main() {
   // A hidden page is a minimised window: no game time passes until it shows again (a
   // tab at the back may still get frames; a level in play would pause).
   const gameTime = () => page.evaluate(() => Module._mazegame_game_time());
-  waitingFor = 'frames of a hidden page';
+  waiting('frames of a hidden page');
   if (!(await setHidden(page, true))) fail('the game did not stop its time when the page was hidden');
   const hiddenAt = await gameTime();
   await frames(page, 90);
@@ -252,7 +128,7 @@ async function main() {
 
   // Classic level 1, opened from its address.
   await openPage(page, url + '?level=1&mode=classic');
-  waitingFor = 'level 1 drawn';
+  waiting('level 1 drawn');
   await frames(page, 60);
   if ((await colours(page)) < 8) fail('the canvas of level 1 looks blank');
   await shot(page, '2-level1');
@@ -301,14 +177,14 @@ async function main() {
   await frames(page, 60);
   await shot(page, '5-quit-question');
   await tap(page, cdp, QUIT_AT.x * PHONE.width, QUIT_AT.y * PHONE.height);
-  waitingFor = 'the thanks screen';
+  waiting('the thanks screen');
   await page.waitForFunction(() => getComputedStyle(document.getElementById('closed')).display !== 'none',
                              { timeout: 0, polling: 100 });
   await shot(page, '5-thanks');
   const thanks = await page.evaluate(() => document.getElementById('closed').innerText);
   if (!/Thanks for playing/.test(thanks) || !/PLAY AGAIN/.test(thanks)) fail(`the closed page reads "${thanks}"`);
   if (!page.url().startsWith(url)) fail(`the quit left the page for ${page.url()}`);
-  waitingFor = 'PLAY AGAIN';
+  waiting('PLAY AGAIN');
   await Promise.all([page.waitForNavigation({ timeout: 0 }), page.click('#play-again')]);
   await page.waitForFunction(
     () => typeof Module !== 'undefined' && Module.mazeStats && Module.mazeStats.frames > 0, { timeout: 0, polling: 100 });
@@ -326,22 +202,4 @@ async function main() {
   console.log(`web test: frame cost home ${stats.meanFrameMs.toFixed(2)} ms mean, ${stats.maxFrameMs.toFixed(1)} ms worst ` +
               `(${stats.frames} frames); level 1 ${play.meanFrameMs.toFixed(2)} ms mean, ` +
               `${play.maxFrameMs.toFixed(1)} ms worst (${play.frames} frames)`);
-}
-
-async function finish(status) {
-  clearTimeout(ceiling);
-  if (browser) await browser.close().catch(() => {});
-  rmSync(profile, { recursive: true, force: true });
-  process.exit(status);
-}
-const ceiling = setTimeout(() => {
-  console.error(`web test: not done within ${CEILING_MS} ms of wall time (waiting for ${waitingFor})`);
-  finish(1);
-}, CEILING_MS);
-main().then(
-  () => finish(0),
-  async (e) => {
-    console.error('web test: ' + e.message);
-    if (lastPage) await shot(lastPage, 'failed').catch(() => {});
-    return finish(1);
-  });
+});
