@@ -1,6 +1,7 @@
 #include "game/game_scene_manager.h"
 
 #include "game/scene_control.h"
+#include "level/fish_species.h"
 #include "level/line_renderer_data.h"
 #include "level/load_maze.h"
 #include "level/table_reader.h"
@@ -8,6 +9,7 @@
 #include "platform/engine.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/palette.h"
 #include "play/line_render_alpha.h"
 #include "play/player_sliding.h"
 #include "play/tutorial_manager.h"
@@ -204,15 +206,16 @@ void GameSceneManager::CompleteGame() {
   if (Progress::GetLevel(gameModeFlag, mazeLevelId + 1) == Progress::kLocked)
     Progress::SetLevel(gameModeFlag, mazeLevelId + 1, Progress::kOpen);
 
-  bool reward = false;
-  if (const TableReader* table = TableReader::instance) {
-    if (gameModeFlag == Progress::kClassic) {
-      if (const auto* row = table->GetClassicMaze(mazeLevelId)) reward = row->Reward();
-    } else if (const auto* row = table->GetDarkMaze(mazeLevelId)) {
-      reward = row->Reward();
-    }
+  // The fish of the level's stage-table row, once: the clear card shows it when it is new.
+  std::optional<FishReward> fish;
+  if (const TableReader* table = TableReader::instance) fish = table->FishOf(gameModeFlag, mazeLevelId);
+  const bool newFish = fish && Progress::GetFish(gameModeFlag, mazeLevelId) == 0;
+  if (newFish) Progress::SetFish(gameModeFlag, mazeLevelId, 1);
+  if (newFish) {
+    SceneControl::SetText(fishNameText, std::string(FishSpecies::Name(fish->fishId)));
+    if (Image* img = fishImg.get()) img->color = UI::Palette::FishColour(fish->fishId);
   }
-  if (reward && Progress::GetFish(gameModeFlag, mazeLevelId) == 0) Progress::SetFish(gameModeFlag, mazeLevelId, 1);
+  Show(fishCard, newFish);
   if (GpgsManager* services = GpgsManager::instance)
     services->SendGoogleAchievement(GooglePlayeGameAchiveType::StageClear, Progress::CountCleared(Progress::kClassic));
 

@@ -71,6 +71,9 @@ class GameSceneManager : public Behaviour<GameSceneManager> {
   Ref<Text> resultSwipesText;                     // "7 swipes - fewest 5" on the clear result
   Ref<GameObject> perfectBadge;                   // on the clear result when cleared in the fewest
   Ref<GameObject> hintToast;                      // "+1 hint" on the clear result when one was earned
+  Ref<GameObject> fishCard;                       // the fish a clear earned, on the clear result
+  Ref<Image> fishImg;                             // its fish, in the species' colour
+  Ref<Text> fishNameText;                         // the species' name
   Ref<Text> nextHintText;                         // how far the next earned hint is (no-hints panel)
   std::vector<Ref<GameObject>> _iconStar;         // star icons of the clear result (3)
   std::array<Ref<Image>, 3> _iconTimeGaugeStep;   // gauge step icons, greyed as time passes

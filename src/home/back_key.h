@@ -27,10 +27,12 @@ class Button;
 // buttons with them.
 inline constexpr const char* kBackShowExit = "Bn_ShowExit";  // opens the exit confirmation
 inline constexpr const char* kBackContinue = "Bn_Continue";  // closes it
-// The home scene's: the close buttons of its two level popups and of the options popup.
+// The home scene's: the close buttons of its two level popups, of the options popup and
+// of the fish collection.
 inline constexpr const char* kBackCloseClassic = "Bn_Close_StageMode";
 inline constexpr const char* kBackCloseDark = "Bn_Close_DarkMode";
 inline constexpr const char* kBackCloseOptions = "Bn_Close_Option";
+inline constexpr const char* kBackCloseFish = "Bn_Close_Fish";  // the fish collection's
 // The stage scene's: the close button of the reward result.
 inline constexpr const char* kBackCloseReward = "Bn_Close_RewardResult";
 // The playing scenes' way home (pause menu, results, load error); the back key presses
@@ -71,6 +73,7 @@ class BackHomeManager : public Behaviour<BackHomeManager> {
   void EnterClassicMode() { contentReturnKey = kBackCloseClassic; }
   void EnterDarkMode() { contentReturnKey = kBackCloseDark; }
   void ShowSettingPopup() { contentReturnKey = kBackCloseOptions; }
+  void ShowFishPopup() { contentReturnKey = kBackCloseFish; }
   void BackKeyChange() { PressBackTarget(contentReturnKey); }
 };
 

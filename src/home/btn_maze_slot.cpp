@@ -4,6 +4,7 @@
 
 #include "game/stage_rules.h"
 #include "home/home_scene_manager.h"
+#include "home/ui_effects.h"
 #include "level/load_map_data.h"
 #include "services/progress.h"
 
@@ -15,16 +16,15 @@ void BtnMazeSlot::TransferSlotInfo() {
     if (o) o->SetActive(on);
   };
   Ref<GameObject> number = levelNumTxt ? Ref<GameObject>(levelNumTxt->gameObject()) : Ref<GameObject>();
-  if (starNum == Progress::kLocked) {
-    show(lockImg, true);
-    show(number, false);
-    IconStarShow(0);
-    if (Image* g = gradeImg.get()) g->color = _bnColors[0];
-  } else if (starNum >= 0) {
-    show(lockImg, false);
+  // A locked level still says which it is: its number, dimmed, over the lock.
+  if (starNum == Progress::kLocked || starNum >= 0) {
+    const bool locked = starNum == Progress::kLocked;
+    show(lockImg, locked);
     show(number, true);
-    IconStarShow(starNum);
-    if (Image* g = gradeImg.get()) g->color = _bnColors[1];
+    show(starHoles, !locked);
+    IconStarShow(locked ? 0 : starNum);
+    if (Image* g = gradeImg.get()) g->color = _bnColors[locked ? 0 : 1];
+    if (Text* t = levelNumTxt.get()) t->color = _numColors[locked ? 0 : 1];
   }
   bool perfect = false;
   if (const int swipes = Progress::GetSwipes(static_cast<int>(modeType), levelId); swipes > 0 && starNum >= 1) {
@@ -45,9 +45,14 @@ void BtnMazeSlot::IconStarShow(int _value) {
 }
 
 void BtnMazeSlot::EnterMaze() {
-  if (starNum < 0) return;
   HomeSceneManager* home = HomeSceneManager::instance;
+  if (starNum < 0) {
+    if (Shake* s = gameObject()->GetComponent<Shake>()) s->Play();
+    if (home != nullptr) home->PlaySoundById(HomeSceneManager::kLockedClip);
+    return;
+  }
   if (home == nullptr) return;
+  home->PlaySoundById(HomeSceneManager::kClickClip);
   if (modeType == MazeModeType::DarkMode)
     home->SelectDarkMode(levelId);
   else

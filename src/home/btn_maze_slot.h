@@ -1,6 +1,7 @@
-// One level button of the level lists: shows a level's number, its lock or its stars,
-// a seal when the level was cleared in the fewest swipes its board allows, tints its
-// face by locked or open, and enters the level when pressed while open.
+// One level button of the level lists: shows a level's number, with its lock (dimmed)
+// or its stars, a seal when the level was cleared in the fewest swipes its board allows,
+// tints its face by locked or open, and enters the level when pressed while open; a
+// press on a locked one shakes the button and plays the home scene's "locked" sound.
 #pragma once
 #include <array>
 #include <vector>
@@ -19,15 +20,18 @@ class BtnMazeSlot : public Behaviour<BtnMazeSlot> {
   std::vector<Ref<GameObject>> starImg;             // star icons, shown from the first on
   Ref<GameObject> lockImg;                          // the lock icon
   Ref<GameObject> perfectImg;                       // the seal of a clear in the fewest swipes
+  Ref<GameObject> starHoles;                        // the three empty stars of an open level
   Ref<Text> levelNumTxt;                            // the level number
-  std::array<Color, 2> _bnColors{Color{0.5f, 0.5f, 0.5f, 1}, Color::White()};  // [0] locked, [1] open
+  std::array<Color, 2> _bnColors{Color{0.5f, 0.5f, 0.5f, 1}, Color::White()};   // [0] locked, [1] open
+  std::array<Color, 2> _numColors{Color{0.7f, 0.7f, 0.7f, 1}, Color::Black()};  // the number: [0] locked, [1] open
   Ref<Image> gradeImg;  // the face that takes the tint; unset: the image on this object
 
   // Reads the level value and draws the button.
   void TransferSlotInfo();
   // Shows the first `_value` star icons.
   void IconStarShow(int _value);
-  // Enters the level through the home scene, unless it is locked.
+  // Enters the level through the home scene with the click sound; a locked level is not
+  // entered: the button shakes (its Shake) and the "locked" sound plays instead.
   void EnterMaze();
 
  private:

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "home/home_scene_manager.h"
+#include "home/ui_effects.h"
 #include "services/progress.h"
 
 namespace ReWriteScroller {
@@ -15,6 +16,8 @@ void GradeXibao::UpdateContent(const GradeXibaoData& item) {
     BtnMazeSlot* slot = slotdata[i].get();
     if (slot == nullptr) continue;
     slot->gameObject()->SetActive(true);
+    // A button shaking for the level it showed rests at once for the one it shows now.
+    if (Shake* shake = slot->gameObject()->GetComponent<Shake>()) shake->Stop();
     slot->levelId = item.ids[i];
     slot->gameObject()->name = "Bn_Maze_" + std::to_string(slot->levelId);
     slot->TransferSlotInfo();

@@ -112,6 +112,14 @@ void HomeSceneManager::ScrollTo(const Ref<ScrollRect>& view, int _num) {
 void HomeSceneManager::ScrollClassicModeY(int _num) { ScrollTo(classicModeScroll, _num); }
 void HomeSceneManager::ScrollDarkModeY(int _num) { ScrollTo(darkModeSr, _num); }
 
+void HomeSceneManager::ScrollToCurrentLevel(int mode) {
+  const int current = CurrentLevel(mode);
+  if (current > Progress::kLastLevel) return;
+  const Ref<ScrollRect>& view = mode == Progress::kDark ? darkModeSr : classicModeScroll;
+  if (view) view->StopMovement();
+  ScrollTo(view, current);
+}
+
 void HomeSceneManager::SelectClassicMode(int _id) {
   Progress::Set(Progress::SelectMaze, _id);
   Progress::Set(Progress::ModeType, Progress::kClassic);

@@ -37,7 +37,9 @@ class HomeSceneManager : public Behaviour<HomeSceneManager> {
   Ref<ReWriteScroller::GradeKongzhi> classicController;
   Ref<ReWriteScroller::GradeKongzhi> DarkModeController;
   Ref<AudioSource> soundSource;          // plays the clips below
-  std::vector<AudioClipRef> soundClips;  // clip 0: the button click
+  std::vector<AudioClipRef> soundClips;  // kClickClip, kLockedClip
+  static constexpr int kClickClip = 0;   // a button's click
+  static constexpr int kLockedClip = 1;  // a press on a locked level
   int LastClassicId = 1;                 // current classic level, set when the list loads
   int LastDarkLevelId = 1;               // current dark level
 
@@ -76,6 +78,11 @@ class HomeSceneManager : public Behaviour<HomeSceneManager> {
   // Moves a list's content to show level `_num`: y = (_num / 5) × 140 − 450.
   void ScrollClassicModeY(int _num);
   void ScrollDarkModeY(int _num);
+  // Brings a list back to its mode's current level (0 classic, 1 dark), as opening it
+  // does, stopping any fling; nothing when every level of the mode is cleared.
+  void ScrollToCurrentLevel(int mode);
+  // The current level of a mode as its list last found it (1001: none).
+  int CurrentLevel(int mode) const { return mode == 1 ? LastDarkLevelId : LastClassicId; }
 
   // Enter the stage scene with a classic or dark level, or the time scene with the next
   // time-mode maze.

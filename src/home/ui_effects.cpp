@@ -1,9 +1,12 @@
 #include "home/ui_effects.h"
 
+#include <cmath>
+
 #include "game/game_scene_manager.h"
 #include "game/time_scene_manager.h"
 #include "home/home_scene_manager.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/rect_transform.h"
 
 // [SECTION] Showing and hiding ---------------------------------------------------------
 
@@ -45,6 +48,33 @@ void AutoMove::FixedUpdate() {
     onMoveAuto = false;
     SetEnabled(false);
   }
+}
+
+void Shake::Play() {
+  RectTransform* rt = gameObject()->GetComponent<RectTransform>();
+  if (rt == nullptr) return;
+  if (!shaking_) restX_ = rt->anchoredPosition.x;
+  rt->anchoredPosition.x = restX_;
+  shaking_ = true;
+  elapsed_ = 0;
+}
+
+void Shake::Stop() {
+  if (!shaking_) return;
+  shaking_ = false;
+  if (RectTransform* rt = gameObject()->GetComponent<RectTransform>()) rt->anchoredPosition.x = restX_;
+}
+
+void Shake::Update() {
+  if (!shaking_) return;
+  elapsed_ += Time::deltaTime();
+  RectTransform* rt = gameObject()->GetComponent<RectTransform>();
+  if (rt == nullptr || elapsed_ >= seconds || seconds <= 0) {
+    Stop();
+    return;
+  }
+  const float u = elapsed_ / seconds;  // 0 .. 1
+  rt->anchoredPosition.x = restX_ + amplitude * (1 - u) * std::sin(u * static_cast<float>(swings) * 6.2831853f);
 }
 
 void DestroyCurrentObj::DestroyStart() { Destroy(gameObject()); }

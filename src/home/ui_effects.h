@@ -51,6 +51,29 @@ void ReplayTweens(GameObject* obj);
 
 // [SECTION] Moving and destroying -------------------------------------------------------
 
+// A short sideways shake of its UI object, a "no" to a press: Play() swings the object's
+// anchored x round where it rests, `amplitude` units at first and dying away, `swings`
+// times over `seconds` of game time, and leaves it exactly where it rested. A Play()
+// while shaking starts over from the rest place; Stop() puts it back at once.
+class Shake : public Behaviour<Shake> {
+ public:
+  float amplitude = 12;  // reference units
+  float seconds = 0.35f;
+  int swings = 3;
+
+  void Play();
+  void Stop();
+  bool shaking() const { return shaking_; }
+  void Update() override;
+  bool Idle() const override { return !shaking_; }
+  void OnDisable() override { Stop(); }
+
+ private:
+  bool shaking_ = false;
+  float elapsed_ = 0;
+  float restX_ = 0;
+};
+
 // Moves its object to the world origin once MoveStart() is called, at most `moveSpeed`
 // world units per physics step (not scaled by time), then disables itself.
 class AutoMove : public Behaviour<AutoMove> {

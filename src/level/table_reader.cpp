@@ -51,6 +51,31 @@ bool TableReader::Reject(const std::string& why, bool oncePerRun) {
   return false;
 }
 
+namespace {
+template <class Row>
+std::optional<FishReward> FishOfRow(const Row* row, int level) {
+  if (row == nullptr || !row->Reward()) return std::nullopt;
+  return FishReward{level, row->FishID(), row->FishSize()};
+}
+}  // namespace
+
+std::optional<FishReward> TableReader::FishOf(int mode, int level) const {
+  if (mode == 0) return FishOfRow(GetClassicMaze(level), level);
+  if (mode == 1) return FishOfRow(GetDarkMaze(level), level);
+  return std::nullopt;
+}
+
+std::vector<FishReward> TableReader::FishOfMode(int mode) const {
+  std::vector<FishReward> fish;
+  auto collect = [&](const auto& rows) {
+    for (const auto* row : rows)
+      if (auto f = FishOfRow(row, row->Stage())) fish.push_back(*f);
+  };
+  if (mode == 0) collect(GetAll<GameTable::TableStage>());
+  if (mode == 1) collect(GetAll<GameTable::TableDarkStage>());
+  return fish;
+}
+
 bool TableReader::Load() {
   // The build writes the compiled table as GameTable.bytes; asking for it by that name
   // first keeps the readable source (GameTable.json) beside it from being taken.

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -21,6 +22,14 @@
 #include "level/game_table_generated.h"
 #include "platform/not_copied.h"
 #include "platform/object.h"
+
+// The fish a clear of a level earns: the level, which fish (its row's FishID) and its size.
+struct FishReward {
+  int level = 0;
+  int fishId = 0;
+  float size = 0;
+  bool operator==(const FishReward&) const = default;
+};
 
 class TableReader : public Behaviour<TableReader> {
  public:
@@ -93,6 +102,12 @@ class TableReader : public Behaviour<TableReader> {
   const GameTable::TableStage* GetClassicMaze(int index) const { return Get<GameTable::TableStage>(index); }
   // The dark-mode row of level `index`.
   const GameTable::TableDarkStage* GetDarkMaze(int index) const { return Get<GameTable::TableDarkStage>(index); }
+
+  // The fish rule: a clear of `level` earns a fish when the level's row of its mode (0
+  // classic, 1 dark) has its Reward set. None for a level without a row or a reward.
+  std::optional<FishReward> FishOf(int mode, int level) const;
+  // Every fish of `mode`, by ascending level.
+  std::vector<FishReward> FishOfMode(int mode) const;
 
  private:
   // Reads a buffer into the rows: "" when it is a valid table, else what is wrong.

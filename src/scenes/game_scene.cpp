@@ -135,6 +135,12 @@ void BuildClear(GameObject* canvas, GameSceneManager* gsm, const Buttons& button
   PopIn(toast->gameObject());
   toast->gameObject()->SetActive(false);
   gsm->hintToast = toast->gameObject();
+  // The fish a first clear of a reward level earns, over the card: the controller names
+  // its species and colours it.
+  const FishCard fish = ClearCardFish(layer, Centre({0, 476}, {440, 110}));
+  gsm->fishCard = fish.card;
+  gsm->fishImg = fish.fish;
+  gsm->fishNameText = fish.name;
   gsm->layerResultClear = layer;
 }
 

@@ -1,14 +1,17 @@
 // "HomeScene": where every game starts and returns.
 //
-// Objects: the controller HomeSceneManager with its sound source, and one canvas holding,
-// bottom to top, the backdrop, the hidden row templates, the home layer (title, the
-// classic, dark and time mode buttons with their totals, the leaderboard, awards, rate
-// and exit buttons), the classic and dark level popups with their lists, the exit
-// confirmation, the services note and the loading overlay with its canvas fader.
+// Objects: the stage table (for the fish collection), the controller HomeSceneManager
+// with its sound source, and one canvas holding, bottom to top, the backdrop, the hidden
+// row templates, the home layer (title, the classic, dark and time mode buttons with
+// their totals, the leaderboard, awards, rate and exit buttons, the options gear and the
+// fish button), the classic and dark level popups with their lists and guides, the exit
+// confirmation, the options popup, the fish collection, the services note and the
+// loading overlay with its canvas fader.
 //
 // Names the back key relies on: "Bn_ShowExit" opens the exit confirmation,
 // "Bn_Continue" closes it, "Bn_Close_StageMode" and "Bn_Close_DarkMode" close the two
-// popups, "Bn_Option" (top right) opens the options popup and "Bn_Close_Option" closes it
+// popups, "Bn_Option" (top right) opens the options popup and "Bn_Close_Option" closes
+// it, "Bn_Fish" (top left) opens the fish collection and "Bn_Close_Fish" closes it
 // (home/back_key.h names them).
 #include "scenes/home_scene.h"
 
@@ -19,11 +22,15 @@
 
 #include "home/back_key.h"
 #include "home/cloud_save_buttons.h"
+#include "home/fish_collection.h"
 #include "home/game_manager.h"
 #include "home/grade_kongzhi.h"
 #include "home/home_scene_manager.h"
+#include "home/list_guides.h"
 #include "home/option_manager.h"
 #include "home/ui_effects.h"
+#include "level/fish_species.h"
+#include "level/table_reader.h"
 #include "platform/audio/audio_source.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/scroll_rect.h"
@@ -47,6 +54,10 @@ constexpr Color kClassicOpen{0.99f, 0.95f, 0.88f, 1};  // an open classic level
 constexpr Color kDarkOpen{0.88f, 0.85f, 1.0f, 1};      // an open dark level
 constexpr Color kStarHole{0, 0, 0, 0.13f};             // a star not yet earned
 constexpr Color kListBack{1, 1, 1, 0.05f};
+constexpr Color kBarTrack{1, 1, 1, 0.08f};  // the lists' scroll position bar
+constexpr Color kBarThumb{1, 1, 1, 0.5f};
+constexpr Color kCardFace{1, 1, 1, 0.06f};  // a species' card in the fish collection
+constexpr Color kNextInk{1, 1, 1, 0.75f};   // where the next fish waits
 
 // `c` darkened by `k` (0 .. 1), opaque: badges on a face (translucent ones show seams).
 Color Darker(Color c, float k = 0.18f) { return {c.r * (1 - k), c.g * (1 - k), c.b * (1 - k), 1}; }
@@ -237,6 +248,11 @@ void BuildHomeLayer(GameObject* main, HomeSceneManager* hsm, const Buttons& butt
                {.shape = ShapeKind::Circle, .color = Palette::HudInk, .catchesPresses = false});
   UI::NewShape(option->gameObject(), "Hub", Centre({0, 0}, {18, 18}),
                {.shape = ShapeKind::Circle, .color = Palette::Backdrop, .catchesPresses = false});
+
+  // The fish collection: a fish at the top left, the gear's mirror.
+  Button* fish = buttons.Make(main, "Bn_Fish", At({0.5f, 1}, {-290, -70}, {92, 92}), "", Color{1, 1, 1, 0.16f}, nullptr,
+                              34, ShapeKind::Circle);
+  Icon(fish->gameObject(), "Fish", Centre({0, 0}, {62, 62}), ShapeKind::Fish, Palette::HudInk);
 }
 
 // [Options popup] ------------------------------------------------------------------------
@@ -323,6 +339,56 @@ GameObject* BuildOptionsPopup(GameObject* canvas, HomeSceneManager* hsm, const B
   return layer;
 }
 
+// [Fish collection] ----------------------------------------------------------------------
+
+// The fish collection: the eight species in two rows of cards (the fish, its name, how
+// many are caught), then per mode its count and where its next fish waits, and the close
+// button kBackCloseFish. Hidden; FishCollection fills it at every showing.
+GameObject* BuildFishPopup(GameObject* canvas, const Buttons& buttons) {
+  GameObject* layer = DimLayer(canvas, "LayerFish");
+  // The rows by their centres' distance from the panel's top edge.
+  const float titleAt = 70, caughtAt = 135, cardsAt = 255, cardPitch = 165, modesAt = 560, modePitch = 110;
+  const float closeAt = modesAt + modePitch * 2 + 25;
+  const float height = closeAt + 75;
+  const auto top = [](Vec2 pos, Vec2 size) { return At({0.5f, 1}, {pos.x, -pos.y}, size); };
+  Image* panel = UI::NewShape(layer, "Panel", Centre({0, 0}, {620, height}),
+                              {.shape = ShapeKind::RoundedRect, .color = Palette::DarkPanel, .cornerRadius = 0.06f});
+  GameObject* p = panel->gameObject();
+  PopInAtEveryShowing(p, true);
+  FishCollection* fish = layer->AddComponent<FishCollection>();
+
+  UI::NewText(p, "Title", top({0, titleAt}, {500, 80}), "FISH", {.size = 52, .color = Palette::HudInk, .bold = true});
+  fish->caughtText = UI::NewText(p, "Caught", top({0, caughtAt}, {500, 44}), "CAUGHT 0 / 0",
+                                 {.size = 28, .color = Palette::Gold, .bold = true});
+  for (int id = 1; id <= FishSpecies::kCount; ++id) {
+    const int i = id - 1;
+    const Vec2 at{(static_cast<float>(i % 4) - 1.5f) * 144, cardsAt + static_cast<float>(i / 4) * cardPitch};
+    Image* card = UI::NewShape(
+        p, "Species_" + std::to_string(id), top(at, {132, 150}),
+        {.shape = ShapeKind::RoundedRect, .color = kCardFace, .cornerRadius = 0.16f, .catchesPresses = false});
+    GameObject* c = card->gameObject();
+    fish->speciesIcon[static_cast<size_t>(i)] = FishIcon(c, Centre({0, 28}, {90, 70}), id, false);
+    UI::NewText(c, "Name", Centre({0, -28}, {126, 28}), std::string(FishSpecies::Name(id)),
+                {.size = 20, .color = Palette::HudInk, .bold = true, .wrap = false});
+    fish->speciesCount[static_cast<size_t>(i)] = UI::NewText(c, "Count", Centre({0, -56}, {126, 26}), "-",
+                                                             {.size = 22, .color = Palette::Gold, .bold = true});
+  }
+  for (int mode : {Progress::kClassic, Progress::kDark}) {
+    const float y = modesAt + static_cast<float>(mode) * modePitch;
+    const std::string name = mode == Progress::kClassic ? "Classic" : "Dark";
+    UI::NewText(p, name + "Caption", top({-140, y - 20}, {260, 48}), mode == Progress::kClassic ? "CLASSIC" : "DARK",
+                {.size = 32, .color = Palette::HudInk, .bold = true, .align = TextAlign::MiddleLeft});
+    fish->modeCount[static_cast<size_t>(mode)] = UI::NewText(
+        p, name + "Count", top({140, y - 20}, {260, 48}), "0 / 0",
+        {.size = 32, .color = Palette::Gold, .bold = true, .align = TextAlign::MiddleRight});
+    fish->modeNext[static_cast<size_t>(mode)] = UI::NewText(p, name + "Next", top({0, y + 22}, {540, 40}), "",
+                                                            {.size = 26, .color = kNextInk, .wrap = false});
+  }
+  buttons.Make(p, kBackCloseFish, top({0, closeAt}, {300, 90}), "CLOSE", Palette::Quiet,
+               [layer] { layer->SetActive(false); });
+  return layer;
+}
+
 // [Level lists] ------------------------------------------------------------------------
 
 // The row template of a list: five level buttons across, each with its face, number,
@@ -341,23 +407,26 @@ GameObject* RowTemplate(GameObject* parent, const std::string& name, MazeModeTyp
     slot->modeType = mode;
     slot->_bnColors = {kLocked, open};
     slot->gradeImg = face;
-    o->AddComponent<BtnHomeSound>();  // each copy hooks its own button when it starts
+    // The button plays its own sounds: the click when it enters, "locked" when it shakes.
+    o->AddComponent<Shake>();
     b->onClick.AddPersistentListener(slot, &BtnMazeSlot::EnterMaze);
 
     Text* num = UI::NewText(o, "Num", Centre({0, 14}, {104, 60}), "1",
                             {.size = 32, .color = Palette::Ink, .bold = true});  // "1000" fits, in either face
     slot->levelNumTxt = num;
-    // Holes for the three stars ride on the number, so a locked level shows neither.
+    slot->_numColors = {kLockInk, Palette::Ink};
+    // Under the number: the three star holes of an open level, or the lock.
+    GameObject* holes = UI::NewRect(o, "StarHoles", Centre({0, -28}, {100, 30}));
     for (int s = 0; s < 3; ++s)
-      Icon(num->gameObject(), "StarHole_" + std::to_string(s), Centre({(s - 1) * 30.0f, -42}, {30, 30}),
-           ShapeKind::Star, kStarHole);
+      Icon(holes, "StarHole_" + std::to_string(s), Centre({(s - 1) * 30.0f, 0}, {30, 30}), ShapeKind::Star, kStarHole);
+    slot->starHoles = holes;
     GameObject* stars = UI::NewRect(o, "Stars", Centre({0, -28}, {100, 30}));
     for (int s = 0; s < 3; ++s) {
       Image* star = Icon(stars, "Star_" + std::to_string(s), Centre({(s - 1) * 30.0f, 0}, {30, 30}), ShapeKind::Star,
                          Palette::Gold);
       slot->starImg.push_back(star->gameObject());
     }
-    slot->lockImg = Icon(o, "Lock", Centre({0, 2}, {48, 56}), ShapeKind::Lock, kLockInk)->gameObject();
+    slot->lockImg = Icon(o, "Lock", Centre({0, -28}, {26, 32}), ShapeKind::Lock, kLockInk)->gameObject();
     // Cleared in the fewest swipes: a gold seal with a tick on the face's top corner.
     Image* seal = UI::NewShape(o, "Perfect", Centre({44, 48}, {32, 32}),
                                {.shape = ShapeKind::Circle, .color = Palette::Gold, .catchesPresses = false});
@@ -388,11 +457,44 @@ struct LevelPopup {
   Text* stars;
 };
 
+// The guides of a level list `view` in `panel`: the scroll position bar in the list's
+// right margin, and the button back to the current level over the list's foot.
+void ListGuides(GameObject* panel, ScrollRect* view, int mode, Color face, const Buttons& buttons) {
+  // The list fills the panel less 10 at the sides, 20 at the bottom and 140 at the top,
+  // and its rows fill the list: the bar runs down the panel's right margin, beside them.
+  Image* track = UI::NewShape(
+      panel, "ScrollBar",
+      {.anchorMin = {1, 0}, .anchorMax = {1, 1}, .pivot = {0.5f, 0.5f}, .pos = {-5, -60}, .size = {6, -172}},
+      {.shape = ShapeKind::RoundedRect, .color = kBarTrack, .cornerRadius = 0.5f, .catchesPresses = false});
+  Image* thumb = UI::NewShape(
+      track->gameObject(), "Thumb", At({0.5f, 1}, {0, 0}, {6, 40}, {0.5f, 1}),
+      {.shape = ShapeKind::RoundedRect, .color = kBarThumb, .cornerRadius = 0.5f, .catchesPresses = false});
+  ListScrollBar* bar = track->gameObject()->AddComponent<ListScrollBar>();
+  bar->view = view;
+  bar->thumb = thumb->gameObject()->GetComponent<RectTransform>();
+
+  CurrentLevelJump* jump = panel->AddComponent<CurrentLevelJump>();
+  Button* b = buttons.Make(
+      panel, "Bn_CurrentLevel", At({0.5f, 0}, {0, 72}, {300, 80}), "", face, [jump] { jump->Jump(); }, 28);
+  GameObject* o = b->gameObject();
+  o->GetComponent<Image>()->cornerRadius = 0.5f;
+  jump->arrowUp = Icon(o, "Up", At({0, 0.5f}, {42, 0}, {34, 34}), ShapeKind::ArrowUp, Color::White())->gameObject();
+  jump->arrowDown = Icon(o, "Down", At({0, 0.5f}, {42, 0}, {34, 34}), ShapeKind::ArrowDown, Color::White())
+                        ->gameObject();
+  jump->caption = UI::NewText(o, "Caption", At({0, 0.5f}, {72, 0}, {212, 60}, {0, 0.5f}), "LEVEL 1",
+                              {.size = 30, .color = Color::White(), .bold = true, .align = TextAlign::MiddleLeft});
+  jump->button = o;
+  jump->view = view;
+  jump->mode = mode;
+  o->SetActive(false);
+}
+
 // A level popup: a tall panel with the mode's name, its star total, a close button and
-// the list of 200 rows (cells of 120 every 140 units, as the scroll formula expects).
+// the list of 200 rows (cells of 120 every 140 units, as the scroll formula expects),
+// with its guides.
 LevelPopup BuildLevelPopup(GameObject* canvas, HomeSceneManager* hsm, const Buttons& buttons,
                            const std::string& layerName, const std::string& title, Color face,
-                           const std::string& closeName, GameObject* rowTemplate) {
+                           const std::string& closeName, GameObject* rowTemplate, int mode) {
   LevelPopup p;
   p.layer = DimLayer(canvas, layerName);
   Place panelPlace;
@@ -448,6 +550,7 @@ LevelPopup BuildLevelPopup(GameObject* canvas, HomeSceneManager* hsm, const Butt
   p.list->spacing = 20;
   p.list->contentPadding = {0, 0, 20, 20};
   p.list->activePadding = 0;
+  ListGuides(po, p.scroll, mode, face, buttons);
   return p;
 }
 
@@ -473,10 +576,11 @@ void BuildNote(GameObject* main, HomeSceneManager* hsm) {
 
 void BuildHomeScene(Scene&) {
   EnsureGameManager();
+  NewObject("TableReader")->AddComponent<TableReader>();  // the fish collection reads it
   GameObject* controller = NewObject("HomeSceneManager");
   HomeSceneManager* hsm = controller->AddComponent<HomeSceneManager>();
   hsm->soundSource = controller->AddComponent<AudioSource>();
-  hsm->soundClips = {Clip("click")};
+  hsm->soundClips = {Clip("click"), Clip("locked")};
   hsm->appStoreUrl = std::string(MazeConstant::appUrlAndroid);
   const Buttons buttons{hsm, nullptr, &AddSoundScript<BtnHomeSound>};
 
@@ -490,8 +594,9 @@ void BuildHomeScene(Scene&) {
   GameObject* classicRow = RowTemplate(templates, "ClassicRow", MazeModeType::StageMode, kClassicOpen);
   GameObject* darkRow = RowTemplate(templates, "DarkRow", MazeModeType::DarkMode, kDarkOpen);
   LevelPopup classic = BuildLevelPopup(canvas, hsm, buttons, "LayerClassic", "CLASSIC", Palette::Accent,
-                                       kBackCloseClassic, classicRow);
-  LevelPopup dark = BuildLevelPopup(canvas, hsm, buttons, "LayerDark", "DARK", kDarkFace, kBackCloseDark, darkRow);
+                                       kBackCloseClassic, classicRow, Progress::kClassic);
+  LevelPopup dark = BuildLevelPopup(canvas, hsm, buttons, "LayerDark", "DARK", kDarkFace, kBackCloseDark, darkRow,
+                                    Progress::kDark);
   hsm->classicLevelPopup = classic.layer;
   hsm->classicModeScroll = classic.scroll;
   hsm->classicController = classic.list;
@@ -511,6 +616,7 @@ void BuildHomeScene(Scene&) {
   *exitLayer = exit;
   BuildHomeLayer(main, hsm, buttons, exit);
   GameObject* options = BuildOptionsPopup(canvas, hsm, buttons);
+  GameObject* fish = BuildFishPopup(canvas, buttons);
   BuildNote(main, hsm);
   hsm->loadingLayer = LoadingOverlay(canvas, "LayerLoading", true);
 
@@ -526,4 +632,8 @@ void BuildHomeScene(Scene&) {
   option->onClick.AddListener(back, [options] { options->SetActive(true); });
   option->onClick.AddPersistentListener(back, &BackHomeManager::ShowSettingPopup);
   ButtonNamed(options, kBackCloseOptions)->onClick.AddPersistentListener(back, &BackHomeManager::DefultKey);
+  Button* fishButton = ButtonNamed(main, "Bn_Fish");
+  fishButton->onClick.AddListener(back, [fish] { fish->SetActive(true); });
+  fishButton->onClick.AddPersistentListener(back, &BackHomeManager::ShowFishPopup);
+  ButtonNamed(fish, kBackCloseFish)->onClick.AddPersistentListener(back, &BackHomeManager::DefultKey);
 }

@@ -84,6 +84,34 @@ CardSwipes ClearCardSwipes(GameObject* panel, const Place& lineAt, const Place& 
   return out;
 }
 
+Image* FishIcon(GameObject* parent, const Place& place, int fishId, bool caught) {
+  return UI::NewShape(parent, "Fish", place,
+                      {.shape = ShapeKind::Fish,
+                       .color = caught ? Palette::FishColour(fishId) : Palette::FishUncaught,
+                       .preserveAspect = true,
+                       .catchesPresses = false});
+}
+
+FishCard ClearCardFish(GameObject* layer, const Place& at) {
+  FishCard out;
+  Image* card = UI::NewShape(
+      layer, "FishCard", at,
+      {.shape = ShapeKind::RoundedRect, .color = Palette::PanelFace, .cornerRadius = 0.5f, .catchesPresses = false});
+  GameObject* o = card->gameObject();
+  const float h = at.size.y;
+  out.fish = FishIcon(o, At({0, 0.5f}, {h * 0.85f, 0}, {h * 1.1f, h * 0.8f}), 1, true);
+  const float textLeft = h * 1.5f;
+  UI::NewText(o, "Caption", At({0, 1}, {textLeft, -h * 0.3f}, {at.size.x - textLeft - h * 0.3f, h * 0.36f}, {0, 0.5f}),
+              "NEW FISH!", {.size = h * 0.26f, .color = Palette::Accent, .bold = true, .align = TextAlign::MiddleLeft});
+  out.name = UI::NewText(
+      o, "Name", At({0, 0}, {textLeft, h * 0.33f}, {at.size.x - textLeft - h * 0.3f, h * 0.44f}, {0, 0.5f}), "Fish",
+      {.size = h * 0.32f, .color = Palette::Ink, .bold = true, .align = TextAlign::MiddleLeft});
+  PopIn(o);
+  o->SetActive(false);
+  out.card = o;
+  return out;
+}
+
 Place Strip(float anchorY, float y, float height) {
   Place p;
   p.anchorMin = {0, anchorY};

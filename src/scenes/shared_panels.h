@@ -90,6 +90,19 @@ struct CardSwipes {
 };
 CardSwipes ClearCardSwipes(GameObject* panel, const Place& lineAt, const Place& badgeAt);
 
+// A fish icon "Fish" at `place`, facing left: in its species' colour when `caught`, else
+// as a faint outline of one.
+Image* FishIcon(GameObject* parent, const Place& place, int fishId, bool caught);
+
+// The fish card of a clear result "FishCard" at `at`: a pill with the fish, "NEW FISH!"
+// and the species' name ("Name"). Hidden until the controller shows it.
+struct FishCard {
+  GameObject* card = nullptr;
+  Image* fish = nullptr;
+  Text* name = nullptr;
+};
+FishCard ClearCardFish(GameObject* layer, const Place& at);
+
 // A strip across the whole width of the parent, `height` tall, centred `y` above the
 // parent's edge or middle at `anchorY` (0 bottom, 0.5 middle, 1 top).
 Place Strip(float anchorY, float y, float height);

@@ -150,6 +150,8 @@ TEST_F(HomeSceneTest, AFirstStartShowsLevelOneOpenAndPulsingAndTheRestLocked) {
     EXPECT_TRUE(one->levelNumTxt->gameObject()->activeSelf());
     EXPECT_EQ(one->levelNumTxt->text, "1");
     EXPECT_FALSE(one->lockImg->activeSelf());
+    EXPECT_TRUE(one->starHoles->activeSelf());
+    EXPECT_EQ(one->levelNumTxt->color, one->_numColors[1]);
     EXPECT_EQ(StarsShown(*one), 0);
     EXPECT_EQ(one->gradeImg->color, one->_bnColors[1]);
     EXPECT_TRUE(Pulse(1)->isPlaying());
@@ -157,8 +159,13 @@ TEST_F(HomeSceneTest, AFirstStartShowsLevelOneOpenAndPulsingAndTheRestLocked) {
       BtnMazeSlot* s = Slot(n);
       ASSERT_NE(s, nullptr) << n;
       EXPECT_EQ(s->starNum, -1);
+      // A locked level says which it is: its number, dimmed, over the lock, no star holes.
       EXPECT_TRUE(s->lockImg->activeSelf());
-      EXPECT_FALSE(s->levelNumTxt->gameObject()->activeSelf());
+      EXPECT_TRUE(s->levelNumTxt->gameObject()->activeSelf());
+      EXPECT_EQ(s->levelNumTxt->text, std::to_string(n));
+      EXPECT_EQ(s->levelNumTxt->color, s->_numColors[0]);
+      EXPECT_NE(s->_numColors[0], s->_numColors[1]);
+      EXPECT_FALSE(s->starHoles->activeSelf());
       EXPECT_EQ(StarsShown(*s), 0);
       EXPECT_EQ(s->gradeImg->color, s->_bnColors[0]);
       EXPECT_FALSE(Pulse(n)->isPlaying()) << n;

@@ -36,4 +36,6 @@ std::shared_ptr<const AudioClip> AudioClip::Named(const std::string& name) {
   return clip;
 }
 
-std::vector<std::string> AudioClip::BuiltInNames() { return {"click", "clear", "fail", "star", "ready", "move"}; }
+std::vector<std::string> AudioClip::BuiltInNames() {
+  return {"click", "clear", "fail", "star", "ready", "move", "locked"};
+}

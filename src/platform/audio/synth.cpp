@@ -58,6 +58,9 @@ std::vector<float> Make(const std::vector<Note>& notes) {
 
 std::vector<Note> Score(const std::string& name) {
   if (name == "click") return {{0.0f, 0.05f, 1800, 1200, 0.5f, 60.0f, 0.2f}};
+  // A press on a locked level: two short low knocks.
+  if (name == "locked")
+    return {{0.0f, 0.07f, 220, 180, 0.5f, 30.0f, 0.5f}, {0.09f, 0.09f, 200, 150, 0.5f, 28.0f, 0.5f}};
   if (name == "move") return {{0.0f, 0.09f, 320, 170, 0.6f, 30.0f, 0.0f, 0.2f}};
   if (name == "ready") return {{0.0f, 0.12f, 660, 660, 0.4f, 12.0f, 0.3f}, {0.16f, 0.22f, 990, 990, 0.45f, 9.0f, 0.3f}};
   if (name == "star")

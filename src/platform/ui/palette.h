@@ -62,6 +62,21 @@ inline constexpr Color AdvertBackdrop{0.05f, 0.06f, 0.09f, 0.97f};
 // The home screen's popups (options, level lists): a dark face on the dimmed home.
 inline constexpr Color DarkPanel{0.16f, 0.17f, 0.22f, 1.0f};
 
+// The fish of the stage table's rewards, by FishID 1 .. 8 (level/fish_species.h), and a
+// fish not caught yet.
+inline constexpr Color FishColours[8] = {
+    {0.98f, 0.66f, 0.18f, 1.0f},  // goldfish
+    {0.95f, 0.40f, 0.22f, 1.0f},  // clownfish
+    {0.55f, 0.78f, 0.97f, 1.0f},  // angelfish
+    {0.88f, 0.82f, 0.45f, 1.0f},  // pufferfish
+    {0.93f, 0.32f, 0.38f, 1.0f},  // koi
+    {0.30f, 0.55f, 0.95f, 1.0f},  // bluegill
+    {0.60f, 0.68f, 0.80f, 1.0f},  // swordfish
+    {0.80f, 0.45f, 0.85f, 1.0f},  // lionfish
+};
+inline constexpr Color FishUncaught{1.0f, 1.0f, 1.0f, 0.14f};
+constexpr Color FishColour(int fishId) { return fishId >= 1 && fishId <= 8 ? FishColours[fishId - 1] : Gold; }
+
 // The maze tools (the editor and the generator's demo).
 inline constexpr Color ToolFloor{0.86f, 0.87f, 0.90f, 1.0f};  // floor tiles
 inline constexpr Color ToolWall{0.16f, 0.18f, 0.24f, 1.0f};   // walls
