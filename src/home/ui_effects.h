@@ -1,6 +1,6 @@
 // Small components the scenes attach to UI objects: delayed hiding, replaying the tweens
-// authored on an object when it is shown, a one-shot move to the origin, destroying an
-// object on request, and the click sound of the buttons of each scene.
+// authored on an object when it is shown, a one-shot move to the origin, a short shake,
+// destroying an object on request, and the click sound of the buttons of each scene.
 //
 // [SECTION] Showing and hiding
 // [SECTION] Moving and destroying

@@ -111,12 +111,15 @@ TEST_F(FishTest, TheCollectionShowsTheFishCaughtAndWhereTheNextWaits) {
     EXPECT_EQ(Collection()->speciesIcon[static_cast<size_t>(id - 1)]->color, UI::Palette::FishUncaught) << id;
   }
 
-  // The first and third classic fish and the first dark one caught: the next classic fish
-  // is the second, the one skipped; each species counts its catches over both modes.
+  // The first and third classic fish and the first dark one caught (as a cloud load from
+  // the options would bring them, the home screen staying): shown again, the collection
+  // has them; the next classic fish is the second, the one skipped; each species counts
+  // its catches over both modes.
+  Script("1 tap Bn_Close_Fish\n", 10);
   for (const FishReward& f : {fish[0][0], fish[0][2]}) Progress::SetFish(Progress::kClassic, f.level, 1);
   Progress::SetFish(Progress::kDark, fish[1][0].level, 1);
   store->Commit();
-  open();
+  Script("1 tap Bn_Fish\n", 30);
   EXPECT_EQ(TextOf("Caught"), "CAUGHT 3 / " + std::to_string(total));
   EXPECT_EQ(TextOf("ClassicCount"), "2 / " + std::to_string(fish[0].size()));
   EXPECT_EQ(TextOf("ClassicNext"), next(fish[0][1]));

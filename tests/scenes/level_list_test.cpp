@@ -235,8 +235,18 @@ TEST_F(LevelListTest, TheButtonBackToTheCurrentLevelShowsWhileItIsOutOfViewAndBr
       EXPECT_EQ(jump->FindChild("Caption")->GetComponent<Text>()->text, "LEVEL 37");
       EXPECT_EQ(jump->FindChild("Up")->activeSelf(), away.up);
       EXPECT_EQ(jump->FindChild("Down")->activeSelf(), !away.up);
-      // A fling under way is stopped: the list stays where the button puts it.
-      Scroll(m.mode)->content->anchoredPosition.y = away.y;
+      if (away.up) {
+        // A fling further on, still under way when the button is pressed: it is stopped,
+        // and the list stays where the button puts it.
+        Vec2 w[4];
+        Scroll(m.mode)->gameObject()->GetComponent<RectTransform>()->GetWorldCorners(w);
+        const Vec2 mid = (w[0] + w[2]) * 0.5f;
+        const long long end = backend().Swipe(engine->frameCount + 1, mid, mid + Vec2{0, 300}, 3);
+        engine->RunFrames(static_cast<int>(end - engine->frameCount) + 1);
+        ASSERT_GT(Scroll(m.mode)->velocity().y, 100);
+        jump = InLayer(m, "Bn_CurrentLevel");
+        ASSERT_NE(jump, nullptr);
+      }
       AudioCapture audio;
       TapObject(jump);
       EXPECT_EQ(audio.Count("click"), 1);
