@@ -30,6 +30,7 @@
 #include <emscripten/emscripten.h>
 
 #include "game/game_scene_manager.h"
+#include "home/ui_effects.h"
 #include "platform/sdl/web_page.h"
 
 // The level value of level `n` of mode `mode` (0 classic, 1 dark) as the store holds it,
@@ -41,6 +42,27 @@ extern "C" EMSCRIPTEN_KEEPALIVE int mazegame_level_value(int mode, int n) {
 extern "C" EMSCRIPTEN_KEEPALIVE int mazegame_stage_state() {
   const GameSceneManager* stage = GameSceneManager::instance;
   return stage != nullptr ? static_cast<int>(stage->_gameState) : -1;
+}
+// The fish key of level `n` of mode `mode` (1 caught, 0 not).
+extern "C" EMSCRIPTEN_KEEPALIVE int mazegame_fish_value(int mode, int n) {
+  return Progress::GetFish(mode, n, PrefsStore::current());
+}
+// What shows of the level lists and the fish, one bit each: 1 a level list, 2 its button
+// back to the current level, 4 a level button shaking, 8 the fish collection, 16 the
+// new fish of a clear card.
+extern "C" EMSCRIPTEN_KEEPALIVE int mazegame_shown() {
+  auto shown = [](const char* name) {
+    const GameObject* o = FindObjectByName(name);
+    return o != nullptr && o->activeInHierarchy();
+  };
+  int bits = 0;
+  if (shown("LayerClassic") || shown("LayerDark")) bits |= 1;
+  if (shown("Bn_CurrentLevel")) bits |= 2;
+  for (const Shake* s : FindObjectsOfType<Shake>())
+    if (s->shaking()) bits |= 4;
+  if (shown("LayerFish")) bits |= 8;
+  if (shown("FishCard")) bits |= 16;
+  return bits;
 }
 #endif
 

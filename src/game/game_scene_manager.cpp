@@ -210,8 +210,8 @@ void GameSceneManager::CompleteGame() {
   std::optional<FishReward> fish;
   if (const TableReader* table = TableReader::instance) fish = table->FishOf(gameModeFlag, mazeLevelId);
   const bool newFish = fish && Progress::GetFish(gameModeFlag, mazeLevelId) == 0;
-  if (newFish) Progress::SetFish(gameModeFlag, mazeLevelId, 1);
   if (newFish) {
+    Progress::SetFish(gameModeFlag, mazeLevelId, 1);
     SceneControl::SetText(fishNameText, std::string(FishSpecies::Name(fish->fishId)));
     if (Image* img = fishImg.get()) img->color = UI::Palette::FishColour(fish->fishId);
   }
