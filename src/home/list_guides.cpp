@@ -58,23 +58,42 @@ void CurrentLevelJump::Jump() {
   if (HomeSceneManager* home = HomeSceneManager::instance) home->ScrollToCurrentLevel(mode);
 }
 
+CurrentLevelJump::Away CurrentLevelJump::AwayOf(int level, float scrolled, float shown) const {
+  Away a;
+  const float top = firstRowTop + static_cast<float>((level - 1) / 5) * rowPitch;
+  const float bottom = top + rowHeight;
+  a.above = bottom <= scrolled;
+  a.out = a.above || top >= scrolled + shown;
+  return a;
+}
+
+void CurrentLevelJump::Band(bool on) {
+  ScrollRect* sr = view.get();
+  RectTransform* port = sr ? sr->viewRect() : nullptr;
+  if (port == nullptr || on == banded_) return;
+  // The view's pivot is its top edge: its height changes at the foot only.
+  port->sizeDelta.y += on ? -band : band;
+  banded_ = on;
+  // The list fills the foot it gets back at once, not a frame later.
+  sr->onValueChanged.Invoke(sr->normalizedPosition());
+}
+
 void CurrentLevelJump::LateUpdate() {
   const HomeSceneManager* home = HomeSceneManager::instance;
   const Seen seen = SeenOf(view.get());
   if (home == nullptr || !seen.ok || !button) return;
   const int current = home->CurrentLevel(mode);
   bool show = current >= Progress::kFirstLevel && current <= Progress::kLastLevel;
-  bool above = false;
+  Away away;
   if (show) {
-    const float top = firstRowTop + static_cast<float>((current - 1) / 5) * rowPitch;
-    const float bottom = top + rowHeight;
-    above = top < seen.scrolled;
-    show = above || bottom > seen.scrolled + seen.shown;
+    away = AwayOf(current, seen.scrolled, seen.shown);
+    show = away.out;
   }
   if (button->activeSelf() != show) button->SetActive(show);
+  Band(show);
   if (!show) return;
-  if (arrowUp) arrowUp->SetActive(above);
-  if (arrowDown) arrowDown->SetActive(!above);
+  if (arrowUp) arrowUp->SetActive(away.above);
+  if (arrowDown) arrowDown->SetActive(!away.above);
   if (shownFor_ != current && caption) {
     caption->text = "LEVEL " + std::to_string(current);
     shownFor_ = current;

@@ -29,9 +29,15 @@ class ListScrollBar : public Behaviour<ListScrollBar> {
 };
 
 // The button back to the current level of `mode` (0 classic, 1 dark): shown while the
-// row of that level (HomeSceneManager::CurrentLevel) lies not wholly in view, pointing
+// row of that level (HomeSceneManager::CurrentLevel) lies wholly out of view, pointing
 // the way to it and saying "LEVEL n"; hidden when the mode has no current level left.
 // Pressing it scrolls the list there (HomeSceneManager::ScrollToCurrentLevel).
+//
+// The button sits under the list, never over it: while it shows, the list's view gives
+// up `band` units at its foot for it (its top edge stays put, so nothing in view moves),
+// and takes them back when it hides. No level a player may tap lies under the button,
+// and the list's last row still scrolls wholly into view above it. A row peeking into
+// view is not out of view: it can be tapped where it shows.
 class CurrentLevelJump : public Behaviour<CurrentLevelJump> {
  public:
   Ref<ScrollRect> view;
@@ -41,11 +47,22 @@ class CurrentLevelJump : public Behaviour<CurrentLevelJump> {
   Ref<GameObject> arrowUp, arrowDown;  // which way the level lies
   // The list's rows: the first row's top from the content's head, their pitch and height.
   float firstRowTop = 20, rowPitch = 140, rowHeight = 120;
+  float band = 0;  // how much of the list's foot the button takes while it shows
+
+  // The rows of the level `level` wholly out of a view `shown` long scrolled `scrolled`
+  // from the list's head, and which way it lies.
+  struct Away {
+    bool out = false;
+    bool above = false;
+  };
+  Away AwayOf(int level, float scrolled, float shown) const;
 
   void Jump();
   void LateUpdate() override;
   bool Idle() const override { return true; }  // it follows the list
 
  private:
+  void Band(bool on);
   int shownFor_ = -1;
+  bool banded_ = false;  // the list's foot is given up to the button
 };

@@ -458,7 +458,7 @@ struct LevelPopup {
 };
 
 // The guides of a level list `view` in `panel`: the scroll position bar in the list's
-// right margin, and the button back to the current level over the list's foot.
+// right margin, and the button back to the current level under the list's foot.
 void ListGuides(GameObject* panel, ScrollRect* view, int mode, Color face, const Buttons& buttons) {
   // The list fills the panel less 10 at the sides, 20 at the bottom and 140 at the top,
   // and its rows fill the list: the bar runs down the panel's right margin, beside them.
@@ -473,9 +473,13 @@ void ListGuides(GameObject* panel, ScrollRect* view, int mode, Color face, const
   bar->view = view;
   bar->thumb = thumb->gameObject()->GetComponent<RectTransform>();
 
+  // The button back to the current level sits in the panel's foot, and the list gives
+  // up its own foot down to 12 units over the button's top while the button shows.
   CurrentLevelJump* jump = panel->AddComponent<CurrentLevelJump>();
+  const float jumpY = 72, jumpH = 80, listFoot = 20, gap = 12;
+  jump->band = jumpY + jumpH / 2 + gap - listFoot;
   Button* b = buttons.Make(
-      panel, "Bn_CurrentLevel", At({0.5f, 0}, {0, 72}, {300, 80}), "", face, [jump] { jump->Jump(); }, 28);
+      panel, "Bn_CurrentLevel", At({0.5f, 0}, {0, jumpY}, {300, jumpH}), "", face, [jump] { jump->Jump(); }, 28);
   GameObject* o = b->gameObject();
   o->GetComponent<Image>()->cornerRadius = 0.5f;
   jump->arrowUp = Icon(o, "Up", At({0, 0.5f}, {42, 0}, {34, 34}), ShapeKind::ArrowUp, Color::White())->gameObject();

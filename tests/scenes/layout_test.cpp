@@ -3,11 +3,14 @@
 // board and the banner never overlap, and each lies whole on the screen.
 #include <algorithm>
 
+#include "home/btn_maze_slot.h"
 #include "home/home_scene_manager.h"
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_rect.h"
 #include "sdk/local/local_ads.h"
+#include "services/progress.h"
 #include "testing/scene_fixture.h"
 
 namespace {
@@ -238,6 +241,100 @@ TEST_F(LayoutTest, TheCameraRuleStandsWhereTheBoardFits) {
   const Camera* cam = Camera::main();
   EXPECT_EQ(cam->viewOffset, Vec2(0, 0));
   EXPECT_FLOAT_EQ(cam->orthographicSize, board()->_camera->orthographicSize);
+}
+
+// The button back to the current level, at every screen shape and in both lists: it shows
+// only while the current level's row is wholly out of view, and then no level button, or
+// any part of one in view, lies under it, however the list is scrolled; the list's last
+// row still comes wholly into view above it.
+TEST_F(LayoutTest, TheButtonBackToTheCurrentLevelCoversNoLevel) {
+  const int current = 500;  // row 99, in the middle of the list
+  for (int mode : {Progress::kClassic, Progress::kDark}) {
+    for (int n = 1; n <= Progress::kLastLevel; ++n)
+      Progress::SetLevel(mode, n, n < current ? 2 : n == current ? Progress::kOpen : Progress::kLocked);
+  }
+  Progress::Set(Progress::Install, 1);
+  store->Commit();
+  const struct {
+    int mode;
+    const char* layer;
+  } lists[] = {{Progress::kClassic, "LayerClassic"}, {Progress::kDark, "LayerDark"}};
+  for (const Vec2 screen : kScreens) {
+    for (const auto& list : lists) {
+      SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)) + " " + list.layer);
+      backend().SetScreenSize(screen);
+      ASSERT_TRUE(engine->LoadSceneNow("HomeScene"));
+      engine->RunFrames(5);
+      HomeSceneManager* home = HomeSceneManager::instance;
+      ASSERT_NE(home, nullptr);
+      if (list.mode == Progress::kClassic)
+        home->ShowClassicLevelPopup();
+      else
+        home->ShowDarkLevelPopup();
+      engine->RunFrames(30);
+      ScrollRect* view = list.mode == Progress::kClassic ? home->classicModeScroll.get() : home->darkModeSr.get();
+      ASSERT_NE(view, nullptr);
+      const std::string panel = std::string("Canvas/") + list.layer + "/Panel";
+      ASSERT_EQ(FindShown(panel + "/Bn_CurrentLevel"), nullptr);  // opened on the current level
+      const float shown = view->viewRect()->size().y;             // the whole view
+      const float rowTop = 20 + static_cast<float>((current - 1) / 5) * 140, rowH = 120;
+      const float end = view->content->size().y - shown;
+      const struct {
+        const char* name;
+        float y;    // the content scrolled this far from the list's head
+        bool jump;  // the button shows
+      } places[] = {
+          {"the row peeking in at the foot", rowTop + 30 - shown, false},
+          {"the row peeking in at the top", rowTop + rowH - 30, false},
+          {"the row just under the foot", rowTop - shown - 1, true},
+          {"the row just over the top", rowTop + rowH + 1, true},
+          {"at the head", 0, true},
+          {"a level's width on", 3000, true},
+          {"far on", 20000, true},
+          {"at the end", end, true},
+      };
+      for (const auto& at : places) {
+        SCOPED_TRACE(at.name);
+        view->StopMovement();
+        view->content->anchoredPosition.y = at.y;
+        engine->RunFrames(3);
+        GameObject* jump = FindShown(panel + "/Bn_CurrentLevel");
+        ASSERT_EQ(jump != nullptr, at.jump);
+        if (jump == nullptr) continue;
+        const Box pill = BoxOf(jump);
+        EXPECT_TRUE(pill.Inside(screen)) << pill;
+        const Box port = BoxOf(view->gameObject());
+        int seen = 0;
+        for (int r = 0; r < view->content->gameObject()->childCount(); ++r) {
+          GameObject* row = view->content->gameObject()->GetChild(r);
+          if (!row->activeInHierarchy()) continue;
+          for (int i = 0; i < row->childCount(); ++i) {
+            GameObject* b = row->GetChild(i);
+            if (!b->activeInHierarchy() || b->GetComponent<BtnMazeSlot>() == nullptr) continue;
+            const Box tile = BoxOf(b);
+            // The part of it the list shows (the rest is masked off).
+            const Box part{std::max(tile.x0, port.x0), std::max(tile.y0, port.y0), std::min(tile.x1, port.x1),
+                           std::min(tile.y1, port.y1)};
+            if (part.x1 <= part.x0 + 0.5f || part.y1 <= part.y0 + 0.5f) continue;
+            ++seen;
+            EXPECT_FALSE(part.Meets(pill)) << b->name << " " << part << " under the button " << pill;
+          }
+        }
+        EXPECT_GE(seen, 15) << "a list in view";
+      }
+      // At the end, with the button shown, the last row rises wholly into view over it.
+      view->StopMovement();
+      view->content->anchoredPosition.y = view->content->size().y - view->viewRect()->size().y;
+      engine->RunFrames(3);
+      GameObject* jump = FindShown(panel + "/Bn_CurrentLevel");
+      ASSERT_NE(jump, nullptr);
+      GameObject* last = FindObjectByName("Bn_Maze_" + std::to_string(Progress::kLastLevel));
+      ASSERT_NE(last, nullptr);
+      const Box tile = BoxOf(last), port = BoxOf(view->gameObject());
+      EXPECT_TRUE(tile.y0 >= port.y0 - 0.5f && tile.y1 <= port.y1 + 0.5f) << BoxOf(last) << " in " << port;
+      EXPECT_FALSE(tile.Meets(BoxOf(jump)));
+    }
+  }
 }
 
 }  // namespace

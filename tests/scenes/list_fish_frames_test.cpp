@@ -131,7 +131,8 @@ TEST_F(ListFishFrames, TheGuidesAndTheCollectionLieWholeAndTheirTextsFit) {
     EXPECT_EQ(jump->FindChild("Caption")->GetComponent<Text>()->text, "LEVEL 1000");
     const Box panel = BoxOf(FindShown("Canvas/LayerClassic/Panel"));
     const Box list = BoxOf(FindShown("Canvas/LayerClassic/Panel/Scroll"));
-    EXPECT_TRUE(BoxOf(jump).Within(list)) << BoxOf(jump) << " list " << list;
+    EXPECT_TRUE(BoxOf(jump).Within(panel)) << BoxOf(jump) << " panel " << panel;
+    EXPECT_FALSE(BoxOf(jump).Meets(list)) << BoxOf(jump) << " list " << list;  // under it, not over it
     EXPECT_TRUE(list.Within(Screen()));
     const Box bar = BoxOf(FindShown("Canvas/LayerClassic/Panel/ScrollBar"));
     EXPECT_TRUE(bar.Within(panel)) << bar;
