@@ -47,6 +47,14 @@ std::string ModeTitle(int modeFlag) { return modeFlag == 0 ? "CLASSIC" : "DARK";
 
 bool IsNewBestTime(float best, float clearTime) { return best == 0.0f || clearTime < best; }
 
+std::string TimeMazeText(int maze) {
+  return "MAZE " + std::to_string(maze + 1) + " / " + std::to_string(Progress::kTimeMazeCount);
+}
+
+std::string TimeBestsText(float mazeBest, float overallBest) {
+  return "MAZE BEST " + FloatToTime(mazeBest) + " - OVERALL " + FloatToTime(overallBest);
+}
+
 std::string SwipesText(int swipes, int fewest) {
   std::string out = std::to_string(swipes) + (swipes == 1 ? " swipe" : " swipes");
   if (fewest > 0) out += " - fewest " + std::to_string(fewest);

@@ -60,4 +60,10 @@ std::string NextHintText(int clears);
 // A clear time replaces the best when there is none yet (0) or it is strictly lower.
 bool IsNewBestTime(float best, float clearTime);
 
+// Time-mode maze `maze` (0..30) as the HUD names it, counted from 1: "MAZE 12 / 31".
+std::string TimeMazeText(int maze);
+// The two best times on the time-mode result: "MAZE BEST 0:38 - OVERALL 0:31" (0:00
+// for none, as the HUD shows them).
+std::string TimeBestsText(float mazeBest, float overallBest);
+
 }  // namespace StageRules

@@ -51,6 +51,9 @@ void TimeSceneManager::LoadTimeGameData() {
   // One of mazes 0 to 30: a stored number out of range is brought into it (and written
   // back) by the read.
   timeMzeId = Progress::Get(Progress::TimeModeMaze);
+  bestMazeGameTime = Progress::GetTimeMazeBest(timeMzeId);
+  SetText(timeMazeNumText, StageRules::TimeMazeText(timeMzeId));
+  SetText(timeMazeBestText, FloatToTime(bestMazeGameTime));
   LoadMaze* board = LoadMaze::instance;
   if (board == nullptr) {
     ShowLoadError("The scene has no board.");
@@ -125,11 +128,20 @@ void TimeSceneManager::CompleteTimeGame() {
   PlaySound(1);
 }
 
+// The overall best and this maze's are kept side by side; the label says the overall
+// one when it is new, else the maze's when that is.
 void TimeSceneManager::CheckBestGameTime() {
-  if (!StageRules::IsNewBestTime(bestUserGameTime, userGameTime)) return;
-  bestUserGameTime = userGameTime;
-  Progress::Set(Progress::TimeModeBest, userGameTime);
-  Show(timeBestClearText, true);
+  const bool overall = StageRules::IsNewBestTime(bestUserGameTime, userGameTime);
+  if (overall) {
+    bestUserGameTime = userGameTime;
+    Progress::Set(Progress::TimeModeBest, userGameTime);
+    Show(timeBestClearText, true);
+  }
+  if (Progress::KeepFasterTime(timeMzeId, userGameTime)) {
+    bestMazeGameTime = userGameTime;
+    Show(timeMazeBestClearText, !overall);
+  }
+  SetText(timeResultBestText, StageRules::TimeBestsText(bestMazeGameTime, bestUserGameTime));
 }
 
 void TimeSceneManager::UndoSlide() {

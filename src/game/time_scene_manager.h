@@ -43,12 +43,17 @@ class TimeSceneManager : public Behaviour<TimeSceneManager> {
   Ref<Text> timeComleteTimeText;          // clear time on the result
   Ref<Text> timeBestTimeText;             // best time, filled at start-up
   Ref<GameObject> timeBestClearText;      // new-best label, shown when a best is set
+  Ref<Text> timeMazeNumText;              // "MAZE 12 / 31" on the HUD
+  Ref<Text> timeMazeBestText;             // this maze's best time on the HUD, at start-up
+  Ref<Text> timeResultBestText;           // both best times on the result, after the clear
+  Ref<GameObject> timeMazeBestClearText;  // the maze's new-best label, when only it is new
   Ref<Text> timeSwipesText;               // "7 swipes - fewest 5" on the result
   Ref<GameObject> timePerfectBadge;       // on the result when cleared in the fewest
   Ref<AudioSource> _audioSfx;             // plays the clips below
   std::vector<AudioClipRef> _audioClips;  // 0 button click, 1 clear, 2 ready
   float userGameTime = 0;                 // clock of this play
   float bestUserGameTime = 0;             // best time; 0: none yet
+  float bestMazeGameTime = 0;             // this maze's best time; 0: none yet
   Ref<LevelCamera> timeCamera;            // the main camera (CallCameraSetting only)
   int timeMzeId = 0;                      // time-mode maze being played
   Ref<LineRendererData> _hintLine;        // not used in time mode

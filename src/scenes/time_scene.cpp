@@ -1,9 +1,9 @@
 // "TimeScene": one maze of the time-mode set against a clock counting up.
 //
 // Objects: the playing world (play_world.h), the advertising manager, the time-mode
-// controller with its sound source, and one canvas with the HUD (clock, best time,
-// pause and sound buttons), the ready banner, the pause menu, the clear result, the
-// load error and the loading overlay.
+// controller with its sound source, and one canvas with the HUD (the maze's number, the
+// clock, the maze's and the overall best times, pause and sound buttons), the ready
+// banner, the pause menu, the clear result, the load error and the loading overlay.
 //
 // Names the back-key handler of this scene relies on: "Bn_ShowExit" (the pause button)
 // and "Bn_Continue" (the pause menu's resume button).
@@ -36,13 +36,19 @@ GameObject* BuildHud(GameObject* canvas, TimeSceneManager* tsm, const Buttons& b
   const TopRow top = HudTopRow(hud, buttons, Call(tsm, &TSM::PauseTimeGame), Call(tsm, &TSM::OnSoundChanged));
   tsm->_toggleSound = top.sound;
 
-  UI::NewText(hud, "Title", At({0.5f, 1}, {0, -30}, {360, 40}), "TIME ATTACK",
-              {.size = 26, .color = Palette::Gold, .bold = true});
+  // Which maze of the set this is, where the stage scene names its level.
+  tsm->timeMazeNumText = UI::NewText(hud, "Title", At({0.5f, 1}, {0, -30}, {280, 40}), "MAZE 1 / 31",
+                                     {.size = 26, .color = Palette::Gold, .bold = true});
   tsm->timePlayTimeText = UI::NewText(hud, "PlayTime", At({0.5f, 1}, {0, -76}, {300, 60}), "0:00",
                                       {.size = 52, .color = Palette::HudInk, .bold = true});
-  UI::NewText(hud, "BestCaption", At({0.5f, 1}, {-70, -122}, {120, 36}), "BEST",
+  // Under the clock, clear of the buttons above: this maze's best, then the overall one.
+  UI::NewText(hud, "MazeBestCaption", At({0.5f, 1}, {-205, -122}, {190, 36}), "MAZE BEST",
               {.size = 24, .color = Palette::Gold, .bold = true, .align = TextAlign::MiddleRight});
-  tsm->timeBestTimeText = UI::NewText(hud, "BestTime", At({0.5f, 1}, {80, -122}, {140, 36}), "0:00",
+  tsm->timeMazeBestText = UI::NewText(hud, "MazeBestTime", At({0.5f, 1}, {-45, -122}, {110, 36}), "0:00",
+                                      {.size = 26, .color = Palette::HudInk, .align = TextAlign::MiddleLeft});
+  UI::NewText(hud, "BestCaption", At({0.5f, 1}, {95, -122}, {150, 36}), "OVERALL",
+              {.size = 24, .color = Palette::Gold, .bold = true, .align = TextAlign::MiddleRight});
+  tsm->timeBestTimeText = UI::NewText(hud, "BestTime", At({0.5f, 1}, {235, -122}, {110, 36}), "0:00",
                                       {.size = 26, .color = Palette::HudInk, .align = TextAlign::MiddleLeft});
   // Beside the sound switch, as in the stage scene: the undo button counting the swipes.
   HudSwipes(hud, buttons, Call(tsm, &TSM::UndoSlide), At({1, 1}, {-172, -60}, {88, 88}));
@@ -57,22 +63,29 @@ void BuildResult(GameObject* canvas, TimeSceneManager* tsm, const Buttons& butto
               {.size = 60, .color = Palette::Ink, .bold = true});
   tsm->timeComleteTimeText = UI::NewText(panel, "ClearTime", Centre({0, 0}, {520, 70}), "Clear Time    0:00",
                                          {.size = 40, .color = Palette::Ink, .bold = true});
+  tsm->timeResultBestText = UI::NewText(panel, "Bests", Centre({0, 76}, {540, 44}), "",
+                                        {.size = 28, .color = Palette::Ink});
   const CardSwipes swipes = ClearCardSwipes(panel, At({0.5f, 0}, {0, 142}, {500, 44}), At({1, 1}, {-70, 6}, {230, 60}));
   tsm->timeSwipesText = swipes.text;
   tsm->timePerfectBadge = swipes.perfect;
-  Image* best = UI::NewShape(
-      panel, "NewBest", At({0.5f, 0}, {0, 80}, {300, 64}),
-      {.shape = ShapeKind::RoundedRect, .color = Palette::Gold, .cornerRadius = 0.5f, .catchesPresses = false});
-  UI::NewText(best->gameObject(), "Caption", Fill(), "NEW BEST!", {.size = 34, .color = Palette::Ink, .bold = true});
-  Tween* pulse = best->gameObject()->AddComponent<Tween>();
-  pulse->kind = Tween::Kind::Scale;
-  pulse->from = {1, 1, 1};
-  pulse->to = {1.12f, 1.12f, 1};
-  pulse->duration = 0.5f;
-  pulse->loops = -1;
-  pulse->loopType = Tween::LoopType::Yoyo;
-  best->gameObject()->SetActive(false);
-  tsm->timeBestClearText = best->gameObject();
+  // The new-best labels, in one place: the overall one, or this maze's when only it is new.
+  auto label = [panel](const std::string& name, const std::string& caption) {
+    Image* best = UI::NewShape(
+        panel, name, At({0.5f, 0}, {0, 80}, {340, 64}),
+        {.shape = ShapeKind::RoundedRect, .color = Palette::Gold, .cornerRadius = 0.5f, .catchesPresses = false});
+    UI::NewText(best->gameObject(), "Caption", Fill(), caption, {.size = 34, .color = Palette::Ink, .bold = true});
+    Tween* pulse = best->gameObject()->AddComponent<Tween>();
+    pulse->kind = Tween::Kind::Scale;
+    pulse->from = {1, 1, 1};
+    pulse->to = {1.12f, 1.12f, 1};
+    pulse->duration = 0.5f;
+    pulse->loops = -1;
+    pulse->loopType = Tween::LoopType::Yoyo;
+    best->gameObject()->SetActive(false);
+    return best->gameObject();
+  };
+  tsm->timeBestClearText = label("NewBest", "NEW BEST!");
+  tsm->timeMazeBestClearText = label("NewMazeBest", "MAZE BEST!");
 
   GameObject* row = UI::NewRect(layer, "Buttons", Centre({0, -230}, {580, 110}));
   ButtonRow(row, 0,

@@ -71,6 +71,15 @@ std::optional<int32_t> MergeInt(const Document& cloud, const Document& local, st
   return a ? a : b;
 }
 
+// The lower non-zero time of a float member on either side (0 is no time), each side
+// brought into `range` first; 0 when neither has one.
+float LowerTime(const Document& cloud, const Document& local, std::string_view name, const Progress::FloatKey& range) {
+  auto a = FloatOf(cloud, name), b = FloatOf(local, name);
+  const float ca = a ? Progress::Clamp(range, *a) : 0.0f;
+  const float cb = b ? Progress::Clamp(range, *b) : 0.0f;
+  return ca == 0 ? cb : cb == 0 ? ca : std::min(ca, cb);
+}
+
 }  // namespace
 
 RewardRows RewardRowsOf(const TableReader& table) {
@@ -163,6 +172,10 @@ void Build(Document& doc, const std::string& playerId, const RewardRows& rows, c
     for (int n = Progress::kFirstLevel; n <= Progress::kLastLevel; ++n)
       if (const int32_t swipes = Progress::GetSwipes(mode, n, store); swipes > 0)
         doc.Set(Progress::SwipesKey(mode, n), std::to_string(swipes));
+  // The best time of each maze cleared since they were kept.
+  for (int maze = 0; maze < Progress::kTimeMazeCount; ++maze)
+    if (const float best = Progress::GetTimeMazeBest(maze, store); best > 0)
+      doc.Set(Progress::TimeMazeBestKey(maze), FloatText(best));
 }
 
 // ---- Read --------------------------------------------------------------------------------
@@ -204,10 +217,7 @@ Document Merge(const Document& cloud, const Document& local, const RewardRows& r
   put(hint, MergeInt(cloud, local, hint, Progress::Hint, higher));
   auto localMaze = IntOf(local, maze);
   put(maze, Progress::Clamp(Progress::TimeModeMaze, localMaze ? *localMaze : IntOf(cloud, maze).value_or(0)));
-  auto a = FloatOf(cloud, best), b = FloatOf(local, best);
-  const float ca = a ? Progress::Clamp(Progress::TimeModeBest, *a) : 0.0f;
-  const float cb = b ? Progress::Clamp(Progress::TimeModeBest, *b) : 0.0f;
-  out.Set(best, FloatText(ca == 0 ? cb : cb == 0 ? ca : std::min(ca, cb)));
+  out.Set(best, FloatText(LowerTime(cloud, local, best, Progress::TimeModeBest)));
   for (int mode : kModes)
     for (int i : RowsOf(rows, mode)) {
       const std::string key = Progress::FishKey(mode, i);
@@ -224,6 +234,11 @@ Document Merge(const Document& cloud, const Document& local, const RewardRows& r
       if (auto v = MergeInt(cloud, local, key, Progress::SwipesRange, lowerCount); v && *v > 0)
         out.Set(key, std::to_string(*v));
     }
+  // The best time of each maze: the lower either side has; absent on both, absent.
+  for (int maze = 0; maze < Progress::kTimeMazeCount; ++maze) {
+    const std::string key = Progress::TimeMazeBestKey(maze);
+    if (const float t = LowerTime(cloud, local, key, Progress::TimeMazeBestRange); t > 0) out.Set(key, FloatText(t));
+  }
   return out;
 }
 
@@ -261,6 +276,10 @@ void Restore(const Document& doc, const RewardRows& rows, PrefsStore* store) {
     for (int n = Progress::kFirstLevel; n <= Progress::kLastLevel; ++n)
       if (auto v = IntOf(doc, Progress::SwipesKey(mode, n)); v && Progress::Clamp(Progress::SwipesRange, *v) > 0)
         Progress::KeepFewerSwipes(mode, n, Progress::Clamp(Progress::SwipesRange, *v), store);
+  // The same for the mazes' best times.
+  for (int maze = 0; maze < Progress::kTimeMazeCount; ++maze)
+    if (auto v = FloatOf(doc, Progress::TimeMazeBestKey(maze)))
+      Progress::KeepFasterTime(maze, Progress::Clamp(Progress::TimeMazeBestRange, *v), store);
 }
 
 }  // namespace CloudSave

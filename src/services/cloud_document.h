@@ -13,11 +13,16 @@
 // "Maze_Fish_" + i and "Maze_Dark_Fish_" + i for each stage-table row i of the mode that
 // carries a reward ("1" taken, "0" not); "FirstClears" when the store counts them; then
 // "MazeSwipes_" + n and "MazeSwipes_Dark_" + n
-// for each level with a count of its fewest swipes (only those). The text form is {"name":"value", ...} with
-// ", " between members and no other white space.
+// for each level with a count of its fewest swipes (only those); then "TimeModeBest_" + n
+// for each time-mode maze n (0..30) with a best time (only those). The text form is
+// {"name":"value", ...} with ", " between members and no other white space.
 //
-// "TimeModeBest" is written in one fixed, locale-free form: the shortest decimal text
-// that reads back as the same float ("0" for no best time, "59.99", "1e-05").
+// "TimeModeBest" and the mazes' best times are written in one fixed, locale-free form:
+// the shortest decimal text that reads back as the same float ("0" for no best time,
+// "59.99", "1e-05").
+//
+// The device's settings (sound, vibration, reduced motion) are not progress and never
+// travel.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -93,6 +98,7 @@ std::optional<Document> Read(std::string_view text, std::string& error);
 //   "TimeModeMaze" the local one
 //   "FirstClears" the larger; absent when neither side has it
 //   swipe counts  the lower non-zero count; absent when neither side has one
+//   maze times    "TimeModeBest_" + n: the lower non-zero time; absent when neither has one
 // A member missing or unreadable on one side takes the other side's value. The result
 // has every member of a full build, in the order of one, with the local "ID".
 Document Merge(const Document& cloud, const Document& local, const RewardRows& rows);
@@ -107,8 +113,8 @@ std::pair<int, int> ClearedLevels(const Document& doc);
 // its key's range (levels -1..3, fish 0..1, hints 0 or more, maze 0..30, a best time
 // that is negative or not finite becomes 0). Fish keys of rows without a reward are
 // never written; "ID" is not read. "FirstClears" is written only when present (and
-// grants no hint). A swipe count is read only when present: it is kept
-// when lower than the store's (a document without counts changes none).
+// grants no hint). A swipe count and a maze's best time are read only when present:
+// each is kept when lower than the store's (a document without them changes none).
 void Restore(const Document& doc, const RewardRows& rows, PrefsStore* store = nullptr);
 
 }  // namespace CloudSave

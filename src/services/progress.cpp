@@ -52,6 +52,19 @@ int32_t ReadInt(const std::string& key, const IntKey& range, int32_t def, const 
   return v;
 }
 
+// The float `key` through `range`: `def` when absent, else the stored value when it is
+// in the range, else `def` (written back so in the game's store).
+float ReadFloat(const std::string& key, const FloatKey& range, float def, const PrefsStore* store) {
+  const PrefsStore* s = Reader(store);
+  if (s == nullptr || !s->HasKey(key)) return def;
+  const float held = s->GetFloat(key, def);
+  const float v = Clamp(range, held);
+  if (!(v == held)) WriteBack(store, key, held, v);
+  return v;
+}
+
+bool IsTimeMaze(int maze) { return maze >= 0 && maze < kTimeMazeCount; }
+
 }  // namespace
 
 std::string_view LevelPrefix(int mode) {
@@ -67,6 +80,8 @@ std::string FishKey(int mode, int level) { return Name(LevelPrefix(mode)) + "Fis
 std::string SwipesKey(int mode, int level) {
   return "MazeSwipes_" + std::string(mode == kDark ? "Dark_" : "") + std::to_string(level);
 }
+
+std::string TimeMazeBestKey(int maze) { return Name(TimeModeBest.name) + "_" + std::to_string(maze); }
 
 bool Has(std::string_view key, const PrefsStore* store) {
   const PrefsStore* s = Reader(store);
@@ -139,6 +154,20 @@ bool KeepFewerSwipes(int mode, int level, int32_t swipes, PrefsStore* store) {
   const int32_t best = GetSwipes(mode, level, s);
   if (best != 0 && best <= count) return false;
   s->SetInt(SwipesKey(mode, level), count);
+  return true;
+}
+
+float GetTimeMazeBest(int maze, const PrefsStore* store) {
+  if (!IsTimeMaze(maze)) return 0.0f;
+  return ReadFloat(TimeMazeBestKey(maze), TimeMazeBestRange, 0.0f, store);
+}
+
+bool KeepFasterTime(int maze, float seconds, PrefsStore* store) {
+  PrefsStore* s = Writer(store);
+  if (s == nullptr || !IsTimeMaze(maze) || !std::isfinite(seconds) || seconds <= 0) return false;
+  const float best = GetTimeMazeBest(maze, s);
+  if (best > 0 && best <= seconds) return false;
+  s->SetFloat(TimeMazeBestKey(maze), seconds);
   return true;
 }
 

@@ -3,7 +3,8 @@
 // controllers, services and tools read and write progress through it.
 //
 // [SECTION] Keys         one constant per key, with its kind, default and range
-// [SECTION] Level keys   "Maze_" + n, "Maze_Dark_" + n, their fish and fewest-swipes keys
+// [SECTION] Level keys   "Maze_" + n, "Maze_Dark_" + n, their fish and fewest-swipes keys,
+//                        and the best time of each time-mode maze
 // [SECTION] Access       typed reads and writes over a store (the current one by default)
 // [SECTION] First run    the starting progress of a new profile
 // [SECTION] Rules        the boolean text, the time-mode rotation, clamping
@@ -80,6 +81,11 @@ inline constexpr BoolKey NoAds{"NoAds", false};
 inline constexpr IntKey IsAutoLogin{"IsAutoLogin", 1, 0, 1};
 // 1: the rate prompt is not offered again (written by the rate prompt itself).
 inline constexpr IntKey HasRate{"hasRate", 0, 0, 1};
+// Settings of this device (never in the cloud document): a short vibration when a slide
+// stops and on a clear, where the device can vibrate; absent counts as on.
+inline constexpr BoolKey Vibration{"Vibration", true};
+// No pulses or springs, fades at once; absent counts as off.
+inline constexpr BoolKey ReducedMotion{"ReducedMotion", false};
 
 // [SECTION] Level keys -----------------------------------------------------------------
 
@@ -108,6 +114,11 @@ inline constexpr int32_t kMaxSwipes = 99999;
 inline constexpr IntKey SwipesRange{"", 0, 0, kMaxSwipes};
 std::string SwipesKey(int mode, int level);
 
+// The best (lowest) clear time of time-mode maze n, 0..30: "TimeModeBest_" + n, beside
+// the overall "TimeModeBest". Absent until the maze's first clear; 0 reads as none.
+inline constexpr FloatKey TimeMazeBestRange{"", 0.0f, 0.0f};
+std::string TimeMazeBestKey(int maze);
+
 // [SECTION] Access ---------------------------------------------------------------------
 // `store` null means PrefsStore::current().
 
@@ -134,6 +145,11 @@ int32_t GetSwipes(int mode, int level, const PrefsStore* store = nullptr);
 // A clear of `level` in `swipes` (1 or more, brought into SwipesRange): kept when the
 // level has no count yet or a higher one. True when it was kept.
 bool KeepFewerSwipes(int mode, int level, int32_t swipes, PrefsStore* store = nullptr);
+// The best clear time of time-mode maze `maze`; 0 when it has none (or names no maze).
+float GetTimeMazeBest(int maze, const PrefsStore* store = nullptr);
+// A clear of `maze` in `seconds` (finite, above 0): kept when the maze has no best time
+// yet or a higher one. True when it was kept; a maze out of 0..30 keeps nothing.
+bool KeepFasterTime(int maze, float seconds, PrefsStore* store = nullptr);
 // Levels 1..1000 of `mode` cleared (holding 1 to 3 stars).
 int CountCleared(int mode, const PrefsStore* store = nullptr);
 

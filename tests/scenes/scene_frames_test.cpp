@@ -193,6 +193,13 @@ class TextFrames : public PlayingSceneTest {
     ASSERT_TRUE(off.ok()) << off.error();
     off.RenderFrame();
     for (const TextFace& face : faces) ExpectTextsFit(off.lastList(), where, face);
+    // With MAZE_FRAMES_DIR set, each checked frame is also written there as PNG.
+    if (const char* dir = std::getenv("MAZE_FRAMES_DIR")) {
+      std::string name = where, why;
+      std::replace(name.begin(), name.end(), ' ', '_');
+      std::replace(name.begin(), name.end(), ',', '_');
+      EXPECT_TRUE(off.SavePNG(std::string(dir) + "/" + name + ".png", why)) << why;
+    }
   }
   const std::vector<TextFace> faces = TextFaces();
   HeadlessBackend& backend() const { return static_cast<HeadlessBackend&>(engine->backend()); }
@@ -241,13 +248,24 @@ TEST_F(TextFrames, NoTextOfThePlayingScenesIsCut) {
     ASSERT_TRUE(Shown(gsm()->hintToast));
     Check(size + " clear");
 
+    // The slowest bests the clock shows in two digits, of the maze and overall.
+    store->SetFloat("TimeModeBest", 59 * 60 + 59.5f);
+    store->SetFloat("TimeModeBest_30", 59 * 60 + 59.5f);
     OpenTime(30);
     ASSERT_TRUE(RunUntil([this] { return TimePlaying(); }, 400));
+    ASSERT_EQ(tsm()->timeMazeBestText->text, "59:59");
+    ASSERT_EQ(tsm()->timeMazeNumText->text, "MAZE 31 / 31");
     Check(size + " time HUD");
     PlayFewest();
     ASSERT_TRUE(Shown(tsm()->timePerfectBadge));
     if (ads->screen().fullScreen != LocalAdsScreen::FullScreen::None) ASSERT_TRUE(CloseAdvert());
+    ASSERT_TRUE(Shown(tsm()->timeBestClearText));
     Check(size + " time clear");
+    // The widest line of bests, and the maze's own label in the overall one's place.
+    tsm()->timeResultBestText->text = StageRules::TimeBestsText(59 * 60 + 59.5f, 59 * 60 + 59.5f);
+    tsm()->timeBestClearText->SetActive(false);
+    tsm()->timeMazeBestClearText->SetActive(true);
+    Check(size + " time clear, a maze best");
   }
 }
 

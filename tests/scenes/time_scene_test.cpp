@@ -113,6 +113,46 @@ TEST_F(TimeSceneTest, ClearShowsTheResultAnInterstitialAndKeepsTheBestTime) {
   }
 }
 
+// Each maze keeps its own best beside the overall one: the HUD names the maze and shows
+// both bests from the start, the result both after the clear, and the label says which
+// best is new (the overall one first).
+TEST_F(TimeSceneTest, EachMazeKeepsItsBestBesideTheOverallOne) {
+  const struct {
+    int maze;
+    float time;
+    const char* title;
+    float mazeBefore, overallBefore;  // as the HUD shows them at the start
+    float mazeAfter, overallAfter;
+    bool overallLabel, mazeLabel;
+  } plays[] = {
+      {0, 40.0f, "MAZE 1 / 31", 0, 0, 40.0f, 40.0f, true, false},           // first of all
+      {1, 50.0f, "MAZE 2 / 31", 0, 40.0f, 50.0f, 40.0f, false, true},       // first of this maze only
+      {1, 55.0f, "MAZE 2 / 31", 50.0f, 40.0f, 50.0f, 40.0f, false, false},  // slower
+      {1, 45.0f, "MAZE 2 / 31", 50.0f, 40.0f, 45.0f, 40.0f, false, true},
+      {30, 30.0f, "MAZE 31 / 31", 0, 40.0f, 30.0f, 30.0f, true, false},
+      {0, 41.0f, "MAZE 1 / 31", 40.0f, 30.0f, 40.0f, 30.0f, false, false},
+  };
+  for (const auto& p : plays) {
+    SCOPED_TRACE(std::to_string(p.maze) + " in " + std::to_string(p.time));
+    Play(p.maze);
+    EXPECT_EQ(tsm()->timeMazeNumText->text, p.title);
+    EXPECT_TRUE(Shown(tsm()->timeMazeNumText->gameObject()));
+    EXPECT_EQ(tsm()->timeMazeBestText->text, StageRules::FloatToTime(p.mazeBefore));
+    EXPECT_EQ(tsm()->timeBestTimeText->text, StageRules::FloatToTime(p.overallBefore));
+    tsm()->userGameTime = p.time;
+    tsm()->CompleteTimeGame();
+    EXPECT_FLOAT_EQ(store->GetFloat("TimeModeBest_" + std::to_string(p.maze), -1), p.mazeAfter);
+    EXPECT_FLOAT_EQ(store->GetFloat("TimeModeBest", -1), p.overallAfter);
+    EXPECT_EQ(tsm()->timeResultBestText->text, "MAZE BEST " + StageRules::FloatToTime(p.mazeAfter) + " - OVERALL " +
+                                                   StageRules::FloatToTime(p.overallAfter));
+    EXPECT_TRUE(Shown(tsm()->timeResultBestText->gameObject()));
+    EXPECT_EQ(Shown(tsm()->timeBestClearText), p.overallLabel);
+    EXPECT_EQ(Shown(tsm()->timeMazeBestClearText), p.mazeLabel);
+    ASSERT_TRUE(CloseAdvert());
+  }
+  for (int maze : {2, 3, 29}) EXPECT_FALSE(store->HasKey("TimeModeBest_" + std::to_string(maze))) << maze;
+}
+
 TEST_F(TimeSceneTest, RestartPlaysTheNextMazeAndWrapsAfterTheLast) {
   const struct { int from, to; } cases[] = {{29, 30}, {30, 0}, {0, 1}};
   for (const auto& c : cases) {

@@ -295,6 +295,69 @@ TEST_F(CloudDocumentTest, SwipeCountsTravelWhereKnownMergeAsTheLowerAndRestoreOn
   EXPECT_EQ(Progress::GetSwipes(kClassic, 6), 4);
 }
 
+// The best time of each time-mode maze travels like the swipe counts: built only for the
+// mazes that have one, merged as the lower non-zero time, restored only when present and
+// lower than the one held here, so a document from before them zeroes none.
+TEST_F(CloudDocumentTest, MazeBestTimesTravelWhereKnownMergeAsTheLowerAndRestoreOnlyWhenPresent) {
+  FirstRun();
+  const size_t plain = Built().size();
+  Progress::KeepFasterTime(3, 41.25f);
+  Progress::KeepFasterTime(30, 9.5f);
+  const Document built = Built();
+  EXPECT_EQ(built.size(), plain + 2);
+  EXPECT_EQ(*built.Find("TimeModeBest_3"), "41.25");
+  EXPECT_EQ(*built.Find("TimeModeBest_30"), "9.5");
+  EXPECT_EQ(built.Find("TimeModeBest_4"), nullptr);
+  EXPECT_EQ(built.members().back().first, "TimeModeBest_30");
+
+  const struct {
+    const char* name;
+    const char* cloud;  // nullptr: missing
+    const char* local;
+    const char* merged;  // nullptr: absent from the merge
+  } cases[] = {
+      {"TimeModeBest_0", "30.5", "31", "30.5"},  {"TimeModeBest_1", "31", "30.5", "30.5"},
+      {"TimeModeBest_2", nullptr, "12", "12"},   {"TimeModeBest_3", "14", nullptr, "14"},
+      {"TimeModeBest_4", "0", "20", "20"},       {"TimeModeBest_5", "-3", "20", "20"},
+      {"TimeModeBest_6", "x", "7,5", "7.5"},     {"TimeModeBest_7", "0", "0", nullptr},
+      {"TimeModeBest_8", "nan", "inf", nullptr}, {"TimeModeBest_9", nullptr, nullptr, nullptr},
+      {"TimeModeBest_31", "5", "5", nullptr},  // no such maze
+  };
+  Document cloud, local;
+  for (const auto& c : cases) {
+    if (c.cloud) cloud.Set(c.name, c.cloud);
+    if (c.local) local.Set(c.name, c.local);
+  }
+  const Document m = Merge(cloud, local, kRows);
+  for (const auto& c : cases) {
+    const std::string* v = m.Find(c.name);
+    if (c.merged == nullptr) {
+      EXPECT_EQ(v, nullptr) << c.name;
+    } else {
+      ASSERT_NE(v, nullptr) << c.name;
+      EXPECT_EQ(*v, c.merged) << c.name;
+    }
+  }
+
+  // A document from before the mazes' times: every one held here stays.
+  std::string error;
+  auto old = Read(R"({"ID":"p1", "Maze_4":"3", "TimeModeBest":"12.5"})", error);
+  ASSERT_TRUE(old) << error;
+  Restore(*old, kRows);
+  EXPECT_FLOAT_EQ(Progress::GetTimeMazeBest(3), 41.25f);
+  EXPECT_FLOAT_EQ(Progress::GetTimeMazeBest(30), 9.5f);
+  EXPECT_FALSE(store->HasKey("TimeModeBest_0"));
+  // One with them: a lower time is taken, a higher one or a zero changes nothing.
+  auto times = Read(R"({"TimeModeBest_3":"40", "TimeModeBest_30":"11", "TimeModeBest_0":"0", "TimeModeBest_6":"8"})",
+                    error);
+  ASSERT_TRUE(times) << error;
+  Restore(*times, kRows);
+  EXPECT_FLOAT_EQ(Progress::GetTimeMazeBest(3), 40.0f);
+  EXPECT_FLOAT_EQ(Progress::GetTimeMazeBest(30), 9.5f);
+  EXPECT_FALSE(store->HasKey("TimeModeBest_0"));
+  EXPECT_FLOAT_EQ(Progress::GetTimeMazeBest(6), 8.0f);
+}
+
 // The first clears travel when counted: merged as the larger, restored only when the
 // document has them, and a restore never turns them into hints.
 TEST_F(CloudDocumentTest, FirstClearsMergeAsTheLargerAndARestoreGrantsNoHint) {

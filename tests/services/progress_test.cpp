@@ -198,6 +198,49 @@ TEST(Progress, BoolTextParsesWithoutCase) {
   EXPECT_STREQ(Progress::BoolText(false), "False");
 }
 
+// Each time-mode maze keeps its own best time beside the overall one: the first clear
+// sets it, later only a strictly lower time replaces it; a maze outside the set, a time
+// of 0, below it or not finite keeps nothing, and a broken stored time reads as none.
+TEST(Progress, EachTimeMazeKeepsItsLowestClearTime) {
+  TempDir dir;
+  auto store = PrefsStore::Open(dir / "prefs.db");
+  ASSERT_TRUE(store);
+  PrefsStore* s = store.get();
+  EXPECT_EQ(Progress::TimeMazeBestKey(0), "TimeModeBest_0");
+  EXPECT_EQ(Progress::TimeMazeBestKey(30), "TimeModeBest_30");
+  const struct {
+    int maze;
+    float time;
+    bool kept;
+    float bestAfter;
+  } clears[] = {
+      {11, 42.5f, true, 42.5f},   // the first clear of a maze
+      {11, 42.5f, false, 42.5f},  // equal is not better
+      {11, 50.0f, false, 42.5f},
+      {11, 42.4f, true, 42.4f},
+      {12, 60.0f, true, 60.0f},  // another maze has its own
+      {0, 9.0f, true, 9.0f},
+      {30, 9.0f, true, 9.0f},
+      {31, 1.0f, false, 0.0f},  // no such maze
+      {-1, 1.0f, false, 0.0f},
+      {5, 0.0f, false, 0.0f},
+      {5, -3.0f, false, 0.0f},
+      {5, std::nanf(""), false, 0.0f},
+      {5, std::numeric_limits<float>::infinity(), false, 0.0f},
+  };
+  for (const auto& c : clears) {
+    EXPECT_EQ(Progress::KeepFasterTime(c.maze, c.time, s), c.kept) << c.maze << " " << c.time;
+    EXPECT_FLOAT_EQ(Progress::GetTimeMazeBest(c.maze, s), c.bestAfter) << c.maze << " " << c.time;
+  }
+  EXPECT_FLOAT_EQ(Progress::GetTimeMazeBest(12, s), 60.0f);
+  EXPECT_FALSE(s->HasKey("TimeModeBest_5"));
+  EXPECT_FALSE(s->HasKey("TimeModeBest_31"));
+  EXPECT_FALSE(s->HasKey("TimeModeBest")) << "the overall best is the time scene's to keep";
+  s->SetFloat("TimeModeBest_7", -2.0f);
+  EXPECT_EQ(Progress::GetTimeMazeBest(7, s), 0.0f);
+  EXPECT_TRUE(Progress::KeepFasterTime(7, 80.0f, s)) << "a broken time is none";
+}
+
 // A stored number out of range (an old or restored store) starts the cycle again.
 TEST(Progress, ClampAndTimeMazeRotation) {
   EXPECT_EQ(Progress::Clamp(Progress::LevelRange, 7), 3);
