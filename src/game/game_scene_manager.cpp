@@ -10,6 +10,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/palette.h"
+#include "play/haptics.h"
 #include "play/line_render_alpha.h"
 #include "play/player_sliding.h"
 #include "play/tutorial_manager.h"
@@ -231,6 +232,7 @@ void GameSceneManager::CompleteGame() {
   Show(btnNext, mazeLevelId < MaxClassicLevel);
   StartCoroutine(ResultEvent(stars));
   PlaySound(1);
+  Haptics::Clear();
 }
 
 Routine GameSceneManager::ResultEvent(int _value) {

@@ -8,6 +8,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
+#include "play/haptics.h"
 #include "play/player_sliding.h"
 #include "services/ad_mob_manager.h"
 #include "services/gpgs_manager.h"
@@ -126,6 +127,7 @@ void TimeSceneManager::CompleteTimeGame() {
   CheckBestGameTime();
   if (GpgsManager* services = GpgsManager::instance) services->SendGoogleTimeRanking(userGameTime);
   PlaySound(1);
+  Haptics::Clear();
 }
 
 // The overall best and this maze's are kept side by side; the label says the overall

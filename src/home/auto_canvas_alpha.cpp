@@ -17,12 +17,19 @@ void AutoCanvasAlpha::StartAlpha(bool _onShow) {
   autoWhat = _onShow;
   if (CanvasGroup* g = autoCanvasGroup.get()) g->alpha = _onShow ? fadeOutValue : autoFadeInValue;
   autoGo = true;
+  if (Motion::reduced()) Update();
 }
 
 void AutoCanvasAlpha::Update() {
   if (!autoGo) return;
   CanvasGroup* g = autoCanvasGroup.get();
   if (g == nullptr) {
+    autoGo = false;
+    return;
+  }
+  // Reduced motion: the fade is at its end at once.
+  if (Motion::reduced()) {
+    g->alpha = autoWhat ? autoFadeInValue : fadeOutValue;
     autoGo = false;
     return;
   }

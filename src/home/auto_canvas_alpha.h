@@ -1,6 +1,7 @@
 // The canvas fader of the loading overlays: "StartAlpha" with true fades a canvas group
 // in from fully hidden, with false out from fully shown, `autoSpeed` alpha units per
-// second of game time (so a fade stands still while the game is paused).
+// second of game time (so a fade stands still while the game is paused). With reduced
+// motion (Motion::reduced) a fade is at its end at once.
 #pragma once
 #include "platform/engine.h"
 #include "platform/ui/canvas.h"

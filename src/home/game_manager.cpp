@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "home/option_manager.h"
 #include "platform/render/shapes.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
@@ -50,6 +51,8 @@ constexpr Color kRing{0.96f, 0.96f, 0.98f, 0.9f};
 GameObject* EnsureGameManager() {
   if (GameManager* g = GameManager::instance) return g->gameObject();
   for (GameManager* g : FindObjectsOfType<GameManager>()) return g->gameObject();  // not started yet
+  // The run's first scene: the device's settings take effect before anything of it moves.
+  OptionManager::ApplyStoredSettings();
   GameObject* root = UI::NewCanvas("GameManager");
   root->GetComponent<Canvas>()->sortingOrder = kLoadingSortingOrder;
   root->AddComponent<GameManager>();

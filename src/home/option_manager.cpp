@@ -1,9 +1,11 @@
 #include "home/option_manager.h"
 
 #include "game/scene_control.h"
+#include "home/home_scene_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/files.h"
 #include "platform/ui/controls.h"
+#include "services/progress.h"
 
 namespace {
 // The link of the running platform; empty where neither phone system runs.
@@ -26,9 +28,28 @@ void Open(const std::string& url) {
 void OptionManager::Start() {
   SceneControl::SetUpSoundSwitch(toggleSound.get());
   OnBtnSndChanged();
+  if (Toggle* t = toggleVibration.get()) t->SetIsOnWithoutNotify(Progress::Get(Progress::Vibration));
+  if (Toggle* t = toggleReducedMotion.get()) t->SetIsOnWithoutNotify(Progress::Get(Progress::ReducedMotion));
 }
 
 void OptionManager::OnBtnSndChanged() { SceneControl::ApplySoundSwitch(toggleSound.get(), audioSourceSound.get()); }
+
+void OptionManager::OnVibrationChanged() {
+  if (const Toggle* t = toggleVibration.get()) Progress::Set(Progress::Vibration, t->isOn());
+}
+
+void OptionManager::OnReducedMotionChanged() {
+  if (const Toggle* t = toggleReducedMotion.get()) Progress::Set(Progress::ReducedMotion, t->isOn());
+  ApplyStoredSettings();
+}
+
+void OptionManager::ReplayTutorial() {
+  if (HomeSceneManager* home = HomeSceneManager::instance) home->SelectClassicMode(Progress::kFirstLevel);
+}
+
+void OptionManager::ApplyStoredSettings() { Motion::SetReduced(Progress::Get(Progress::ReducedMotion)); }
+
+bool OptionManager::VibrationShown() { return Handheld::canVibrate(); }
 
 void OptionManager::GetMoreGame() { Open(ForPlatform(pubUrlAndroid, pubUrlIos)); }
 void OptionManager::RateMeGame() { Open(ForPlatform(gameUrlAndroid, gameUrlIOs)); }

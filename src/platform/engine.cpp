@@ -627,6 +627,21 @@ int width() { return g_engine ? static_cast<int>(g_engine->backend().ScreenSize(
 int height() { return g_engine ? static_cast<int>(g_engine->backend().ScreenSize().y) : 0; }
 }  // namespace Screen
 
+namespace Handheld {
+bool canVibrate() { return g_engine != nullptr && g_engine->backend().canVibrate(); }
+void Vibrate(int milliseconds, float strength) {
+  if (g_engine == nullptr || milliseconds <= 0 || !g_engine->backend().canVibrate()) return;
+  g_engine->backend().Vibrate(milliseconds, std::clamp(strength, 0.0f, 1.0f));
+}
+}  // namespace Handheld
+
+namespace Motion {
+bool reduced() { return g_engine != nullptr && g_engine->reducedMotion; }
+void SetReduced(bool on) {
+  if (g_engine) g_engine->reducedMotion = on;
+}
+}  // namespace Motion
+
 namespace SceneManager {
 bool LoadScene(const std::string& name) { return g_engine && g_engine->LoadScene(name); }
 std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name) {

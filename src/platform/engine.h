@@ -83,6 +83,11 @@ class Backend {
   virtual void WaitForInput(double seconds) {}
   virtual Vec2 ScreenSize() const = 0;  // pixels
   virtual void OpenURL(const std::string& url) {}
+  // The device can vibrate: a phone's motor, a browser that vibrates, a rumble device.
+  virtual bool canVibrate() { return false; }
+  // Vibrates for `milliseconds` at `strength` (0 .. 1, where the device has strengths);
+  // nothing where it cannot.
+  virtual void Vibrate(int milliseconds, float strength) {}
 };
 
 // [SECTION] Scene -------------------------------------------------------------------
@@ -220,6 +225,8 @@ class Engine {
   long long frameCount = 0;
   int targetFrameRate = 60;
   float maximumDeltaTime = 1.0f / 3.0f;  // a long stall counts as this much game time
+  // The player asked for reduced motion (Motion::reduced).
+  bool reducedMotion = false;
 
   InputFrame input;
 
@@ -339,6 +346,22 @@ namespace Screen {
 int width();
 int height();
 }  // namespace Screen
+
+// The device's vibration, through the front end (none with no engine).
+namespace Handheld {
+bool canVibrate();
+// Nothing where the device cannot vibrate.
+void Vibrate(int milliseconds, float strength = 1.0f);
+}  // namespace Handheld
+
+// Reduced motion, the one switch every effect that moves or fades reads: with it on,
+// pulses and other endless loops rest at their start, entrances, springs and fades
+// jump to their end, and an elastic edge settles at once. Off with no engine; each run
+// (a new engine) starts with it off until the game applies the player's setting.
+namespace Motion {
+bool reduced();
+void SetReduced(bool on);
+}  // namespace Motion
 
 namespace SceneManager {
 bool LoadScene(const std::string& name);

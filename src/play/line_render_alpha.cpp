@@ -54,6 +54,13 @@ void LineRenderAlpha::HideLine() {
 
 void LineRenderAlpha::Update() {
   if (!_onAction) return;
+  // Reduced motion: the line stays steady in its colour until it is hidden.
+  if (Motion::reduced()) {
+    _alpha = _strAlpha;
+    _fadeIn = false;
+    SetLineColor(_defaultColor);
+    return;
+  }
   // The colour shows the alpha reached in the frame before; then the alpha moves.
   _currentColor = {_defaultColor.r, _defaultColor.g, _defaultColor.b, _alpha};
   SetLineColor(_currentColor);

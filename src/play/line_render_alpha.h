@@ -1,5 +1,6 @@
 // Colour of the hint line: steady in the hint colour after "ShowLine", pulsing (alpha
-// down to 0 and back up, in game time) after "StartAlpha", restored and hidden by
+// down to 0 and back up, in game time; steady under reduced motion, Motion::reduced)
+// after "StartAlpha", restored and hidden by
 // "HideLine". The board attaches it to its hint line when it loads the hint (the
 // scene sets LoadMaze::attachHintFader = LineRenderAlpha::AttachTo); the stage
 // controller gives it its hint colour before it shows the line.

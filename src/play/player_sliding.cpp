@@ -6,6 +6,7 @@
 #include "level/load_maze.h"
 #include "level/maze_popup.h"
 #include "platform/audio/audio_source.h"
+#include "play/haptics.h"
 #include "play/mark_line.h"
 #include "play/tutorial_manager.h"
 #include "services/progress.h"
@@ -218,4 +219,6 @@ void PlayerSliding::Update() {
     MoveContinue();
   }
   if (SamePosition(t.position(), _goalPos)) Goal();
+  // Come to rest: a tick, unless the stop cleared the level (the controller buzzes then).
+  if (!_onMove && _gameState != GameState::GameOver) Haptics::SlideStop();
 }

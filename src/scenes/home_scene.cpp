@@ -283,19 +283,33 @@ class FitOptionsPanel : public Behaviour<FitOptionsPanel> {
   bool saying_ = false;
 };
 
-// The options popup: the sound switch, the store links where they lead anywhere (a phone),
-// the cloud save buttons and the close button "Bn_Close_Option". Hidden.
+// The options popup: the sound switch, the vibration switch where the device can
+// vibrate, the reduced-motion switch, REPLAY TUTORIAL, the store links where they lead
+// anywhere (a phone), the cloud save buttons and the close button "Bn_Close_Option".
+// Hidden.
 GameObject* BuildOptionsPopup(GameObject* canvas, HomeSceneManager* hsm, const Buttons& buttons) {
   GameObject* layer = DimLayer(canvas, "LayerOption");
   const bool links = OptionManager::LinksAct();
+  const bool vibration = OptionManager::VibrationShown();
   // The rows by their centres' distance from the panel's top edge, 25 to 30 units apart
-  // where they meet: the title, the sound switch, the store links (on a phone), the cloud
-  // buttons (their row's centre is 45 under theirs; the result line comes 50 under it),
-  // and CLOSE, 30 under the buttons. A row left out leaves no band.
+  // where they meet: the title, the switches (sound, vibration where the device has it,
+  // reduced motion), REPLAY TUTORIAL, the store links (on a phone), the cloud buttons
+  // (their row's centre is 45 under theirs; the result line comes 50 under it), and
+  // CLOSE, 30 under the buttons. A row left out leaves no band.
+  constexpr float kSound = 100, kSwitch = 64, kButton = 90, kLinks = 96, kGap = 28;
   float down = 70;
+  float above = kSound;  // the height of the row above
+  const auto next = [&](float height) {
+    down += (above + height) * 0.5f + kGap;
+    above = height;
+    return down;
+  };
   const float titleAt = down;
   const float soundAt = down += 120;
-  const float linksAt = links ? (down += 120) : 0;
+  const float vibrationAt = vibration ? next(kSwitch) : 0;
+  const float motionAt = next(kSwitch);
+  const float tutorialAt = next(kButton);
+  const float linksAt = links ? next(kLinks) : 0;
   const float cloudAt = down += 165;
   const float height = cloudAt + 150;
   const auto top = [](Vec2 pos, Vec2 size) { return At({0.5f, 1}, {pos.x, -pos.y}, size); };
@@ -310,11 +324,29 @@ GameObject* BuildOptionsPopup(GameObject* canvas, HomeSceneManager* hsm, const B
 
   UI::NewText(p, "Title", top({0, titleAt}, {500, 80}), "OPTIONS",
               {.size = 52, .color = Palette::HudInk, .bold = true});
-  UI::NewText(p, "SoundCaption", top({-90, soundAt}, {300, 70}), "SOUND",
-              {.size = 38, .color = Palette::HudInk, .bold = true, .align = TextAlign::MiddleLeft});
-  Toggle* sound = SoundToggle(p, "Tg_Sound", top({170, soundAt}, {100, 100}));
+  // A setting's caption, left of its switch.
+  auto caption = [&](const std::string& name, const std::string& text, float at) {
+    UI::NewText(p, name, top({-90, at}, {360, 70}), text,
+                {.size = 34, .color = Palette::HudInk, .bold = true, .align = TextAlign::MiddleLeft});
+  };
+  caption("SoundCaption", "SOUND", soundAt);
+  Toggle* sound = SoundToggle(p, "Tg_Sound", top({170, soundAt}, {kSound, kSound}));
   options->toggleSound = sound;
   sound->onValueChanged.AddListener(options, [options](bool) { options->OnBtnSndChanged(); });
+  if (vibration) {
+    caption("VibrationCaption", "VIBRATION", vibrationAt);
+    Toggle* t = SwitchToggle(p, "Tg_Vibration", top({160, vibrationAt}, {120, kSwitch}),
+                             Progress::Get(Progress::Vibration));
+    options->toggleVibration = t;
+    t->onValueChanged.AddListener(options, [options](bool) { options->OnVibrationChanged(); });
+  }
+  caption("MotionCaption", "REDUCED MOTION", motionAt);
+  Toggle* motion = SwitchToggle(p, "Tg_ReducedMotion", top({160, motionAt}, {120, kSwitch}),
+                                Progress::Get(Progress::ReducedMotion));
+  options->toggleReducedMotion = motion;
+  motion->onValueChanged.AddListener(options, [options](bool) { options->OnReducedMotionChanged(); });
+  buttons.Make(p, "Bn_ReplayTutorial", top({0, tutorialAt}, {420, kButton}), "REPLAY TUTORIAL", Palette::Calm,
+               Call(options, &OptionManager::ReplayTutorial), 30);
   if (links) {
     ButtonRow(p, height * 0.5f - linksAt,
               {{"Bn_MoreGames", "MORE GAMES", Palette::Calm, Call(options, &OptionManager::GetMoreGame), 28},

@@ -94,6 +94,33 @@ Toggle* SoundToggle(GameObject* parent, const std::string& name, const Place& pl
   return t;
 }
 
+Toggle* SwitchToggle(GameObject* parent, const std::string& name, const Place& place, bool on) {
+  // The pill itself takes the presses; what lies on it only shows the state.
+  Image* face = UI::NewShape(parent, name, place,
+                             {.shape = ShapeKind::RoundedRect, .color = Color{0, 0, 0, 0}, .cornerRadius = 0.5f});
+  GameObject* o = face->gameObject();
+  Toggle* t = o->AddComponent<Toggle>();
+  t->targetGraphic = face;
+  const Vec2 s = place.size;
+  const float knob = s.y * 0.78f, inset = (s.y - knob) * 0.5f;
+  auto state = [&](const char* stateName, Color track, float knobX) {
+    GameObject* g = UI::NewRect(o, stateName, Fill());
+    UI::NewShape(g, "Track", Fill(),
+                 {.shape = ShapeKind::RoundedRect, .color = track, .cornerRadius = 0.5f, .catchesPresses = false});
+    UI::NewShape(g, "Knob",
+                 At({knobX, 0.5f}, {knobX < 0.5f ? inset + knob * 0.5f : -inset - knob * 0.5f, 0}, {knob, knob}),
+                 {.shape = ShapeKind::Circle, .color = Color::White(), .catchesPresses = false});
+    return g;
+  };
+  t->graphic = state("On", Palette::Gold, 1);
+  GameObject* off = state("Off", Palette::Quiet, 0);
+  o->AddComponent<ToggleOffMark>()->offMark = off;
+  t->SetIsOnWithoutNotify(on);
+  t->graphic->SetActive(on);
+  off->SetActive(!on);
+  return t;
+}
+
 Button* ButtonNamed(GameObject* root, const std::string& name) {
   Button* found = nullptr;
   if (root != nullptr)

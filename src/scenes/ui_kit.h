@@ -57,6 +57,10 @@ Button* PauseButton(GameObject* parent, const std::string& name, const Place& pl
 // The sound switch, the same in every scene: a round face with a speaker that sends out
 // two waves while sound is on and is struck through while it is off.
 Toggle* SoundToggle(GameObject* parent, const std::string& name, const Place& place);
+// An on/off switch of a settings row: a pill with a knob, gold with the knob at the
+// right while on, grey with it at the left while off; it changes at once. Drawn as `on`
+// until its owner sets it.
+Toggle* SwitchToggle(GameObject* parent, const std::string& name, const Place& place, bool on);
 // A pop-in for something that appears (stars, banners): scale from small to full.
 void PopIn(GameObject* o, float seconds = 0.3f);
 // The button on the first object named `name` in `root`'s subtree, hidden ones too; null

@@ -152,12 +152,15 @@ TEST_F(HomeFrames, TextsFitTheirBoxesAtTheLargestFigures) {
   }
 }
 
-// The options popup closes up under the rows it shows: on a desktop (no store links) and
-// on a phone (with them), CLOSE sits one row gap under the cloud buttons, and the frame
-// between them is plain panel; once a save or load reports, the panel grows downwards to
-// give the result line its room, and CLOSE goes under it.
+// The options popup closes up under the rows it shows: on a desktop (no store links, no
+// vibration) and on a phone (with both), at the shapes of a plain phone, a tall one and a
+// short wide one and a landscape window, each row sits 20 to 35 units under the one above,
+// CLOSE one row gap under the cloud buttons, and the frame between them is plain panel;
+// once a save or load reports, the panel grows downwards to give the result line its
+// room, and CLOSE goes under it. It lies whole on the screen, and its every text fits.
 TEST_F(HomeFrames, TheOptionsPanelClosesUpUnderItsLastShownRow) {
   const RuntimePlatform platformBefore = Files::platform();
+  const std::vector<TextFace> faces = TextFaces();
   struct Box {
     float left, bottom, right, top;  // pixels, origin bottom-left
   };
@@ -173,20 +176,25 @@ TEST_F(HomeFrames, TheOptionsPanelClosesUpUnderItsLastShownRow) {
     return boxOf(FindObjectByName(name));
   };
   for (const RuntimePlatform platform : {RuntimePlatform::Desktop, RuntimePlatform::Android}) {
-    for (const auto [w, h] : {std::pair{540, 960}, {1080, 2340}}) {
+    for (const auto [w, h] : {std::pair{720, 1280}, {1080, 2340}, {768, 1024}, {1280, 720}}) {
       const bool phone = platform != RuntimePlatform::Desktop;
       SCOPED_TRACE(std::string(phone ? "phone " : "desktop ") + std::to_string(w) + "x" + std::to_string(h));
       Files::SetPlatform(platform);
+      backend().SetVibrates(phone);
       backend().SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
       ASSERT_TRUE(engine->LoadSceneNow("HomeScene"));
       engine->RunFrames(40);
       Script("1 tap Bn_Option\n", 30);
       ASSERT_NE(FindObjectByName("LayerOption"), nullptr);
       EXPECT_EQ(FindObjectByName("Bn_RateGame") != nullptr, phone);
+      EXPECT_EQ(FindObjectByName("Tg_Vibration") != nullptr, phone);
       const Box close = box("Bn_Close_Option"), panel = box("Panel");
       const float unit = (close.top - close.bottom) / 90;  // pixels per layout unit
       // The rows from the top, each 20 to 35 units under the one above.
       std::vector<const char*> rows = {"Tg_Sound"};
+      if (phone) rows.push_back("Tg_Vibration");
+      rows.push_back("Tg_ReducedMotion");
+      rows.push_back("Bn_ReplayTutorial");
       if (phone) rows.push_back("Bn_RateGame");
       rows.push_back(CloudSaveButtons::kSaveButton);
       rows.push_back("Bn_Close_Option");
@@ -195,12 +203,24 @@ TEST_F(HomeFrames, TheOptionsPanelClosesUpUnderItsLastShownRow) {
         EXPECT_GE(gap, 20) << rows[i];
         EXPECT_LE(gap, 35) << rows[i];
       }
+      // Each switch's caption stands on its left, in its row.
+      for (const auto& [caption, control] : {std::pair{"SoundCaption", "Tg_Sound"},
+                                             {"MotionCaption", "Tg_ReducedMotion"},
+                                             {"VibrationCaption", "Tg_Vibration"}}) {
+        if (FindObjectByName(control) == nullptr) continue;
+        const Box c = box(caption), t = box(control);
+        EXPECT_LT(c.right, t.left) << caption;
+        EXPECT_NEAR((c.top + c.bottom) / 2, (t.top + t.bottom) / 2, 0.5f) << caption;
+      }
       EXPECT_NEAR((close.bottom - panel.bottom) / unit, 30, 1);
 
       // The pixels between the cloud buttons and CLOSE are the panel's, all the way.
       OffscreenRenderer off(w, h);
       ASSERT_TRUE(off.ok()) << off.error();
-      Render(off, std::string("options_") + (phone ? "phone_" : "desktop_") + std::to_string(w));
+      Render(off,
+             std::string("options_") + (phone ? "phone_" : "desktop_") + std::to_string(w) + "x" + std::to_string(h));
+      // Every text of the rows (the result line, wrapped to the panel, comes below).
+      for (const TextFace& face : faces) ExpectTextsFit(off.lastList(), "options", face);
       const Box save = box(CloudSaveButtons::kSaveButton);
       const int x = static_cast<int>((panel.left + panel.right) / 2);
       const RGBA8 face = off.Pixel(x, h - 1 - static_cast<int>(save.bottom - 5 * unit));
@@ -218,6 +238,10 @@ TEST_F(HomeFrames, TheOptionsPanelClosesUpUnderItsLastShownRow) {
       EXPECT_GE(box(CloudSaveButtons::kSaveButton).bottom, line.top);
       EXPECT_NEAR((line.bottom - moved.top) / unit, 30, 1);
       EXPECT_NEAR((moved.bottom - grown.bottom) / unit, 30, 1);
+      EXPECT_TRUE(grown.left >= 0 && grown.bottom >= 0 && grown.right <= w && grown.top <= h)
+          << "the panel " << grown.left << "," << grown.bottom << " .. " << grown.right << "," << grown.top;
+      Render(off, std::string("options_result_") + (phone ? "phone_" : "desktop_") + std::to_string(w) + "x" +
+                      std::to_string(h));
     }
   }
   Files::SetPlatform(platformBefore);

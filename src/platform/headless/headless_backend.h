@@ -4,8 +4,9 @@
 //
 // Checklist of what it provides: fixed frame delta (1/60 s unless set), screen size,
 // scripted touches (several fingers, every phase), mouse and its wheel, back key, typed text, focus
-// gained and lost, background and foreground, quit, and a hook called at Present (the
-// offscreen renderer plugs in there).
+// gained and lost, background and foreground, quit, a hook called at Present (the
+// offscreen renderer plugs in there), and a vibration motor when asked for, which records
+// what it is asked to do.
 #pragma once
 #include <functional>
 #include <map>
@@ -24,6 +25,13 @@ class HeadlessBackend : public Backend {
   void WaitForNextFrame(int) override { realTime_ += frameTime_; }
   Vec2 ScreenSize() const override { return screen_; }
   void OpenURL(const std::string& url) override { openedUrls.push_back(url); }
+  // A device without vibration unless told otherwise (SetVibrates); with it, every
+  // vibration asked for is recorded.
+  bool canVibrate() override { return vibrates_; }
+  void Vibrate(int milliseconds, float strength) override {
+    if (vibrates_) vibrations.push_back({milliseconds, strength});
+  }
+  void SetVibrates(bool on) { vibrates_ = on; }
 
   void SetFrameTime(double seconds) { frameTime_ = seconds; }
   void SetScreenSize(Vec2 pixels) { screen_ = pixels; }
@@ -54,6 +62,11 @@ class HeadlessBackend : public Backend {
   // Called from Present, e.g. to render the frame offscreen.
   std::function<void(Engine&)> onPresent;
   std::vector<std::string> openedUrls;
+  struct Vibration {
+    int milliseconds;
+    float strength;
+  };
+  std::vector<Vibration> vibrations;
 
  private:
   struct Frame {
@@ -69,6 +82,7 @@ class HeadlessBackend : public Backend {
   };
   Vec2 screen_;
   double frameTime_;
+  bool vibrates_ = false;
   double realTime_ = 0;
   std::map<long long, Frame> script_;
   std::map<int, Vec2> lastTouch_;

@@ -12,6 +12,9 @@
 #include <dlfcn.h>
 #include <link.h>
 #endif
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+#endif
 
 namespace {
 // Under AddressSanitizer: keeps every library loaded now in memory until the program
@@ -80,6 +83,10 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const WindowOptions& 
 
 SdlWindowBackend::~SdlWindowBackend() {
   KeepLibrariesForTheLeakCheck();
+#if !defined(__EMSCRIPTEN__)
+  if (haptic_ != nullptr) SDL_HapticClose(haptic_);
+  if (vibrator_ >= 0) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
+#endif
   audio_.reset();
   painter_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -197,6 +204,47 @@ void SdlWindowBackend::WaitForNextFrame(int targetFrameRate) {
 void SdlWindowBackend::OpenURL(const std::string& url) {
   Debug::Log("open link: " + url);
   if (SDL_OpenURL(url.c_str()) != 0) Debug::LogWarning(std::string("open link failed: ") + SDL_GetError());
+}
+
+// Looked for when first asked (the options ask when the home scene is built), not at
+// the start, which the first frame waits for.
+bool SdlWindowBackend::canVibrate() {
+  if (vibrator_ >= 0) return vibrator_ == 1;
+  vibrator_ = 0;
+#if defined(__EMSCRIPTEN__)
+  // A browser that vibrates on a touch screen: a desktop browser offers the call too,
+  // with no motor behind it.
+  vibrator_ = EM_ASM_INT({ return (typeof navigator.vibrate == 'function' && navigator.maxTouchPoints > 0) ? 1 : 0; });
+#else
+  // A phone's motor (SDL makes it a haptic device) or a rumble device: a pad, a wheel.
+  if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) {
+    Debug::Log(std::string("vibration: none (") + SDL_GetError() + ")");
+    vibrator_ = -2;  // nothing to quit at the end
+    return false;
+  }
+  for (int i = 0; i < SDL_NumHaptics() && haptic_ == nullptr; ++i) {
+    SDL_Haptic* h = SDL_HapticOpen(i);
+    if (h != nullptr && SDL_HapticRumbleSupported(h) == SDL_TRUE && SDL_HapticRumbleInit(h) == 0) {
+      haptic_ = h;
+      Debug::Log(std::string("vibration: ") + (SDL_HapticName(i) != nullptr ? SDL_HapticName(i) : "a rumble device"));
+    } else if (h != nullptr) {
+      SDL_HapticClose(h);
+    }
+  }
+  vibrator_ = haptic_ != nullptr ? 1 : 0;
+#endif
+  return vibrator_ == 1;
+}
+
+void SdlWindowBackend::Vibrate(int milliseconds, float strength) {
+  if (!canVibrate()) return;
+#if defined(__EMSCRIPTEN__)
+  (void)strength;
+  EM_ASM({ navigator.vibrate($0); }, milliseconds);
+#else
+  if (SDL_HapticRumblePlay(haptic_, strength, static_cast<Uint32>(milliseconds)) != 0)
+    Debug::LogWarning(std::string("vibration failed: ") + SDL_GetError());
+#endif
 }
 
 bool SdlWindowBackend::SaveScreenshot(const std::string& path, std::string& error) {

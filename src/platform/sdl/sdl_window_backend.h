@@ -11,7 +11,7 @@
 // WaitForNextFrame (vsync where present, else SDL_Delay to the frame's deadline; never
 // a busy loop), WaitForInput (on a still screen with nothing waiting on a frame:
 // SDL_WaitEventTimeout until an event or the next timer), ScreenSize (drawable pixels), OpenURL (SDL_OpenURL),
-// screenshots.
+// vibration (navigator.vibrate in the browser, SDL haptics rumble elsewhere), screenshots.
 #pragma once
 #include <SDL.h>
 
@@ -50,6 +50,10 @@ class SdlWindowBackend : public Backend {
   void WaitForInput(double seconds) override;
   Vec2 ScreenSize() const override { return drawable_; }
   void OpenURL(const std::string& url) override;
+  // The browser's navigator.vibrate on a touch screen; elsewhere the first SDL haptic
+  // device that rumbles (a phone's motor, a pad). A desktop without one has none.
+  bool canVibrate() override;
+  void Vibrate(int milliseconds, float strength) override;
 
   // Draws the current state once more and writes it as PNG (the last frame).
   bool SaveScreenshot(const std::string& path, std::string& error);
@@ -73,6 +77,8 @@ class SdlWindowBackend : public Backend {
   bool textInput_ = false;
   bool painted_ = true;  // the last frame was painted
   bool sleepWhenIdle_ = true;
+  int vibrator_ = -1;  // -1 not looked for yet, 0 none, 1 found; -2 no haptics at all
+  SDL_Haptic* haptic_ = nullptr;
   Uint64 start_ = 0, lastPoll_ = 0, deadline_ = 0;
   double freq_ = 1;
   double frameDelta_ = 1.0 / 60.0;

@@ -228,7 +228,11 @@ void ScrollRect::LateUpdate() {
   if (!dragging_ && (offsetView != Vec2{0, 0} || velocity_ != Vec2{0, 0})) {
     Vec2 position = c->anchoredPosition;
     for (int a = 0; a < 2; ++a) {
-      if (movementType == MovementType::Elastic && Axis(offsetView, a) != 0) {
+      if (movementType == MovementType::Elastic && Axis(offsetView, a) != 0 && Motion::reduced()) {
+        // Reduced motion: no spring back from past an edge, the edge at once.
+        Axis(position, a) += Axis(offset, a);
+        Axis(velocity_, a) = 0;
+      } else if (movementType == MovementType::Elastic && Axis(offsetView, a) != 0) {
         float speed = Axis(velocity_, a);
         Axis(position, a) = SmoothDamp(Axis(c->anchoredPosition, a), Axis(c->anchoredPosition, a) + Axis(offset, a),
                                        speed, elasticity, dt);

@@ -25,7 +25,7 @@ class ScrollRect : public Behaviour<ScrollRect, UIBehaviour> {
   bool horizontal = true;
   bool vertical = true;
   MovementType movementType = MovementType::Elastic;
-  float elasticity = 0.1f;  // seconds to settle back from past an edge
+  float elasticity = 0.1f;  // seconds to settle back from past an edge (at once with Motion::reduced)
   bool inertia = true;
   float decelerationRate = 0.135f;  // velocity kept after one second
   float scrollSensitivity = 60.0f;  // units per wheel step

@@ -114,8 +114,21 @@ void Tween::Start() {
   }
 }
 
+bool Tween::Idle() const { return !playing_ || (loops < 0 && Motion::reduced()); }
+
 void Tween::Update() {
   if (!playing_) return;
+  if (Motion::reduced()) {
+    // No motion: an endless loop (a pulse, a spin) rests at its start while the setting
+    // holds, and plays again from there once it is off; any other tween is at its end.
+    if (loops < 0) {
+      elapsed_ = 0;
+      Apply();
+    } else {
+      DOComplete();
+    }
+    return;
+  }
   elapsed_ += unscaled ? Time::unscaledDeltaTime() : Time::deltaTime();
   const bool done = loops >= 0 && elapsed_ >= delay + duration * static_cast<float>(loops);
   if (done) elapsed_ = delay + duration * static_cast<float>(loops);

@@ -11,6 +11,9 @@
 // else a ShapeRenderer's colour alpha (from.x → to.x); Rotate → Transform localAngle
 // (from.x → to.x degrees).
 //
+// Reduced motion (Motion::reduced): a playing tween with an end is at its end at once,
+// in the frame it would have moved; an endless one rests at its start meanwhile.
+//
 // Control, per tween or for every tween of an object (by-name messages "DORewind",
 // "DOPlayForward", "DOPause", "DORestart", "DOPlay" reach them all):
 //   DORewind()       back to the start (before the delay), paused
@@ -59,7 +62,7 @@ class Tween : public Behaviour<Tween> {
 
   void Start() override;
   void Update() override;
-  bool Idle() const override { return !playing_; }
+  bool Idle() const override;
   const MessageTable* Messages() const override;
 
   // The eased progress at `seconds` after the start (tests).
