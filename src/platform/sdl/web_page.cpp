@@ -122,4 +122,6 @@ EMSCRIPTEN_KEEPALIVE int mazegame_away() {
   const Engine* engine = Engine::current();
   return engine != nullptr && engine->away() ? 1 : 0;
 }
+// Whether the game found the browser able to vibrate (the options then show the switch).
+EMSCRIPTEN_KEEPALIVE int mazegame_can_vibrate() { return Handheld::canVibrate() ? 1 : 0; }
 }
