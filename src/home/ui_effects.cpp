@@ -67,6 +67,11 @@ void Shake::Stop() {
 
 void Shake::Update() {
   if (!shaking_) return;
+  // Reduced motion: no swing; the press is answered by its sound alone.
+  if (Motion::reduced()) {
+    Stop();
+    return;
+  }
   elapsed_ += Time::deltaTime();
   RectTransform* rt = gameObject()->GetComponent<RectTransform>();
   if (rt == nullptr || elapsed_ >= seconds || seconds <= 0) {

@@ -54,7 +54,8 @@ void ReplayTweens(GameObject* obj);
 // A short sideways shake of its UI object, a "no" to a press: Play() swings the object's
 // anchored x round where it rests, `amplitude` units at first and dying away, `swings`
 // times over `seconds` of game time, and leaves it exactly where it rested. A Play()
-// while shaking starts over from the rest place; Stop() puts it back at once.
+// while shaking starts over from the rest place; Stop() puts it back at once. With
+// reduced motion (Motion::reduced) it stays where it rests.
 class Shake : public Behaviour<Shake> {
  public:
   float amplitude = 12;  // reference units

@@ -1,6 +1,6 @@
 // Reduced motion, one switch over every effect that moves or fades: the tweens (pulses,
 // spins, pop-ins, fades, entrances replayed at each showing), the canvas fader, the hint
-// line's pulse and the scroll view's elastic edge. Each is run twice on the headless
+// line's pulse, a locked level's shake and the scroll view's elastic edge. Each is run twice on the headless
 // engine, with the switch off (it moves as it always did) and on (at rest or at its end
 // from its first frame).
 #include <gtest/gtest.h>
@@ -132,6 +132,16 @@ const Effect kEffects[] = {
        return [line] { return line->startColor.a; };
      },
      0.9f, 6},
+    {"a locked level's shake stays where it rests",
+     [](ReducedMotionTest&) {
+       GameObject* canvas = UI::NewCanvas("Canvas");
+       GameObject* o = UI::NewRect(canvas, "Bn_Maze_7", UI::Centre({40, 0}, {104, 112}));
+       Shake* shake = o->AddComponent<Shake>();
+       RectTransform* rt = o->GetComponent<RectTransform>();
+       shake->Play();
+       return [rt] { return rt->anchoredPosition.x; };
+     },
+     40.0f, 4},
     {"a list pulled past its head is back at its edge at once",
      [](ReducedMotionTest& t) {
        GameObject* canvas = UI::NewCanvas("Canvas");
