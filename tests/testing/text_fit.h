@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/render/draw_list.h"
+#include "platform/render/line_fit.h"
 #include "platform/sdl/sdl_fonts.h"
 
 struct TextFace {
@@ -49,16 +50,33 @@ inline std::vector<TextFace> TextFaces() {
   return faces;
 }
 
+// What a text fitted to one line (TextItem::fit) becomes in `face`, as the painter draws it.
+inline FittedLine FittedIn(const TextItem& t, const TextFace& face) {
+  const int size = std::clamp(static_cast<int>(std::lround(t.pixelSize)), 1, 512);
+  return FitLine(t.text, size, std::floor(t.rect.w), t.fit, [&face, bold = t.bold](const std::string& s, int px) {
+    TTF_Font* font = face.font(px, bold);
+    int w = 0, h = 0;
+    if (font != nullptr) TTF_SizeUTF8(font, s.c_str(), &w, &h);
+    return static_cast<float>(w);
+  });
+}
+
 // Every text drawn in a frame fits its box in `face`: each of its lines is no wider than
 // the box, and its lines are no taller together than the box (nothing cut, nothing
 // wrapped that was laid out as one line); and a text drawn unclipped lies across the
-// screen, not past its sides. Returns the texts it measured.
+// screen, not past its sides. A text fitted to one line is measured as fitted. Returns
+// the texts it measured.
 inline std::vector<std::string> ExpectTextsFit(const DrawList& list, const std::string& where, const TextFace& face) {
   std::vector<std::string> seen;
   for (const DrawCmd& cmd : list.cmds) {
     if (cmd.kind != DrawCmd::Kind::Text || cmd.text < 0) continue;
-    const TextItem& t = list.texts[static_cast<size_t>(cmd.text)];
+    TextItem t = list.texts[static_cast<size_t>(cmd.text)];
     if (t.text.empty()) continue;
+    if (t.fit.minPixelSize > 0) {
+      const FittedLine line = FittedIn(t, face);
+      t.text = line.text;
+      t.pixelSize = static_cast<float>(line.pixelSize);
+    }
     TTF_Font* font = face.font(std::clamp(static_cast<int>(std::lround(t.pixelSize)), 1, 512), t.bold);
     EXPECT_NE(font, nullptr) << face.name;
     if (font == nullptr) return seen;

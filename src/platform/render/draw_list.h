@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/render/line_fit.h"
 
 struct RGBA8 {
   uint8_t r = 255, g = 255, b = 255, a = 255;
@@ -61,6 +62,8 @@ struct TextItem {
   TextAlign align = TextAlign::MiddleCenter;
   bool wrap = true;  // break lines at the box width (else one line per '\n')
   bool bold = false;
+  // fit.minPixelSize above 0: one line fitted to the box's width (FitLine), not wrapped.
+  LineFit fit;
   bool operator==(const TextItem&) const = default;
 };
 

@@ -146,6 +146,13 @@ bool FontLibrary::HasGlyph(unsigned codePoint) {
   return f != nullptr && ttf_.GlyphIsProvided32(f, codePoint) != 0;
 }
 
+int FontLibrary::Width(const std::string& text, int pixelSize, bool bold) {
+  TTF_Font* f = Font(pixelSize, bold);
+  int w = 0, h = 0;
+  if (f == nullptr || ttf_.SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
+  return w;
+}
+
 SDL_Surface* FontLibrary::Render(const std::string& text, int pixelSize, bool bold, int wrapWidth, int align) {
   TTF_Font* f = Font(pixelSize, bold);
   if (f == nullptr) return nullptr;

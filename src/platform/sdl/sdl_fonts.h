@@ -24,6 +24,8 @@ class FontLibrary {
   // `text` drawn white on transparent, lines broken at `wrapWidth` pixels (0: only at
   // line breaks) and aligned left, centred or right (`align` 0, 1, 2); null without a font.
   SDL_Surface* Render(const std::string& text, int pixelSize, bool bold, int wrapWidth, int align);
+  // The width in pixels of `text` on one line; 0 without a font.
+  int Width(const std::string& text, int pixelSize, bool bold);
   // The SDL_ttf functions in use (all null when the library could not be loaded).
   const TtfApi& ttf() const { return ttf_; }
 

@@ -150,15 +150,25 @@ const SdlPainter::CachedText* SdlPainter::TextTexture(const TextItem& t) {
   const int size = std::clamp(static_cast<int>(std::lround(t.pixelSize)), 1, 512);
   const int wrapWidth = t.wrap ? std::max(1, static_cast<int>(std::floor(t.rect.w))) : 0;
   const int h = HorizontalPart(t.align);
+  const bool fitted = t.fit.minPixelSize > 0;
   std::string key = t.text;
   key += '\x1f';
   key += std::to_string(size) + "/" + std::to_string(wrapWidth) + "/" + std::to_string(h) + (t.bold ? "b" : "r");
+  if (fitted)  // the box's width and the fit decide what is drawn
+    key += "/" + std::to_string(static_cast<int>(std::floor(t.rect.w))) + "/" + std::to_string(t.fit.minPixelSize) +
+           "/" + std::to_string(t.fit.keepEnd) + (t.fit.cutStart ? "s" : "e");
   auto it = cache_.find(key);
   if (it != cache_.end()) {
     it->second.lastUsed = frame_;
     return &it->second;
   }
-  SDL_Surface* s = FontLibrary::Get().Render(t.text, size, t.bold, wrapWidth, h);
+  FontLibrary& fonts = FontLibrary::Get();
+  FittedLine line{t.text, size, false};
+  if (fitted)
+    line = FitLine(t.text, size, std::floor(t.rect.w), t.fit, [&fonts, bold = t.bold](const std::string& s, int px) {
+      return static_cast<float>(fonts.Width(s, px, bold));
+    });
+  SDL_Surface* s = fonts.Render(line.text, line.pixelSize, t.bold, fitted ? 0 : wrapWidth, h);
   if (s == nullptr) return nullptr;
   SDL_Texture* tex = SDL_CreateTextureFromSurface(r_, s);
   const int w = s->w, hgt = s->h;

@@ -262,6 +262,7 @@ void InputField::Refresh() {
       shown = text_;
     }
     tc->text = shown + (caret ? "|" : "");
+    tc->fitCutStart = focused_.on;  // while typing, the end being typed stays in view
   }
   if (GameObject* ph = placeholder.get()) ph->SetActive(text_.empty() && !focused_.on);
 }

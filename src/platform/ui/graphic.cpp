@@ -1,6 +1,7 @@
 #include "platform/ui/graphic.h"
 
 #include <algorithm>
+#include <cmath>
 
 void Image::Populate(DrawList& out, const UiDrawContext& ctx) const {
   const Color c = drawColor(ctx.alpha);
@@ -46,5 +47,11 @@ void Text::Populate(DrawList& out, const UiDrawContext& ctx) const {
   t.wrap = wrap;
   t.bold = bold;
   if (t.pixelSize < 1.0f) return;
+  if (fitMinSize > 0) {
+    t.wrap = false;
+    t.fit.minPixelSize = std::max(1, static_cast<int>(std::lround(fitMinSize * ctx.toPixels.ScaleY())));
+    t.fit.keepEnd = fitKeepEnd;
+    t.fit.cutStart = fitCutStart;
+  }
   out.AddText(std::move(t), this);
 }

@@ -57,6 +57,13 @@ class Text : public Behaviour<Text, Graphic> {
   TextAlign alignment = TextAlign::MiddleCenter;
   bool wrap = true;
   bool bold = false;
+  // For a text that holds what a player typed (a name): above 0 it stays on one line in
+  // the box's width, its size shrinking as far as this (reference units) and, when that
+  // is still too wide, cut with "…", keeping `fitKeepEnd` code points of its end whole
+  // (a " (you)"), or cut at its start instead when `fitCutStart` (a field being typed in).
+  float fitMinSize = 0;
+  int fitKeepEnd = 0;
+  bool fitCutStart = false;
 
   void Populate(DrawList& out, const UiDrawContext& ctx) const override;
 };

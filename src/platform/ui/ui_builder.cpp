@@ -65,6 +65,7 @@ Text* NewText(GameObject* parent, const std::string& name, const Place& place, c
   t->bold = style.bold;
   t->alignment = style.align;
   t->wrap = style.wrap;
+  t->fitMinSize = style.minSize;
   t->raycastTarget = false;
   return t;
 }
@@ -165,8 +166,12 @@ InputField* NewInputField(GameObject* parent, const std::string& name, const Pla
   auto* field = o->AddComponent<InputField>();
   Text* ph = NewText(o, "Placeholder", Fill(16, 0, 16, 0), placeholder,
                      {.size = size.y * 0.45f, .color = {0.55f, 0.55f, 0.6f, 1}, .align = TextAlign::MiddleLeft});
+  // What is typed stays on the field's one line: smaller as it grows, then cut.
   Text* text = NewText(o, "Text", Fill(16, 0, 16, 0), "",
-                       {.size = size.y * 0.5f, .color = {0.1f, 0.1f, 0.12f, 1}, .align = TextAlign::MiddleLeft});
+                       {.size = size.y * 0.5f,
+                        .color = {0.1f, 0.1f, 0.12f, 1},
+                        .align = TextAlign::MiddleLeft,
+                        .minSize = size.y * 0.3f});
   field->textComponent = text;
   field->placeholder = ph->gameObject();
   return field;

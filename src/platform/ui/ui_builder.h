@@ -57,6 +57,7 @@ struct TextStyle {
   bool bold = false;                          // the bold face
   TextAlign align = TextAlign::MiddleCenter;  // where the lines sit in the rectangle
   bool wrap = true;                           // long lines break at spaces
+  float minSize = 0;  // above 0: one line, shrinking as far as this, then cut with "…" (names)
 };
 
 // How a shape looks, on the UI (NewShape) or in the world (NewWorldShape):

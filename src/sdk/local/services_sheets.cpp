@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "platform/ui/ui_builder.h"
 
@@ -22,6 +23,10 @@ constexpr Color kError{0.78f, 0.16f, 0.14f, 1};
 constexpr Color kFieldFace{0.9f, 0.92f, 0.96f, 1};
 // A leaderboard row's inner padding at its two ends, in reference units.
 constexpr float kRowPadding = 20;
+// A leaderboard row's name column and the least size its names shrink to.
+constexpr float kNameWidth = 360;
+constexpr float kNameMinSize = 20;
+constexpr std::string_view kYou = " (you)";  // after the player's own name (ASCII)
 // The sign-in card's corners, in reference units.
 constexpr float kCardCorner = 37.2f;
 }  // namespace
@@ -163,8 +168,16 @@ void FillLeaderboards(GameObject* list, const std::vector<Board>& boards) {
       const float rankW = 80, scoreW = 120;
       UI::NewText(row, "Rank", UI::Centre({-rowW / 2 + kRowPadding + rankW / 2, 0}, {rankW, 40}),
                   std::to_string(r.rank), {.size = 28, .color = UI::Palette::HouseInk, .bold = r.own});
-      UI::NewText(row, "Name", UI::Centre({-20, 0}, {360, 40}), r.own ? r.name + " (you)" : r.name,
-                  {.size = 28, .color = UI::Palette::HouseInk, .bold = r.own, .align = TextAlign::MiddleLeft});
+      // A name of up to 24 wide letters stays on the row's one line: smaller, then cut
+      // short, the player's own " (you)" kept.
+      Text* name = UI::NewText(row, "Name", UI::Centre({-20, 0}, {kNameWidth, 40}),
+                               r.own ? r.name + std::string(kYou) : r.name,
+                               {.size = 28,
+                                .color = UI::Palette::HouseInk,
+                                .bold = r.own,
+                                .align = TextAlign::MiddleLeft,
+                                .minSize = kNameMinSize});
+      if (r.own) name->fitKeepEnd = static_cast<int>(kYou.size());
       UI::NewText(row, "Score", UI::Centre({rowW / 2 - kRowPadding - scoreW / 2, 0}, {scoreW, 40}), r.score,
                   {.size = 28, .color = UI::Palette::HouseInk, .bold = r.own, .align = TextAlign::MiddleRight});
       y -= rowH;

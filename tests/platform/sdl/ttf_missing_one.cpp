@@ -11,4 +11,5 @@ void TTF_SetFontSize() {}
 void TTF_SetFontStyle() {}
 void TTF_GlyphIsProvided32() {}
 void TTF_SetFontWrappedAlign() {}
+void TTF_SizeUTF8() {}
 }
