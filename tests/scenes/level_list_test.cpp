@@ -1,7 +1,8 @@
 // Finding one's way in the level lists, played through the real home scene headless: a
 // locked level answers a press with a shake and a sound, the scroll position bar follows
 // the list, and the button back to the current level shows while that level is out of
-// view and brings it back.
+// view and brings it back; under reduced motion the current level rests and a locked one
+// stays still.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -273,6 +274,51 @@ TEST_F(LevelListTest, WithEveryLevelClearedThereIsNoCurrentLevelToGoBackTo) {
     const float before = ContentY(m.mode);
     home()->ScrollToCurrentLevel(m.mode);
     EXPECT_EQ(ContentY(m.mode), before);
+  }
+}
+
+// [SECTION] Reduced motion
+
+// With reduced motion, in the real lists: the current level's button rests at its size
+// instead of pulsing, and a press on a locked level is answered by its sound alone, the
+// button never leaving its place. Turned off again, the pulse comes back at once.
+TEST_F(LevelListTest, UnderReducedMotionTheCurrentLevelRestsAndALockedOneStaysStill) {
+  for (const ModeCase& m : kModes) {
+    SCOPED_TRACE(m.name);
+    Cleared(m.mode, 2);  // level 3 is the current one, 5 is locked
+    // The player's setting, as the options switch puts it in effect (a run's first scene
+    // puts the stored one in effect).
+    Progress::Set(Progress::ReducedMotion, true);
+    Motion::SetReduced(true);
+    OpenList(m);
+    ASSERT_TRUE(Motion::reduced());
+    Transform& current = Slot(3)->gameObject()->transform();
+    RectTransform* locked = Slot(5)->gameObject()->GetComponent<RectTransform>();
+    const float rest = locked->anchoredPosition.x;
+    AudioCapture audio;
+    TapObject(locked->gameObject());
+    EXPECT_EQ(audio.Count("locked"), 1);
+    for (int f = 0; f < 40; ++f) {
+      engine->RunFrames(1);
+      ASSERT_EQ(current.localScale.x, 1.0f) << "frame " << f;
+      ASSERT_EQ(locked->anchoredPosition.x, rest) << "frame " << f;
+    }
+
+    Progress::Set(Progress::ReducedMotion, false);
+    Motion::SetReduced(false);  // as the options switch does
+    float largest = 1;
+    for (int f = 0; f < 40; ++f) {
+      engine->RunFrames(1);
+      largest = std::max(largest, current.localScale.x);
+    }
+    EXPECT_GT(largest, 1.05f);
+    TapObject(locked->gameObject());
+    float furthest = 0;
+    for (int f = 0; f < 20; ++f) {
+      engine->RunFrames(1);
+      furthest = std::max(furthest, std::fabs(locked->anchoredPosition.x - rest));
+    }
+    EXPECT_GT(furthest, 4);
   }
 }
 
