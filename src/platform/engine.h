@@ -38,8 +38,9 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
-// Letter keys are named by the letter they type on the player's keyboard layout.
-enum class Key { Escape, Back, Return, Backspace, Delete, Left, Right, Up, Down, Tab, W, A, S, D, Z, Count };
+// Letter keys are named by the letter they type on the player's keyboard layout. Ctrl is
+// either Control key (held with the wheel it zooms a big board).
+enum class Key { Escape, Back, Return, Backspace, Delete, Left, Right, Up, Down, Tab, W, A, S, D, Z, Ctrl, Count };
 
 // What the backend reports for one frame.
 struct InputFrame {

@@ -1,6 +1,7 @@
 #include "play/slide_control.h"
 
 #include <cmath>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -25,36 +26,59 @@ void SlideControl::Keys() {
 }
 
 void SlideControl::Swipe() {
-  TouchPhase phase;
-  Vec2 position;
   if (Input::touchCount() > 0) {
-    const Touch touch = Input::GetTouch(0);  // only the first touch is measured
-    phase = touch.phase;
-    position = touch.position;
     mouseWasDown_ = false;
-  } else if (mouseAsTouch && (Input::GetMouseButton(0) || Input::GetMouseButtonDown(0))) {
-    // The left button acts as a finger: down is began, a change of place is moved.
-    position = Input::mousePosition();
-    if (!mouseWasDown_ || Input::GetMouseButtonDown(0)) {
-      phase = TouchPhase::Began;
-    } else {
-      phase = position == lastMouse_ ? TouchPhase::Stationary : TouchPhase::Moved;
-    }
-    mouseWasDown_ = true;
-    lastMouse_ = position;
-  } else {
+    Fingers();
+    return;
+  }
+  // The left button acts as a finger: down is began, a change of place is moved.
+  if (!mouseAsTouch || !(Input::GetMouseButton(0) || Input::GetMouseButtonDown(0))) {
     mouseWasDown_ = false;
     return;
   }
-
-  if (phase == TouchPhase::Began) {
+  const Vec2 position = Input::mousePosition();
+  if (!mouseWasDown_ || Input::GetMouseButtonDown(0)) {
     _firstPressPos = position;
-  } else if (phase == TouchPhase::Moved) {
-    Debug::Log("----- Swipe -------Moved");
-    _secondPressPos = position;
-    CheckDirection();
+  } else if (!(position == lastMouse_)) {
+    Moved(position);
   }
+  mouseWasDown_ = true;
+  lastMouse_ = position;
+}
+
+void SlideControl::Fingers() {
+  int down = 0;
+  const Touch* began = nullptr;
+  static thread_local std::vector<Touch> touches;
+  touches.clear();
+  for (int i = 0; i < Input::touchCount(); ++i) touches.push_back(Input::GetTouch(i));
+  for (const Touch& t : touches) {
+    if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
+    ++down;
+    if (t.phase == TouchPhase::Began && began == nullptr) began = &t;
+  }
+  if (down > 1) {
+    strokeCancelled_ = true;  // a pinch, not a swipe
+    return;
+  }
+  if (began != nullptr) {
+    // A finger alone going down starts a stroke (a finger lifted in the same frame, the
+    // one before, is over).
+    strokeCancelled_ = false;
+    strokeFinger_ = began->fingerId;
+    _firstPressPos = began->position;
+    return;
+  }
+  if (strokeCancelled_) return;  // the finger left over from a pinch swipes nothing
+  for (const Touch& t : touches)
+    if (t.fingerId == strokeFinger_ && t.phase == TouchPhase::Moved) Moved(t.position);
   // Stationary, ended and cancelled send nothing and keep the stored positions.
+}
+
+void SlideControl::Moved(Vec2 position) {
+  Debug::Log("----- Swipe -------Moved");
+  _secondPressPos = position;
+  CheckDirection();
 }
 
 void SlideControl::CheckDirection() {

@@ -24,7 +24,9 @@ class SlideControl : public Behaviour<SlideControl> {
   void Update() override;
   bool Idle() const override { return true; }  // it acts on input alone
 
-  // Reads touch 0; stores where it went down, and checks the direction when it moves.
+  // Reads the finger of the stroke (or the mouse); stores where it went down, and checks
+  // the direction when it moves. A second finger landing ends the stroke (two fingers
+  // pinch, they do not swipe): nothing is sent until a finger goes down alone.
   void Swipe();
   // Sends the side of each direction key pressed this frame, and an undo for Z or
   // Backspace (none while a text input has the keyboard).
@@ -37,6 +39,13 @@ class SlideControl : public Behaviour<SlideControl> {
  private:
   // Declared with the component; not used (its numbers are not side indices).
   enum class Direction { NONE = 0, STATIONARY = 1, UP = 2, DOWN = 3, LEFT = 4, RIGHT = 5 };
+  // The fingers of this frame: a finger going down alone starts the stroke, a second
+  // one down ends it.
+  void Fingers();
+  // The stroke's finger (or the mouse) moved to `position`.
+  void Moved(Vec2 position);
   bool mouseWasDown_ = false;
+  int strokeFinger_ = -1;         // the finger that went down alone last
+  bool strokeCancelled_ = false;  // a second finger came down since it did
   Vec2 lastMouse_;
 };

@@ -6,6 +6,7 @@
 #include "home/auto_canvas_alpha.h"
 #include "level/load_maze.h"
 #include "platform/render/camera.h"
+#include "play/board_zoom.h"
 #include "play/player_sliding.h"
 #include "sdk/ads.h"
 #include "services/progress.h"
@@ -211,6 +212,7 @@ void CameraSync::LateUpdate() {
   if (fitted == nullptr || drawing == nullptr) return;
   drawing->orthographicSize = fitted->orthographicSize;
   drawing->viewOffset = {0, 0};
+  drawing->clip = {};
   const LoadMaze* b = board.get();
   if (b == nullptr || b->_floors.empty()) return;
   // The board's extent on the board plane, walls included, from the cells' map places
@@ -240,7 +242,8 @@ void CameraSync::LateUpdate() {
   if (screen.y <= 0 || band.w <= 0 || band.h <= 0) return;
   const Vec2 a = drawing->WorldToScreenPoint({x0, 0, z0}), d = drawing->WorldToScreenPoint({x1, 0, z1});
   const float m = marginPixels;
-  if (a.x >= band.x && d.x <= band.x + band.w && a.y >= band.y + m && d.y <= band.y + band.h - m) return;
+  if (a.x >= band.x && d.x <= band.x + band.w && a.y >= band.y + m && d.y <= band.y + band.h - m)
+    return Zoom(*drawing, band);
   // Into the band: the rule's zoom if the board fits there, else just small enough.
   const float rulePpu = drawing->pixelsPerUnit();
   const float ppu = std::min({rulePpu, (band.w - 2 * m) / (x1 - x0), (band.h - 2 * m) / (z1 - z0)});
@@ -251,14 +254,35 @@ void CameraSync::LateUpdate() {
   const Vec2 centre = boardCentre - (bandCentre - screen * 0.5f) / ppu;
   const Vec3 at = transform().position();
   drawing->viewOffset = centre - Vec2{at.x, at.z};
+  Zoom(*drawing, band);
+}
+
+void CameraSync::Zoom(Camera& drawing, const PixelRect& band) {
+  framedCentre_ = drawing.viewCentre();
+  framedPixelsPerUnit_ = drawing.pixelsPerUnit();
+  BoardZoom* z = zoom.get();
+  if (z == nullptr) return;
+  const Vec2 screen = drawing.pixelSize();
+  Vec2 centre;
+  float ppu = 0;
+  z->Frame({screen, framedCentre_, framedPixelsPerUnit_, band}, centre, ppu);
+  if (ppu <= 0 || (centre == framedCentre_ && ppu == framedPixelsPerUnit_)) return;
+  drawing.orthographicSize = screen.y / (2 * ppu);
+  const Vec3 at = transform().position();
+  drawing.viewOffset = centre - Vec2{at.x, at.z};
+  // Closer, the board would reach under the HUD and the banner: it is cut to its band.
+  drawing.clip = band;
 }
 
 PixelRect CameraSync::BoardOnScreen() const {
   const Camera* drawing = gameObject()->GetComponent<Camera>();
   const LoadMaze* b = board.get();
-  if (drawing == nullptr || b == nullptr || extentOf_ == 0 || extentOf_ != b->_floors.size()) return {};
-  const Vec2 a = drawing->WorldToScreenPoint({extent_[0], 0, extent_[1]});
-  const Vec2 d = drawing->WorldToScreenPoint({extent_[2], 0, extent_[3]});
+  if (drawing == nullptr || b == nullptr || extentOf_ == 0 || extentOf_ != b->_floors.size() ||
+      framedPixelsPerUnit_ <= 0)
+    return {};
+  const Vec2 half = drawing->pixelSize() * 0.5f;
+  auto onScreen = [&](float x, float z) { return half + (Vec2{x, z} - framedCentre_) * framedPixelsPerUnit_; };
+  const Vec2 a = onScreen(extent_[0], extent_[1]), d = onScreen(extent_[2], extent_[3]);
   const float x0 = std::min(a.x, d.x), y0 = std::min(a.y, d.y);
   return {x0, y0, std::max(a.x, d.x) - x0, std::max(a.y, d.y) - y0};
 }

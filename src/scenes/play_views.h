@@ -21,6 +21,7 @@ class LevelCamera;
 class Camera;
 class LoadMaze;
 class PlayerSliding;
+class BoardZoom;
 
 namespace SceneKit {
 
@@ -135,10 +136,12 @@ class BoardView : public Behaviour<BoardView, Renderer> {
 // camera), unless the board would then reach under the HUD or the banner: then it fits
 // the board into the band between the HUD's lowest edge and the banner's top, keeping
 // the rule's zoom when the board fits there and only moving it into the band, else
-// zooming out until it fits with a small margin, centred in the band.
+// zooming out until it fits with a small margin, centred in the band. On that framing
+// the player's zoom (`zoom`, on big boards) draws closer.
 class CameraSync : public Behaviour<CameraSync> {
  public:
   Ref<LoadMaze> board;
+  Ref<BoardZoom> zoom;
   Ref<RectTransform> hud;  // the HUD layer: the board stays below all of its children
   // Keep the bottom strip free for the banner while the game shows adverts.
   bool reserveBanner = true;
@@ -151,8 +154,8 @@ class CameraSync : public Behaviour<CameraSync> {
   PixelRect FreeBand() const;
   // The banner's height in pixels now (0 without adverts).
   float BannerHeight() const;
-  // The board as this camera draws it, walls included, in screen pixels (origin
-  // bottom-left); empty until the board is built and framed.
+  // The board as this camera frames it before any zoom, walls included, in screen pixels
+  // (origin bottom-left); empty until the board is built and framed.
   PixelRect BoardOnScreen() const;
 
  private:
@@ -160,6 +163,10 @@ class CameraSync : public Behaviour<CameraSync> {
   PixelRect band_;
   size_t extentOf_ = 0;            // cells the board extent was found for
   std::array<float, 4> extent_{};  // x0, z0, x1, z1 on the board plane
+  Vec2 framedCentre_;              // the framing before any zoom: the view's centre
+  float framedPixelsPerUnit_ = 0;  // and scale
+  // Hands the framing just set on the drawing camera to the zoom and draws its view.
+  void Zoom(Camera& drawing, const PixelRect& band);
 };
 
 // Hangs a UI rectangle (a caption of the play field) `gap` reference units under the

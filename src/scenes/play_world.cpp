@@ -8,6 +8,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui_builder.h"
+#include "play/board_zoom.h"
 #include "play/line_render_alpha.h"
 #include "play/mark_line.h"
 #include "play/slide_control.h"
@@ -36,6 +37,7 @@ PlayWorld BuildPlayWorld() {
   cam->backgroundColor = Palette::Backdrop;
   LevelCamera* fitted = w.camera->AddComponent<LevelCamera>();
   w.view = w.camera->AddComponent<CameraSync>();
+  w.view->zoom = w.camera->AddComponent<BoardZoom>();
 
   // The floor template: a cell with nothing to draw (BoardView draws the board) and no
   // wall pieces to show, so each cell is one object with one component. Without wall

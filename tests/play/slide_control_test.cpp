@@ -83,20 +83,33 @@ TEST(SlideControlTest, ArrowsAndWasdSlideTowardsTheirSide) {
   }
 }
 
-TEST_F(PlayScene, OnlyTheFirstTouchOfTheListIsMeasured) {
+// Two fingers pinch, they never swipe: from the moment a second finger lands nothing is
+// sent, however far either moves, and a finger left down after the other lifts (touch 0
+// of the list now) sends nothing either. A finger going down alone starts afresh.
+TEST_F(PlayScene, ASecondFingerEndsTheStrokeUntilEveryFingerIsUp) {
   Build(PlusGrid().Text({17, 18, 19, 20}));
+  for (const int stays : {0, 1}) {  // the finger that stays down after the other lifts
+    SCOPED_TRACE(stays);
+    const long long f = engine.frameCount;
+    backend().AddTouch(f + 1, 0, TouchPhase::Began, {100, 100});
+    backend().AddTouch(f + 2, 0, TouchPhase::Moved, {102, 101});  // too short yet
+    backend().AddTouch(f + 2, 1, TouchPhase::Began, {400, 400});
+    backend().AddTouch(f + 3, 0, TouchPhase::Moved, {60, 101});  // far: a swipe if alone
+    backend().AddTouch(f + 3, 1, TouchPhase::Moved, {400, 300});
+    backend().AddTouch(f + 4, 1 - stays, TouchPhase::Ended, {50, 50});
+    backend().AddTouch(f + 4, stays, TouchPhase::Moved, {40, 160});
+    backend().AddTouch(f + 5, stays, TouchPhase::Moved, {20, 250});  // alone now, far from both downs
+    backend().AddTouch(f + 6, stays, TouchPhase::Ended, {20, 250});
+    engine.RunFrames(6);
+    EXPECT_EQ(board->currentFloor, kPlusCentre);
+    EXPECT_EQ(piece->_gameState, PlayerSliding::GameState::Wait);
+    EXPECT_FALSE(piece->_onMove);
+  }
+  // One finger alone again: it swipes.
   const long long f = engine.frameCount;
   backend().AddTouch(f + 1, 0, TouchPhase::Began, {100, 100});
-  backend().AddTouch(f + 1, 1, TouchPhase::Began, {400, 400});
-  backend().AddTouch(f + 2, 0, TouchPhase::Moved, {102, 101});  // too short
-  backend().AddTouch(f + 2, 1, TouchPhase::Moved, {400, 300});  // far, but the second finger
+  backend().AddTouch(f + 2, 0, TouchPhase::Moved, {92, 101});
   engine.RunFrames(2);
-  EXPECT_EQ(board->currentFloor, kPlusCentre);
-  EXPECT_EQ(piece->_gameState, PlayerSliding::GameState::Wait);
-
-  backend().AddTouch(f + 3, 0, TouchPhase::Moved, {92, 101});
-  backend().AddTouch(f + 3, 1, TouchPhase::Moved, {400, 200});
-  engine.Step();
   EXPECT_EQ(board->currentFloor, kPlusArmEnd[3]);
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/enabled_list.h"
 #include "platform/engine.h"
+#include "platform/render/draw_list.h"
 #include "platform/ui/palette.h"  // constants only: the default is the game's backdrop
 
 class Camera : public Behaviour<Camera> {
@@ -16,6 +17,9 @@ class Camera : public Behaviour<Camera> {
   // The view looks this far (world x, z) beside the camera object's place: a scene may
   // move what it shows without moving the object others read the position of.
   Vec2 viewOffset{0, 0};
+  // The world is drawn only inside this rectangle of the screen (pixels from the bottom
+  // left), the rest shows backgroundColor; empty: the whole screen.
+  PixelRect clip;
 
   // The camera the world is drawn with: the first enabled camera on an object tagged
   // "MainCamera", else the first enabled camera; null when there is none.

@@ -83,6 +83,8 @@ bool CurrentWorldView(Vec2 screen, WorldView& view) {
   view.centre = cam->viewCentre();
   const float size = std::max(cam->orthographicSize, 1e-6f);
   view.pixelsPerUnit = screen.y / (2.0f * size);
+  const PixelRect& c = cam->clip;
+  view.clip = c.w > 0 && c.h > 0 ? PixelRect{c.x, screen.y - c.y - c.h, c.w, c.h} : PixelRect{};
   return true;
 }
 
@@ -102,6 +104,8 @@ void DrawWorld(DrawList& out, const WorldView& view) {
     if (a.height != b.height) return a.height < b.height;
     return a.seq < b.seq;
   });
+  const bool cut = view.clip.w > 0 && view.clip.h > 0;
+  if (cut) out.PushClip(view.clip);
   // The static renderers at the bottom lie right on the cleared screen: they are the base.
   size_t next = 0;
   if (out.cmds.empty()) {
@@ -109,4 +113,5 @@ void DrawWorld(DrawList& out, const WorldView& view) {
     if (next > 0) out.MarkBase();
   }
   for (; next < items.size(); ++next) items[next].r->Draw(out, view);
+  if (cut) out.PopClip();
 }

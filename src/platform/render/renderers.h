@@ -20,6 +20,8 @@ struct WorldView {
   Vec2 screen;  // pixels
   Vec2 centre;  // camera x, z
   float pixelsPerUnit = 1;
+  // What the world is cut to, in draw-list pixels (top-left origin); empty: nothing cut.
+  PixelRect clip;
   // A board point in draw-list pixels (top-left origin).
   Vec2 ToPixels(float x, float z) const {
     return {screen.x * 0.5f + (x - centre.x) * pixelsPerUnit, screen.y * 0.5f - (z - centre.y) * pixelsPerUnit};

@@ -65,6 +65,8 @@ int SdlInputTranslator::KeyIndex(SDL_Keycode k, bool repeat, bool& backKey) {
     case SDLK_s: return repeat ? -1 : static_cast<int>(Key::S);
     case SDLK_d: return repeat ? -1 : static_cast<int>(Key::D);
     case SDLK_z: return repeat ? -1 : static_cast<int>(Key::Z);
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return repeat ? -1 : static_cast<int>(Key::Ctrl);
     default: return -1;
   }
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::array<std::pair<Key, const char*>, 15> kKeyNames = {{
+constexpr std::array<std::pair<Key, const char*>, 16> kKeyNames = {{
     {Key::Escape, "Escape"},
     {Key::Back, "Back"},
     {Key::Return, "Return"},
@@ -29,7 +29,9 @@ constexpr std::array<std::pair<Key, const char*>, 15> kKeyNames = {{
     {Key::S, "S"},
     {Key::D, "D"},
     {Key::Z, "Z"},
+    {Key::Ctrl, "Ctrl"},
 }};
+constexpr int kFingers = 10;  // a script's fingers are 0 to 9
 constexpr const char* kSides[4] = {"up", "right", "down", "left"};
 
 bool SameLetters(std::string_view a, std::string_view b) {
@@ -56,10 +58,17 @@ bool Number(std::string_view s, float& out) {
   return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 
-// The pixel pair of `args` (two numbers of 0 or more); an error text when it is not one.
-std::string Pixels(const std::vector<std::string_view>& w, Vec2& out) {
-  if (w.size() != 4 || !Number(w[2], out.x) || !Number(w[3], out.y) || out.x < 0 || out.y < 0)
-    return std::string(w[1]) + " wants X Y, two pixel numbers of 0 or more from the top left";
+// The pixel pair of `args` (two numbers of 0 or more) and the finger after them (0 to 9,
+// 0 when left out); an error text when they are not that.
+std::string Pixels(const std::vector<std::string_view>& w, Vec2& out, int& finger) {
+  if ((w.size() != 4 && w.size() != 5) || !Number(w[2], out.x) || !Number(w[3], out.y) || out.x < 0 || out.y < 0)
+    return std::string(w[1]) + " wants X Y, two pixel numbers of 0 or more from the top left, then a finger or nothing";
+  finger = 0;
+  if (w.size() == 5) {
+    auto [p, ec] = std::from_chars(w[4].data(), w[4].data() + w[4].size(), finger);
+    if (ec != std::errc() || p != w[4].data() + w[4].size() || finger < 0 || finger >= kFingers)
+      return std::string(w[1]) + " wants its finger as a whole number from 0 to 9";
+  }
   return {};
 }
 
@@ -157,7 +166,7 @@ std::optional<std::vector<InputEvent>> Parse(std::string_view text, std::string&
       if (w.size() != 3 || !KeyFromName(w[2], e.key))
         return fail(
             (w.size() == 3 ? Debug::Quote(w[2]) + " is not a key we know" : std::string("key wants one key name")) +
-            " (Escape, Back, Return, Backspace, Delete, Tab, Left, Right, Up, Down, W, A, S, D, Z)");
+            " (Escape, Back, Return, Backspace, Delete, Tab, Left, Right, Up, Down, W, A, S, D, Z, Ctrl)");
       e.action = InputEvent::Action::Key;
     } else if (action == "focus") {
       if (w.size() != 3 || (w[2] != "in" && w[2] != "out")) return fail("focus wants in or out");
@@ -173,23 +182,32 @@ std::optional<std::vector<InputEvent>> Parse(std::string_view text, std::string&
                  : action == "background" ? InputEvent::Action::Background
                                           : InputEvent::Action::Foreground;
     } else if (action == "wheel") {
-      if ((w.size() != 3 && w.size() != 5) || !Number(w[2], e.wheel) || e.wheel == 0)
-        return fail("wheel wants a number of notches other than 0, then X Y or nothing");
-      if (w.size() == 5) {
+      const bool ctrl = w.size() > 3 && w.back() == "ctrl";
+      const size_t n = w.size() - (ctrl ? 1 : 0);
+      if ((n != 3 && n != 5) || !Number(w[2], e.wheel) || e.wheel == 0)
+        return fail("wheel wants a number of notches other than 0, then X Y or nothing, then ctrl or nothing");
+      e.ctrl = ctrl;
+      if (n == 5) {
         if (!Number(w[3], e.at.x) || !Number(w[4], e.at.y) || e.at.x < 0 || e.at.y < 0)
           return fail("wheel wants the pointer's X Y as two pixel numbers of 0 or more from the top left");
         e.atGiven = true;
       }
       e.action = InputEvent::Action::Wheel;
+    } else if (action == "pinch") {
+      if (w.size() != 5 || !Number(w[2], e.at.x) || !Number(w[3], e.at.y) || e.at.x < 0 || e.at.y < 0 ||
+          !Number(w[4], e.scale) || e.scale <= 0 || e.scale > 10)
+        return fail("pinch wants X Y, two pixel numbers of 0 or more from the top left, and a SCALE above 0 up to 10");
+      e.action = InputEvent::Action::Pinch;
     } else if (action == "press" || action == "drag" || action == "release") {
-      why = Pixels(w, e.at);
+      why = Pixels(w, e.at, e.finger);
       if (!why.empty()) return fail(why);
       e.action = action == "press"  ? InputEvent::Action::Press
                  : action == "drag" ? InputEvent::Action::Drag
                                     : InputEvent::Action::Release;
     } else {
       return fail("unknown action " + Debug::Quote(action) +
-                  " (tap, swipe, key, focus, window, background, foreground, quit, press, drag, release, wheel)");
+                  " (tap, swipe, key, focus, window, background, foreground, quit, press, drag, release, pinch, "
+                  "wheel)");
     }
     events.push_back(std::move(e));
     if (end == text.size()) break;
@@ -202,6 +220,7 @@ std::optional<std::vector<InputEvent>> Parse(std::string_view text, std::string&
 std::string Format(const InputEvent& e) {
   std::string s = std::to_string(e.frame) + " ";
   auto xy = [&](const char* what) { return s + what + " " + Shortest(e.at.x) + " " + Shortest(e.at.y); };
+  auto finger = [&](const char* what) { return xy(what) + (e.finger != 0 ? " " + std::to_string(e.finger) : ""); };
   switch (e.action) {
     case InputEvent::Action::TapName: return s + "tap " + e.name;
     case InputEvent::Action::TapAt: return xy("tap");
@@ -212,12 +231,14 @@ std::string Format(const InputEvent& e) {
     case InputEvent::Action::Background: return s + "background";
     case InputEvent::Action::Foreground: return s + "foreground";
     case InputEvent::Action::Quit: return s + "quit";
-    case InputEvent::Action::Press: return xy("press");
-    case InputEvent::Action::Drag: return xy("drag");
-    case InputEvent::Action::Release: return xy("release");
+    case InputEvent::Action::Press: return finger("press");
+    case InputEvent::Action::Drag: return finger("drag");
+    case InputEvent::Action::Release: return finger("release");
+    case InputEvent::Action::Pinch: return xy("pinch") + " " + Shortest(e.scale);
     case InputEvent::Action::Wheel:
       s += "wheel " + Shortest(e.wheel);
-      return e.atGiven ? s + " " + Shortest(e.at.x) + " " + Shortest(e.at.y) : s;
+      if (e.atGiven) s += " " + Shortest(e.at.x) + " " + Shortest(e.at.y);
+      return e.ctrl ? s + " ctrl" : s;
   }
   return s;
 }
@@ -240,13 +261,17 @@ InputScriptPlayer::~InputScriptPlayer() {
 
 bool InputScriptPlayer::finished() const { return next_ >= events_.size() && later_.empty(); }
 
-void InputScriptPlayer::AddTouch(InputFrame& in, TouchPhase phase, Vec2 pixels) {
+void InputScriptPlayer::AddTouch(InputFrame& in, TouchPhase phase, Vec2 pixels, int finger) {
   Touch t;
-  t.fingerId = 0;
+  t.fingerId = finger;
   t.phase = phase;
   t.position = pixels;
-  t.deltaPosition = fingerDown_ && phase != TouchPhase::Began ? pixels - lastFinger_ : Vec2{};
-  fingerDown_ = phase == TouchPhase::Began || phase == TouchPhase::Moved || phase == TouchPhase::Stationary;
+  const auto down = fingersDown_.find(finger);
+  t.deltaPosition = down != fingersDown_.end() && phase != TouchPhase::Began ? pixels - down->second : Vec2{};
+  if (phase == TouchPhase::Began || phase == TouchPhase::Moved || phase == TouchPhase::Stationary)
+    fingersDown_[finger] = pixels;
+  else
+    fingersDown_.erase(finger);
   fingerSeen_ = true;
   lastFinger_ = pixels;
   in.touches.push_back(t);
@@ -260,7 +285,7 @@ void InputScriptPlayer::OnInput(Engine& engine, InputFrame& in) {
     const Later due = std::move(later_.begin()->second);
     later_.erase(later_.begin());
     for (Key k : due.keyUps) in.keyUp[static_cast<int>(k)] = true;
-    for (const PendingTouch& t : due.touches) AddTouch(in, t.phase, t.pixels);
+    for (const PendingTouch& t : due.touches) AddTouch(in, t.phase, t.pixels, t.finger);
   }
   const Vec2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
   auto tapAt = [&](Vec2 pixels) {
@@ -299,13 +324,28 @@ void InputScriptPlayer::OnInput(Engine& engine, InputFrame& in) {
       case InputEvent::Action::Background: engine.SetPaused(true); break;
       case InputEvent::Action::Foreground: engine.SetPaused(false); break;
       case InputEvent::Action::Quit: engine.RequestQuit(); break;
-      case InputEvent::Action::Press: AddTouch(in, TouchPhase::Began, FromTop(e.at)); break;
-      case InputEvent::Action::Drag: AddTouch(in, TouchPhase::Moved, FromTop(e.at)); break;
-      case InputEvent::Action::Release: AddTouch(in, TouchPhase::Ended, FromTop(e.at)); break;
+      case InputEvent::Action::Press: AddTouch(in, TouchPhase::Began, FromTop(e.at), e.finger); break;
+      case InputEvent::Action::Drag: AddTouch(in, TouchPhase::Moved, FromTop(e.at), e.finger); break;
+      case InputEvent::Action::Release: AddTouch(in, TouchPhase::Ended, FromTop(e.at), e.finger); break;
+      case InputEvent::Action::Pinch: {
+        // Fingers 0 and 1, left and right of the centre, spreading (or closing) evenly.
+        const Vec2 centre = FromTop(e.at);
+        const float half = screen.x * 0.1f;
+        auto at = [&](int finger, float spread) { return centre + Vec2{(finger == 0 ? -half : half) * spread, 0}; };
+        AddTouch(in, TouchPhase::Began, at(0, 1), 0);
+        AddTouch(in, TouchPhase::Began, at(1, 1), 1);
+        for (int i = 1; i <= 4; ++i) {
+          const float spread = 1 + (e.scale - 1) * (static_cast<float>(i) / 4);
+          for (int f = 0; f < 2; ++f) later_[now + i].touches.push_back({TouchPhase::Moved, at(f, spread), f});
+        }
+        for (int f = 0; f < 2; ++f) later_[now + 5].touches.push_back({TouchPhase::Ended, at(f, e.scale), f});
+        break;
+      }
       case InputEvent::Action::Wheel:
         // The wheel turns what is under the pointer.
         in.mousePosition = e.atGiven ? FromTop(e.at) : fingerSeen_ ? lastFinger_ : screen * 0.5f;
         in.wheel += e.wheel;
+        if (e.ctrl) in.keyHeld[static_cast<int>(Key::Ctrl)] = true;
         break;
     }
   }
@@ -345,20 +385,25 @@ void InputRecorder::Write(const InputEvent& e) {
 void InputRecorder::OnInput(Engine& engine, const InputFrame& in, const std::vector<LifecycleEvent>& events) {
   InputEvent e;
   e.frame = engine.frameCount;
-  auto pointer = [&](InputEvent::Action a, Vec2 pixels) {
+  auto pointer = [&](InputEvent::Action a, Vec2 pixels, int finger = 0) {
     e.action = a;
     e.at = ToTop(pixels);
+    e.finger = finger;
     Write(e);
+    e.finger = 0;
   };
-  // The first finger; else the left mouse button, which the game takes as a finger.
+  // Every finger (a script tells ten apart); else the left mouse button, which the game
+  // takes as a finger.
   if (!in.touches.empty()) {
-    const Touch& t = in.touches.front();
-    switch (t.phase) {
-      case TouchPhase::Began: pointer(InputEvent::Action::Press, t.position); break;
-      case TouchPhase::Moved: pointer(InputEvent::Action::Drag, t.position); break;
-      case TouchPhase::Ended:
-      case TouchPhase::Canceled: pointer(InputEvent::Action::Release, t.position); break;
-      case TouchPhase::Stationary: break;
+    for (const Touch& t : in.touches) {
+      const int finger = std::clamp(t.fingerId, 0, kFingers - 1);
+      switch (t.phase) {
+        case TouchPhase::Began: pointer(InputEvent::Action::Press, t.position, finger); break;
+        case TouchPhase::Moved: pointer(InputEvent::Action::Drag, t.position, finger); break;
+        case TouchPhase::Ended:
+        case TouchPhase::Canceled: pointer(InputEvent::Action::Release, t.position, finger); break;
+        case TouchPhase::Stationary: break;
+      }
     }
   } else if (in.mouseDown[0] && !mouseDown_) {
     pointer(InputEvent::Action::Press, in.mousePosition);
@@ -376,7 +421,9 @@ void InputRecorder::OnInput(Engine& engine, const InputFrame& in, const std::vec
     e.wheel = in.wheel;
     e.at = ToTop(in.mousePosition);
     e.atGiven = true;
+    e.ctrl = in.keyHeld[static_cast<int>(Key::Ctrl)];
     Write(e);
+    e.ctrl = false;
   }
   for (const auto& [k, name] : kKeyNames) {
     if (!in.keyDown[static_cast<int>(k)]) continue;

@@ -10,16 +10,23 @@
 //                       a finger drag of a fifth of the screen from its centre: down in
 //                       FRAME, moved over the next three frames, up in the one after
 //   key NAME            a key down in FRAME and up in the next: Escape, Back, Return,
-//                       Backspace, Delete, Tab, Left, Right, Up, Down, W, A, S, D
+//                       Backspace, Delete, Tab, Left, Right, Up, Down, W, A, S, D, Z, Ctrl
 //   focus out|in        the app loses or gains the focus
 //   window hidden|shown the app's window is hidden or minimised, or shown again
 //   background          the app goes to the background (paused), foreground: back
 //   quit                the app is asked to quit
-//   press X Y, drag X Y, release X Y
-//                       one finger's raw path, as the recorder writes it
-//   wheel N [X Y]       the mouse wheel turned N notches (positive: away from the player)
+//   press X Y [FINGER], drag X Y [FINGER], release X Y [FINGER]
+//                       one finger's raw path, as the recorder writes it; FINGER (0 to 9,
+//                       0 when left out) tells the fingers of a gesture apart
+//   pinch X Y SCALE     two fingers a fifth of the screen's width apart, level, centred
+//                       on X Y: down in FRAME, moved over the next four frames until
+//                       their spread is SCALE times that (above 1 apart, below 1 together),
+//                       up in the one after
+//   wheel N [X Y] [ctrl]
+//                       the mouse wheel turned N notches (positive: away from the player)
 //                       with the pointer at X Y; without X Y, where the script's pointer
-//                       last was (the last touch it made), else the middle of the screen
+//                       last was (the last touch it made), else the middle of the screen;
+//                       `ctrl`: with a Ctrl key held
 #pragma once
 #include <cstdio>
 #include <map>
@@ -45,18 +52,22 @@ struct InputEvent {
     Press,
     Drag,
     Release,
-    Wheel
+    Wheel,
+    Pinch
   };
   long long frame = 1;
   Action action = Action::Quit;
   std::string name;      // TapName: the object's name
-  Vec2 at;               // TapAt, Press, Drag, Release, Wheel (when atGiven): pixels from the top left
+  Vec2 at;               // TapAt, Press, Drag, Release, Pinch, Wheel (when atGiven): pixels from the top left
   bool atGiven = false;  // Wheel: `at` says where the pointer is
+  int finger = 0;        // Press, Drag, Release: which finger (0 to 9)
   int side = 0;          // Swipe: 0 up, 1 right, 2 down, 3 left
   Key key = Key::Escape;
-  bool on = false;  // Focus: in; Window: shown
-  float wheel = 0;  // Wheel: notches, positive away from the player (scrolls up)
-  int line = 0;     // where it stood in the script
+  bool on = false;    // Focus: in; Window: shown
+  float wheel = 0;    // Wheel: notches, positive away from the player (scrolls up)
+  bool ctrl = false;  // Wheel: a Ctrl key is held
+  float scale = 1;    // Pinch: the fingers' spread at the end over the spread at the start
+  int line = 0;       // where it stood in the script
 };
 
 namespace InputScript {
@@ -85,6 +96,7 @@ class InputScriptPlayer {
   struct PendingTouch {
     TouchPhase phase;
     Vec2 pixels;  // origin bottom-left
+    int finger = 0;
   };
   // What earlier taps, swipes and keys leave for a later frame, in the order they were
   // made. Only the next few frames ever hold any, so each frame takes its own at once
@@ -94,20 +106,20 @@ class InputScriptPlayer {
     std::vector<Key> keyUps;
   };
   void OnInput(Engine& engine, InputFrame& in);
-  void AddTouch(InputFrame& in, TouchPhase phase, Vec2 pixels);
+  void AddTouch(InputFrame& in, TouchPhase phase, Vec2 pixels, int finger = 0);
   Engine& engine_;
   int hook_ = 0;
   std::vector<InputEvent> events_;
   size_t next_ = 0;
   std::map<long long, Later> later_;
-  bool fingerDown_ = false;
-  bool fingerSeen_ = false;  // lastFinger_ holds a place the script touched
+  std::map<int, Vec2> fingersDown_;  // by finger: where it was last reported
+  bool fingerSeen_ = false;          // lastFinger_ holds a place the script touched
   Vec2 lastFinger_;
 };
 
-// Writes what a session's input was, frame by frame, as a script (touches of the first
-// finger or the left mouse button as press/drag/release, the wheel with the pointer's
-// place, keys, focus, the window hidden or shown, background, quit).
+// Writes what a session's input was, frame by frame, as a script (every finger's touches,
+// or the left mouse button, as press/drag/release, the wheel with the pointer's place and
+// the Ctrl key, keys, focus, the window hidden or shown, background, quit).
 // Each line is flushed as it is written, so a session that ends abruptly keeps its script.
 class InputRecorder {
  public:

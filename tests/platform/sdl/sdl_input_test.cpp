@@ -196,10 +196,12 @@ TEST_F(InputTest, BackKeysTextAndAppEvents) {
   EXPECT_TRUE(f.keyDown[static_cast<int>(Key::Backspace)]);
   EXPECT_FALSE(f.keyDown[static_cast<int>(Key::Return)]);
 
-  // The keys of play, arrows and W/A/S/D and Z (undo): one press however long held.
+  // The keys of play, arrows and W/A/S/D, Z (undo) and either Ctrl (held with the wheel
+  // it zooms): one press however long held.
   const std::pair<SDL_Keycode, Key> directions[] = {
-      {SDLK_UP, Key::Up}, {SDLK_RIGHT, Key::Right}, {SDLK_DOWN, Key::Down}, {SDLK_LEFT, Key::Left}, {SDLK_w, Key::W},
-      {SDLK_d, Key::D},   {SDLK_s, Key::S},         {SDLK_a, Key::A},       {SDLK_z, Key::Z}};
+      {SDLK_UP, Key::Up}, {SDLK_RIGHT, Key::Right}, {SDLK_DOWN, Key::Down}, {SDLK_LEFT, Key::Left},
+      {SDLK_w, Key::W},   {SDLK_d, Key::D},         {SDLK_s, Key::S},       {SDLK_a, Key::A},
+      {SDLK_z, Key::Z},   {SDLK_LCTRL, Key::Ctrl},  {SDLK_RCTRL, Key::Ctrl}};
   for (const auto& [code, key] : directions) {
     f = Frame({KeyEvent(SDL_KEYDOWN, code)});
     EXPECT_TRUE(f.keyDown[static_cast<int>(key)]) << code;
