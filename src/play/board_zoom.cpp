@@ -33,6 +33,10 @@ Vec2 BoardZoom::ScreenToBoard(Vec2 p) const {
 void BoardZoom::Clamp() {
   const BoardFrame& b = base_;
   if (b.pixelsPerUnit <= 0) return;
+  if (zoom_ <= 1) {
+    centre_ = b.centre;  // the whole board, exactly as framed
+    return;
+  }
   const Vec2 half = b.screen * 0.5f;
   const Vec2 lo{b.band.x, b.band.y}, hi{b.band.x + b.band.w, b.band.y + b.band.h};
   // The band as the unzoomed view shows it, on the board plane; the zoomed band (the
