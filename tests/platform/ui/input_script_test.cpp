@@ -34,11 +34,16 @@ TEST(InputScriptParse, ReadsEveryActionInFrameOrder) {
       "39 wheel 2 7.5 8\n"
       "40 window hidden\n"
       "41 window shown\n"
+      "43 press 9 10 3\n"
+      "44 pinch 100 200 2.5\n"
+      "45 wheel 1 ctrl\n"
+      "45 wheel -2 3 4 ctrl\n"
+      "46 key ctrl\n"
       "42 quit";  // no line end at the last line
   std::string error;
   auto events = InputScript::Parse(text, error);
   ASSERT_TRUE(events) << error;
-  ASSERT_EQ(events->size(), 16u);
+  ASSERT_EQ(events->size(), 21u);
   const auto& e = *events;
   EXPECT_EQ(e[0].frame, 10);
   EXPECT_EQ(e[0].action, A::TapAt);
@@ -62,6 +67,18 @@ TEST(InputScriptParse, ReadsEveryActionInFrameOrder) {
   EXPECT_FALSE(e[13].on);
   EXPECT_TRUE(e[14].on);
   EXPECT_EQ(e[15].action, A::Quit);
+  EXPECT_EQ(e[10].finger, 0);
+  EXPECT_EQ(e[16].action, A::Press);
+  EXPECT_EQ(e[16].finger, 3);
+  EXPECT_EQ(e[17].action, A::Pinch);
+  EXPECT_EQ(e[17].at, (Vec2{100, 200}));
+  EXPECT_EQ(e[17].scale, 2.5f);
+  EXPECT_FALSE(e[12].ctrl);
+  EXPECT_TRUE(e[18].ctrl);
+  EXPECT_FALSE(e[18].atGiven);
+  EXPECT_TRUE(e[19].ctrl);
+  EXPECT_EQ(e[19].at, (Vec2{3, 4}));
+  EXPECT_EQ(e[20].key, Key::Ctrl);
   // Every event written out reads back the same.
   for (const InputEvent& ev : e) {
     auto again = InputScript::Parse(InputScript::Format(ev), error);
@@ -91,6 +108,16 @@ TEST(InputScriptParse, NamesTheLineOfTheFirstFault) {
       {"5 quit now", "quit takes nothing after it"},
       {"5 press 1", "press wants X Y"},
       {"5 drag 1 nan", "drag wants X Y"},
+      {"5 press 1 2 10", "press wants its finger as a whole number from 0 to 9"},
+      {"5 release 1 2 -1", "release wants its finger"},
+      {"5 drag 1 2 x", "drag wants its finger"},
+      {"5 press 1 2 3 4", "press wants X Y"},
+      {"5 pinch 1 2", "pinch wants X Y"},
+      {"5 pinch 1 2 0", "a SCALE above 0 up to 10"},
+      {"5 pinch 1 2 11", "a SCALE above 0 up to 10"},
+      {"5 pinch -1 2 2", "pinch wants X Y"},
+      {"5 wheel 1 2 3 shift", "wheel wants a number of notches other than 0, then X Y or nothing, then ctrl"},
+      {"5 wheel ctrl", "wheel wants"},
       {"5 wheel 0", "wheel wants a number of notches other than 0"},
       {"5 wheel", "wheel wants"},
       {"5 wheel 1 2", "wheel wants a number of notches other than 0, then X Y or nothing"},
@@ -156,6 +183,38 @@ TEST_F(InputScriptPlayTest, TapsByNameOrPlaceSkippingNamesNotShown) {
   EXPECT_EQ(At(3).touches[0].phase, TouchPhase::Began);
   EXPECT_EQ(At(4).touches[0].phase, TouchPhase::Ended);
   EXPECT_TRUE(At(6).touches.empty());
+}
+
+// A pinch: fingers 0 and 1 a fifth of the width apart, level, round its centre, spreading
+// evenly over four frames to SCALE times that, lifted in the fifth; fingers of the raw
+// path keep their numbers; a wheel with ctrl holds Ctrl in its frame alone.
+TEST_F(InputScriptPlayTest, PinchesFingersAndCtrlWheel) {
+  auto player = Play("2 pinch 270 460 2\n10 press 5 6 4\n11 drag 7 8 4\n12 wheel 2 ctrl\n13 wheel 1\n");
+  engine.RunFrames(14);
+  EXPECT_TRUE(player->finished());
+  const TouchPhase phases[6] = {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Moved,
+                                TouchPhase::Moved, TouchPhase::Moved, TouchPhase::Ended};
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    const InputFrame& in = At(2 + i);
+    ASSERT_EQ(in.touches.size(), 2u);
+    const float half = 54 * (i == 0 ? 1.0f : 1 + std::min(i, 4) / 4.0f);
+    for (int f = 0; f < 2; ++f) {
+      EXPECT_EQ(in.touches[f].fingerId, f);
+      EXPECT_EQ(in.touches[f].phase, phases[i]);
+      EXPECT_NEAR(in.touches[f].position.x, 270 + (f == 0 ? -half : half), 1e-3f);
+      EXPECT_NEAR(in.touches[f].position.y, 500, 1e-3f);  // 460 from the top
+    }
+    if (i > 0 && i < 5) EXPECT_NEAR(At(2 + i).touches[1].deltaPosition.x, 13.5f, 1e-3f);
+  }
+  EXPECT_TRUE(At(8).touches.empty());
+  ASSERT_EQ(At(11).touches.size(), 1u);
+  EXPECT_EQ(At(11).touches[0].fingerId, 4);
+  EXPECT_EQ(At(11).touches[0].deltaPosition, (Vec2{2, -2}));
+  EXPECT_TRUE(At(12).keyHeld[static_cast<int>(Key::Ctrl)]);
+  EXPECT_EQ(At(12).wheel, 2.0f);
+  EXPECT_FALSE(At(13).keyHeld[static_cast<int>(Key::Ctrl)]);
+  EXPECT_EQ(At(13).wheel, 1.0f);
 }
 
 TEST_F(InputScriptPlayTest, SwipesKeysAndTheAppsLifecycle) {
@@ -263,13 +322,23 @@ TEST(InputRecorder, ARecordedSessionReplaysToTheSameFrames) {
     backend.Click(12, {270, 255});
     backend.AddKey(15, Key::Left);
     backend.AddWheel(16, 2.0f);  // where the click left the mouse
+    // A pinch of two fingers, the second lifted first; then Ctrl held over a wheel turn.
+    backend.AddTouch(24, 0, TouchPhase::Began, {200, 400});
+    backend.AddTouch(24, 1, TouchPhase::Began, {300, 400});
+    backend.AddTouch(25, 0, TouchPhase::Moved, {180, 410});
+    backend.AddTouch(25, 1, TouchPhase::Moved, {330, 390});
+    backend.AddTouch(26, 1, TouchPhase::Ended, {330, 390});
+    backend.AddTouch(26, 0, TouchPhase::Moved, {170, 420});
+    backend.AddTouch(27, 0, TouchPhase::Ended, {170, 420});
+    backend.AddKey(28, Key::Ctrl);
+    backend.AddWheel(28, -1.0f);
     backend.AddFocus(17, false);
     backend.AddFocus(19, true);
     backend.AddPause(20, true);
     backend.AddPause(21, false);
     backend.AddShown(22, false);
     backend.AddShown(23, true);
-    engine.RunFrames(25);
+    engine.RunFrames(30);
   }
   EXPECT_EQ(clicks, 1);
 
@@ -286,7 +355,7 @@ TEST(InputRecorder, ARecordedSessionReplaysToTheSameFrames) {
     replay.AddInputHook([&](Engine& e, InputFrame&, const std::vector<LifecycleEvent>& ev) {
       for (LifecycleEvent l : ev) lifecycle.push_back({e.frameCount, l});
     });
-    replay.RunFrames(25);
+    replay.RunFrames(30);
   }
   EXPECT_EQ(clicks, 2);  // the click came back as a tap on the same button
 
@@ -298,10 +367,17 @@ TEST(InputRecorder, ARecordedSessionReplaysToTheSameFrames) {
     // A finger's path comes back exactly; the mouse button comes back as a finger.
     const bool pressed = !a.touches.empty() || a.mouseDown[0] || a.mouseUp[0];
     EXPECT_EQ(pressed, !b.touches.empty()) << "frame " << f;
-    if (!a.touches.empty() && !b.touches.empty()) {
-      EXPECT_EQ(a.touches[0].phase, b.touches[0].phase) << "frame " << f;
-      EXPECT_EQ(a.touches[0].position, b.touches[0].position) << "frame " << f;
+    if (!a.touches.empty()) {
+      // Every finger, by its number.
+      ASSERT_EQ(a.touches.size(), b.touches.size()) << "frame " << f;
+      for (size_t t = 0; t < a.touches.size(); ++t) {
+        EXPECT_EQ(a.touches[t].fingerId, b.touches[t].fingerId) << "frame " << f;
+        EXPECT_EQ(a.touches[t].phase, b.touches[t].phase) << "frame " << f;
+        EXPECT_EQ(a.touches[t].position, b.touches[t].position) << "frame " << f;
+      }
     }
+    if (a.wheel != 0)
+      EXPECT_EQ(a.keyHeld[static_cast<int>(Key::Ctrl)], b.keyHeld[static_cast<int>(Key::Ctrl)]) << "frame " << f;
     EXPECT_EQ(a.keyDown[static_cast<int>(Key::Left)], b.keyDown[static_cast<int>(Key::Left)]) << "frame " << f;
     EXPECT_EQ(a.wheel, b.wheel) << "frame " << f;
     if (a.wheel != 0) EXPECT_EQ(a.mousePosition, b.mousePosition) << "the wheel's pointer, frame " << f;
