@@ -31,7 +31,9 @@
 
 #include "game/game_scene_manager.h"
 #include "home/ui_effects.h"
+#include "platform/render/camera.h"
 #include "platform/sdl/web_page.h"
+#include "play/board_zoom.h"
 
 // The level value of level `n` of mode `mode` (0 classic, 1 dark) as the store holds it,
 // for the page's own checks (the browser test reads the progress through it).
@@ -63,6 +65,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int mazegame_shown() {
   if (shown("LayerFish")) bits |= 8;
   if (shown("FishCard")) bits |= 16;
   return bits;
+}
+// The zoom of the playing scene's board (1: the whole board), 0 outside one.
+extern "C" EMSCRIPTEN_KEEPALIVE double mazegame_board_zoom() {
+  const Camera* cam = Camera::main();
+  const BoardZoom* zoom = cam != nullptr ? cam->gameObject()->GetComponent<BoardZoom>() : nullptr;
+  return zoom != nullptr ? zoom->zoom() : 0;
 }
 #endif
 

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__EMSCRIPTEN__)
+#include "platform/sdl/web_page.h"
+#endif
+
 void SdlInputTranslator::SetScale(Vec2 windowPoints, Vec2 drawablePixels) {
   if (windowPoints.x > 0 && windowPoints.y > 0) window_ = windowPoints;
   if (drawablePixels.x > 0 && drawablePixels.y > 0) drawable_ = drawablePixels;
@@ -137,6 +141,10 @@ void SdlInputTranslator::Handle(const SDL_Event& e) {
     case SDL_MOUSEWHEEL:
       if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
       wheel_ += e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+#if defined(__EMSCRIPTEN__)
+      // A browser's trackpad pinch: the wheel with Ctrl, though no Ctrl key went down.
+      if (WebPage::WheelWithCtrl()) wheelCtrl_ = true;
+#endif
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -212,6 +220,8 @@ void SdlInputTranslator::EndFrame(InputFrame& in, std::vector<AppEvent>& events)
   }
   in.wheel = wheel_;
   wheel_ = 0;
+  if (wheelCtrl_) in.keyHeld[static_cast<int>(Key::Ctrl)] = true;
+  wheelCtrl_ = false;
   in.textInput = std::move(text_);
   text_.clear();
   events.insert(events.end(), events_.begin(), events_.end());

@@ -60,5 +60,6 @@ class SdlInputTranslator {
   bool keyDown_[static_cast<int>(Key::Count)] = {};
   bool keyUp_[static_cast<int>(Key::Count)] = {};
   float wheel_ = 0;
+  bool wheelCtrl_ = false;  // a wheel turn of this frame came with Ctrl held (browsers)
   std::string text_;
 };

@@ -76,6 +76,10 @@ void KeepStorage() {
   EM_ASM({ Module.mazeKeepStorage(); });
 }
 
+bool WheelWithCtrl() {
+  return EM_ASM_INT({ return Module.mazeWheelCtrl ? 1 : 0; }) != 0;
+}
+
 void RunFrameLoop(Engine& engine) {
   g_loop.engine = &engine;
   emscripten_set_main_loop_arg(&Frame, nullptr, 0, 1);

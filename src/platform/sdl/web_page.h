@@ -9,6 +9,8 @@
 //     game time passes and a level in play pauses, until the page shows again;
 //   - the browser's back gesture or button comes to the game as the back key;
 //   - sound starts with the first touch, click or key (browsers allow no sooner);
+//   - a trackpad's pinch, which the browser sends as the wheel with Ctrl and no Ctrl
+//     key, is the wheel with Ctrl to the game (WheelWithCtrl), and never zooms the page;
 //   - RunFrameLoop hands the frame loop to the browser's animation callback, paced to
 //     the engine's frame-rate target (a 120 Hz screen gets 60 game frames).
 // The page's own figures (Module.mazeStats): the time from page load to the first
@@ -33,5 +35,8 @@ void KeepStorage();
 // (main's locals stay alive: the stack is not unwound). On quit it commits, copies the
 // storage and shows the page's closing screen, whose PLAY AGAIN loads the game anew.
 [[noreturn]] void RunFrameLoop(Engine& engine);
+
+// The page's last wheel turn came with Ctrl held (a Ctrl key, or a trackpad's pinch).
+bool WheelWithCtrl();
 
 }  // namespace WebPage

@@ -54,6 +54,19 @@ Module.mazeKeepStorage = function () {
     });
 };
 
+// A trackpad's pinch comes as the wheel with ctrlKey set and no Ctrl key down: the game
+// asks here whether the last turn had Ctrl (it zooms a big board), and the page itself
+// never zooms.
+Module.mazeWheelCtrl = false;
+addEventListener(
+  'wheel',
+  function (e) {
+    Module.mazeWheelCtrl = e.ctrlKey;
+    if (e.ctrlKey) e.preventDefault();
+  },
+  { capture: true, passive: false }
+);
+
 (function () {
   var closed = false;
   var leaving = false;  // the page is being left (the game then quits by itself)
