@@ -175,6 +175,35 @@ TEST_F(ZoomScene, BoardsWithBigCellsNeverZoom) {
   }
 }
 
+// A window resized while zoomed keeps the zoom and a view inside the new framing, the
+// piece on the band; one that makes the cells big shows the whole board again.
+TEST_F(ZoomScene, AResizeKeepsTheZoomWhileTheCellsStaySmall) {
+  OpenCross();
+  Script("1 wheel 20 " + ScriptXY(PieceOnScreen()) + " ctrl", 3);
+  ASSERT_FLOAT_EQ(zoom()->zoom(), BoardZoom::kMaxZoom);
+  for (const Vec2 screen : {Vec2{768, 1024}, Vec2{1280, 720}, Vec2{540, 1260}}) {
+    SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
+    backend().SetScreenSize(screen);
+    engine->RunFrames(2);
+    EXPECT_FLOAT_EQ(zoom()->zoom(), BoardZoom::kMaxZoom);
+    const PixelRect band = Band();
+    const Vec2 p = PieceOnScreen();
+    EXPECT_TRUE(band.Contains(p.x, p.y)) << p.x << "," << p.y;
+  }
+  // A board 16 cells wide: small cells on a tablet (about 31 units), big ones on a 9:16
+  // phone (about 41).
+  backend().SetScreenSize({768, 1024});
+  OpenCross(0, 16, 20);
+  Script("1 wheel 20 " + ScriptXY(PieceOnScreen()) + " ctrl", 3);
+  ASSERT_FLOAT_EQ(zoom()->zoom(), BoardZoom::kMaxZoom);
+  backend().SetScreenSize({540, 960});
+  engine->RunFrames(2);
+  EXPECT_FALSE(zoom()->Zoomable());
+  framedSize = board()->_camera->orthographicSize;  // the rule's framing fits here
+  framedOffset = {0, 0};
+  ExpectWholeBoard();
+}
+
 // The level the game ships with the smallest cells zooms; its first one does not.
 TEST_F(ZoomScene, TheLastShippedLevelZoomsAndTheFirstDoesNot) {
   Resources::SetRoot(oldRoot_);
