@@ -758,8 +758,26 @@ void RemoteGameServicesView::Update() {
   // The game behind the sign-in panel is held still, so its back-key handlers do not
   // run: the panel answers the back key itself, as a phone's sign-in screen does.
   if (s->hold_.held() && Input::TakeBackKey()) s->CancelSignIn();
+  if (s->screen() == RemoteServicesScreen::SignIn) Keys();
   s->Deliver();
   Sync(*s);
+}
+
+void RemoteGameServicesView::Keys() {
+  if (!nameField || !passwordField) return;
+  // Return signs in, as "Sign in" does (the field that had the focus lets it go itself).
+  if (Input::GetKeyDown(Key::Return)) {
+    if (signInButton && signInButton->interactable) Submit(false);
+    return;
+  }
+  // Tab moves to the other field (to the name when neither has the focus).
+  if (Input::GetKeyDown(Key::Tab)) {
+    const bool onName = nameField->isFocused();
+    InputField* from = onName ? nameField.get() : passwordField.get();
+    InputField* to = onName ? passwordField.get() : nameField.get();
+    from->DeactivateInputField();
+    to->ActivateInputField();
+  }
 }
 
 void RemoteGameServicesView::Sync(RemoteGameServices& s) {

@@ -15,8 +15,9 @@
 // of the configuration (making the account first with createAccount); without either, the
 // sign-in panel over the game asks for them (name, a password shown as dots, "Create
 // account", "Sign in", "Cancel") and says the server's reason when it refuses. While the
-// panel is up the app is held still behind it, as behind a phone's sign-in screen. The
-// password goes to the server and nowhere else.
+// panel is up the app is held still behind it, as behind a phone's sign-in screen. Return
+// signs in, as "Sign in" does, and Tab moves between the two fields. The password goes to
+// the server and nowhere else.
 //
 // The achievements and leaderboards screens show what the server answers for the
 // signed-in player (every board's first rows and the player's own), drawn as our local
@@ -195,6 +196,8 @@ class RemoteGameServicesView : public Behaviour<RemoteGameServicesView> {
 
  private:
   void Submit(bool createAccount);
+  // The panel's keys: Return signs in, Tab moves between the fields.
+  void Keys();
   void Sync(RemoteGameServices& s);
   RemoteServicesScreen shown_ = RemoteServicesScreen::None;
   int shownRevision_ = -1;

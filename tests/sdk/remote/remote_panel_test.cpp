@@ -127,6 +127,53 @@ TEST_F(RemotePanelTest, ARefusedSignInShowsTheServersReason) {
   EXPECT_EQ(v->signInError->text, "");
 }
 
+// The keyboard alone signs in: Tab from the name to the password (and back), Return as
+// "Sign in"; a Return that the server refuses leaves the panel up with its reason.
+TEST_F(RemotePanelTest, TabMovesBetweenTheFieldsAndReturnSignsIn) {
+  ASSERT_FALSE(MakeAccount("Fay", "correct horse").empty());
+  auto s = Device("t");
+  std::optional<bool> result;
+  s->Authenticate([&](bool ok) { result = ok; });
+  Frames(2);
+  RemoteGameServicesView* v = View();
+  ASSERT_NE(v, nullptr);
+  auto key = [&](Key k) {
+    backend().AddKey(engine->frameCount + 1, k);
+    Frames(2);
+  };
+  auto type = [&](const std::string& text) {
+    backend().AddText(engine->frameCount + 1, text);
+    Frames(1);
+  };
+  key(Key::Tab);
+  EXPECT_TRUE(v->nameField->isFocused()) << "Tab with no field focused goes to the name";
+  type("Fay");
+  key(Key::Tab);
+  EXPECT_FALSE(v->nameField->isFocused());
+  ASSERT_TRUE(v->passwordField->isFocused());
+  type("wrong password");
+  key(Key::Tab);
+  EXPECT_TRUE(v->nameField->isFocused()) << "and back";
+  key(Key::Tab);
+  key(Key::Return);
+  ASSERT_TRUE(FramesUntil([&] { return !s->submitting(); }));
+  Frames(1);
+  EXPECT_EQ(v->signInError->text, "Wrong name or password");
+  EXPECT_TRUE(v->signIn->activeInHierarchy());
+  EXPECT_FALSE(result.has_value());
+
+  v->passwordField->SetText("");
+  key(Key::Tab);
+  key(Key::Tab);
+  ASSERT_TRUE(v->passwordField->isFocused());
+  type("correct horse");
+  key(Key::Return);
+  ASSERT_TRUE(FramesUntil([&] { return result.has_value(); }));
+  EXPECT_EQ(result, true);
+  EXPECT_EQ(s->PlayerName(), "Fay");
+  EXPECT_FALSE(v->signIn->activeInHierarchy());
+}
+
 TEST_F(RemotePanelTest, AServerThatCannotBeReachedIsSaidInThePanel) {
   const int port = server->port();
   server.reset();  // nobody listens there any more
