@@ -17,6 +17,7 @@ PKGS=(
   # maze-server: HTTP, JSON, password hashing, names, and its two stores (the tests start a
   # throwaway PostgreSQL 15 cluster of their own and make a TLS certificate with openssl)
   libcpp-httplib-dev libsodium-dev libicu-dev libpq-dev postgresql-15 openssl
+  libssl-dev  # the game speaks https to a services server through OpenSSL
 )
 case "${1:-}" in
   --web | --web-test) PKGS+=(emscripten node-acorn tcl python3) ;;

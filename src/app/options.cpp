@@ -132,8 +132,9 @@ const std::vector<Flag>& Flags() {
       {.name = "--services",
        .value = "off|local|fail|URL",
        .help = "no game services (every sign-in fails), our local ones (the default), local ones where "
-               "every sign-in fails, or a maze-server at http://HOST:PORT",
-       .wants = "off, local, fail or http://HOST:PORT",
+               "every sign-in fails, or a maze-server at http://HOST:PORT or https://HOST:PORT (its certificate "
+               "checked against the system's trusted ones)",
+       .wants = "off, local, fail, http://HOST:PORT or https://HOST:PORT",
        .onText =
            [](AppOptions& o, const std::string& v) {
              if (v == "off") {

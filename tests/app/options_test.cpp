@@ -68,7 +68,7 @@ TEST(Options, WrongFlagsGetOneClearLine) {
       {{"--time-maze", "-1"}, "--time-maze wants a maze number from 0 to 30"},
       {{"--ads", "on"}, "--ads wants off, local, instant or offline"},
       {{"--ads"}, "--ads needs a value"},
-      {{"--services", "on"}, "--services wants off, local, fail or http://HOST:PORT"},
+      {{"--services", "on"}, "--services wants off, local, fail, http://HOST:PORT or https://HOST:PORT"},
       {{"--account", "create", "--player", "Ann"}, "--account and --password-file go with --services http://HOST:PORT"},
       {{"--cloud", "sync"}, "--cloud wants save or load"},
       {{"--cloud-dir", ""}, "--cloud-dir needs a non-empty value"},

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "testing/program.h"
 #include "testing/server_process.h"
 #include "testing/temp_dir.h"
+#include "testing/tls_certificate.h"
 
 namespace {
 using nlohmann::json;
@@ -136,6 +138,71 @@ TEST_F(RemoteServicesTest, ScoresOfBothProfilesReachTheBoardAndReportsWaitWhileT
   std::vector<std::string> names = {rows[0]["name"], rows[1]["name"]};
   std::sort(names.begin(), names.end());
   EXPECT_EQ((std::vector<std::string>{"Ann", "Bob"}), names);
+}
+
+// https: a server whose certificate the system's trust store (here the one SSL_CERT_FILE
+// names) holds, for the host of the address, takes a new account and a cloud save; one
+// whose certificate is for another host, or trusted by nobody, is refused with a line that
+// says so, and nothing goes to it in the clear instead.
+TEST_F(RemoteServicesTest, HttpsSpeaksOnlyToACertificateTrustedForItsHost) {
+  const std::string good = scratch_ / "good.pem", goodKey = scratch_ / "good.key";
+  const std::string other = scratch_ / "other.pem", otherKey = scratch_ / "other.key";
+  ASSERT_TRUE(MakeTlsCertificate(good, goodKey, "DNS:localhost,IP:127.0.0.1"));
+  ASSERT_TRUE(MakeTlsCertificate(other, otherKey, "DNS:elsewhere.test"));
+  auto tlsServer = [&](const std::string& cert, const std::string& key, const std::string& db) {
+    auto s = std::make_unique<ServerProcess>(
+        MAZE_SERVER_BIN, std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", "sqlite:" + (scratch_ / db),
+                                                  "--tls-cert", cert, "--tls-key", key});
+    EXPECT_TRUE(s->ok() && s->tls()) << s->firstLine();
+    return s;
+  };
+  struct Trust {
+    explicit Trust(const std::string& file) { setenv("SSL_CERT_FILE", file.c_str(), 1); }
+    ~Trust() { unsetenv("SSL_CERT_FILE"); }
+  };
+  auto create = [&](const std::string& profile, const std::string& address, const std::string& player = "Tia") {
+    url_ = address;
+    return Game(profile, {"--player", player, "--password-file", scratch_ / "pw", "--account", "create"});
+  };
+
+  server_ = tlsServer(good, goodKey, "tls.db");
+  const std::string port = std::to_string(server_->port());
+  {
+    Trust trust(good);
+    const ProgramRun made = create("T", "https://127.0.0.1:" + port);
+    EXPECT_EQ(0, made.status) << made.out << made.err;
+    EXPECT_EQ(1, LineCount(made.out)) << made.out;
+    ASSERT_EQ(0, Game("T", {"--headless", "--frames", "200"}).status);
+    const ProgramRun saved = Cloud("T", "save");
+    EXPECT_EQ(0, saved.status) << saved.out << saved.err;
+    const ProgramRun loaded = Cloud("U", "load", "Tia");
+    EXPECT_EQ(0, loaded.status) << loaded.out << loaded.err;
+    // A host name is checked against the certificate's names as an address is.
+    const ProgramRun named = create("L", "https://localhost:" + port, "Lou");
+    EXPECT_EQ(0, named.status) << named.out << named.err;
+    // Plain http to the https port gets no account.
+    const ProgramRun plain = create("P", "http://127.0.0.1:" + port, "Pia");
+    EXPECT_EQ(1, plain.status) << plain.out;
+  }
+  const struct {
+    const char* what;
+    std::string trusted;  // the trust store's one certificate
+    bool otherServer;     // the server shows the certificate for elsewhere.test
+    const char* says;
+  } refused[] = {
+      {"trusted by nobody", other, false, "self-signed certificate"},
+      {"for another host", other, true, "mismatch"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    if (c.otherServer) server_ = tlsServer(other, otherKey, "other.db");
+    Trust trust(c.trusted);
+    const ProgramRun made = create(std::string("R-") + c.what, "https://127.0.0.1:" + std::to_string(server_->port()));
+    EXPECT_EQ(1, made.status) << made.out;
+    EXPECT_EQ(1, LineCount(made.out)) << made.out;
+    EXPECT_NE(std::string::npos, made.out.find("certificate of 127.0.0.1 is refused")) << made.out;
+    EXPECT_NE(std::string::npos, made.out.find(c.says)) << made.out;
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "testing/server_database.h"
 #include "testing/server_process.h"
 #include "testing/temp_dir.h"
+#include "testing/tls_certificate.h"
 
 namespace {
 using nlohmann::json;
@@ -490,11 +491,7 @@ TEST_F(ServerOnPostgres, ThreeServersOnOneDatabaseLoseNoSaveAndShowOneBoard) {
 TEST(ServerTls, ServesHttpsWithTheCertificateItIsGiven) {
   TempDir scratch;
   const std::string cert = scratch / "cert.pem", key = scratch / "key.pem";
-  const std::string make =
-      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext "
-      "subjectAltName=IP:127.0.0.1 -keyout '" +
-      key + "' -out '" + cert + "' >/dev/null 2>&1";
-  if (std::system(make.c_str()) != 0) GTEST_SKIP() << "no openssl to make a certificate";
+  if (!MakeTlsCertificate(cert, key, "IP:127.0.0.1")) GTEST_SKIP() << "no openssl to make a certificate";
   ServerProcess s(MAZE_SERVER_BIN, {"--listen", "127.0.0.1:0", "--db", "sqlite:" + (scratch / "s.db"), "--tls-cert",
                                     cert, "--tls-key", key});
   ASSERT_EQ(0u, s.firstLine().rfind("listening on https://127.0.0.1:", 0)) << s.firstLine();

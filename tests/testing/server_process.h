@@ -49,9 +49,10 @@ class ServerProcess {
     }
     close(out[0]);
     firstLine_ = line.substr(0, line.find('\n'));
-    const std::string prefix = "listening on http://";
-    if (firstLine_.rfind(prefix, 0) != 0) return;
-    const std::string hostPort = firstLine_.substr(prefix.size());
+    const std::string prefix = "listening on http://", tlsPrefix = "listening on https://";
+    tls_ = firstLine_.rfind(tlsPrefix, 0) == 0;
+    if (!tls_ && firstLine_.rfind(prefix, 0) != 0) return;
+    const std::string hostPort = firstLine_.substr((tls_ ? tlsPrefix : prefix).size());
     host_ = hostPort.substr(0, hostPort.rfind(':'));
     port_ = std::stoi(hostPort.substr(hostPort.rfind(':') + 1));
   }
@@ -63,6 +64,7 @@ class ServerProcess {
   const std::string& firstLine() const { return firstLine_; }
   const std::string& host() const { return host_; }
   int port() const { return port_; }
+  bool tls() const { return tls_; }  // it serves https
 #ifndef MAZE_SERVER_PROCESS_NO_CLIENT
   httplib::Client Client() const {
     httplib::Client c(host_, port_);
@@ -97,4 +99,5 @@ class ServerProcess {
   int status_ = -1;
   std::string firstLine_, host_;
   int port_ = 0;
+  bool tls_ = false;
 };

@@ -1,6 +1,11 @@
-// A small HTTP/1.1 client for the game's own services: one request per connection, plain
-// http://, a deadline on the whole exchange, a bound on the answer's size. It blocks: call it
-// from a worker thread, never from the frame loop.
+// A small HTTP/1.1 client for the game's own services: one request per connection, http://
+// or https://, a deadline on the whole exchange, a bound on the answer's size. It blocks: call
+// it from a worker thread, never from the frame loop.
+//
+// https is TLS through OpenSSL: the server's certificate must chain to the system's trust
+// store (OpenSSL's default paths; SSL_CERT_FILE and SSL_CERT_DIR name others) and name the
+// host of the URL (its DNS name or IP address). A certificate that does not is refused with
+// a line that says why; nothing falls back to plain http or goes on unverified.
 #pragma once
 #include <map>
 #include <optional>
@@ -12,9 +17,10 @@ struct Url {
   std::string host;  // a name or an address ("[::1]" written without brackets here)
   int port = 80;
   std::string prefix;  // the path the URL names, without a trailing "/" ("" for the root)
+  bool tls = false;    // https
 };
-// The parts of "http://HOST[:PORT][/PATH]"; none with `why` set for anything else (https
-// included: this build speaks plain HTTP to its services).
+// The parts of "http[s]://HOST[:PORT][/PATH]" (the port 80, or 443 for https, when none is
+// given); none with `why` set for anything else.
 std::optional<Url> ParseUrl(const std::string& text, std::string* why = nullptr);
 
 struct Request {

@@ -13,24 +13,28 @@
 
 namespace {
 
-TEST(HttpUrl, TakesPlainHttpAddressesOnly) {
+TEST(HttpUrl, TakesHttpAndHttpsAddressesOnly) {
   const struct {
     const char* text;
     bool ok;
     const char* host;
     int port;
     const char* prefix;
+    bool tls;
   } cases[] = {
-      {"http://127.0.0.1:8787", true, "127.0.0.1", 8787, ""},
-      {"http://example.test", true, "example.test", 80, ""},
-      {"http://[::1]:9000/game/", true, "::1", 9000, "/game"},
-      {"http://host:0", false, "", 0, ""},
-      {"http://host:70000", false, "", 0, ""},
-      {"http://host:12ab", false, "", 0, ""},
-      {"https://host", false, "", 0, ""},
-      {"ftp://host", false, "", 0, ""},
-      {"http://", false, "", 0, ""},
-      {"http://[::1", false, "", 0, ""},
+      {"http://127.0.0.1:8787", true, "127.0.0.1", 8787, "", false},
+      {"http://example.test", true, "example.test", 80, "", false},
+      {"http://[::1]:9000/game/", true, "::1", 9000, "/game", false},
+      {"https://example.test", true, "example.test", 443, "", true},
+      {"https://127.0.0.1:8443/api", true, "127.0.0.1", 8443, "/api", true},
+      {"http://host:0", false, "", 0, "", false},
+      {"http://host:70000", false, "", 0, "", false},
+      {"http://host:12ab", false, "", 0, "", false},
+      {"ftp://host", false, "", 0, "", false},
+      {"httpx://host", false, "", 0, "", false},
+      {"http://", false, "", 0, "", false},
+      {"https://", false, "", 0, "", false},
+      {"http://[::1", false, "", 0, "", false},
   };
   for (const auto& c : cases) {
     std::string why;
@@ -43,6 +47,7 @@ TEST(HttpUrl, TakesPlainHttpAddressesOnly) {
     EXPECT_EQ(c.host, u->host) << c.text;
     EXPECT_EQ(c.port, u->port) << c.text;
     EXPECT_EQ(c.prefix, u->prefix) << c.text;
+    EXPECT_EQ(c.tls, u->tls) << c.text;
   }
 }
 
