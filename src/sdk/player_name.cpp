@@ -1,10 +1,8 @@
 #include "sdk/player_name.h"
 
-#include <unicode/normalizer2.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
-#include <unicode/uscript.h>
-#include <unicode/utf8.h>
+#include <cstdint>
+
+#include "platform/text/unicode.h"
 
 namespace {
 std::optional<PlayerName> Refuse(std::string* why, const char* text) {
@@ -12,63 +10,96 @@ std::optional<PlayerName> Refuse(std::string* why, const char* text) {
   return std::nullopt;
 }
 
-bool AllowedScript(UChar32 c) {
-  UErrorCode status = U_ZERO_ERROR;
-  switch (uscript_getScript(c, &status)) {
-    case USCRIPT_LATIN:
-    case USCRIPT_GREEK:
-    case USCRIPT_CYRILLIC:
-    case USCRIPT_HAN:
-    case USCRIPT_HIRAGANA:
-    case USCRIPT_KATAKANA:
-    case USCRIPT_HANGUL: return U_SUCCESS(status);
-    case USCRIPT_COMMON: return U_SUCCESS(status) && u_charType(c) == U_DECIMAL_DIGIT_NUMBER && c < 0x80;
-    default: return false;
+// The code points of well-formed UTF-8 (no overlong forms, surrogates or values past
+// U+10FFFF); none for anything else.
+std::optional<std::u32string> Decode(const std::string& text) {
+  std::u32string out;
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<uint8_t>(text[i]);
+    const int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+    if (extra < 0 || i + static_cast<size_t>(extra) >= text.size()) return std::nullopt;
+    char32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+    for (int k = 1; k <= extra; ++k) {
+      const auto next = static_cast<uint8_t>(text[i + static_cast<size_t>(k)]);
+      if ((next & 0xC0) != 0x80) return std::nullopt;
+      c = (c << 6) | (next & 0x3F);
+    }
+    static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+    out.push_back(c);
+    i += static_cast<size_t>(extra) + 1;
   }
+  return out;
 }
 
-bool AllowedCodePoint(UChar32 c) {
+std::string Encode(const std::u32string& text) {
+  std::string out;
+  for (const char32_t c : text) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// The scripts of the game's fonts; of the characters every script shares, the digits 0-9.
+bool AllowedScript(char32_t c) {
+  switch (Unicode::ScriptOf(c)) {
+    case Unicode::Script::Latin:
+    case Unicode::Script::Greek:
+    case Unicode::Script::Cyrillic:
+    case Unicode::Script::Han:
+    case Unicode::Script::Hiragana:
+    case Unicode::Script::Katakana:
+    case Unicode::Script::Hangul: return true;
+    case Unicode::Script::Common: return c >= '0' && c <= '9';
+    case Unicode::Script::Other: return false;
+  }
+  return false;
+}
+
+bool AllowedCodePoint(char32_t c) {
   if (c == ' ' || c == '_' || c == '-' || c == '.') return true;
-  const int8_t type = u_charType(c);
-  const bool letterOrDigit = type == U_UPPERCASE_LETTER || type == U_LOWERCASE_LETTER || type == U_TITLECASE_LETTER ||
-                             type == U_MODIFIER_LETTER || type == U_OTHER_LETTER || type == U_DECIMAL_DIGIT_NUMBER;
-  return letterOrDigit && AllowedScript(c);
+  const Unicode::Kind kind = Unicode::KindOf(c);
+  return (kind == Unicode::Kind::Letter || kind == Unicode::Kind::Digit) && AllowedScript(c);
 }
 }  // namespace
 
 std::optional<PlayerName> ParsePlayerName(const std::string& text, std::string* why) {
-  // Only well-formed UTF-8: ICU would quietly turn a bad byte into U+FFFD.
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  const int32_t length = static_cast<int32_t>(text.size());
   if (text.size() > 1024) return Refuse(why, "the name is too long (at most 24 characters)");
-  for (int32_t i = 0; i < length;) {
-    UChar32 c;
-    U8_NEXT(bytes, i, length, c);
-    if (c < 0) return Refuse(why, "the name is not valid text");
-  }
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-  if (U_FAILURE(status)) return Refuse(why, "names cannot be checked on this server");
-  icu::UnicodeString name = nfc->normalize(icu::UnicodeString::fromUTF8(text), status);
-  if (U_FAILURE(status)) return Refuse(why, "the name is not valid text");
+  // Only well-formed UTF-8: a bad byte is never quietly made into U+FFFD.
+  if (!Decode(text)) return Refuse(why, "the name is not valid text");
+  if (!Unicode::Available()) return Refuse(why, "names cannot be checked here");
+  std::optional<std::string> nfc = Unicode::Nfc(text);
+  std::optional<std::u32string> name = nfc ? Decode(*nfc) : std::nullopt;
+  if (!name) return Refuse(why, "the name is not valid text");
   // Trimmed of white space of any kind at both ends.
-  int32_t begin = 0, end = name.length();
-  while (begin < end && u_isUWhiteSpace(name.char32At(begin))) begin = name.moveIndex32(begin, 1);
-  while (end > begin && u_isUWhiteSpace(name.char32At(name.moveIndex32(end, -1)))) end = name.moveIndex32(end, -1);
-  name = icu::UnicodeString(name, begin, end - begin);
-  const int32_t count = name.countChar32();
-  if (count == 0) return Refuse(why, "the name is empty");
-  if (count > kMaxPlayerNameCodePoints) return Refuse(why, "the name is too long (at most 24 characters)");
-  for (int32_t i = 0; i < name.length(); i = name.moveIndex32(i, 1)) {
-    if (!AllowedCodePoint(name.char32At(i)))
-      return Refuse(why, "a name may hold letters, digits, spaces and _ - . only");
-  }
+  size_t begin = 0, end = name->size();
+  while (begin < end && Unicode::KindOf((*name)[begin]) == Unicode::Kind::Space) ++begin;
+  while (end > begin && Unicode::KindOf((*name)[end - 1]) == Unicode::Kind::Space) --end;
+  *name = name->substr(begin, end - begin);
+  if (name->empty()) return Refuse(why, "the name is empty");
+  if (name->size() > static_cast<size_t>(kMaxPlayerNameCodePoints))
+    return Refuse(why, "the name is too long (at most 24 characters)");
+  for (const char32_t c : *name)
+    if (!AllowedCodePoint(c)) return Refuse(why, "a name may hold letters, digits, spaces and _ - . only");
   PlayerName out;
-  name.toUTF8String(out.display);
-  icu::UnicodeString folded = name;
-  folded.foldCase();
-  folded = nfc->normalize(folded, status);
-  if (U_FAILURE(status)) return Refuse(why, "the name is not valid text");
-  folded.toUTF8String(out.key);
+  out.display = Encode(*name);
+  std::optional<std::string> folded = Unicode::Fold(out.display);
+  std::optional<std::string> key = folded ? Unicode::Nfc(*folded) : std::nullopt;
+  if (!key) return Refuse(why, "the name is not valid text");
+  out.key = *key;
   return out;
 }

@@ -1,5 +1,6 @@
 // Send over a socket of our own, with OpenSSL for https (the desktop builds).
 #include <arpa/inet.h>
+#include <dlfcn.h>
 #include <netdb.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
@@ -12,6 +13,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 
 #include "platform/net/http_client.h"
 
@@ -64,13 +66,62 @@ int Connect(const Url& url, Clock::time_point deadline, std::string& why) {
   return fd;
 }
 
+// OpenSSL's functions, found in libssl when https is first spoken: linked, the library
+// and libcrypto behind it would be mapped and relocated at every start of the game
+// (about 1 ms of a 7.5 ms headless start).
+#define MAZE_SSL_STRINGIFY2(x) #x
+#define MAZE_SSL_STRINGIFY(x) MAZE_SSL_STRINGIFY2(x)
+constexpr const char* kSslLibrary = "libssl.so." MAZE_SSL_STRINGIFY(OPENSSL_VERSION_MAJOR);
+#define MAZE_SSL_FUNCTIONS(X)                                                                                          \
+  X(ERR_clear_error)                                                                                                   \
+  X(ERR_error_string_n)                                                                                                \
+  X(ERR_get_error) X(SSL_CTX_free) X(SSL_CTX_new) X(SSL_CTX_set_default_verify_paths) X(SSL_CTX_ctrl)                  \
+      X(SSL_CTX_set_options) X(SSL_CTX_set_verify) X(SSL_connect) X(SSL_free) X(SSL_get0_param) X(SSL_get_error)       \
+          X(SSL_get_verify_result) X(SSL_new) X(SSL_read_ex) X(SSL_set1_host) X(SSL_set_fd) X(SSL_ctrl)                \
+              X(SSL_write_ex) X(TLS_client_method) X(X509_VERIFY_PARAM_set1_ip_asc) X(X509_VERIFY_PARAM_set_hostflags) \
+                  X(X509_verify_cert_error_string)
+struct Ssl {
+#define MAZE_SSL_MEMBER(name) decltype(&::name) name = nullptr;
+  MAZE_SSL_FUNCTIONS(MAZE_SSL_MEMBER)
+#undef MAZE_SSL_MEMBER
+  bool ok = false;
+  std::string why;
+};
+
+// The table, loaded at the first call; ok false with `why` set when it cannot be.
+const Ssl& LoadedSsl() {
+  static Ssl ssl;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // Never unloaded: OpenSSL keeps state of its own for the rest of the process.
+    void* lib = dlopen(kSslLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (lib == nullptr) {
+      const char* e = dlerror();
+      ssl.why = std::string("https cannot be spoken: ") + (e != nullptr ? e : kSslLibrary);
+      return;
+    }
+    Ssl t;
+#define MAZE_SSL_FIND(name)                                                             \
+  t.name = reinterpret_cast<decltype(t.name)>(dlsym(lib, #name));                       \
+  if (t.name == nullptr) {                                                              \
+    ssl.why = std::string("https cannot be spoken: ") + kSslLibrary + " has no " #name; \
+    return;                                                                             \
+  }
+    MAZE_SSL_FUNCTIONS(MAZE_SSL_FIND)
+#undef MAZE_SSL_FIND
+    t.ok = true;
+    ssl = t;
+  });
+  return ssl;
+}
+
 // One connection: the socket, and TLS over it for https.
 class Channel {
  public:
   Channel(int fd, Clock::time_point deadline) : fd_(fd), deadline_(deadline) {}
   ~Channel() {
-    if (ssl_ != nullptr) SSL_free(ssl_);
-    if (ctx_ != nullptr) SSL_CTX_free(ctx_);
+    if (ssl_ != nullptr) ssl_api_->SSL_free(ssl_);
+    if (ctx_ != nullptr) ssl_api_->SSL_CTX_free(ctx_);
     close(fd_);
   }
   Channel(const Channel&) = delete;
@@ -79,39 +130,45 @@ class Channel {
   // The TLS handshake with `host`, whose certificate must chain to the trust store and name
   // it; false with `why` set otherwise.
   bool StartTls(const std::string& host, std::string& why) {
-    ctx_ = SSL_CTX_new(TLS_client_method());
+    const Ssl& api = LoadedSsl();
+    if (!api.ok) return Fail(api.why, why);
+    ssl_api_ = &api;
+    ctx_ = ssl_api_->SSL_CTX_new(ssl_api_->TLS_client_method());
     if (ctx_ == nullptr) return Fail("TLS cannot be set up", why);
-    SSL_CTX_set_min_proto_version(ctx_, TLS1_2_VERSION);
+    ssl_api_->SSL_CTX_ctrl(ctx_, SSL_CTRL_SET_MIN_PROTO_VERSION, TLS1_2_VERSION, nullptr);
     // The system's store, or the file and folder that SSL_CERT_FILE and SSL_CERT_DIR name.
-    if (SSL_CTX_set_default_verify_paths(ctx_) != 1) return Fail("the trusted certificates cannot be read", why);
-    SSL_CTX_set_verify(ctx_, SSL_VERIFY_PEER, nullptr);
+    if (ssl_api_->SSL_CTX_set_default_verify_paths(ctx_) != 1)
+      return Fail("the trusted certificates cannot be read", why);
+    ssl_api_->SSL_CTX_set_verify(ctx_, SSL_VERIFY_PEER, nullptr);
     // A peer that closes without TLS's goodbye: the answer's own length tells a cut one.
-    SSL_CTX_set_options(ctx_, SSL_OP_IGNORE_UNEXPECTED_EOF);
-    ssl_ = SSL_new(ctx_);
-    if (ssl_ == nullptr || SSL_set_fd(ssl_, fd_) != 1) return Fail("TLS cannot be set up", why);
+    ssl_api_->SSL_CTX_set_options(ctx_, SSL_OP_IGNORE_UNEXPECTED_EOF);
+    ssl_ = ssl_api_->SSL_new(ctx_);
+    if (ssl_ == nullptr || ssl_api_->SSL_set_fd(ssl_, fd_) != 1) return Fail("TLS cannot be set up", why);
     in6_addr any{};
     const bool address = inet_pton(AF_INET, host.c_str(), &any) == 1 || inet_pton(AF_INET6, host.c_str(), &any) == 1;
-    X509_VERIFY_PARAM* param = SSL_get0_param(ssl_);
+    X509_VERIFY_PARAM* param = ssl_api_->SSL_get0_param(ssl_);
     if (address) {
-      if (X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str()) != 1) return Fail("TLS cannot be set up", why);
+      if (ssl_api_->X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str()) != 1) return Fail("TLS cannot be set up", why);
     } else {
-      SSL_set_tlsext_host_name(ssl_, host.c_str());
-      X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-      if (SSL_set1_host(ssl_, host.c_str()) != 1) return Fail("TLS cannot be set up", why);
+      ssl_api_->SSL_ctrl(ssl_, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
+                         const_cast<char*>(host.c_str()));
+      ssl_api_->X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+      if (ssl_api_->SSL_set1_host(ssl_, host.c_str()) != 1) return Fail("TLS cannot be set up", why);
     }
     for (;;) {
-      ERR_clear_error();
-      const int rc = SSL_connect(ssl_);
+      ssl_api_->ERR_clear_error();
+      const int rc = ssl_api_->SSL_connect(ssl_);
       if (rc == 1) break;
-      const int err = SSL_get_error(ssl_, rc);
+      const int err = ssl_api_->SSL_get_error(ssl_, rc);
       if (err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE) {
         if (!Wait(fd_, err == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, deadline_))
           return Fail("no TLS answer from " + host, why);
         continue;
       }
-      const long verdict = SSL_get_verify_result(ssl_);
+      const long verdict = ssl_api_->SSL_get_verify_result(ssl_);
       if (verdict != X509_V_OK)
-        return Fail("the certificate of " + host + " is refused: " + X509_verify_cert_error_string(verdict), why);
+        return Fail("the certificate of " + host + " is refused: " + ssl_api_->X509_verify_cert_error_string(verdict),
+                    why);
       return Fail("no TLS connection with " + host + ": " + OpenSslError(), why);
     }
     return true;
@@ -122,13 +179,13 @@ class Channel {
     while (sent < data.size()) {
       if (ssl_ != nullptr) {
         size_t n = 0;
-        ERR_clear_error();
-        const int rc = SSL_write_ex(ssl_, data.data() + sent, data.size() - sent, &n);
+        ssl_api_->ERR_clear_error();
+        const int rc = ssl_api_->SSL_write_ex(ssl_, data.data() + sent, data.size() - sent, &n);
         if (rc == 1) {
           sent += n;
           continue;
         }
-        const int err = SSL_get_error(ssl_, rc);
+        const int err = ssl_api_->SSL_get_error(ssl_, rc);
         if ((err != SSL_ERROR_WANT_READ && err != SSL_ERROR_WANT_WRITE) ||
             !Wait(fd_, err == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, deadline_))
           return false;
@@ -151,10 +208,10 @@ class Channel {
   Got Receive(char* buf, size_t size, size_t& n, std::string& why) {
     for (;;) {
       if (ssl_ != nullptr) {
-        ERR_clear_error();
-        const int rc = SSL_read_ex(ssl_, buf, size, &n);
+        ssl_api_->ERR_clear_error();
+        const int rc = ssl_api_->SSL_read_ex(ssl_, buf, size, &n);
         if (rc == 1) return Got::Data;
-        const int err = SSL_get_error(ssl_, rc);
+        const int err = ssl_api_->SSL_get_error(ssl_, rc);
         if (err == SSL_ERROR_ZERO_RETURN) return Got::End;  // a goodbye, or a plain end (see above)
         if (err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE) {
           if (!Wait(fd_, err == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, deadline_)) return Got::TimedOut;
@@ -181,16 +238,17 @@ class Channel {
     why = std::move(words);
     return false;
   }
-  static std::string OpenSslError() {
-    const unsigned long e = ERR_get_error();
+  std::string OpenSslError() const {
+    const unsigned long e = ssl_api_->ERR_get_error();
     if (e == 0) return "the connection broke off";
     char text[256];
-    ERR_error_string_n(e, text, sizeof text);
+    ssl_api_->ERR_error_string_n(e, text, sizeof text);
     return text;
   }
 
   int fd_;
   Clock::time_point deadline_;
+  const Ssl* ssl_api_ = nullptr;  // OpenSSL, once TLS is started
   SSL_CTX* ctx_ = nullptr;
   SSL* ssl_ = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "platform/ui/ui_builder.h"
 #include "sdk/local/app_focus.h"
 #include "sdk/local/services_sheets.h"
+#include "sdk/player_name.h"
 #include "sdk/saved_game_merge.h"
 
 using json = nlohmann::json;
@@ -24,7 +25,6 @@ constexpr const char* kLastPlayerKey = "Player";
 constexpr const char* kSignedInKey = "SignedIn";
 // Files of the cloud folder are small; anything bigger is not ours.
 constexpr size_t kMaxRecordBytes = 1u << 20;
-constexpr size_t kMaxNameChars = 24;
 // How long a save waits for another program of this machine saving the same player.
 constexpr int kSaveLockWaitMs = 5000;
 
@@ -79,13 +79,6 @@ bool ValidPlayerId(const std::string& id) {
          std::all_of(id.begin(), id.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  const auto e = s.find_last_not_of(' ');
-  return s.substr(b, e - b + 1);
-}
-
 std::string DateText(int64_t t) {
   std::time_t tt = static_cast<std::time_t>(t);
   std::tm tm{};
@@ -122,16 +115,18 @@ LocalGameServices::~LocalGameServices() {
 }
 
 bool LocalGameServices::ValidPlayerName(const std::string& raw, std::string* why) {
-  const std::string name = Trim(raw);
-  const bool charsOk = std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' ||
-           c == '_' || c == '.';
-  });
-  if (name.empty() || name.size() > kMaxNameChars || !charsOk) {
-    if (why) *why = "Use 1 to 24 letters, digits, spaces, - _ or .";
-    return false;
+  return ParseName(raw, why).has_value();
+}
+
+std::optional<::PlayerName> LocalGameServices::ParseName(const std::string& raw, std::string* why) {
+  std::string reason;
+  std::optional<::PlayerName> name = ParsePlayerName(raw, &reason);
+  if (!name && why != nullptr) {
+    // The panel says it as a sentence.
+    if (!reason.empty() && reason[0] >= 'a' && reason[0] <= 'z') reason[0] = static_cast<char>(reason[0] - 'a' + 'A');
+    *why = reason;
   }
-  return true;
+  return name;
 }
 
 bool LocalGameServices::ValidSavedGameName(const std::string& name) {
@@ -222,13 +217,14 @@ void LocalGameServices::ShowSignInPanel(bool show) {
 std::string LocalGameServices::SuggestedName() const {
   const PrefsStore* device = Device();
   const std::string last = device ? device->GetString(kLastPlayerKey, "") : std::string();
-  return ValidPlayerName(last) ? Trim(last) : std::string("player");
+  const std::optional<::PlayerName> name = ParseName(last);
+  return name ? name->display : std::string("player");
 }
 
 bool LocalGameServices::SubmitSignIn(const std::string& name) {
   if (screen_ != LocalServicesScreen::SignIn) return false;
   std::string why;
-  if (!ValidPlayerName(name, &why) || !SignInAs(Trim(name), &why)) {
+  if (!SignInAs(name, &why)) {
     signInError_ = why;
     Changed();
     return false;
@@ -273,17 +269,32 @@ Account ReadAccount(const std::string& path, std::string& id, std::string& wrong
 }  // namespace
 
 bool LocalGameServices::SignInAs(const std::string& rawName, std::string* why) {
-  const std::string name = Trim(rawName);
-  if (!ValidPlayerName(name, why)) return false;
+  const std::optional<::PlayerName> parsed = ParseName(rawName, why);
+  if (!parsed) return false;
+  const std::string& name = parsed->display;
   const std::string accounts = Files::Combine(config_.cloudDir, "accounts");
   if (!Files::CreateDirectories(accounts)) {
     if (why) *why = "The cloud folder " + config_.cloudDir + " cannot be used";
     return false;
   }
-  // The file name comes from the name's bytes, so no name can reach outside the folder.
-  const std::string path = Files::Combine(accounts, Hex(name) + ".json");
+  // The file name comes from the bytes of the name's key (its case-folded form), so no
+  // name can reach outside the folder and names that differ in case are one player.
+  std::string path = Files::Combine(accounts, Hex(parsed->key) + ".json");
   std::string id, wrong;
   Account state = ReadAccount(path, id, wrong);
+  if (state == Account::Absent) {
+    // An account made when the file was named by the name as typed: it is the player's,
+    // and from now on under the key too (unless another device has just made that one).
+    const std::string typed = Files::Combine(accounts, Hex(name) + ".json");
+    std::string typedId;
+    if (typed != path && ReadAccount(typed, typedId, wrong) == Account::Found) {
+      std::string err;
+      const json account = {{"name", name}, {"id", typedId}};
+      if (Files::CreateFileDurable(path, account.dump(1), &err) || ReadAccount(path, id, wrong) != Account::Found)
+        id = typedId;
+      state = Account::Found;
+    }
+  }
   if (state == Account::Damaged) {
     // Kept as it was, beside, and never read again: the name gets a new account, so
     // that a damaged file cannot lock its player out.
@@ -420,7 +431,11 @@ std::vector<LocalRankedRow> LocalGameServices::Ranking(const std::string& leader
     LocalRankedRow r;
     r.playerId = id;
     r.name = rec->contains("name") && (*rec)["name"].is_string() ? (*rec)["name"].get<std::string>() : id;
-    if (!ValidPlayerName(r.name)) r.name = "player " + id.substr(0, 4);
+    if (const std::optional<::PlayerName> shown = ParsePlayerName(r.name)) {
+      r.name = shown->display;
+    } else {
+      r.name = "player " + id.substr(0, 4);
+    }
     r.score = it->get<int64_t>();
     r.own = id == playerId_;
     rows.push_back(std::move(r));
@@ -616,7 +631,7 @@ void LocalGameServicesView::Awake() {
   GameObject* card = Sheets::SignInCard(
       p, 620, "Your name keeps your achievements, scores and cloud saves.\nUse the same name on every device.");
   nameField = Sheets::Field(card, "Name", 30, "Your name");
-  nameField->characterLimit = static_cast<int>(kMaxNameChars);
+  nameField->characterLimit = kMaxPlayerNameCodePoints;
   signInError = Sheets::ErrorLine(card, -50);
   cancelButton = Sheets::CancelButton(card, {-140, -200}, 240);
   cancelButton->onClick.AddListener(this, [this] {

@@ -9,7 +9,8 @@
 // [SECTION] LocalGameServicesView: the panels in the running engine
 //
 // The cloud folder:
-//   accounts/<hex of the name>.json        {"name": ..., "id": ...}: one per player name,
+//   accounts/<hex of the name's key>.json  {"name": ..., "id": ...}: one per player name
+//                                          (sdk/player_name.h: its case-folded form),
 //                                          made at the name's first sign-in
 //   players/<id>/achievements.json         {"<achievement>": {"progress": p, "unlocked": t}}
 //   players/<id>/scores.json               {"name": ..., "scores": {"<board>": best}}
@@ -35,6 +36,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,7 @@
 #include "sdk/game_services.h"
 #include "sdk/local/app_focus.h"
 #include "sdk/local/services_sheets.h"
+#include "sdk/player_name.h"
 
 class PrefsStore;
 class LocalGameServicesView;
@@ -95,9 +98,11 @@ class LocalGameServices : public games::GameServices, public std::enable_shared_
   static std::shared_ptr<LocalGameServices> Create(LocalGameServicesConfig config);
   ~LocalGameServices() override;
 
-  // Names a player may sign in with: 1 to 24 letters, digits, spaces, '-', '_' or '.'
-  // (spaces around are dropped). False with `why` set otherwise.
+  // Names a player may sign in with: the rule of every platform (sdk/player_name.h), its
+  // reason said as a sentence. Names that differ only in case or in their Unicode form are
+  // one player.
   static bool ValidPlayerName(const std::string& name, std::string* why = nullptr);
+  static std::optional<::PlayerName> ParseName(const std::string& name, std::string* why = nullptr);
   // Names a saved game may have: 1 to 100 of A-Z, a-z, 0-9, '_' and '-'.
   static bool ValidSavedGameName(const std::string& name);
 

@@ -39,6 +39,17 @@ bool Retryable(const Net::Response& r) {
   return r.status == 0 || r.status == 401 || r.status == 429 || r.status >= 500;
 }
 
+// The body of a sign-in, or none when the name or password is not text JSON can carry
+// (bytes that are not UTF-8: nlohmann's dump would throw on the worker).
+std::optional<std::string> Credentials(const std::string& name, const std::string& password) {
+  try {
+    return json{{api::kName, name}, {api::kPassword, password}}.dump();
+  } catch (const json::exception&) {
+    return std::nullopt;
+  }
+}
+constexpr const char* kNotText = "the name or the password is not valid text";
+
 games::SavedGameResult Result(const games::SavedGame& game, games::SavedGameStatus status, std::string message = "") {
   games::SavedGameResult r;
   r.status = status;
@@ -242,10 +253,13 @@ void RemoteGameServices::Authenticate(games::SignInCallback onResult) {
       }
     }
     if (token.empty() && why.empty() && !config.name.empty()) {
-      const json creds = {{api::kName, config.name}, {api::kPassword, config.password}};
-      Net::Response r = Call("POST", config.createAccount ? "/accounts" : "/sessions", creds.dump(), "");
+      const std::optional<std::string> creds = Credentials(config.name, config.password);
+      Net::Response r;
+      if (creds) r = Call("POST", config.createAccount ? "/accounts" : "/sessions", *creds, "");
       json j = json::parse(r.body, nullptr, false);
-      if ((r.status == 200 || r.status == 201) && j.is_object()) {
+      if (!creds) {
+        why = kNotText;
+      } else if ((r.status == 200 || r.status == 201) && j.is_object()) {
         token = j.value(std::string(api::kToken), "");
         id = j.value(std::string(api::kPlayerId), "");
         name = config.name;
@@ -305,11 +319,14 @@ bool RemoteGameServices::SubmitSignIn(const std::string& name, const std::string
   std::weak_ptr<bool> alive = alive_;
   const int attempt = ++attempt_;
   Post([this, alive, attempt, name, password, createAccount]() -> std::function<void()> {
-    const json creds = {{api::kName, name}, {api::kPassword, password}};
-    Net::Response r = Call("POST", createAccount ? "/accounts" : "/sessions", creds.dump(), "");
+    const std::optional<std::string> creds = Credentials(name, password);
+    Net::Response r;
+    if (creds) r = Call("POST", createAccount ? "/accounts" : "/sessions", *creds, "");
     json j = json::parse(r.body, nullptr, false);
     std::string token, id, kept = name, why;
-    if ((r.status == 200 || r.status == 201) && j.is_object()) {
+    if (!creds) {
+      why = kNotText;
+    } else if ((r.status == 200 || r.status == 201) && j.is_object()) {
       token = j.value(std::string(api::kToken), "");
       id = j.value(std::string(api::kPlayerId), "");
       Net::Response me = Call("GET", "/me", "", token);

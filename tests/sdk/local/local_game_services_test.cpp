@@ -8,12 +8,14 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "platform/ui/controls.h"
 #include "platform/ui/ui_builder.h"
 #include "sdk/saved_game_merge.h"
 #include "testing/bounded_child.h"
+#include "testing/player_names.h"
 #include "testing/services_fixture.h"
 
 namespace {
@@ -226,37 +228,90 @@ TEST_F(LocalServicesTest, BoardsKeepTheBestAndRankEveryPlayer) {
   EXPECT_EQ(alice.Ranking("time").size(), 3u);
 }
 
-// An account file is named by the hex of the name's bytes: no name reaches the file
-// system as it is (a ".." stays inside the folder, and names differing in case stay two
-// players on a file system that ignores case).
-TEST_F(LocalServicesTest, AccountFilesAreNamedByTheHexOfTheName) {
+// An account file is named by the hex of the bytes of the name's key (its case-folded
+// form): no name reaches the file system as it is (a ".." stays inside the folder), and
+// names differing only in case are one player on every file system.
+TEST_F(LocalServicesTest, AccountFilesAreNamedByTheHexOfTheNamesKey) {
   const struct {
     const char* name;
     const char* file;
   } cases[] = {
-      {"Alice", "416c696365.json"},
+      {"Alice", "616c696365.json"},
       {"alice", "616c696365.json"},
       {"..", "2e2e.json"},
-      {"A.b c-d_e", "412e6220632d645f65.json"},
+      {"A.b c-d_E", "612e6220632d645f65.json"},
+      {"\u00c6r\u00d8", "c3a672c3b8.json"},
   };
-  std::vector<std::string> files, ids;
+  std::vector<std::string> files;
+  std::map<std::string, std::string> ids;  // file: player
   for (const auto& c : cases) {
     auto s = Device(c.name);
     ASSERT_EQ(SignIn(*s, c.name), true) << c.name;
-    files.push_back(c.file);
-    ids.push_back(s->PlayerId());
+    EXPECT_EQ(s->PlayerName(), c.name);
+    if (ids.count(c.file) != 0) EXPECT_EQ(ids[c.file], s->PlayerId()) << c.name << ": one player";
+    ids[c.file] = s->PlayerId();
+    if (std::find(files.begin(), files.end(), c.file) == files.end()) files.push_back(c.file);
   }
   std::sort(files.begin(), files.end());
   EXPECT_EQ(Files::ListDirectory(cloud() + "/accounts"), files);
+  std::vector<std::string> players;
+  for (const auto& [file, id] : ids) players.push_back(id);
+  std::sort(players.begin(), players.end());
+  EXPECT_EQ(std::unique(players.begin(), players.end()), players.end()) << "two names got one player";
+}
+
+// An account made when files were named by the name as typed ("Bob": 426f62.json) is
+// still the player's: found, and kept under the key from then on, for every case of it.
+TEST_F(LocalServicesTest, AnAccountNamedByTheTypedNameIsStillThePlayers) {
+  const std::string accounts = cloud() + "/accounts";
+  Files::CreateDirectories(accounts);
+  WriteBytes(accounts + "/426f62.json", "{\"name\": \"Bob\", \"id\": \"00000000000000b0\"}");
+  for (const char* name : {"Bob", "BOB", "bob"}) {
+    auto s = Device(std::string("b") + name);
+    ASSERT_EQ(SignIn(*s, name), true) << name;
+    EXPECT_EQ(s->PlayerId(), "00000000000000b0") << name;
+  }
+  EXPECT_TRUE(Files::Exists(accounts + "/626f62.json"));
+}
+
+// The one table of names: what each signs in as, refused ones with the rule's reason, and
+// the names of one group (case, Unicode form) one player.
+TEST_F(LocalServicesTest, NamesFollowTheOneRuleOfEveryPlatform) {
+  std::map<int, std::string> players;
+  int n = 0;
+  for (const PlayerNameCase& c : PlayerNameCases()) {
+    SCOPED_TRACE(c.typed);
+    auto s = Device("n" + std::to_string(++n));
+    std::optional<bool> result;
+    s->Authenticate([&](bool ok) { result = ok; });
+    ASSERT_EQ(s->screen(), Screen::SignIn);
+    const bool taken = s->SubmitSignIn(c.typed);
+    Frames(2);
+    if (c.shown == nullptr) {
+      EXPECT_FALSE(taken);
+      EXPECT_FALSE(s->signInError().empty());
+      EXPECT_EQ(s->screen(), Screen::SignIn) << "the panel stays up";
+      s->CancelSignIn();
+      Frames(2);
+      continue;
+    }
+    ASSERT_TRUE(taken) << s->signInError();
+    EXPECT_EQ(result, true);
+    EXPECT_EQ(s->PlayerName(), c.shown);
+    if (players.count(c.player) != 0) EXPECT_EQ(players[c.player], s->PlayerId()) << "one player";
+    players[c.player] = s->PlayerId();
+  }
+  std::vector<std::string> ids;
+  for (const auto& [group, id] : players) ids.push_back(id);
   std::sort(ids.begin(), ids.end());
-  EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end()) << "two names got one player";
+  EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end()) << "two groups got one player";
 }
 
 // An account file that is not one of ours no longer locks its player out: the sign-in
 // says what is wrong with it, keeps it aside and makes a new account, which the name
 // finds from then on, on every device.
 TEST_F(LocalServicesTest, ADamagedAccountFileIsMovedAsideAndTheNameSignsInAfresh) {
-  const std::string accounts = cloud() + "/accounts", file = accounts + "/44616e61.json";  // "Dana"
+  const std::string accounts = cloud() + "/accounts", file = accounts + "/64616e61.json";  // "dana", the key of "Dana"
   const struct {
     const char* what;
     std::function<void()> make;
@@ -280,7 +335,7 @@ TEST_F(LocalServicesTest, ADamagedAccountFileIsMovedAsideAndTheNameSignsInAfresh
     EXPECT_EQ(s->PlayerId().size(), 16u);
     const std::string aside = file + ".damaged-" + std::to_string(++n);
     EXPECT_TRUE(Files::Exists(aside)) << "kept aside as it was";
-    EXPECT_TRUE(log.Contains(std::string("44616e61.json of Dana ") + c.says, LogLevel::Error));
+    EXPECT_TRUE(log.Contains(std::string("64616e61.json of Dana ") + c.says, LogLevel::Error));
     EXPECT_TRUE(log.Contains("moved it to " + aside));
     EXPECT_FALSE(log.Contains("the file exists"));
     auto other = Device(std::string("e") + c.what);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "services/gpgs_manager.h"
 #include "services/progress.h"
 #include "testing/headless_game.h"
+#include "testing/player_names.h"
 #include "testing/remote_panel_fixture.h"
 
 namespace {
@@ -172,6 +174,48 @@ TEST_F(RemotePanelTest, TabMovesBetweenTheFieldsAndReturnSignsIn) {
   EXPECT_EQ(result, true);
   EXPECT_EQ(s->PlayerName(), "Fay");
   EXPECT_FALSE(v->signIn->activeInHierarchy());
+}
+
+// The one table of names, against the server: the first name of a group makes the
+// account, another of the group (case, Unicode form) finds it taken and signs in as that
+// player; a refused name says the rule's reason in the panel.
+TEST_F(RemotePanelTest, NamesFollowTheOneRuleOfEveryPlatform) {
+  std::map<int, std::string> players;
+  int n = 0;
+  for (const PlayerNameCase& c : PlayerNameCases()) {
+    SCOPED_TRACE(c.typed);
+    auto s = Device("n" + std::to_string(++n));
+    std::optional<bool> result;
+    s->Authenticate([&](bool ok) { result = ok; });
+    Frames(2);
+    ASSERT_EQ(s->screen(), Screen::SignIn);
+    const bool known = players.count(c.player) != 0;
+    auto submit = [&](bool create) {
+      EXPECT_TRUE(s->SubmitSignIn(c.typed, "correct horse", create));
+      return FramesUntil([&] { return !s->submitting(); });
+    };
+    ASSERT_TRUE(submit(true));
+    if (c.shown == nullptr) {
+      EXPECT_FALSE(s->signInError().empty());
+      EXPECT_FALSE(s->IsAuthenticated());
+      s->CancelSignIn();
+      Frames(2);
+      continue;
+    }
+    if (known) {
+      EXPECT_FALSE(s->IsAuthenticated());
+      EXPECT_EQ(s->signInError(), "that name is taken") << "another case or form of a name is taken";
+      ASSERT_TRUE(submit(false));
+    }
+    ASSERT_TRUE(FramesUntil([&] { return result.has_value(); })) << s->signInError();
+    EXPECT_EQ(result, true);
+    if (known) {
+      EXPECT_EQ(players[c.player], s->PlayerId()) << "one player";
+    } else {
+      EXPECT_EQ(s->PlayerName(), c.shown) << "the name as the account keeps it";
+      players[c.player] = s->PlayerId();
+    }
+  }
 }
 
 TEST_F(RemotePanelTest, AServerThatCannotBeReachedIsSaidInThePanel) {
