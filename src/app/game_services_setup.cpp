@@ -9,6 +9,7 @@
 #include "platform/object.h"
 #include "sdk/local/local_game_services.h"
 #include "sdk/remote/remote_game_services.h"
+#include "services/achievements.h"
 #include "services/gpgs_ids.h"
 #include "services/gpgs_manager.h"
 #include "services/leaderboard_manager.h"
@@ -19,13 +20,9 @@ std::shared_ptr<RemoteGameServices> g_remote;
 }  // namespace
 
 ServicesCatalogue GameCatalogue() {
-  static constexpr int kThresholds[] = {10, 20, 30, 40, 50};
   ServicesCatalogue c;
-  for (size_t i = 0; i < GPGSIds::stageClearAchievements.size(); ++i) {
-    const std::string n = std::to_string(kThresholds[i]);
-    c.achievements.push_back(
-        {std::string(GPGSIds::stageClearAchievements[i]), n + " mazes", "Clear " + n + " classic levels"});
-  }
+  for (const Achievements::Achievement& a : Achievements::kAll)
+    c.achievements.push_back({std::string(a.id), std::string(a.title), std::string(a.description), a.target});
   c.leaderboards.push_back({std::string(GPGSIds::leaderboard_time_mode), "Time mode: fastest clear", true,
                             ServicesLeaderboardInfo::Format::Milliseconds});
   c.leaderboards.push_back(

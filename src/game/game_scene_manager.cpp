@@ -15,6 +15,7 @@
 #include "play/player_sliding.h"
 #include "play/tutorial_manager.h"
 #include "sdk/rate_prompt.h"
+#include "services/achievements.h"
 #include "services/ad_mob_manager.h"
 #include "services/gpgs_manager.h"
 #include "services/progress.h"
@@ -198,11 +199,10 @@ void GameSceneManager::CompleteGame() {
   _gameState = GameState::Clear;
   SetPiece(Piece::GameOver);
   const int stars = StageRules::StarsForTimeLeft(mazeGameTime, _playTimeLevel);
+  const Achievements::Figures before = Achievements::Now();
   // Every tenth level cleared for the first time (either series) earns a hint.
-  if (mazeStarLevel < 1 && Progress::CountFirstClear()) {
-    UpdateHintNum();
-    Show(hintToast, true);
-  }
+  const bool hintEarned = mazeStarLevel < 1 && Progress::CountFirstClear();
+  if (hintEarned) UpdateHintNum();
   if (stars > mazeStarLevel) Progress::SetLevel(gameModeFlag, mazeLevelId, stars);
   if (Progress::GetLevel(gameModeFlag, mazeLevelId + 1) == Progress::kLocked)
     Progress::SetLevel(gameModeFlag, mazeLevelId + 1, Progress::kOpen);
@@ -217,15 +217,20 @@ void GameSceneManager::CompleteGame() {
     if (Image* img = fishImg.get()) img->color = UI::Palette::FishColour(fish->fishId);
   }
   Show(fishCard, newFish);
-  if (GpgsManager* services = GpgsManager::instance)
-    services->SendGoogleAchievement(GooglePlayeGameAchiveType::StageClear, Progress::CountCleared(Progress::kClassic));
 
   SceneControl::SetText(resultPlayTimeText, "Clear Time    " + FloatToTime(_playTimeLevel[0] - mazeGameTime));
   clearSwipes = PlayerSliding::instance != nullptr ? PlayerSliding::instance->SwipeCount() : 0;
   fewestSwipes = LoadMaze::instance != nullptr ? Rules::FewestSwipes(LoadMaze::instance->rules()) : 0;
+  const bool perfect = StageRules::IsPerfect(clearSwipes, fewestSwipes);
+  // A level counts once among the perfect ones: when its best first comes down to the fewest.
+  if (perfect && !StageRules::IsPerfect(Progress::GetSwipes(gameModeFlag, mazeLevelId), fewestSwipes))
+    Progress::CountOne(Progress::PerfectLevels);
   if (clearSwipes > 0) Progress::KeepFewerSwipes(gameModeFlag, mazeLevelId, clearSwipes);
   SceneControl::SetText(resultSwipesText, StageRules::SwipesText(clearSwipes, fewestSwipes));
-  Show(perfectBadge, StageRules::IsPerfect(clearSwipes, fewestSwipes));
+  Show(perfectBadge, perfect);
+  if (GpgsManager* services = GpgsManager::instance) services->ReportAchievementProgress();
+  SceneControl::ShowToast(resultToast,
+                          StageRules::ToastText(hintEarned, Achievements::Unlocked(before, Achievements::Now())));
   Show(layerResultClear, true);
   if (StageRules::OffersRatePrompt(mazeLevelId, Progress::Get(Progress::HasRate))) ShowRatePrompt();
   if (StageRules::ShowsInterstitialOnClear(mazeLevelId)) AdMobManager::ShowInterstitialIfReady();

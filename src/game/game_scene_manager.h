@@ -70,7 +70,7 @@ class GameSceneManager : public Behaviour<GameSceneManager> {
   Ref<Text> resultPlayTimeText;                   // clear time on the clear result
   Ref<Text> resultSwipesText;                     // "7 swipes - fewest 5" on the clear result
   Ref<GameObject> perfectBadge;                   // on the clear result when cleared in the fewest
-  Ref<GameObject> hintToast;                      // "+1 hint" on the clear result when one was earned
+  Ref<GameObject> resultToast;                    // on the clear result: "+1 hint", an achievement unlocked
   Ref<GameObject> fishCard;                       // the fish a clear earned, on the clear result
   Ref<Image> fishImg;                             // its fish, in the species' colour
   Ref<Text> fishNameText;                         // the species' name

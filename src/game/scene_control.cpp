@@ -1,5 +1,7 @@
 #include "game/scene_control.h"
 
+#include <algorithm>
+
 #include "platform/audio/audio_source.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -20,6 +22,27 @@ void ShowChild(const Ref<GameObject>& o, int index, bool on) {
 
 void SetText(const Ref<Text>& t, const std::string& s) {
   if (t) t->text = s;
+}
+
+void ShowToast(const Ref<GameObject>& toast, const std::string& text) {
+  if (!toast) return;
+  if (text.empty()) return toast->SetActive(false);
+  size_t lines = 1, longest = 0, from = 0;
+  for (size_t nl; (nl = text.find('\n', from)) != std::string::npos; from = nl + 1, ++lines)
+    longest = std::max(longest, nl - from);
+  longest = std::max(longest, text.size() - from);
+  // A short word keeps the small pill; longer lines take the card's width in a smaller size.
+  const bool wide = longest > 10;
+  const float lineHeight = wide ? 44.0f : 56.0f;
+  if (RectTransform* r = toast->GetComponent<RectTransform>())
+    r->sizeDelta = {wide ? 560.0f : 260.0f, 70.0f + lineHeight * static_cast<float>(lines - 1)};
+  if (GameObject* c = toast->FindChild("Caption")) {
+    if (Text* caption = c->GetComponent<Text>()) {
+      caption->text = text;
+      caption->fontSize = wide ? 30.0f : 36.0f;
+    }
+  }
+  toast->SetActive(true);
 }
 
 void SetPiece(PlayerSliding::GameState state) {

@@ -28,6 +28,9 @@ void Show(const Ref<GameObject>& o, bool on);
 // Shows or hides child `index` of `o`.
 void ShowChild(const Ref<GameObject>& o, int index, bool on);
 void SetText(const Ref<Text>& t, const std::string& s);
+// A result's toast (scenes' ResultToast) says `text`, one line or more, on its caption,
+// the pill sized to it ("+1 hint" alone on a short one); with no text it is hidden.
+void ShowToast(const Ref<GameObject>& toast, const std::string& text);
 // The controllers write the piece's state directly when they pause, resume, clear or fail.
 void SetPiece(PlayerSliding::GameState state);
 

@@ -66,4 +66,12 @@ std::string NextHintText(int clears) {
   return "Free hint in " + std::to_string(clears) + " more new clears";
 }
 
+std::string ToastText(bool hintEarned, const std::vector<std::string>& unlocked) {
+  std::string text = hintEarned ? "+1 hint" : "";
+  if (unlocked.empty()) return text;
+  if (!text.empty()) text += "\n";
+  return text + (unlocked.size() == 1 ? "Unlocked: " + unlocked.front()
+                                      : std::to_string(unlocked.size()) + " achievements unlocked");
+}
+
 }  // namespace StageRules

@@ -6,6 +6,7 @@
 #pragma once
 #include <array>
 #include <string>
+#include <vector>
 
 #include "services/progress.h"
 
@@ -56,6 +57,11 @@ inline bool IsPerfect(int swipes, int fewest) { return fewest > 0 && swipes > 0 
 // How far the next earned hint is, as the no-hints panel says it, for `clears` first
 // clears to go: "Free hint in 3 more new clears", "Free hint at your next new clear".
 std::string NextHintText(int clears);
+
+// What a clear's toast says: "+1 hint" when it earned a hint, then "Unlocked: " and the
+// title of the achievement it unlocked ("2 achievements unlocked" for more), one per
+// line; empty when it earned neither.
+std::string ToastText(bool hintEarned, const std::vector<std::string>& unlocked);
 
 // A clear time replaces the best when there is none yet (0) or it is strictly lower.
 bool IsNewBestTime(float best, float clearTime);

@@ -10,6 +10,7 @@
 #include "platform/ui/graphic.h"
 #include "play/haptics.h"
 #include "play/player_sliding.h"
+#include "services/achievements.h"
 #include "services/ad_mob_manager.h"
 #include "services/gpgs_manager.h"
 #include "services/progress.h"
@@ -125,7 +126,14 @@ void TimeSceneManager::CompleteTimeGame() {
   Show(timeResultComplte, true);
   ShowChild(timeResultComplte, 1, true);
   CheckBestGameTime();
-  if (GpgsManager* services = GpgsManager::instance) services->SendGoogleTimeRanking(userGameTime);
+  const Achievements::Figures before = Achievements::Now();
+  Progress::CountOne(Progress::TimeModeClears);
+  if (GpgsManager* services = GpgsManager::instance) {
+    services->SendGoogleTimeRanking(userGameTime);
+    services->ReportAchievementProgress();
+  }
+  SceneControl::ShowToast(timeResultToast,
+                          StageRules::ToastText(false, Achievements::Unlocked(before, Achievements::Now())));
   PlaySound(1);
   Haptics::Clear();
 }

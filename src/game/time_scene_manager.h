@@ -49,6 +49,7 @@ class TimeSceneManager : public Behaviour<TimeSceneManager> {
   Ref<GameObject> timeMazeBestClearText;  // the maze's new-best label, when only it is new
   Ref<Text> timeSwipesText;               // "7 swipes - fewest 5" on the result
   Ref<GameObject> timePerfectBadge;       // on the result when cleared in the fewest
+  Ref<GameObject> timeResultToast;        // on the result: an achievement the clear unlocked
   Ref<AudioSource> _audioSfx;             // plays the clips below
   std::vector<AudioClipRef> _audioClips;  // 0 button click, 1 clear, 2 ready
   float userGameTime = 0;                 // clock of this play

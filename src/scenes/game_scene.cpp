@@ -127,14 +127,9 @@ void BuildClear(GameObject* canvas, GameSceneManager* gsm, const Buttons& button
                               Call(gsm, &GSM::NextGameMaze), 32);
   gsm->btnNext = next->gameObject();
   row->SetActive(false);
-  // The hint every tenth first clear earns, under the buttons.
-  Image* toast = UI::NewShape(
-      layer, "HintToast", Centre({0, -410}, {260, 70}),
-      {.shape = ShapeKind::RoundedRect, .color = Palette::Gold, .cornerRadius = 0.5f, .catchesPresses = false});
-  UI::NewText(toast->gameObject(), "Caption", Fill(), "+1 hint", {.size = 36, .color = Palette::Ink, .bold = true});
-  PopIn(toast->gameObject());
-  toast->gameObject()->SetActive(false);
-  gsm->hintToast = toast->gameObject();
+  // The hint every tenth first clear earns and the achievements a clear unlocks, under
+  // the buttons.
+  gsm->resultToast = ResultToast(layer, {0, -375});
   // The fish a first clear of a reward level earns, over the card: the controller names
   // its species and colours it.
   const FishCard fish = ClearCardFish(layer, Centre({0, 476}, {440, 110}));

@@ -60,6 +60,16 @@ void HudSwipes(GameObject* hud, const Buttons& buttons, std::function<void()> on
   view->undo = undo;
 }
 
+GameObject* ResultToast(GameObject* layer, Vec2 top) {
+  Image* toast = UI::NewShape(
+      layer, "Toast", At({0.5f, 0.5f}, top, {260, 70}, {0.5f, 1}),
+      {.shape = ShapeKind::RoundedRect, .color = Palette::Gold, .cornerRadius = 0.5f, .catchesPresses = false});
+  UI::NewText(toast->gameObject(), "Caption", Fill(), "", {.size = 36, .color = Palette::Ink, .bold = true});
+  PopIn(toast->gameObject());
+  toast->gameObject()->SetActive(false);
+  return toast->gameObject();
+}
+
 CardSwipes ClearCardSwipes(GameObject* panel, const Place& lineAt, const Place& badgeAt) {
   CardSwipes out;
   out.text = UI::NewText(panel, "Swipes", lineAt, "0 swipes", {.size = 32, .color = Palette::Ink});

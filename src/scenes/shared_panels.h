@@ -103,6 +103,12 @@ struct FishCard {
 };
 FishCard ClearCardFish(GameObject* layer, const Place& at);
 
+// The toast of a result, "Toast" in `layer`, its top edge centred at `top`: a gold pill
+// whose caption ("Caption") says what a clear earned besides its stars, "+1 hint" or an
+// achievement it unlocked (SceneControl::ShowToast fills it and sizes it to what it says,
+// growing downwards). It pops in when shown; hidden.
+GameObject* ResultToast(GameObject* layer, Vec2 top);
+
 // A strip across the whole width of the parent, `height` tall, centred `y` above the
 // parent's edge or middle at `anchorY` (0 bottom, 0.5 middle, 1 top).
 Place Strip(float anchorY, float y, float height);

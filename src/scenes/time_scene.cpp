@@ -93,6 +93,8 @@ void BuildResult(GameObject* canvas, TimeSceneManager* tsm, const Buttons& butto
              {"Bn_Next", "NEXT", Palette::Accent, Call(tsm, &TSM::RestartTimeGame)}},
             buttons);
   row->SetActive(false);
+  // The achievements a clear unlocks, under the buttons.
+  tsm->timeResultToast = ResultToast(layer, {0, -305});
   tsm->timeResultComplte = layer;
 }
 

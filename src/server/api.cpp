@@ -62,7 +62,7 @@ std::optional<Order> BoardOrder(const std::string& id) {
 }
 
 bool KnownAchievement(const std::string& id) {
-  const auto& all = GPGSIds::stageClearAchievements;
+  const auto& all = GPGSIds::achievements;
   return std::find(all.begin(), all.end(), id) != all.end();
 }
 

@@ -13,6 +13,9 @@ namespace CloudSave {
 namespace {
 
 constexpr int kModes[] = {Progress::kClassic, Progress::kDark};
+// The counts a document carries once the store has them, each merged as the larger.
+constexpr const Progress::IntKey* kCounts[] = {&Progress::FirstClears, &Progress::PerfectLevels,
+                                               &Progress::TimeModeClears};
 
 const std::vector<int>& RowsOf(const RewardRows& rows, int mode) {
   return mode == Progress::kClassic ? rows.classic : rows.dark;
@@ -165,8 +168,8 @@ void Build(Document& doc, const std::string& playerId, const RewardRows& rows, c
   for (int mode : kModes)
     for (int i : RowsOf(rows, mode))
       doc.Set(Progress::FishKey(mode, i), Progress::GetFish(mode, i, store) == 1 ? "1" : "0");
-  if (Progress::Has(Progress::FirstClears.name, store))
-    doc.Set(Progress::FirstClears.name, std::to_string(Progress::Get(Progress::FirstClears, store)));
+  for (const Progress::IntKey* count : kCounts)
+    if (Progress::Has(count->name, store)) doc.Set(count->name, std::to_string(Progress::Get(*count, store)));
   // The fewest swipes only of the levels cleared since they were counted.
   for (int mode : kModes)
     for (int n = Progress::kFirstLevel; n <= Progress::kLastLevel; ++n)
@@ -224,8 +227,10 @@ Document Merge(const Document& cloud, const Document& local, const RewardRows& r
       auto v = MergeInt(cloud, local, key, Progress::FishRange, higher);
       out.Set(key, v.value_or(0) == 1 ? "1" : "0");
     }
-  const std::string firsts(Progress::FirstClears.name);
-  if (auto v = MergeInt(cloud, local, firsts, Progress::FirstClears, higher)) out.Set(firsts, std::to_string(*v));
+  for (const Progress::IntKey* count : kCounts) {
+    const std::string name(count->name);
+    if (auto v = MergeInt(cloud, local, name, *count, higher)) out.Set(name, std::to_string(*v));
+  }
   // The fewest swipes: the lower count either side has (0 is none); absent on both, absent.
   auto lowerCount = [](int32_t a, int32_t b) { return a == 0 ? b : b == 0 ? a : std::min(a, b); };
   for (int mode : kModes)
@@ -267,9 +272,9 @@ void Restore(const Document& doc, const RewardRows& rows, PrefsStore* store) {
     for (int i : RowsOf(rows, mode))
       Progress::SetFish(
           mode, i, Progress::Clamp(Progress::FishRange, IntOf(doc, Progress::FishKey(mode, i)).value_or(0)), store);
-  // Only a document that counts first clears sets the count; it grants no hint.
-  if (auto v = IntOf(doc, Progress::FirstClears.name))
-    Progress::Set(Progress::FirstClears, Progress::Clamp(Progress::FirstClears, *v), store);
+  // Only a document that has a count sets it; first clears restored grant no hint.
+  for (const Progress::IntKey* count : kCounts)
+    if (auto v = IntOf(doc, count->name)) Progress::Set(*count, Progress::Clamp(*count, *v), store);
   // A count is written only where the document has one: a document from before the
   // counts, or without a level's, leaves the count held here as it is.
   for (int mode : kModes)

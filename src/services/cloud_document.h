@@ -11,7 +11,8 @@
 // Members, in order: "ID" (the player's id); "Maze_" + n and then "Maze_Dark_" + n for
 // n = 1..1000 (level states "-1".."3"); "Hint"; "TimeModeMaze"; "TimeModeBest"; then
 // "Maze_Fish_" + i and "Maze_Dark_Fish_" + i for each stage-table row i of the mode that
-// carries a reward ("1" taken, "0" not); "FirstClears" when the store counts them; then
+// carries a reward ("1" taken, "0" not); "FirstClears", "PerfectLevels" and
+// "TimeModeClears", each when the store counts it; then
 // "MazeSwipes_" + n and "MazeSwipes_Dark_" + n
 // for each level with a count of its fewest swipes (only those); then "TimeModeBest_" + n
 // for each time-mode maze n (0..30) with a best time (only those). The text form is
@@ -96,7 +97,8 @@ std::optional<Document> Read(std::string_view text, std::string& error);
 //   "Hint"        the larger count
 //   "TimeModeBest" the lower non-zero time (0 is no best time)
 //   "TimeModeMaze" the local one
-//   "FirstClears" the larger; absent when neither side has it
+//   "FirstClears", "PerfectLevels", "TimeModeClears"
+//                 the larger; absent when neither side has it
 //   swipe counts  the lower non-zero count; absent when neither side has one
 //   maze times    "TimeModeBest_" + n: the lower non-zero time; absent when neither has one
 // A member missing or unreadable on one side takes the other side's value. The result
@@ -112,9 +114,10 @@ std::pair<int, int> ClearedLevels(const Document& doc);
 // unreadable member writes 0 (0.0 for the best time), and every value is clamped into
 // its key's range (levels -1..3, fish 0..1, hints 0 or more, maze 0..30, a best time
 // that is negative or not finite becomes 0). Fish keys of rows without a reward are
-// never written; "ID" is not read. "FirstClears" is written only when present (and
-// grants no hint). A swipe count and a maze's best time are read only when present:
-// each is kept when lower than the store's (a document without them changes none).
+// never written; "ID" is not read. "FirstClears", "PerfectLevels" and "TimeModeClears"
+// are written only when present (first clears so restored grant no hint). A swipe count
+// and a maze's best time are read only when present: each is kept when lower than the
+// store's (a document without them changes none).
 void Restore(const Document& doc, const RewardRows& rows, PrefsStore* store = nullptr);
 
 }  // namespace CloudSave

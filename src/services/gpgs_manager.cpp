@@ -22,7 +22,10 @@ GpgsManager::~GpgsManager() {
 void GpgsManager::Awake() {
   instance = this;
   DontDestroyOnLoad(gameObject());
-  if (Progress::Get(Progress::IsAutoLogin) == 1 && !IsGoogleLogin()) GoogleLogin();
+  if (IsGoogleLogin())
+    ReportAchievementProgress();
+  else if (Progress::Get(Progress::IsAutoLogin) == 1)
+    GoogleLogin();
 }
 
 // ---- Sign-in -----------------------------------------------------------------------------
@@ -50,6 +53,7 @@ void GpgsManager::OnSignInResult(bool success) {
     if (IsSaveCheck()) TryGoogleSave();
     if (isLoading()) GoogleLoad();
     Progress::Set(Progress::IsAutoLogin, 1);
+    ReportAchievementProgress();
     return;
   }
   Debug::Log("PlayGame or GameCenter Authenticate fail!!!");
@@ -76,6 +80,20 @@ void GpgsManager::SendGoogleAchievement(GooglePlayeGameAchiveType type_, int32_t
   for (size_t i = 0; i < std::size(kThresholds); ++i) {
     if (value_ < kThresholds[i]) return;
     Social::ReportProgress(AchievementArr[i + 1], 100.0);
+  }
+}
+
+void GpgsManager::ReportAchievementProgress() {
+  if (Social::Active() == nullptr) return;  // nothing would answer
+  const Achievements::Figures now = Achievements::Now();
+  std::weak_ptr<bool> alive = alive_;
+  for (size_t i = 0; i < now.size(); ++i) {
+    if (now[i] <= reported_[i]) continue;
+    reported_[i] = now[i];
+    Social::ReportProgress(std::string(Achievements::kAll[i].id), now[i], [this, alive, i, sent = now[i]](bool ok) {
+      if (auto a = alive.lock(); !a || !*a) return;
+      if (!ok && reported_[i] == sent) reported_[i] = 0;  // not taken: the next call sends it again
+    });
   }
 }
 

@@ -8,8 +8,8 @@
 // [SECTION] Cloud save
 //
 // Callers reach it through `instance`:
-//   stage clear       SendGoogleAchievement(StageClear, classic levels cleared)
-//   time-mode clear   SendGoogleTimeRanking(clear time)
+//   stage clear       ReportAchievementProgress()
+//   time-mode clear   ReportAchievementProgress(), SendGoogleTimeRanking(clear time)
 //   home, options     ShowGoogleAchevement(), ShowGoogleRanking(), TryGoogleSave(), TryGoogleLoad()
 // A request made while signed out starts a sign-in and stays pending; a successful sign-in
 // completes every pending request (and repeats the save and the load after every later
@@ -32,6 +32,7 @@
 #include "platform/object.h"
 #include "sdk/game_services.h"
 #include "sdk/sdk_event.h"
+#include "services/achievements.h"
 #include "services/cloud_document.h"
 
 enum class GooglePlayeGameAchiveType : int32_t { StageClear = 0, GetFish = 1 };
@@ -79,6 +80,11 @@ class GpgsManager : public Behaviour<GpgsManager> {
 
   // [SECTION] Achievements, the time board, the screens ----------------------------------
   void SendGoogleAchievement(GooglePlayeGameAchiveType type_, int32_t value_);
+  // Reports the progress of every achievement (Achievements::Now) that rose since this
+  // run last reported it, so a clear sends only what it changed and a figure already
+  // sent is not sent again; a report the platform did not take (signed out, no
+  // connection) is sent again at the next call. Also run at each successful sign-in.
+  void ReportAchievementProgress();
   void SendGoogleTimeRanking(float value_);
   void ShowGoogleRanking();
   // `onNotShown` runs when the sign-in the screen waits for fails.
@@ -113,4 +119,5 @@ class GpgsManager : public Behaviour<GpgsManager> {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::optional<CloudSave::RewardRows> rows_;
   std::function<void()> achievementsNotShown_;  // of the pending achievements request
+  Achievements::Figures reported_{};            // the progress last reported this run
 };

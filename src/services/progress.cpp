@@ -187,6 +187,12 @@ int FirstClearsToNextHint(const PrefsStore* store) {
   return kFirstClearsPerHint - Get(FirstClears, store) % kFirstClearsPerHint;
 }
 
+void CountOne(const IntKey& key, PrefsStore* store) {
+  PrefsStore* s = Writer(store);
+  if (s == nullptr) return;
+  if (const int32_t count = Get(key, s); count < key.max) Set(key, count + 1, s);
+}
+
 bool FirstRun(PrefsStore* store) {
   PrefsStore* s = Writer(store);
   if (s == nullptr || s->HasKey(Name(Install.name))) return false;

@@ -65,6 +65,11 @@ inline constexpr IntKey Hint{"Hint", 0, 0, kIntMax};
 // Levels cleared for the first time, classic and dark together; every tenth earns a hint.
 inline constexpr IntKey FirstClears{"FirstClears", 0, 0, kIntMax};
 inline constexpr int kFirstClearsPerHint = 10;
+// Stage levels (classic and dark together) cleared in the fewest swipes, each counted
+// once: when its best count first comes down to the fewest.
+inline constexpr IntKey PerfectLevels{"PerfectLevels", 0, 0, kIntMax};
+// Time-mode clears, every one counted.
+inline constexpr IntKey TimeModeClears{"TimeModeClears", 0, 0, kIntMax};
 // The time-mode maze about to be played, 0..30.
 inline constexpr IntKey TimeModeMaze{"TimeModeMaze", 0, 0, kTimeMazeCount - 1};
 // Best (lowest) time-mode clear time in seconds; 0 means none yet.
@@ -158,6 +163,8 @@ int CountCleared(int mode, const PrefsStore* store = nullptr);
 bool CountFirstClear(PrefsStore* store = nullptr);
 // First clears still to make before the next earned hint (1 .. kFirstClearsPerHint).
 int FirstClearsToNextHint(const PrefsStore* store = nullptr);
+// One more on a counting key (PerfectLevels, TimeModeClears); it stays at its max.
+void CountOne(const IntKey& key, PrefsStore* store = nullptr);
 
 // [SECTION] First run ------------------------------------------------------------------
 

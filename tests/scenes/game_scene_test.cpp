@@ -719,7 +719,7 @@ TEST_F(GameSceneTest, EveryTenthFirstClearEarnsAHintAndThePanelSaysHowFar) {
     EXPECT_EQ(store->GetInt("FirstClears", -1), c.firstClears);
     EXPECT_EQ(store->GetInt("Hint", -1), c.hints);
     EXPECT_EQ(gsm()->hintNumText->text, std::to_string(c.hints));
-    EXPECT_EQ(Shown(gsm()->hintToast), c.toast);
+    EXPECT_EQ(Shown(gsm()->resultToast), c.toast);
   }
 
   const struct {

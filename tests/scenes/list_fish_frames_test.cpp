@@ -164,12 +164,12 @@ TEST_F(ListFishFrames, TheFishOfAClearStandsClearOfTheCardAndItsTextsFit) {
     store->SetInt("FirstClears", 9);                          // the clear earns a hint too
     ClearByPlay(widest.level, mode);
     ASSERT_TRUE(Shown(gsm()->fishCard));
-    ASSERT_TRUE(Shown(gsm()->hintToast));
+    ASSERT_TRUE(Shown(gsm()->resultToast));
     const Box card = BoxOf(gsm()->fishCard.get());
     EXPECT_TRUE(card.Within(Screen())) << card;
     ASSERT_TRUE(Shown(gsm()->perfectBadge));  // it stands out of the card's top
     for (GameObject* o : {gsm()->layerResultClear->GetChild(0), gsm()->layerResultClear->GetChild(1),
-                          gsm()->hintToast.get(), gsm()->perfectBadge.get()})
+                          gsm()->resultToast.get(), gsm()->perfectBadge.get()})
       EXPECT_FALSE(card.Meets(BoxOf(o))) << o->name << " " << BoxOf(o) << " fish " << card;
     Frame(std::string("clear_fish_") + s.name);
   }

@@ -245,7 +245,7 @@ TEST_F(TextFrames, NoTextOfThePlayingScenesIsCut) {
     if (ads->screen().fullScreen != LocalAdsScreen::FullScreen::None) ASSERT_TRUE(CloseAdvert());
     ASSERT_TRUE(RunUntil([this] { return gsm()->layerResultClear->GetChild(1)->activeSelf(); }, 400));
     ASSERT_TRUE(Shown(gsm()->perfectBadge));
-    ASSERT_TRUE(Shown(gsm()->hintToast));
+    ASSERT_TRUE(Shown(gsm()->resultToast));
     Check(size + " clear");
 
     // The slowest bests the clock shows in two digits, of the maze and overall.

@@ -2,13 +2,18 @@
 // With MAZE_SHOT_DIR set, each frame is also written there as a PNG.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <map>
 
 #include "app/game_services_setup.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_builder.h"
+#include "services/achievements.h"
+#include "testing/pixel_diff.h"
 #include "testing/services_fixture.h"
+#include "testing/text_fit.h"
 
 namespace {
 
@@ -134,6 +139,91 @@ TEST_F(ServicesFrame, LeaderboardRowsKeepTheirTextInsideBothEnds) {
     EXPECT_GE(rankGap, 18);
   }
   EXPECT_EQ(rows, 7);  // three players on both boards, the player on one
+}
+
+// The achievements screen at the three window shapes: every row's words fit their boxes in
+// every face, each locked row's bar is filled as far as its progress (an unlocked row has
+// none), and the list scrolls down to its last row, which then shows whole in the list.
+TEST_F(ServicesFrame, AchievementsShowTheirProgressOnBarsAtEveryShape) {
+  auto s = Device("me");
+  DefineGameCatalogue(*s);
+  Activate(*s);
+  s->Authenticate({});
+  Frames(1);
+  ASSERT_TRUE(s->SubmitSignIn("Alice"));
+  Frames(1);
+  // How far each is; unnamed ones have not started.
+  const std::map<std::string_view, double> reported = {
+      {GPGSIds::stageClearAchievements[0], 100}, {GPGSIds::stageClearAchievements[1], 50},
+      {GPGSIds::achievement_dark_clear_10, 30},  {GPGSIds::achievement_time_clear_31, 32},
+      {GPGSIds::achievement_perfect_50, 96},
+  };
+  for (const auto& [id, p] : reported) s->ReportProgress(std::string(id), p, {});
+  const std::vector<TextFace> faces = TextFaces();
+
+  for (Vec2 size : {Vec2{540, 960}, Vec2{1280, 720}, Vec2{768, 1024}}) {
+    const std::string shape = std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y));
+    SCOPED_TRACE(shape);
+    backend().SetScreenSize(size);
+    OffscreenRenderer shot(static_cast<int>(size.x), static_cast<int>(size.y));
+    ASSERT_TRUE(shot.ok()) << shot.error();
+    s->ShowAchievementsUI();
+    Frames(2);
+    const auto views = FindObjectsOfType<LocalGameServicesView>();
+    ASSERT_EQ(views.size(), 1u);
+    LocalGameServicesView* view = views.front();
+    EXPECT_EQ(view->achievementSummary->text, "1 of 11 unlocked");
+    ScrollRect* scroll = view->achievementList->parent()->GetComponent<ScrollRect>();
+    ASSERT_NE(scroll, nullptr);
+    Vec2 v[4];
+    UI::Rect(scroll->gameObject())->GetWorldCorners(v);
+    int measured = 0;
+    for (const float at : {1.0f, 0.0f}) {  // the top of the list, then its bottom
+      scroll->SetVerticalNormalizedPosition(at);
+      Frames(2);
+      shot.RenderFrame();
+      if (const char* d = std::getenv("MAZE_SHOT_DIR")) {
+        std::string why;
+        EXPECT_TRUE(
+            shot.SavePNG(std::string(d) + "/services-achievements-" + shape + (at > 0 ? "" : "-end") + ".png", why))
+            << why;
+      }
+      for (const TextFace& face : faces) ExpectTextsFit(shot.lastList(), shape, face);
+      // Each bar in view: its fill (the teal) runs across the share of the track its
+      // progress is, along the bar's middle line.
+      for (size_t i = 0; i < Achievements::kAll.size(); ++i) {
+        GameObject* row = view->achievementList->GetChild(static_cast<int>(i));
+        const auto it = reported.find(Achievements::kAll[i].id);
+        const double p = it == reported.end() ? 0 : it->second;
+        GameObject* bar = row->FindChild("Bar");
+        if (p >= 100) {
+          EXPECT_EQ(bar, nullptr) << "an unlocked row has no bar";
+          continue;
+        }
+        ASSERT_NE(bar, nullptr) << i;
+        Vec2 b[4];
+        UI::Rect(bar)->GetWorldCorners(b);
+        if (b[0].y < v[0].y || b[2].y > v[2].y) continue;  // scrolled out of the list
+        ++measured;
+        const int y = shot.height() - static_cast<int>(std::lround((b[0].y + b[2].y) / 2));
+        int teal = 0;
+        for (int x = static_cast<int>(std::ceil(b[0].x)); x < static_cast<int>(b[2].x); ++x)
+          teal += PixelDiff(shot.Pixel(x, y), UI::Palette::HouseTeal) <= 12;
+        const float w = b[2].x - b[0].x;
+        EXPECT_NEAR(teal, w * p / 100.0, 3 + w * 0.03) << Achievements::kAll[i].title << " at " << at;
+      }
+    }
+    EXPECT_GE(measured, 10) << "every locked row's bar was seen";
+    GameObject* last = view->achievementList->GetChild(view->achievementList->childCount() - 1);
+    Vec2 l[4];
+    UI::Rect(last)->GetWorldCorners(l);
+    EXPECT_GE(l[0].y, v[0].y - 0.5f) << "the last row shows whole at the bottom";
+    EXPECT_LE(l[2].y, v[2].y + 0.5f);
+    EXPECT_EQ(last->FindChild("Title")->GetComponent<Text>()->text, "Perfectionist");
+    EXPECT_EQ(last->FindChild("State")->GetComponent<Text>()->text, "48 of 50");
+    s->CloseScreen();
+    Frames(1);
+  }
 }
 
 }  // namespace

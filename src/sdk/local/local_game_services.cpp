@@ -689,8 +689,8 @@ void LocalGameServicesView::FillAchievements(LocalGameServices& s) {
   if (!achievementList) return;
   std::vector<Sheets::AchievementRow> rows;
   for (const LocalAchievementRow& r : s.Achievements())
-    rows.push_back({r.info.title, r.info.description, r.unlocked,
-                    r.unlocked ? "Unlocked " + DateText(r.unlockedAt) : std::string("Locked")});
+    rows.push_back(
+        Sheets::RowOf(r.info, r.unlocked ? 100.0 : std::min(r.progress, 99.0), "Unlocked " + DateText(r.unlockedAt)));
   const int unlocked = Sheets::FillAchievements(achievementList.get(), rows);
   if (achievementSummary)
     achievementSummary->text = std::to_string(unlocked) + " of " + std::to_string(rows.size()) + " unlocked";

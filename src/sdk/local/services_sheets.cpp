@@ -1,6 +1,7 @@
 #include "sdk/local/services_sheets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 
@@ -29,6 +30,10 @@ constexpr float kNameMinSize = 20;
 constexpr std::string_view kYou = " (you)";  // after the player's own name (ASCII)
 // The sign-in card's corners, in reference units.
 constexpr float kCardCorner = 37.2f;
+// The achievements list: its view's height, and each row's, in reference units.
+constexpr float kAchievementView = 900;
+constexpr float kAchievementRow = 124;
+constexpr Color kBarTrack{0.8f, 0.82f, 0.87f, 1};
 }  // namespace
 
 void MakeRoot(GameObject* root) {
@@ -66,7 +71,10 @@ Screens BuildScreens(GameObject* root, const Component* owner, const std::functi
   out.achievements = Backdrop(root, "Achievements");
   GameObject* sheetA = Sheet(out.achievements, "Achievements");
   out.achievementSummary = Summary(sheetA);
-  out.achievementList = UI::NewRect(sheetA, "List", UI::Centre({0, 0}, {620, 900}));
+  ScrollRect* scroll = UI::NewScrollView(sheetA, "List", UI::Centre({0, 0}, {620, kAchievementView}), kAchievementView,
+                                         {0, 0, 0, 0});
+  scroll->movementType = ScrollRect::MovementType::Clamped;
+  out.achievementList = scroll->content->gameObject();
   out.closeAchievements = CloseButton(sheetA);
   out.closeAchievements->onClick.AddListener(owner, close);
   out.achievements->SetActive(false);
@@ -118,29 +126,69 @@ void ClearChildren(GameObject* parent) {
   for (GameObject* c : children) Destroy(c);
 }
 
+std::string ProgressState(double progress, int steps) {
+  const double p = std::isfinite(progress) ? std::clamp(progress, 0.0, 100.0) : 0.0;
+  if (steps > 0) {
+    // The count back from a whole percent rounded down: the lowest count that reaches it.
+    const int count = std::min(steps, static_cast<int>(std::ceil(p * steps / 100.0 - 1e-9)));
+    return std::to_string(count) + " of " + std::to_string(steps);
+  }
+  return std::to_string(static_cast<int>(p)) + "%";
+}
+
+AchievementRow RowOf(const ServicesAchievementInfo& info, double progress, const std::string& unlockedState) {
+  AchievementRow r;
+  r.title = info.title;
+  r.description = info.description;
+  r.progress = std::isfinite(progress) ? std::clamp(progress, 0.0, 100.0) : 0.0;
+  r.unlocked = r.progress >= 100;
+  r.state = r.unlocked ? unlockedState : ProgressState(r.progress, info.steps);
+  return r;
+}
+
 int FillAchievements(GameObject* list, const std::vector<AchievementRow>& rows) {
   ClearChildren(list);
   int unlocked = 0;
-  const float rowH = 150;
+  // The list scrolls once the rows are taller than its view.
+  const float height = std::max(kAchievementView, kAchievementRow * static_cast<float>(rows.size()));
+  if (RectTransform* content = UI::Rect(list)) content->sizeDelta = {content->sizeDelta.x, height};
   for (size_t i = 0; i < rows.size(); ++i) {
     const auto& r = rows[i];
     unlocked += r.unlocked;
-    const float y = 380 - rowH * static_cast<float>(i);
-    GameObject* row = UI::NewShape(list, "Row" + std::to_string(i + 1), UI::Centre({0, y}, {600, rowH - 14}),
+    const float y = height / 2 - kAchievementRow * (static_cast<float>(i) + 0.5f);
+    // Rows let presses through to the list, which a drag scrolls.
+    GameObject* row = UI::NewShape(list, "Row" + std::to_string(i + 1), UI::Centre({0, y}, {600, kAchievementRow - 12}),
                                    {.shape = ShapeKind::RoundedRect,
                                     .color = r.unlocked ? kOwnRow : kRow,
-                                    .cornerRadius = 0.12f})
+                                    .cornerRadius = 0.12f,
+                                    .catchesPresses = false})
                           ->gameObject();
-    UI::NewShape(row, "Icon", UI::Centre({-240, 0}, {84, 84}),
+    UI::NewShape(row, "Icon", UI::Centre({-242, 0}, {76, 76}),
                  {.shape = r.unlocked ? ShapeKind::Star : ShapeKind::Lock,
                   .color = r.unlocked ? UI::Palette::ButtonGold : UI::Palette::HouseGrey,
                   .catchesPresses = false});
-    UI::NewText(row, "Title", UI::Centre({50, 32}, {460, 44}), r.title,
-                {.size = 32, .color = UI::Palette::HouseInk, .bold = true, .align = TextAlign::MiddleLeft});
-    UI::NewText(row, "Description", UI::Centre({50, -6}, {460, 36}), r.description,
-                {.size = 24, .color = kQuietInk, .align = TextAlign::MiddleLeft});
-    UI::NewText(row, "State", UI::Centre({50, -42}, {460, 34}), r.state,
-                {.size = 24, .color = r.unlocked ? UI::Palette::HouseTeal : kQuietInk, .align = TextAlign::MiddleLeft});
+    UI::NewText(row, "Title", UI::Centre({46, 32}, {468, 40}), r.title,
+                {.size = 30, .color = UI::Palette::HouseInk, .bold = true, .align = TextAlign::MiddleLeft});
+    UI::NewText(row, "Description", UI::Centre({46, -2}, {468, 32}), r.description,
+                {.size = 23, .color = kQuietInk, .align = TextAlign::MiddleLeft});
+    if (r.unlocked) {
+      UI::NewText(row, "State", UI::Centre({46, -36}, {468, 32}), r.state,
+                  {.size = 23, .color = UI::Palette::HouseTeal, .align = TextAlign::MiddleLeft});
+      continue;
+    }
+    // The bar runs under the words, how far it is at its right.
+    Image* bar = UI::NewShape(
+        row, "Bar", UI::Centre({-28, -36}, {320, 16}),
+        {.shape = ShapeKind::RoundedRect, .color = kBarTrack, .cornerRadius = 0.5f, .catchesPresses = false});
+    Image* fill = UI::NewShape(bar->gameObject(), "Fill", UI::Fill(),
+                               {.shape = ShapeKind::RoundedRect,
+                                .color = UI::Palette::HouseTeal,
+                                .cornerRadius = 0.5f,
+                                .catchesPresses = false});
+    fill->fillMethod = FillMethod::Horizontal;
+    fill->fillAmount = static_cast<float>(r.progress / 100.0);
+    UI::NewText(row, "State", UI::Centre({210, -34}, {140, 32}), r.state,
+                {.size = 23, .color = kQuietInk, .align = TextAlign::MiddleRight});
   }
   return unlocked;
 }

@@ -23,6 +23,7 @@ struct ServicesAchievementInfo {
   std::string id;
   std::string title;
   std::string description;
+  int steps = 0;  // the count that unlocks it ("7 of 10" on its bar); 0: shown in percent
 };
 struct ServicesLeaderboardInfo {
   enum class Format { Number, Milliseconds };  // Milliseconds shows as m:ss
@@ -71,7 +72,7 @@ Button* CancelButton(GameObject* card, Vec2 pos, float width);
 // either's "Close" (the listeners go with `owner`).
 struct Screens {
   GameObject* achievements = nullptr;
-  GameObject* achievementList = nullptr;
+  GameObject* achievementList = nullptr;  // the content of a scroll view over the rows
   Text* achievementSummary = nullptr;
   Button* closeAchievements = nullptr;
   GameObject* leaderboards = nullptr;
@@ -82,14 +83,22 @@ Screens BuildScreens(GameObject* root, const Component* owner, const std::functi
 // A quiet line in a list (nothing yet, loading, why not).
 Text* Note(GameObject* list, const std::string& name, float y, const std::string& text);
 
-// One achievement as its row shows it.
+// One achievement as its row shows it: a locked one with its progress bar and how far it
+// is beside the bar, an unlocked one with its state line.
 struct AchievementRow {
   std::string title;
   std::string description;
   bool unlocked = false;
-  std::string state;  // "Unlocked 2025-12-24", "Locked", "40%"
+  std::string state;    // "Unlocked 2025-12-24", "Unlocked", or how far: "7 of 10", "40%"
+  double progress = 0;  // 0 to 100: how much of the bar is filled
 };
-// Replaces what `list` shows with `rows`; the count of unlocked ones.
+// How far a locked achievement is, for its bar: "7 of 10" for one counted in `steps`,
+// "40%" otherwise ("0 of 10", "0%" before it started).
+std::string ProgressState(double progress, int steps);
+// The row of `info` at `progress` (unlocked at 100), its unlocked state line `unlockedState`.
+AchievementRow RowOf(const ServicesAchievementInfo& info, double progress, const std::string& unlockedState);
+// Replaces what `list` (the achievements screen's scrolling list) shows with `rows`,
+// the list growing with them; the count of unlocked ones.
 int FillAchievements(GameObject* list, const std::vector<AchievementRow>& rows);
 
 // One board as its rows show it: every row in board order (the first kShownRows are

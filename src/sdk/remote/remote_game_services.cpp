@@ -512,11 +512,7 @@ void RemoteGameServices::ShowAchievementsUI() {
         if (!why.empty()) break;
         const auto it = progress.find(info.id);
         const int64_t p = it == progress.end() ? 0 : it->second;
-        const bool unlocked = p >= 100;
-        achievementRows_.push_back({info.title, info.description, unlocked,
-                                    unlocked ? std::string("Unlocked")
-                                    : p > 0  ? std::to_string(p) + "% there"
-                                             : std::string("Locked")});
+        achievementRows_.push_back(ServicesSheets::RowOf(info, static_cast<double>(p), "Unlocked"));
       }
       Changed();
     };

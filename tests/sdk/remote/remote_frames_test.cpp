@@ -115,7 +115,7 @@ TEST_F(RemoteFrames, PanelAndScreensStayInViewAtEveryShape) {
     s->ShowAchievementsUI();
     ASSERT_TRUE(FramesUntil([&] { return s->pending() == 0; }));
     Shoot(off, "remote-achievements-" + shape);
-    EXPECT_EQ(v->achievementSummary->text, "2 of 5 unlocked");
+    EXPECT_EQ(v->achievementSummary->text, "2 of 11 unlocked");
     ExpectInside(v->closeAchievements->gameObject(), size);
     s->CloseScreen();
   }

@@ -330,15 +330,15 @@ TEST_F(RemotePanelTest, TheScreensListTheServersRowsInTheBoardsOrder) {
   ASSERT_TRUE(FramesUntil([&] { return s->pending() == 0; }));
   Frames(1);
   ASSERT_TRUE(v->achievements->activeInHierarchy());
-  EXPECT_EQ(v->achievementSummary->text, "1 of 5 unlocked");
-  ASSERT_EQ(v->achievementList->childCount(), 5);
+  EXPECT_EQ(v->achievementSummary->text, "1 of 11 unlocked");
+  ASSERT_EQ(v->achievementList->childCount(), 11);
   const auto state = [&](int i) {
     return v->achievementList->GetChild(i)->FindChild("State")->GetComponent<Text>()->text;
   };
   EXPECT_EQ(v->achievementList->GetChild(0)->FindChild("Title")->GetComponent<Text>()->text, "10 mazes");
   EXPECT_EQ(state(0), "Unlocked");
-  EXPECT_EQ(state(1), "40% there");
-  EXPECT_EQ(state(4), "Locked");
+  EXPECT_EQ(state(1), "8 of 20");
+  EXPECT_EQ(state(4), "0 of 50");
   EXPECT_TRUE(Social::CloseScreen());
   Frames(1);
   EXPECT_FALSE(v->achievements->activeInHierarchy());
