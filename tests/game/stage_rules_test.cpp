@@ -88,4 +88,22 @@ TEST(StageRules, BestTimeNeedsAStrictlyLowerTime) {
   EXPECT_TRUE(IsNewBestTime(30.0f, 29.99f));
   EXPECT_FALSE(IsNewBestTime(30.0f, 31.0f));
 }
+
+// What a clear's toast says for what the clear earned besides its stars.
+TEST(StageRules, TheToastSaysTheHintAndWhatWasUnlocked) {
+  const struct {
+    bool hint;
+    std::vector<std::string> unlocked;
+    const char* says;
+  } cases[] = {
+      {false, {}, ""},
+      {true, {}, "+1 hint"},
+      {false, {"Into the dark"}, "Unlocked: Into the dark"},
+      {true, {"10 mazes"}, "+1 hint\nUnlocked: 10 mazes"},
+      {false, {"10 mazes", "Sharp eye"}, "2 achievements unlocked"},
+      {true, {"10 mazes", "Sharp eye"}, "+1 hint\n2 achievements unlocked"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StageRules::ToastText(c.hint, c.unlocked), c.says);
+}
+
 }  // namespace

@@ -203,6 +203,16 @@ class TextFrames : public PlayingSceneTest {
   }
   const std::vector<TextFace> faces = TextFaces();
   HeadlessBackend& backend() const { return static_cast<HeadlessBackend&>(engine->backend()); }
+  // A result's toast lies whole on the screen, under the result's buttons and apart from them.
+  void ExpectToastClear(GameObject* toast, GameObject* buttons, const std::string& where) {
+    Vec2 t[4], b[4];
+    toast->GetComponent<RectTransform>()->GetWorldCorners(t);
+    buttons->GetComponent<RectTransform>()->GetWorldCorners(b);
+    const Vec2 screen = backend().ScreenSize();
+    EXPECT_TRUE(t[0].x >= -0.5f && t[0].y >= -0.5f && t[2].x <= screen.x + 0.5f && t[2].y <= screen.y + 0.5f)
+        << where << ": the toast runs off the screen";
+    EXPECT_LT(t[2].y, b[0].y) << where << ": the toast meets the buttons";
+  }
   // Plays the board's shortest solution, so that its clear shows every text it has (the
   // PERFECT badge among them).
   void PlayFewest() {
@@ -227,6 +237,11 @@ TEST_F(TextFrames, NoTextOfThePlayingScenesIsCut) {
     store->SetInt("Hint", 0);
     store->SetInt("Maze_1000", 0);
     store->SetInt("FirstClears", 9);  // the clear earns a hint: its toast shows
+    // ... and unlocks two achievements, ten classic levels and ten in the fewest swipes
+    for (int n = 101; n <= 109; ++n) store->SetInt("Maze_" + std::to_string(n), 1);
+    store->SetInt("PerfectLevels", 9);
+    store->SetInt("MazeSwipes_1000", 0);
+    store->SetInt("TimeModeClears", 9);  // and the time clear one of its own
     OpenStage(1000);
     ASSERT_TRUE(RunUntil([this] { return StagePlaying(); }, 400));
     gsm()->mazeGameTime = 10;  // the warning shows
@@ -246,6 +261,8 @@ TEST_F(TextFrames, NoTextOfThePlayingScenesIsCut) {
     ASSERT_TRUE(RunUntil([this] { return gsm()->layerResultClear->GetChild(1)->activeSelf(); }, 400));
     ASSERT_TRUE(Shown(gsm()->perfectBadge));
     ASSERT_TRUE(Shown(gsm()->resultToast));
+    EXPECT_EQ(gsm()->resultToast->FindChild("Caption")->GetComponent<Text>()->text, "+1 hint\n2 achievements unlocked");
+    ExpectToastClear(gsm()->resultToast.get(), gsm()->layerResultClear->GetChild(1), size);
     Check(size + " clear");
 
     // The slowest bests the clock shows in two digits, of the maze and overall.
@@ -260,6 +277,9 @@ TEST_F(TextFrames, NoTextOfThePlayingScenesIsCut) {
     ASSERT_TRUE(Shown(tsm()->timePerfectBadge));
     if (ads->screen().fullScreen != LocalAdsScreen::FullScreen::None) ASSERT_TRUE(CloseAdvert());
     ASSERT_TRUE(Shown(tsm()->timeBestClearText));
+    ASSERT_TRUE(Shown(tsm()->timeResultToast));
+    EXPECT_EQ(tsm()->timeResultToast->FindChild("Caption")->GetComponent<Text>()->text, "Unlocked: Against the clock");
+    ExpectToastClear(tsm()->timeResultToast.get(), tsm()->timeResultComplte->GetChild(1), size);
     Check(size + " time clear");
     // The widest line of bests, and the maze's own label in the overall one's place.
     tsm()->timeResultBestText->text = StageRules::TimeBestsText(59 * 60 + 59.5f, 59 * 60 + 59.5f);

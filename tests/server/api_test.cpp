@@ -10,11 +10,13 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "services/gpgs_ids.h"
 #include "testing/server_database.h"
 #include "testing/server_process.h"
 #include "testing/temp_dir.h"
@@ -212,6 +214,34 @@ TEST_P(ServerApi, SavesAreReplacedOnlyOverWhatTheWriterRead) {
   // Another player sees none of it.
   const std::string bob = Account("Bob");
   EXPECT_EQ(404, c.Get("/v1/saves/Ann_DATA", Bearer(bob))->status);
+}
+
+// Every achievement the game has is taken, each keeping the highest progress reported;
+// an id the game does not have is refused, however near one it looks.
+TEST_P(ServerApi, EveryAchievementOfTheGameIsTakenAndNoOther) {
+  const std::string ann = Account("Ann");
+  std::map<std::string, int> want;
+  for (size_t i = 0; i < GPGSIds::achievements.size(); ++i) {
+    const std::string id(GPGSIds::achievements[i]);
+    const int p = 10 + static_cast<int>(i);
+    SCOPED_TRACE(id);
+    EXPECT_EQ(p, Json(Post("/v1/achievements/" + id, {{"progress", p}}, Bearer(ann)))["progress"]);
+    EXPECT_EQ(p, Json(Post("/v1/achievements/" + id, {{"progress", 5}}, Bearer(ann)))["progress"])
+        << "the highest is kept";
+    want[id] = p;
+  }
+  for (const std::string id :
+       {"mazegame.achievement.stage_clear_60", "mazegame.achievement.dark_clear_100", "MAZEGAME.ACHIEVEMENT.PERFECT_10",
+        "mazegame.achievement.perfect_10x", "mazegame.achievement.time_clear_10%00", "mazegame.leaderboard.time_mode",
+        "mazegame.achievement.perfect_10%27%20OR%201%3D1--"}) {
+    auto r = Post("/v1/achievements/" + id, {{"progress", 50}}, Bearer(ann));
+    ASSERT_TRUE(r) << id;
+    EXPECT_EQ(404, r->status) << id;
+  }
+  std::map<std::string, int> listed;
+  const json all = Json(server_->Client().Get("/v1/achievements", Bearer(ann)));
+  for (const json& a : all["achievements"]) listed[a["id"].get<std::string>()] = a["progress"].get<int>();
+  EXPECT_EQ(listed, want);
 }
 
 TEST_P(ServerApi, AchievementsAndScoresKeepTheBestSoARetryIsHarmless) {

@@ -358,44 +358,49 @@ TEST_F(CloudDocumentTest, MazeBestTimesTravelWhereKnownMergeAsTheLowerAndRestore
   EXPECT_FLOAT_EQ(Progress::GetTimeMazeBest(6), 8.0f);
 }
 
-// The first clears travel when counted: merged as the larger, restored only when the
-// document has them, and a restore never turns them into hints.
-TEST_F(CloudDocumentTest, FirstClearsMergeAsTheLargerAndARestoreGrantsNoHint) {
+// The counts (first clears, levels cleared in the fewest swipes, time-mode clears) travel
+// once counted: merged as the larger, restored only when the document has them, and a
+// restore never turns first clears into hints.
+TEST_F(CloudDocumentTest, CountsMergeAsTheLargerAndARestoreGrantsNoHint) {
   FirstRun();
-  EXPECT_EQ(Built().Find("FirstClears"), nullptr) << "not counted yet";
-  Progress::Set(Progress::FirstClears, 7);
-  const Document built = Built();
-  ASSERT_NE(built.Find("FirstClears"), nullptr);
-  EXPECT_EQ(*built.Find("FirstClears"), "7");
+  for (const Progress::IntKey* key : {&Progress::FirstClears, &Progress::PerfectLevels, &Progress::TimeModeClears}) {
+    const std::string name(key->name);
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Built().Find(name), nullptr) << "not counted yet";
+    Progress::Set(*key, 7);
+    const Document built = Built();
+    ASSERT_NE(built.Find(name), nullptr);
+    EXPECT_EQ(*built.Find(name), "7");
 
-  const struct {
-    const char *cloud, *local, *merged;  // nullptr: missing
-  } cases[] = {{"12", "7", "12"}, {"3", "7", "7"},      {nullptr, "7", "7"},        {"9", nullptr, "9"},
-               {"x", "4", "4"},   {"-2", nullptr, "0"}, {nullptr, nullptr, nullptr}};
-  for (const auto& c : cases) {
-    Document cloud, local;
-    if (c.cloud) cloud.Set("FirstClears", c.cloud);
-    if (c.local) local.Set("FirstClears", c.local);
-    const Document merged = Merge(cloud, local, kRows);
-    const std::string* v = merged.Find("FirstClears");
-    if (c.merged == nullptr) {
-      EXPECT_EQ(v, nullptr);
-    } else {
-      ASSERT_NE(v, nullptr) << (c.cloud ? c.cloud : "-") << " / " << (c.local ? c.local : "-");
-      EXPECT_EQ(*v, c.merged);
+    const struct {
+      const char *cloud, *local, *merged;  // nullptr: missing
+    } cases[] = {{"12", "7", "12"}, {"3", "7", "7"},      {nullptr, "7", "7"},        {"9", nullptr, "9"},
+                 {"x", "4", "4"},   {"-2", nullptr, "0"}, {nullptr, nullptr, nullptr}};
+    for (const auto& c : cases) {
+      Document cloud, local;
+      if (c.cloud) cloud.Set(name, c.cloud);
+      if (c.local) local.Set(name, c.local);
+      const Document merged = Merge(cloud, local, kRows);
+      const std::string* v = merged.Find(name);
+      if (c.merged == nullptr) {
+        EXPECT_EQ(v, nullptr);
+      } else {
+        ASSERT_NE(v, nullptr) << (c.cloud ? c.cloud : "-") << " / " << (c.local ? c.local : "-");
+        EXPECT_EQ(*v, c.merged);
+      }
     }
-  }
 
-  std::string error;
-  auto old = Read(R"({"Hint":"2"})", error);
-  ASSERT_TRUE(old) << error;
-  Restore(*old, kRows);
-  EXPECT_EQ(Progress::Get(Progress::FirstClears), 7) << "a document without the count keeps it";
-  auto counted = Read(R"({"Hint":"2", "FirstClears":"30"})", error);
-  ASSERT_TRUE(counted) << error;
-  Restore(*counted, kRows);
-  EXPECT_EQ(Progress::Get(Progress::FirstClears), 30);
-  EXPECT_EQ(Progress::Get(Progress::Hint), 2);
+    std::string error;
+    auto old = Read(R"({"Hint":"2"})", error);
+    ASSERT_TRUE(old) << error;
+    Restore(*old, kRows);
+    EXPECT_EQ(Progress::Get(*key), 7) << "a document without the count keeps it";
+    auto counted = Read(R"({"Hint":"2", ")" + name + R"(":"30"})", error);
+    ASSERT_TRUE(counted) << error;
+    Restore(*counted, kRows);
+    EXPECT_EQ(Progress::Get(*key), 30);
+    EXPECT_EQ(Progress::Get(Progress::Hint), 2);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <map>
 
@@ -24,6 +25,7 @@ class FakeServices : public games::GameServices {
   int signIns = 0;
   std::vector<games::SignInCallback> waiting;
   std::vector<std::string> unlocked;
+  std::vector<std::pair<std::string, double>> reports;  // every progress report, signed in or not
   std::vector<std::pair<int64_t, std::string>> scores;
   int achievementsShown = 0, leaderboardsShown = 0;
   std::map<std::string, std::string> saves;
@@ -54,8 +56,10 @@ class FakeServices : public games::GameServices {
   }
   std::string PlayerId() const override { return signedIn ? "feedface00000001" : ""; }
   std::string PlayerName() const override { return signedIn ? "Fay" : ""; }
-  void ReportProgress(const std::string& id, double progress, games::ReportCallback) override {
+  void ReportProgress(const std::string& id, double progress, games::ReportCallback done) override {
     if (signedIn && progress >= 100) unlocked.push_back(id);
+    reports.emplace_back(id, progress);
+    if (done) queue.push_back([done, ok = signedIn] { done(ok); });  // taken only while signed in
   }
   void ReportScore(int64_t score, const std::string& board, games::ReportCallback) override {
     if (signedIn) scores.emplace_back(score, board);
@@ -221,6 +225,68 @@ TEST_F(GpgsTest, StageClearAchievementsByThreshold) {
   fake.unlocked.clear();
   m->SendGoogleAchievement(GooglePlayeGameAchiveType::StageClear, 50);
   EXPECT_TRUE(fake.unlocked.empty()) << "signed out: dropped";
+}
+
+// Achievement progress goes out as it rises, each figure once: a call that finds nothing
+// risen sends nothing, a report the platform did not take goes out again at the next
+// call, and a manager made while signed in sends what the store already holds.
+TEST_F(GpgsTest, AchievementProgressIsReportedWhenItRisesAndAgainWhenNotTaken) {
+  using Reports = std::vector<std::pair<std::string, double>>;
+  const std::string c10(GPGSIds::stageClearAchievements[0]), c20(GPGSIds::stageClearAchievements[1]),
+      c30(GPGSIds::stageClearAchievements[2]), c40(GPGSIds::stageClearAchievements[3]),
+      c50(GPGSIds::stageClearAchievements[4]), t10(GPGSIds::achievement_time_clear_10),
+      t31(GPGSIds::achievement_time_clear_31), d10(GPGSIds::achievement_dark_clear_10),
+      d50(GPGSIds::achievement_dark_clear_50);
+  GpgsManager* m = NewManager();
+  fake.Answer(true);
+  fake.Flush();
+  EXPECT_EQ(fake.reports, Reports{}) << "nothing started: nothing to say";
+
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool signedIn;
+    Reports sent;
+  } steps[] = {
+      {"three classic levels",
+       [] {
+         for (int n = 1; n <= 3; ++n) Progress::SetLevel(Progress::kClassic, n, 1);
+       },
+       true,
+       {{c10, 30}, {c20, 15}, {c30, 10}, {c40, 7}, {c50, 6}}},
+      {"nothing new", [] {}, true, {}},
+      {"a star more on a cleared level", [] { Progress::SetLevel(Progress::kClassic, 2, 3); }, true, {}},
+      {"a time clear", [] { Progress::CountOne(Progress::TimeModeClears); }, true, {{t10, 10}, {t31, 3}}},
+      {"a dark level, signed out", [] { Progress::SetLevel(Progress::kDark, 1, 2); }, false, {{d10, 10}, {d50, 2}}},
+      {"signed in again: the dark ones again", [] {}, true, {{d10, 10}, {d50, 2}}},
+      {"and then not", [] {}, true, {}},
+      {"the tenth classic level",
+       [] {
+         for (int n = 4; n <= 10; ++n) Progress::SetLevel(Progress::kClassic, n, 1);
+       },
+       true,
+       {{c10, 100}, {c20, 50}, {c30, 33}, {c40, 25}, {c50, 20}}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    fake.signedIn = step.signedIn;
+    fake.reports.clear();
+    m->ReportAchievementProgress();
+    fake.Flush();
+    EXPECT_EQ(fake.reports, step.sent);
+  }
+  EXPECT_EQ(fake.unlocked, std::vector<std::string>{c10});
+
+  fake.reports.clear();
+  NewManager();
+  fake.Flush();
+  EXPECT_EQ(fake.reports,
+            (Reports{{c10, 100}, {c20, 50}, {c30, 33}, {c40, 25}, {c50, 20}, {d10, 10}, {d50, 2}, {t10, 10}, {t31, 3}}))
+      << "a new run says it all once";
+  fake.reports.clear();
+  GpgsManager::instance->ReportAchievementProgress();
+  EXPECT_EQ(fake.reports, Reports{});
 }
 
 TEST_F(GpgsTest, TimeReportsAreWholeSecondsInMillisecondsFromOneSecondUp) {

@@ -129,8 +129,9 @@ void ClearChildren(GameObject* parent) {
 std::string ProgressState(double progress, int steps) {
   const double p = std::isfinite(progress) ? std::clamp(progress, 0.0, 100.0) : 0.0;
   if (steps > 0) {
-    // The count back from a whole percent rounded down: the lowest count that reaches it.
-    const int count = std::min(steps, static_cast<int>(std::ceil(p * steps / 100.0 - 1e-9)));
+    // The count back from a whole percent rounded down: the lowest count that reaches it,
+    // short of the last step while it is not unlocked.
+    const int count = std::min(steps - 1, static_cast<int>(std::ceil(p * steps / 100.0 - 1e-9)));
     return std::to_string(count) + " of " + std::to_string(steps);
   }
   return std::to_string(static_cast<int>(p)) + "%";

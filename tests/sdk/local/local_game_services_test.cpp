@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -492,6 +493,37 @@ TEST_F(LocalServicesTest, SavedGamesAreThePlayersOwnAndReplacedWhole) {
   bob->ReadSavedGame(game, keep);
   Frames(1);
   EXPECT_EQ(r->status, games::SavedGameStatus::NotSignedIn);
+}
+
+// A locked row says how far it is: in steps back from the whole percent the game
+// reported (rounded down from the count, so the count comes back exactly), else in percent.
+TEST(ServicesSheets, ARowSaysHowFarItsAchievementIs) {
+  const struct {
+    double progress;
+    int steps;
+    const char* state;
+    bool unlocked;
+  } cases[] = {
+      {0, 10, "0 of 10", false},
+      {70, 10, "7 of 10", false},
+      {23, 30, "7 of 30", false},
+      {96, 50, "48 of 50", false},
+      {3, 31, "1 of 31", false},
+      {99, 31, "30 of 31", false},
+      {40, 0, "40%", false},
+      {-5, 10, "0 of 10", false},
+      {100, 10, "Unlocked", true},
+      {250, 0, "Unlocked", true},
+      {std::nan(""), 10, "0 of 10", false},
+  };
+  for (const auto& c : cases) {
+    const ServicesSheets::AchievementRow r = ServicesSheets::RowOf({"id", "Title", "Words", c.steps}, c.progress,
+                                                                   "Unlocked");
+    EXPECT_EQ(r.state, c.state) << c.progress << " of " << c.steps;
+    EXPECT_EQ(r.unlocked, c.unlocked) << c.progress;
+    EXPECT_GE(r.progress, 0);
+    EXPECT_LE(r.progress, 100);
+  }
 }
 
 // The screens are drawn over the game; their close buttons (what the back key presses)
