@@ -177,6 +177,14 @@ TEST_F(ServicesFrame, AchievementsShowTheirProgressOnBarsAtEveryShape) {
     ASSERT_NE(scroll, nullptr);
     Vec2 v[4];
     UI::Rect(scroll->gameObject())->GetWorldCorners(v);
+    // A finger drawn up over the rows scrolls the list.
+    const Vec2 from = (v[0] + v[2]) * 0.5f, to = from + Vec2{0, (v[2].y - v[0].y) * 0.3f};
+    const long long f = engine->frameCount;
+    backend().AddTouch(f + 1, 0, TouchPhase::Began, from);
+    for (int i = 1; i <= 4; ++i) backend().AddTouch(f + 1 + i, 0, TouchPhase::Moved, from + (to - from) * (i / 4.0f));
+    backend().AddTouch(f + 6, 0, TouchPhase::Ended, to);
+    Frames(8);
+    EXPECT_LT(scroll->verticalNormalizedPosition(), 0.9f) << "dragged down the list";
     int measured = 0;
     for (const float at : {1.0f, 0.0f}) {  // the top of the list, then its bottom
       scroll->SetVerticalNormalizedPosition(at);
