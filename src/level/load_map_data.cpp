@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "level/board.h"
+#include "level/map_pack.h"
 #include "level/map_text.h"
 #include "level/shipped_maps.h"
 #include "platform/files.h"
@@ -15,8 +16,32 @@ std::string LoadMapData::TimeModeMapResource(int _number) {
   return std::string(ShippedMaps::kFolder) + "/" + ShippedMaps::TimeModeName(_number);
 }
 
+namespace {
+// The pack of the shipped maps, where the maps are not files of their own (the page's),
+// opened once and again only when another file is found.
+const MapPack::Reader* ShippedPack() {
+  static std::string openedPath;
+  static MapPack::Reader reader;
+  const std::string resource = std::string(ShippedMaps::kFolder) + "/" + std::string(ShippedMaps::kPack);
+  const std::optional<std::string> path = Resources::FindBytes(resource);
+  if (!path) return nullptr;
+  if (*path != openedPath) {
+    openedPath = *path;
+    const auto bytes = Resources::LoadBytes(resource);
+    if (!bytes || !reader.Open(std::string(bytes->begin(), bytes->end())))
+      Debug::LogError("the map pack " + *path + " cannot be read");
+  }
+  return &reader;
+}
+}  // namespace
+
 std::optional<std::string> LoadMapData::TryLoadMapResource(const std::string& resource, std::string* why) {
   auto text = Resources::LoadText(resource, why);
+  const std::string folder = std::string(ShippedMaps::kFolder) + "/";
+  if (!text && resource.compare(0, folder.size(), folder) == 0 && !Resources::FindText(resource)) {
+    if (const MapPack::Reader* pack = ShippedPack())
+      text = pack->Find(std::string_view(resource).substr(folder.size()));
+  }
   if (!text) {
     // Only a failed load looks again, to tell an absent map from an unreadable one.
     if (why && !Resources::FindText(resource)) *why = "no such map";

@@ -334,6 +334,11 @@ bool ParseInt(std::string_view text, int& out) {
   return true;
 }
 
+Vec2 LayoutPosition(int xSize, int ySize, int id) {
+  const int c = id % xSize, r = id / xSize;
+  return {static_cast<float>(c - xSize / 2) + 0.5f, static_cast<float>(r - ySize / 2) + 0.5f};
+}
+
 std::string WriteCell(const CellRecord& c) {
   std::string s;
   TextSink out{s};

@@ -66,6 +66,10 @@ struct MazeMap {
   Vec2 hintOrigin;                // (x, z)
 };
 
+// The x and z of the cell centre in column c and row r of a board X by Y on the layout
+// the board frames: x = c - floor(X / 2) + 0.5, z = r - floor(Y / 2) + 0.5.
+Vec2 LayoutPosition(int xSize, int ySize, int id);
+
 // The map as one line of text (no line break).
 std::string Write(const MazeMap& map);
 // The text of one cell record, e.g. "5_1_0_1_0_-1.5_0.5".

@@ -20,6 +20,11 @@ inline constexpr std::string_view kFolder = "MazeData";
 inline constexpr std::string_view kStageStem = "Maze_";
 inline constexpr std::string_view kTimeModeStem = "MazeTimeMode_";
 
+// The browser page ships the maps as one pack (level/map_pack.h) in the same folder,
+// the resource kFolder + "/" + kPack (the file "Maps.bytes"); its maps are named by
+// their stems.
+inline constexpr std::string_view kPack = "Maps";
+
 // "Maze_7" and "MazeTimeMode_3".
 inline std::string StageName(int n) { return std::string(kStageStem) + std::to_string(n); }
 inline std::string TimeModeName(int n) { return std::string(kTimeModeStem) + std::to_string(n); }

@@ -146,11 +146,6 @@ void CheckRings(const Rules::Board& board, std::vector<std::string>& warn) {
 
 }  // namespace
 
-Vec2 LayoutPosition(int xSize, int ySize, int id) {
-  const int c = id % xSize, r = id / xSize;
-  return {static_cast<float>(c - xSize / 2) + 0.5f, static_cast<float>(r - ySize / 2) + 0.5f};
-}
-
 Report Check(std::string_view text, std::string name) {
   Report rep;
   rep.name = std::move(name);

@@ -41,9 +41,8 @@ struct Report {
 // Checks one map file's whole text, as the game reads it.
 Report Check(std::string_view fileText, std::string name);
 
-// The x and z of the cell centre in column c and row r of a board X by Y on the layout
-// the board frames: x = c - floor(X / 2) + 0.5, z = r - floor(Y / 2) + 0.5.
-Vec2 LayoutPosition(int xSize, int ySize, int id);
+// The layout the board frames (level/map_text.h).
+using MapText::LayoutPosition;
 
 // One line per map:
 //   "Maze_7.txt: ok 10x13, start 3 goal 120, route 41 cells, fewest swipes 9 (R U L ...)"
