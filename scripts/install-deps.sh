@@ -20,7 +20,7 @@ PKGS=(
   libssl-dev  # the game speaks https to a services server through OpenSSL
 )
 case "${1:-}" in
-  --web | --web-test) PKGS+=(emscripten node-acorn tcl python3) ;;
+  --web | --web-test) PKGS+=(emscripten node-acorn tcl python3 python3-fonttools) ;;
 esac
 missing=()
 for p in "${PKGS[@]}"; do

@@ -29,8 +29,11 @@
 #if defined(__EMSCRIPTEN__)
 #include <emscripten/emscripten.h>
 
+#include <string>
+
 #include "game/game_scene_manager.h"
 #include "home/ui_effects.h"
+#include "level/load_map_data.h"
 #include "platform/render/camera.h"
 #include "platform/sdl/web_page.h"
 #include "play/board_zoom.h"
@@ -40,6 +43,17 @@
 extern "C" EMSCRIPTEN_KEEPALIVE int mazegame_level_value(int mode, int n) {
   return Progress::GetLevel(mode, n, PrefsStore::current());
 }
+// The text of stage map `n` (`timeMode` 0) or time-mode map `n` (1) as the board reads it,
+// for the page's own checks: its bytes at the address returned, their count from
+// mazegame_map_text_size(). Kept until the next call.
+namespace {
+std::string g_mapText;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE const char* mazegame_map_text(int timeMode, int n) {
+  g_mapText = timeMode != 0 ? LoadMapData::LoadMapResouceDataTimeMode(n) : LoadMapData::LoadMapResouceData(n);
+  return g_mapText.data();
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int mazegame_map_text_size() { return static_cast<int>(g_mapText.size()); }
 // The stage scene's state (0 ready, 1 play, 2 clear, 3 pause, 4 fail), -1 outside one.
 extern "C" EMSCRIPTEN_KEEPALIVE int mazegame_stage_state() {
   const GameSceneManager* stage = GameSceneManager::instance;

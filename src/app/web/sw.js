@@ -1,20 +1,29 @@
 // The page's service worker: keeps the page's files so that the game starts offline.
-// Its name for the kept files carries the build's version (a hash of the files), so a
-// new build is a new worker: it fetches its files (revalidating what the browser holds)
-// while the old one still serves the running page, and the page lets it take over once
-// the game has started (everything is then loaded), so that the next start runs the new
-// build from its files.
-//   - index.html (the page itself): from the network first, kept for offline starts;
-//   - the build's files: from what was kept;
+// The build's files carry a hash of their content in their names, so the files of two
+// builds never mix; the worker's name for what it keeps carries the build's version,
+// so a new build is a new worker: it fetches its files (from the browser's cache where
+// the page already loaded them) while the old one still serves the running page, and
+// the page lets it take over once the game has started (everything is then loaded), so
+// that the next start runs the new build from its files.
+//   - index.html (the page itself): from the network first; kept for offline starts only
+//     when it is this build's page, so a kept page always finds its files kept;
+//   - the build's files: from what was kept, else from the network (and then kept);
 //   - anything else (the services server's /v1 calls, other addresses): never kept.
 const VERSION = '@MAZE_PAGE_VERSION@';
 const KEPT = 'maze-page-' + VERSION;
+const SCRIPT = '@MAZE_PAGE_SCRIPT@';
 const FILES = [@MAZE_PAGE_FILES@];
+// The build's files as they are, which only a browser that cannot unpack the gzip
+// copies fetches: kept once fetched.
+const RAW_FILES = [@MAZE_PAGE_RAW_FILES@];
 const PAGE = new URL('./', self.location).href;
+const HASHED = /\.[0-9a-f]{12}\./;
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(KEPT).then((cache) =>
-    cache.addAll([PAGE, ...FILES].map((f) => new Request(new URL(f, PAGE).href, { cache: 'no-cache' })))));
+  // The hashed files never change: the browser's cache may answer for them. The others
+  // are asked again (the server answers 304 when they are unchanged).
+  event.waitUntil(caches.open(KEPT).then((cache) => cache.addAll([PAGE, ...FILES].map((f) =>
+    new Request(new URL(f, PAGE).href, { cache: HASHED.test(f) ? 'default' : 'no-cache' })))));
 });
 
 self.addEventListener('activate', (event) => {
@@ -44,7 +53,8 @@ self.addEventListener('fetch', (event) => {
       const cache = await caches.open(KEPT);
       try {
         const fresh = await fetch(request);
-        if (fresh.ok && pageOf(new URL(file))) await cache.put(PAGE, fresh.clone());
+        if (fresh.ok && pageOf(new URL(file)) && (await fresh.clone().text()).includes(SCRIPT))
+          await cache.put(PAGE, fresh.clone());
         return fresh;
       } catch (e) {
         const kept = await cache.match(PAGE);
@@ -54,7 +64,11 @@ self.addEventListener('fetch', (event) => {
     })());
     return;
   }
-  if (!FILES.some((f) => new URL(f, PAGE).href === file)) return;
-  event.respondWith(caches.open(KEPT).then((cache) =>
-    cache.match(file).then((kept) => kept || fetch(request))));
+  const ours = (list) => list.some((f) => new URL(f, PAGE).href === file);
+  if (!ours(FILES) && !ours(RAW_FILES)) return;
+  event.respondWith(caches.open(KEPT).then((cache) => cache.match(file).then((kept) => kept ||
+    fetch(request).then((fresh) => {
+      if (fresh.ok) cache.put(file, fresh.clone());
+      return fresh;
+    }))));
 });

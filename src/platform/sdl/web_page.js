@@ -2,6 +2,32 @@
 // unlock, quit, the service worker of offline starts.
 // Runs inside the emscripten program's scope (--pre-js), before main().
 
+// The program and the files of the file system (maps, stage table, fonts), fetched by
+// the page's loader (app/web/loader.js, in index.html) while this script came.
+if (typeof mazePage !== 'undefined') {
+  Module.instantiateWasm = function (imports, receive) {
+    mazePage.program.then(function (bytes) {
+      return WebAssembly.instantiate(bytes, imports);
+    }).then(function (made) {
+      receive(made.instance, made.module);
+    }, function (err) {
+      Module.setStatus('The game stopped: ' + err.message);
+    });
+    return {};
+  };
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    addRunDependency('mazegame-files');
+    mazePage.data.then(function (files) {
+      files.forEach(function (f) {
+        FS.mkdirTree(f.path.substring(0, f.path.lastIndexOf('/')));
+        FS.writeFile(f.path, f.bytes);
+      });
+      removeRunDependency('mazegame-files');
+    });
+  });
+}
+
 // The player's folder: IndexedDB, loaded before main() runs.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {

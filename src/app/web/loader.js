@@ -1,0 +1,73 @@
+// The page's loader, written into index.html by the build (package_page.py) behind the
+// object mazePage, which names the build's files: the script, the program and the files
+// of the page's file system (maps, stage table, fonts). All are fetched at once, side by
+// side. Each has a gzip copy, fetched and unpacked here where the browser can
+// (DecompressionStream), so a server that sends files as they are still sends few bytes;
+// one that unpacks the copy itself on the way is fine too. The loading bar follows the
+// bytes as they arrive. The script's own part (platform/sdl/web_page.js) takes the
+// program (mazePage.program) and the files (mazePage.data) from here.
+(function () {
+  var page = mazePage;
+  var unpack = typeof DecompressionStream === 'function';
+  var download = (page.download = { loaded: 0, total: 0 });
+  function sizeOf(file) {
+    return unpack && file.gz ? file.gzSize : file.size;
+  }
+  download.total = [page.script, page.wasm].concat(page.files).reduce(function (n, f) {
+    return n + sizeOf(f);
+  }, 0);
+  function report() {
+    if (Module.setStatus) Module.setStatus('Downloading data... (' + download.loaded + '/' + download.total + ')');
+  }
+  function stop(err) {
+    if (Module.setStatus) Module.setStatus('The game stopped: ' + err.message);
+    throw err;
+  }
+  function fetchFile(file) {
+    var packed = unpack && file.gz;
+    var url = packed ? file.gz : file.url;
+    return fetch(url).then(function (res) {
+      if (!res.ok) throw new Error(url + ': ' + res.status + ' ' + res.statusText);
+      var reader = res.body.getReader();
+      var parts = [];
+      var length = 0;
+      function next() {
+        return reader.read().then(function (step) {
+          if (step.done) return;
+          parts.push(step.value);
+          length += step.value.length;
+          download.loaded += step.value.length;
+          report();
+          return next();
+        });
+      }
+      return next().then(function () {
+        var bytes = new Uint8Array(length);
+        var at = 0;
+        parts.forEach(function (p) {
+          bytes.set(p, at);
+          at += p.length;
+        });
+        if (!packed || bytes[0] !== 0x1f || bytes[1] !== 0x8b) return bytes;
+        var stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+        return new Response(stream).arrayBuffer().then(function (b) {
+          return new Uint8Array(b);
+        });
+      });
+    });
+  }
+  page.program = fetchFile(page.wasm);
+  page.data = Promise.all(page.files.map(function (f) {
+    return fetchFile(f).then(function (bytes) {
+      return { path: f.path, bytes: bytes };
+    });
+  }));
+  page.program.catch(stop);
+  page.data.catch(stop);
+  report();
+  fetchFile(page.script).then(function (bytes) {
+    var script = document.createElement('script');
+    script.src = URL.createObjectURL(new Blob([bytes], { type: 'text/javascript' }));
+    document.body.appendChild(script);
+  }, stop);
+})();
