@@ -3,7 +3,8 @@
 # port of 127.0.0.1 and plays it in headless Chromium at a phone's size with touch: every
 # tests/web/*_test.mjs in turn, each with a browser of its own (their shared helpers are
 # tests/web/harness.mjs; puppeteer-core from the npm registry drives Debian's Chromium and
-# downloads no browser). `bash scripts/web-test.sh NAME...` runs only tests/web/NAME_test.mjs.
+# downloads no browser; lighthouse from the npm registry audits the page).
+# `bash scripts/web-test.sh NAME...` runs only tests/web/NAME_test.mjs.
 # Run by scripts/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,11 +13,17 @@ page="$(bash scripts/web.sh --build-only | tail -1)"
 
 bash scripts/install-deps.sh --web-test
 NODE_DIR="$MAZE_WEB_CACHE/node"
+# Lighthouse audits the page as a phone would load it (lighthouse_test.mjs); 12.2.3 runs
+# on Debian's Node 18.
 PUPPETEER=24.43.1
-if [ ! -f "$NODE_DIR/node_modules/puppeteer-core/package.json" ] ||
-   ! grep -q "\"version\": \"$PUPPETEER\"" "$NODE_DIR/node_modules/puppeteer-core/package.json"; then
+LIGHTHOUSE=12.2.3
+has() {  # has PACKAGE VERSION: the node folder holds that version
+  [ -f "$NODE_DIR/node_modules/$1/package.json" ] &&
+    grep -q "\"version\": \"$2\"" "$NODE_DIR/node_modules/$1/package.json"
+}
+if ! has puppeteer-core "$PUPPETEER" || ! has lighthouse "$LIGHTHOUSE"; then
   mkdir -p "$NODE_DIR"
-  (cd "$NODE_DIR" && npm install --no-audit --no-fund --silent "puppeteer-core@$PUPPETEER")
+  (cd "$NODE_DIR" && npm install --no-audit --no-fund --silent -E "puppeteer-core@$PUPPETEER" "lighthouse@$LIGHTHOUSE")
 fi
 # The tests run beside their modules, in a folder of their own (a shared cache may serve
 # other runs at the same time).

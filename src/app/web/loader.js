@@ -56,16 +56,36 @@
       });
     });
   }
-  page.program = fetchFile(page.wasm);
+  // The promises are there at once; the fetches start once the loading screen has been
+  // painted, so that it shows at once, or after a moment where the browser does not say
+  // (or draws nothing: a tab at the back).
+  var start;
+  var started = new Promise(function (resolve) {
+    start = resolve;
+  });
+  try {
+    new PerformanceObserver(function (list) {
+      if (list.getEntriesByName('first-contentful-paint').length) start();
+    }).observe({ type: 'paint', buffered: true });
+  } catch (e) {
+    start();
+  }
+  setTimeout(start, 300);
+  function later(file) {
+    return started.then(function () {
+      return fetchFile(file);
+    });
+  }
+  page.program = later(page.wasm);
   page.data = Promise.all(page.files.map(function (f) {
-    return fetchFile(f).then(function (bytes) {
+    return later(f).then(function (bytes) {
       return { path: f.path, bytes: bytes };
     });
   }));
   page.program.catch(stop);
   page.data.catch(stop);
   report();
-  fetchFile(page.script).then(function (bytes) {
+  later(page.script).then(function (bytes) {
     var script = document.createElement('script');
     script.src = URL.createObjectURL(new Blob([bytes], { type: 'text/javascript' }));
     document.body.appendChild(script);
