@@ -5,12 +5,14 @@
 #     src/     the downloaded source packages
 #     prefix/  include/ and lib/ of the built libraries (what the game build uses)
 # Run by scripts/web.sh. A finished prefix is reused as it is; delete the cache folder
-# to build it again. Needs root (or sudo) only for apt-get on the first run.
+# to build it again. SDL2 is built for speed (it draws every frame); FreeType, SDL2_ttf
+# and SQLite, which draw texts and write the store now and then, at -Oz for a smaller
+# page. Needs root (or sudo) only for apt-get on the first run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 CACHE="$(realpath -m "${MAZE_WEB_CACHE:-build/web-cache}")"
 PREFIX="$CACHE/prefix"
-STAMP="$PREFIX/.complete-1"
+STAMP="$PREFIX/.complete-2"
 [ -f "$STAMP" ] && exit 0
 
 SUDO=""
@@ -46,7 +48,7 @@ unpack() {  # unpack PACKAGE DIR: the upstream tree of a source package
   mkdir -p "$WORK/$2"
   tar -xf "$(orig "$1")" -C "$WORK/$2" --strip-components=1
 }
-jobs=$(nproc)
+jobs="${MAZE_WEB_JOBS:-$(nproc)}"
 CFG=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX"
      -DBUILD_SHARED_LIBS=OFF -DCMAKE_C_FLAGS=-O2 -Wno-dev)
 
@@ -58,14 +60,24 @@ cmake --install "$WORK/sdl2/b" >/dev/null
 
 echo "web-deps: FreeType"
 unpack freetype freetype
-emcmake cmake -S "$WORK/freetype" -B "$WORK/freetype/b" "${CFG[@]}" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+# Only what draws the page's fonts (TrueType outlines with their hints, grey and mono
+# rasters): the other font drivers are never registered, so the link leaves them out.
+cat >"$WORK/freetype/include/freetype/config/ftmodule.h" <<'MODULES'
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_raster1_renderer_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
+MODULES
+emcmake cmake -S "$WORK/freetype" -B "$WORK/freetype/b" "${CFG[@]}" -DCMAKE_C_FLAGS_RELEASE="-Oz -DNDEBUG" \
+  -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
   -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON >/dev/null
 cmake --build "$WORK/freetype/b" -j "$jobs" >/dev/null
 cmake --install "$WORK/freetype/b" >/dev/null
 
 echo "web-deps: SDL2_ttf"
 unpack libsdl2-ttf sdl2-ttf
-emcmake cmake -S "$WORK/sdl2-ttf" -B "$WORK/sdl2-ttf/b" "${CFG[@]}" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
+emcmake cmake -S "$WORK/sdl2-ttf" -B "$WORK/sdl2-ttf/b" "${CFG[@]}" -DCMAKE_C_FLAGS_RELEASE="-Oz -DNDEBUG" \
+  -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
   -DSDL2TTF_SAMPLES=OFF -DSDL2_DIR="$PREFIX/lib/cmake/SDL2" -Dfreetype_DIR="$PREFIX/lib/cmake/freetype" >/dev/null
 cmake --build "$WORK/sdl2-ttf/b" -j "$jobs" >/dev/null
 cmake --install "$WORK/sdl2-ttf/b" >/dev/null
@@ -74,7 +86,7 @@ echo "web-deps: SQLite"
 unpack sqlite3 sqlite
 # The amalgamation is made by the host's tools; only sqlite3.c goes through emcc.
 (cd "$WORK/sqlite" && ./configure -q >/dev/null && make -s sqlite3.c >/dev/null)
-emcc -O2 -c "$WORK/sqlite/sqlite3.c" -o "$WORK/sqlite/sqlite3.o" \
+emcc -Oz -c "$WORK/sqlite/sqlite3.c" -o "$WORK/sqlite/sqlite3.o" \
   -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_DEPRECATED -DSQLITE_DQS=0 \
   -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_USE_ALLOCA
 emar rcs "$PREFIX/lib/libsqlite3.a" "$WORK/sqlite/sqlite3.o"
