@@ -29,7 +29,7 @@ void OptionManager::Start() {
   SceneControl::SetUpSoundSwitch(toggleSound.get());
   OnBtnSndChanged();
   if (Toggle* t = toggleVibration.get()) t->SetIsOnWithoutNotify(Progress::Get(Progress::Vibration));
-  if (Toggle* t = toggleReducedMotion.get()) t->SetIsOnWithoutNotify(Progress::Get(Progress::ReducedMotion));
+  if (Toggle* t = toggleReducedMotion.get()) t->SetIsOnWithoutNotify(ReducedMotionSetting());
 }
 
 void OptionManager::OnBtnSndChanged() { SceneControl::ApplySoundSwitch(toggleSound.get(), audioSourceSound.get()); }
@@ -47,7 +47,11 @@ void OptionManager::ReplayTutorial() {
   if (HomeSceneManager* home = HomeSceneManager::instance) home->SelectClassicMode(Progress::kFirstLevel);
 }
 
-void OptionManager::ApplyStoredSettings() { Motion::SetReduced(Progress::Get(Progress::ReducedMotion)); }
+bool OptionManager::ReducedMotionSetting() {
+  return Progress::Has(Progress::ReducedMotion.name) ? Progress::Get(Progress::ReducedMotion) : Motion::deviceAsks();
+}
+
+void OptionManager::ApplyStoredSettings() { Motion::SetReduced(ReducedMotionSetting()); }
 
 bool OptionManager::VibrationShown() { return Handheld::canVibrate(); }
 

@@ -35,6 +35,9 @@ class OptionManager : public Behaviour<OptionManager> {
   // Classic level 1 again, with its tutorial: only the level to open is written, so
   // every level, star, hint and best stays as it is.
   void ReplayTutorial();
+  // Reduced motion as the player chose it; never chosen, as the device asks
+  // (Motion::deviceAsks: a browser page's prefers-reduced-motion, off on a desktop).
+  static bool ReducedMotionSetting();
   // Puts the stored settings of this device in effect for the run (reduced motion):
   // when the run's first scene is built, and whenever a switch changes.
   static void ApplyStoredSettings();

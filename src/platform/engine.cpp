@@ -640,6 +640,7 @@ bool reduced() { return g_engine != nullptr && g_engine->reducedMotion; }
 void SetReduced(bool on) {
   if (g_engine) g_engine->reducedMotion = on;
 }
+bool deviceAsks() { return g_engine != nullptr && g_engine->backend().prefersReducedMotion(); }
 }  // namespace Motion
 
 namespace SceneManager {

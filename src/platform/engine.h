@@ -89,6 +89,9 @@ class Backend {
   // Vibrates for `milliseconds` at `strength` (0 .. 1, where the device has strengths);
   // nothing where it cannot.
   virtual void Vibrate(int milliseconds, float strength) {}
+  // The device's own setting asks for reduced motion (a browser page's
+  // prefers-reduced-motion); never on a desktop.
+  virtual bool prefersReducedMotion() { return false; }
 };
 
 // [SECTION] Scene -------------------------------------------------------------------
@@ -362,6 +365,9 @@ void Vibrate(int milliseconds, float strength = 1.0f);
 namespace Motion {
 bool reduced();
 void SetReduced(bool on);
+// The device asks for reduced motion of its own (Backend::prefersReducedMotion): what
+// the player's setting follows while it was never set. False with no engine.
+bool deviceAsks();
 }  // namespace Motion
 
 namespace SceneManager {

@@ -342,7 +342,7 @@ GameObject* BuildOptionsPopup(GameObject* canvas, HomeSceneManager* hsm, const B
   }
   caption("MotionCaption", "REDUCED MOTION", motionAt);
   Toggle* motion = SwitchToggle(p, "Tg_ReducedMotion", top({160, motionAt}, {120, kSwitch}),
-                                Progress::Get(Progress::ReducedMotion));
+                                OptionManager::ReducedMotionSetting());
   options->toggleReducedMotion = motion;
   motion->onValueChanged.AddListener(options, [options](bool) { options->OnReducedMotionChanged(); });
   buttons.Make(p, "Bn_ReplayTutorial", top({0, tutorialAt}, {420, kButton}), "REPLAY TUTORIAL", Palette::Calm,

@@ -89,7 +89,8 @@ inline constexpr IntKey HasRate{"hasRate", 0, 0, 1};
 // Settings of this device (never in the cloud document): a short vibration when a slide
 // stops and on a clear, where the device can vibrate; absent counts as on.
 inline constexpr BoolKey Vibration{"Vibration", true};
-// No pulses or springs, fades at once; absent counts as off.
+// No pulses or springs, fades at once. Absent, the game follows the device instead of
+// `def` (OptionManager::ReducedMotionSetting: a browser page's prefers-reduced-motion).
 inline constexpr BoolKey ReducedMotion{"ReducedMotion", false};
 
 // [SECTION] Level keys -----------------------------------------------------------------

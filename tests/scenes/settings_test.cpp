@@ -118,15 +118,44 @@ TEST_F(SettingsTest, TheOptionsSwitchesWriteTheirSettingsAndVibrationShowsOnlyWh
 }
 
 // A player who asked for reduced motion gets it from the run's first scene on: the home
-// scene's loading cover is gone in its first frame instead of fading out.
+// scene's loading cover is gone in its first frame instead of fading out. A player who
+// never set it gets what the device asks for (a browser page's prefers-reduced-motion),
+// and the switch shows that, with nothing written until the player turns it.
 TEST_F(SettingsTest, ReducedMotionFromTheStoreHoldsFromTheRunsFirstScene) {
-  store->SetString("ReducedMotion", "True");
-  ASSERT_TRUE(engine->LoadSceneNow("HomeScene"));
-  EXPECT_TRUE(Motion::reduced());
-  engine->Step();
-  GameObject* cover = HomeSceneManager::instance->loadingLayer.get();
-  ASSERT_NE(cover, nullptr);
-  EXPECT_FLOAT_EQ(cover->GetComponent<CanvasGroup>()->alpha, 0.0f);
+  const struct {
+    bool deviceAsks;
+    const char* setting;  // nullptr: absent
+    bool reduced;
+  } cases[] = {
+      // The absent ones first: the store keeps what a case writes.
+      {false, nullptr, false}, {true, nullptr, true},  {false, "True", true},
+      {true, "True", true},    {true, "False", false}, {false, "False", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.deviceAsks ? "the device asks" : "the device does not ask") + ", setting " +
+                 (c.setting ? c.setting : "absent"));
+    // A run of its own: the device's settings take effect when a run builds its first scene.
+    engine.reset();
+    engine = std::make_unique<Engine>(std::make_unique<HeadlessBackend>(Vec2{540, 960}));
+    engine->AddCommitHook([s = store.get()] { s->Commit(); });
+    RegisterGameScenes(*engine);
+    backend().SetPrefersReducedMotion(c.deviceAsks);
+    if (c.setting) store->SetString("ReducedMotion", c.setting);
+    ASSERT_TRUE(engine->LoadSceneNow("HomeScene"));
+    EXPECT_EQ(Motion::reduced(), c.reduced);
+    engine->Step();
+    GameObject* cover = HomeSceneManager::instance->loadingLayer.get();
+    ASSERT_NE(cover, nullptr);
+    if (c.reduced) {
+      EXPECT_FLOAT_EQ(cover->GetComponent<CanvasGroup>()->alpha, 0.0f);
+    }
+    engine->RunFrames(40);
+    Tap("Canvas/LayerHomeMain/Bn_Option");
+    GameObject* motion = FindShown("Canvas/LayerOption/Panel/Tg_ReducedMotion");
+    ASSERT_NE(motion, nullptr);
+    EXPECT_EQ(motion->GetComponent<Toggle>()->isOn(), c.reduced);
+    EXPECT_EQ(store->HasKey("ReducedMotion"), c.setting != nullptr);
+  }
 }
 
 // REPLAY TUTORIAL opens classic level 1 with its tutorial, from a player far past it who

@@ -3,6 +3,8 @@
 // first, level 1 played to its clear asks for a tick at each of its two stops and a buzz
 // at the clear, in that order; on a desktop view (no touch) it finds none. The page's own
 // navigator.vibrate is replaced before the game starts by one that records its calls.
+// Reduced motion, never set by the player, follows the page's prefers-reduced-motion:
+// off in a page that does not ask for it, on in one whose media ask for reduce.
 import { PHONE, fail, openPage, playLevel1, run, takeFirstSignIn, url, within } from './harness.mjs';
 
 const TICK_MS = 18, CLEAR_MS = 90;  // play/haptics.h
@@ -25,6 +27,8 @@ run(async ({ newPage, errors }) => {
                (c) => !Module.mazeStorage.busy && Module.mazeStorage.copies >= c + 2, copied);
   await openPage(page, url + '?level=1&mode=classic');
   if ((await page.evaluate(() => Module._mazegame_can_vibrate())) !== 1) fail('a phone\'s browser: no vibration found');
+  if ((await page.evaluate(() => Module._mazegame_reduced_motion())) !== 0)
+    fail('reduced motion on in a page that does not ask for it');
   await playLevel1(page, cdp, 'vibration');
   await within(page, 'level 1 cleared', 900, () => Module._mazegame_level_value(0, 1) >= 1);
   const asked = await page.evaluate(() => window.mazeVibrations);
@@ -35,6 +39,16 @@ run(async ({ newPage, errors }) => {
   await openPage(desktop.page, url + '?level=2&mode=classic');
   if ((await desktop.page.evaluate(() => Module._mazegame_can_vibrate())) !== 0)
     fail('a desktop view without touch found a vibration');
+  await desktop.page.close();
+  await page.close();
+
+  const calm = await newPage();
+  await calm.cdp.send('Emulation.setEmulatedMedia', { features: [{ name: 'prefers-reduced-motion', value: 'reduce' }] });
+  await openPage(calm.page, url + '?level=2&mode=classic');
+  await within(calm.page, 'level 2 in play', 600, () => Module._mazegame_stage_state() === 1);
+  if ((await calm.page.evaluate(() => Module._mazegame_reduced_motion())) !== 1)
+    fail('a page whose media ask for reduced motion plays with full motion');
   if (errors.length) fail('the page reported errors: ' + errors.join(' | '));
-  console.log(`web test: vibrations ${JSON.stringify(asked)} on a phone, none on a desktop view`);
+  console.log(`web test: vibrations ${JSON.stringify(asked)} on a phone, none on a desktop view; ` +
+              'reduced motion as the page\'s media ask');
 }, 'settings web test');

@@ -32,6 +32,9 @@ class HeadlessBackend : public Backend {
     if (vibrates_) vibrations.push_back({milliseconds, strength});
   }
   void SetVibrates(bool on) { vibrates_ = on; }
+  // A device that asks for reduced motion of its own when told so.
+  bool prefersReducedMotion() override { return prefersReducedMotion_; }
+  void SetPrefersReducedMotion(bool on) { prefersReducedMotion_ = on; }
 
   void SetFrameTime(double seconds) { frameTime_ = seconds; }
   void SetScreenSize(Vec2 pixels) { screen_ = pixels; }
@@ -83,6 +86,7 @@ class HeadlessBackend : public Backend {
   Vec2 screen_;
   double frameTime_;
   bool vibrates_ = false;
+  bool prefersReducedMotion_ = false;
   double realTime_ = 0;
   std::map<long long, Frame> script_;
   std::map<int, Vec2> lastTouch_;

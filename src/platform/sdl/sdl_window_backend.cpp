@@ -247,6 +247,19 @@ void SdlWindowBackend::Vibrate(int milliseconds, float strength) {
 #endif
 }
 
+bool SdlWindowBackend::prefersReducedMotion() {
+#if defined(__EMSCRIPTEN__)
+  return EM_ASM_INT({
+           return (typeof window.matchMedia == 'function' &&
+                   window.matchMedia('(prefers-reduced-motion: reduce)').matches)
+                      ? 1
+                      : 0;
+         }) == 1;
+#else
+  return false;
+#endif
+}
+
 bool SdlWindowBackend::SaveScreenshot(const std::string& path, std::string& error) {
   BuildFrame(list_, drawable_);
   painter_->Paint(list_);

@@ -54,6 +54,8 @@ class SdlWindowBackend : public Backend {
   // device that rumbles (a phone's motor, a pad). A desktop without one has none.
   bool canVibrate() override;
   void Vibrate(int milliseconds, float strength) override;
+  // The page's prefers-reduced-motion: reduce in the browser; never on a desktop.
+  bool prefersReducedMotion() override;
 
   // Draws the current state once more and writes it as PNG (the last frame).
   bool SaveScreenshot(const std::string& path, std::string& error);

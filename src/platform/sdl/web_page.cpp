@@ -128,4 +128,6 @@ EMSCRIPTEN_KEEPALIVE int mazegame_away() {
 }
 // Whether the game found the browser able to vibrate (the options then show the switch).
 EMSCRIPTEN_KEEPALIVE int mazegame_can_vibrate() { return Handheld::canVibrate() ? 1 : 0; }
+// Whether the game runs with reduced motion (the setting, else the page's preference).
+EMSCRIPTEN_KEEPALIVE int mazegame_reduced_motion() { return Motion::reduced() ? 1 : 0; }
 }
