@@ -11,7 +11,9 @@
 
 void LoadingYuanquan::Start() { rect = gameObject()->GetComponent<RectTransform>(); }
 
+// An endless spin: with reduced motion it stands where it is.
 void LoadingYuanquan::Update() {
+  if (Motion::reduced()) return;
   if (RectTransform* r = rect.get()) r->gameObject()->transform().localAngle += rotSpeed * Time::deltaTime();
 }
 

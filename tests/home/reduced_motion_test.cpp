@@ -1,14 +1,15 @@
 // Reduced motion, one switch over every effect that moves or fades: the tweens (pulses,
 // spins, pop-ins, fades, entrances replayed at each showing), the canvas fader, the hint
-// line's pulse, a locked level's shake and the scroll view's elastic edge. Each is run twice on the headless
-// engine, with the switch off (it moves as it always did) and on (at rest or at its end
-// from its first frame).
+// line's pulse, a locked level's shake, the loading circle's spin and the scroll view's
+// elastic edge. Each is run twice on the headless engine, with the switch off (it moves
+// as it always did) and on (at rest or at its end from its first frame).
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
 #include "home/auto_canvas_alpha.h"
+#include "home/game_manager.h"
 #include "home/ui_effects.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
@@ -142,6 +143,14 @@ const Effect kEffects[] = {
        return [rt] { return rt->anchoredPosition.x; };
      },
      40.0f, 4},
+    {"the loading circle stands still",
+     [](ReducedMotionTest&) {
+       GameObject* canvas = UI::NewCanvas("Canvas");
+       GameObject* o = UI::NewRect(canvas, "Loading Circle", UI::Centre({0, 0}, {90, 90}));
+       o->AddComponent<LoadingYuanquan>();
+       return [o] { return o->transform().localAngle; };
+     },
+     0.0f, 4},
     {"a list pulled past its head is back at its edge at once",
      [](ReducedMotionTest& t) {
        GameObject* canvas = UI::NewCanvas("Canvas");
