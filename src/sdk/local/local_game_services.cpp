@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <random>
 
@@ -25,7 +26,8 @@ constexpr const char* kLastPlayerKey = "Player";
 constexpr const char* kSignedInKey = "SignedIn";
 // Files of the cloud folder are small; anything bigger is not ours.
 constexpr size_t kMaxRecordBytes = 1u << 20;
-// How long a save waits for another program of this machine saving the same player.
+// How long a save or a report waits for another program of this machine writing the
+// same player's files.
 constexpr int kSaveLockWaitMs = 5000;
 
 // A record of the cloud folder as a JSON object. None when absent or not one of ours,
@@ -51,6 +53,38 @@ bool WriteRecord(const std::string& path, const json& j, std::string* why) {
     return false;
   }
   return Files::WriteAllTextDurable(path, j.dump(1), why);
+}
+
+// The player's lock: while it is held no other program of this machine reads and
+// replaces a file of the player in `playerDir` (a saved game, a record). Null with `why`
+// set when it cannot be had in time. The lock file is named for the saves, which took
+// it first.
+std::unique_ptr<Files::FileLock> LockPlayer(const std::string& playerDir, std::string* why) {
+  if (!Files::CreateDirectories(playerDir)) {
+    if (why) *why = "cannot create the folder " + playerDir;
+    return nullptr;
+  }
+  return Files::FileLock::Acquire(Files::Combine(playerDir, "saves.lock"), kSaveLockWaitMs, why);
+}
+
+// Reads the record `file` of the player in `playerDir` (an empty object when it is absent
+// or not one of ours), lets `change` change it, and replaces the file when `change` says
+// it changed something, all under the player's lock: two programs reporting for one
+// player at once each read what the other wrote, so neither report is lost. False with
+// `why` set when the lock cannot be had or the file cannot be written: then nothing was
+// written, and the report is a failed one.
+bool UpdateRecord(const std::string& playerDir, const std::string& file, const std::function<bool(json&)>& change,
+                  std::string* why) {
+  std::string err;
+  const auto lock = LockPlayer(playerDir, &err);
+  if (!lock) {
+    if (why) *why = "the player's files cannot be locked (" + err + ")";
+    return false;
+  }
+  const std::string path = Files::Combine(playerDir, file);
+  json rec = ReadRecord(path).value_or(json::object());
+  if (!change(rec)) return true;
+  return WriteRecord(path, rec, why);
 }
 
 std::string Hex(const std::string& bytes) {
@@ -352,20 +386,23 @@ void LocalGameServices::ReportProgress(const std::string& achievementId, double 
   const bool known = std::any_of(achievements_.begin(), achievements_.end(),
                                  [&](const LocalAchievementInfo& a) { return a.id == achievementId; });
   if (!IsAuthenticated() || !known || !std::isfinite(progress)) return done(false);
-  const std::string path = Files::Combine(PlayerDir(playerId_), "achievements.json");
-  json all = ReadRecord(path).value_or(json::object());
-  json& a = all[achievementId];
-  if (!a.is_object()) a = json::object();
-  const bool had = a.contains("progress") && a["progress"].is_number();
-  const double before = had ? a["progress"].get<double>() : 0.0;
-  const double now = std::clamp(std::max(before, progress), 0.0, 100.0);
-  const bool unlocks = now >= 100.0 && !(a.contains("unlocked") && a["unlocked"].is_number_integer());
-  // A report that changes nothing is not written again (every write is flushed to disk).
-  if (had && now == before && !unlocks) return done(true);
-  a["progress"] = now;
-  if (unlocks) a["unlocked"] = Now();
   std::string why;
-  const bool ok = WriteRecord(path, all, &why);
+  const bool ok = UpdateRecord(
+      PlayerDir(playerId_), "achievements.json",
+      [&](json& all) {
+        json& a = all[achievementId];
+        if (!a.is_object()) a = json::object();
+        const bool had = a.contains("progress") && a["progress"].is_number();
+        const double before = had ? a["progress"].get<double>() : 0.0;
+        const double now = std::clamp(std::max(before, progress), 0.0, 100.0);
+        const bool unlocks = now >= 100.0 && !(a.contains("unlocked") && a["unlocked"].is_number_integer());
+        // A report that changes nothing is not written again (every write is flushed to disk).
+        if (had && now == before && !unlocks) return false;
+        a["progress"] = now;
+        if (unlocks) a["unlocked"] = Now();
+        return true;
+      },
+      &why);
   if (!ok) Debug::LogWarning("Game services: achievement not kept: " + why);
   Changed();
   done(ok);
@@ -378,18 +415,21 @@ void LocalGameServices::ReportScore(int64_t score, const std::string& leaderboar
   const auto board = std::find_if(boards_.begin(), boards_.end(),
                                   [&](const LocalLeaderboardInfo& b) { return b.id == leaderboardId; });
   if (!IsAuthenticated() || board == boards_.end()) return done(false);
-  const std::string path = Files::Combine(PlayerDir(playerId_), "scores.json");
-  json rec = ReadRecord(path).value_or(json::object());
-  json& scores = rec["scores"];
-  if (!scores.is_object()) scores = json::object();
-  json& best = scores[leaderboardId];
-  const bool better = !best.is_number_integer() ||
-                      (board->lowerIsBetter ? score < best.get<int64_t>() : score > best.get<int64_t>());
-  if (!better && rec["name"] == playerName_) return done(true);  // nothing to write again
-  rec["name"] = playerName_;
-  if (better) best = score;
   std::string why;
-  const bool ok = WriteRecord(path, rec, &why);
+  const bool ok = UpdateRecord(
+      PlayerDir(playerId_), "scores.json",
+      [&](json& rec) {
+        json& scores = rec["scores"];
+        if (!scores.is_object()) scores = json::object();
+        json& best = scores[leaderboardId];
+        const bool better = !best.is_number_integer() ||
+                            (board->lowerIsBetter ? score < best.get<int64_t>() : score > best.get<int64_t>());
+        if (!better && rec["name"] == playerName_) return false;  // nothing to write again
+        rec["name"] = playerName_;
+        if (better) best = score;
+        return true;
+      },
+      &why);
   if (!ok) Debug::LogWarning("Game services: score not kept: " + why);
   Changed();
   done(ok);
@@ -550,7 +590,7 @@ bool LocalGameServices::OpenSaves(std::unique_ptr<Files::FileLock>& lock, games:
     return false;
   }
   std::string why;
-  lock = Files::FileLock::Acquire(Files::Combine(PlayerDir(playerId_), "saves.lock"), kSaveLockWaitMs, &why);
+  lock = LockPlayer(PlayerDir(playerId_), &why);
   if (!lock) {
     r.status = games::SavedGameStatus::Failed;
     r.message = "The cloud save cannot be locked (" + why + ")";

@@ -15,15 +15,18 @@
 //   players/<id>/achievements.json         {"<achievement>": {"progress": p, "unlocked": t}}
 //   players/<id>/scores.json               {"name": ..., "scores": {"<board>": best}}
 //   players/<id>/saves/<saved game>.json   what the game wrote, as it wrote it
-//   players/<id>/saves.lock                held by the save under way on this machine
+//   players/<id>/saves.lock                held by the save or report under way for the
+//                                          player on this machine
 // Every file is replaced whole through a temporary file, flushed and renamed, so a kill
 // or a full disk at any moment leaves the previous file whole (a save removes the
 // temporary files killed saves left). The same name signed in on another device sharing
 // the folder finds the same account, so it is the same player. An account file that is
 // not one of ours is moved aside ("<file>.damaged-<n>") and the name signs in afresh.
-// A merged save (MergeSavedGame) reads, merges and writes under the lock, and looks
-// again just before it replaces the file, merging again when another device's save came
-// in through the sync meanwhile. Files from the folder are read only
+// A report reads, changes and writes its record under the lock, so two programs of one
+// machine reporting for one player at once keep both reports (a report that cannot have
+// the lock in time fails). A merged save (MergeSavedGame) reads, merges and writes under
+// the lock, and looks again just before it replaces the file, merging again when another
+// device's save came in through the sync meanwhile. Files from the folder are read only
 // when they are plain files of a bounded size.
 //
 // This device's own sign-in (who signed in last, and whether they are still signed in)

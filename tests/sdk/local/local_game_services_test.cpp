@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -227,6 +229,147 @@ TEST_F(LocalServicesTest, BoardsKeepTheBestAndRankEveryPlayer) {
   Files::CreateDirectories(cloud() + "/players/00000000000000ff");
   Files::WriteAllText(cloud() + "/players/00000000000000ff/scores.json", "not json");
   EXPECT_EQ(alice.Ranking("time").size(), 3u);
+}
+
+// Programs of one machine signed in as one player (two profiles, two windows open) report
+// at the same moments, over and over: each report reads what the other program has just
+// written, so none is lost. Every program reports a run of rising progress and better
+// scores to one achievement and one board both share, and to ones of its own that it
+// touches once each (so that a report the other program wrote over stays lost, where a
+// shared one would be put right by the next): every record ends with the best reported.
+TEST_F(LocalServicesTest, ReportsAtTheSameMomentFromTwoProgramsLoseNothing) {
+  constexpr int kPrograms = 2, kSteps = 60;
+  auto own = [](int program, int step) { return "p" + std::to_string(program) + "-" + std::to_string(step); };
+  auto catalogue = [&](LocalGameServices& s) {
+    s.DefineAchievement({"shared", "Shared", "Both report it"});
+    s.DefineLeaderboard({"shared", "Shared", false, LocalLeaderboardInfo::Format::Number});
+    for (int k = 0; k < kPrograms; ++k) {
+      for (int i = 0; i < kSteps; ++i) {
+        s.DefineAchievement({own(k, i), "Own", "One program reports it"});
+        s.DefineLeaderboard({own(k, i), "Own", true, LocalLeaderboardInfo::Format::Number});
+      }
+    }
+  };
+  std::string playerId;
+  {
+    auto first = Device("first");
+    ASSERT_EQ(SignIn(*first, "Alice"), true);  // the account exists before the race
+    playerId = first->PlayerId();
+  }
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  std::vector<pid_t> programs;
+  for (int k = 0; k < kPrograms; ++k) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      alarm(60);  // a bound: a report that hangs fails the test
+      close(go[1]);
+      auto s = Device("p" + std::to_string(k));
+      catalogue(*s);
+      s->SetSignInAs("Alice");
+      s->Authenticate({});
+      Frames(1);
+      if (s->PlayerId() != playerId) _exit(2);
+      char c;
+      if (read(go[0], &c, 1) != 0) _exit(3);  // all start when the pipe closes
+      int failed = 0;
+      auto count = [&failed](bool ok) { failed += !ok; };
+      for (int i = 0; i < kSteps; ++i) {
+        // The shared ones rise in turns: program k's values are k+1, k+1+kPrograms, ...
+        const int turn = i * kPrograms + k + 1;
+        s->ReportProgress("shared", turn * 100.0 / (kSteps * kPrograms + 1), count);
+        s->ReportScore(turn, "shared", count);
+        s->ReportProgress(own(k, i), 50 + k, count);
+        s->ReportScore(1000 + i, own(k, i), count);
+      }
+      Frames(1);
+      if (failed > 0) std::fprintf(stderr, "program %d: %d reports failed\n", k, failed);
+      _exit(failed == 0 ? 0 : 1);
+    }
+    programs.push_back(pid);
+  }
+  close(go[0]);
+  close(go[1]);
+  for (pid_t pid : programs) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a program's report failed or hung: " << status;
+  }
+
+  auto after = Device("after");
+  catalogue(*after);
+  ASSERT_EQ(SignIn(*after, "Alice"), true);
+  int lostProgress = 0;
+  for (const LocalAchievementRow& r : after->Achievements()) {
+    if (r.info.id == "shared") {
+      EXPECT_DOUBLE_EQ(r.progress, kSteps * kPrograms * 100.0 / (kSteps * kPrograms + 1)) << "the highest of both";
+    } else {
+      lostProgress += r.progress == 0;
+    }
+  }
+  EXPECT_EQ(lostProgress, 0) << "achievements whose report another program wrote over";
+  const auto shared = after->Ranking("shared");
+  ASSERT_EQ(shared.size(), 1u);
+  EXPECT_EQ(shared[0].score, kSteps * kPrograms) << "the best of both";
+  int lostScores = 0;
+  for (int k = 0; k < kPrograms; ++k) {
+    for (int i = 0; i < kSteps; ++i) {
+      const auto rows = after->Ranking(own(k, i));
+      lostScores += rows.size() != 1 || rows[0].score != 1000 + i;
+    }
+  }
+  EXPECT_EQ(lostScores, 0) << "scores another program wrote over";
+}
+
+// A report that cannot have the player's lock fails: it says so once in the log and to
+// its caller, and writes nothing, rather than writing what it read without the lock
+// over what another program is writing. Once the lock can be had again reports succeed.
+TEST_F(LocalServicesTest, AReportWithoutThePlayersLockFailsAndWritesNothing) {
+  auto s = Device("a");
+  Catalogue(*s);
+  ASSERT_EQ(SignIn(*s, "Alice"), true);
+  s->ReportProgress("a20", 40, {});
+  s->ReportScore(50000, "time", {});
+  const std::string player = cloud() + "/players/" + s->PlayerId();
+  const std::string lock = player + "/saves.lock";
+  const auto achievements = Files::ReadAll(player + "/achievements.json");
+  const auto scores = Files::ReadAll(player + "/scores.json");
+  ASSERT_TRUE(achievements && scores);
+
+  std::filesystem::remove(lock);
+  ASSERT_TRUE(Files::CreateDirectories(lock));  // no lock can be taken on a folder
+  const struct {
+    const char* what;
+    std::function<void(games::ReportCallback)> report;
+    const char* logged;
+  } cases[] = {
+      {"progress", [&](games::ReportCallback cb) { s->ReportProgress("a20", 80, cb); }, "achievement not kept"},
+      {"score", [&](games::ReportCallback cb) { s->ReportScore(40000, "time", cb); }, "score not kept"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.Clear();
+    std::optional<bool> r;
+    c.report([&](bool ok) { r = ok; });
+    Frames(1);
+    EXPECT_EQ(r, false);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.Contains(std::string(c.logged) + ": the player's files cannot be locked", LogLevel::Warning));
+  }
+  EXPECT_EQ(Files::ReadAll(player + "/achievements.json"), achievements);
+  EXPECT_EQ(Files::ReadAll(player + "/scores.json"), scores);
+
+  std::filesystem::remove(lock);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<bool> r;
+    c.report([&](bool ok) { r = ok; });
+    Frames(1);
+    EXPECT_EQ(r, true);
+  }
+  EXPECT_DOUBLE_EQ(s->Achievements()[1].progress, 80);
+  EXPECT_EQ(s->Ranking("time").at(0).score, 40000);
 }
 
 // An account file is named by the hex of the bytes of the name's key (its case-folded
