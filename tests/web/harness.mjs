@@ -43,6 +43,20 @@ export async function within(page, what, budget, fn, arg) {
     { timeout: 0, polling: 'raf' }, fn.toString(), arg, last);
   if ((await outcome.jsonValue()) !== 'done') fail(`${what}: not within ${budget} frames`);
 }
+// Waits until `fn(arg)` holds in `page` while the game frames are counted in `clock`,
+// another tab (for a page whose game is not running: a tab that waits for the game, or
+// one that handed it over), brought to the front (a tab at the back gets no frames);
+// fails once `budget` frames of `clock` pass first.
+export async function withinOf(clock, page, what, budget, fn, arg) {
+  waitingFor = what;
+  await clock.bringToFront();
+  const last = (await gameFrames(clock)) + budget;
+  for (;;) {
+    if (await page.evaluate(fn, arg)) return;
+    if ((await gameFrames(clock)) >= last) fail(`${what}: not within ${budget} frames`);
+    await frames(clock, 5);
+  }
+}
 export async function frames(page, n) {
   const last = (await gameFrames(page)) + n;
   await page.waitForFunction((end) => Module._mazegame_frames() >= end, { timeout: 0, polling: 'raf' }, last);
@@ -109,14 +123,22 @@ export async function playLevel1(page, cdp, name) {
 // Opens an address and waits for the game's first frame; returns the wall time it
 // took. Loading is not counted in frames: the game runs none before its first.
 export async function openPage(page, address) {
-  if (process.env.MAZE_WEB_VERBOSE) console.log('web test: opening ' + address);
-  waitingFor = 'the first frame of ' + address;
   const started = Date.now();
+  await goTo(page, address);
+  await firstFrame(page, address);
+  return Date.now() - started;
+}
+// Opens an address without waiting for the game (a tab that may find it open elsewhere).
+export async function goTo(page, address) {
+  if (process.env.MAZE_WEB_VERBOSE) console.log('web test: opening ' + address);
+  waitingFor = 'the page ' + address;
   await page.goto(address, { waitUntil: 'load', timeout: 0 });
+}
+export async function firstFrame(page, what = 'the game') {
+  waitingFor = 'the first frame of ' + what;
   await page.waitForFunction(
     () => typeof Module !== 'undefined' && Module.mazeStats && Module.mazeStats.frames > 0,
     { timeout: 0, polling: 100 });
-  return Date.now() - started;
 }
 
 // The page's first run asks for a sign-in to the local game services over the home
@@ -168,6 +190,7 @@ export function run(body, name = 'web test') {
     () => finish(0),
     async (e) => {
       console.error(`${name}: ${e.message}`);
+      if (process.env.MAZE_WEB_VERBOSE) console.error(e.stack);
       if (lastPage) await shot(lastPage, 'failed').catch(() => {});
       return finish(1);
     });

@@ -7,12 +7,14 @@
 #include <cstdlib>
 
 #include "platform/engine.h"
+#include "platform/storage_copy.h"
 
 namespace {
 
 struct FrameLoop {
   Engine* engine = nullptr;
-  double last = 0;  // when the last game frame ran (ms)
+  bool stopped = false;  // handed over to another tab
+  double last = 0;       // when the last game frame ran (ms)
   long long frames = 0;
   double costSum = 0, costMax = 0;
   double lastCopy = 0;  // when the storage was last copied by the loop (ms)
@@ -107,11 +109,31 @@ EMSCRIPTEN_KEEPALIVE void mazegame_back() {
 // minimised and restored. Hidden, what the frame wrote goes to the store and the
 // storage now (no further frame may come).
 EMSCRIPTEN_KEEPALIVE void mazegame_page_shown(int shown) {
+  if (g_loop.stopped) return;
   Engine* engine = Engine::current();
   if (engine != nullptr) engine->SetShown(shown != 0);
   if (shown != 0) return;
   if (engine != nullptr) engine->RunCommitHooks();
   WebPage::SyncStorage();
+}
+
+// Another tab of the page takes the game over: a level in play pauses (as on a hidden
+// page), what the frame wrote goes to the store, and the frame loop stops for good. The
+// page then copies the storage and lets the other tab go on.
+EMSCRIPTEN_KEEPALIVE void mazegame_hand_over() {
+  if (g_loop.stopped) return;
+  g_loop.stopped = true;
+  if (Engine* engine = Engine::current()) {
+    engine->SetShown(false);
+    engine->RunCommitHooks();
+  }
+  emscripten_cancel_main_loop();
+}
+
+// The page's copy of the data folder asks, file by file, what to do (StorageCopy):
+// 0 keep what the storage holds, 1 write the folder's file, 2 remove the stored one.
+EMSCRIPTEN_KEEPALIVE int mazegame_copy_action(double local, double base, double stored) {
+  return static_cast<int>(StorageCopy::Decide(local, base, stored));
 }
 
 // For the page's test: the game frames run so far (it counts its waits in them, whatever

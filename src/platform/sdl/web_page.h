@@ -1,10 +1,16 @@
 // The browser page around the game (the WebAssembly build, scripts/web.sh).
 //
+// One tab plays at a time: the page takes a Web Lock on the store before it starts the
+// game; a later tab says the game is open in another tab and offers "Play here", which
+// takes the lock over: the tab that had it pauses a level in play, commits, copies
+// what it wrote and stops its frame loop (mazegame_hand_over), then says so itself.
 // The page (web_page.js, run before main) mounts the browser's persistent storage
 // (emscripten's IndexedDB file system) on kDataDir and loads it before main() starts,
 // so the progress store opens there as it would on disk. From then on:
-//   - SyncStorage copies the folder back to IndexedDB; the app calls it after each
-//     commit that wrote something, and the page when it is hidden or left;
+//   - SyncStorage copies the folder back to IndexedDB: only the files this tab changed
+//     since it loaded or last copied them, never over a newer one another tab stored
+//     (platform/storage_copy.h); the app calls it after each commit that wrote
+//     something, and the page when it is hidden or left;
 //   - a hidden or left page is a hidden window to the game (Engine::SetShown): no
 //     game time passes and a level in play pauses, until the page shows again;
 //   - the browser's back gesture or button comes to the game as the back key;
@@ -23,8 +29,9 @@ namespace WebPage {
 
 inline constexpr const char* kDataDir = "/data";
 
-// Copies the data folder to IndexedDB. One copy runs at a time; a call during one
-// makes one more run after it, so that the last write is always copied.
+// Copies what this tab changed in the data folder to IndexedDB. One copy runs at a
+// time; a call during one makes one more run after it, so that the last write is always
+// copied.
 void SyncStorage();
 
 // Asks the browser to keep the site's storage (not to evict it when space runs short):

@@ -28,40 +28,227 @@ if (typeof mazePage !== 'undefined') {
   });
 }
 
-// The player's folder: IndexedDB, loaded before main() runs.
+// The player's folder: IndexedDB, loaded before main() runs, once this tab holds the
+// store (Module.mazeTab below: one tab plays at a time).
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');
   addRunDependency('mazegame-storage');
-  FS.syncfs(true, function (err) {
-    if (err) console.warn('storage: the saved progress cannot be read: ' + err);
-    removeRunDependency('mazegame-storage');
+  Module.mazeTab.claim(function () {
+    FS.syncfs(true, function (err) {
+      if (err) console.warn('storage: the saved progress cannot be read: ' + err);
+      Module.mazeStorage.base = Module.mazeStorage.times(Module.mazeStorage.localSet());
+      // Handed over to another tab while loading: this one never starts.
+      if (Module.mazeTab.state !== 'stopped') removeRunDependency('mazegame-storage');
+    });
   });
 });
 
 // Copies the folder back; one copy at a time, and one more when asked during one.
-Module.mazeStorage = { busy: false, again: false, copies: 0, failures: 0 };
-Module.mazeSync = function () {
-  var s = Module.mazeStorage;
-  if (s.busy) {
-    s.again = true;
-    return;
+// A copy writes only the files this tab changed since it loaded or last copied them
+// (`base`: their times then), and never over a newer file another tab stored meanwhile;
+// the game's rule (platform/storage_copy.h) decides each file.
+Module.mazeStorage = { busy: false, again: false, copies: 0, failures: 0, base: {}, waiting: [] };
+(function (s) {
+  var KEEP = 0, WRITE = 1, REMOVE = 2;
+  function mount() {
+    return FS.lookupPath('/data').node.mount;
   }
-  s.busy = true;
-  FS.syncfs(false, function (err) {
-    s.busy = false;
-    s.copies++;
-    if (err) {
-      s.failures++;
-      console.warn('storage: the progress could not be saved: ' + err);
+  s.localSet = function () {
+    var set = null;
+    IDBFS.getLocalSet(mount(), function (err, local) {
+      set = err ? { entries: {} } : local;
+    });
+    return set;  // the folder is in memory: answered at once
+  };
+  s.times = function (set) {
+    var times = {};
+    Object.keys(set.entries).forEach(function (path) {
+      times[path] = set.entries[path].timestamp.getTime();
+    });
+    return times;
+  };
+  function copy(done) {
+    var local = s.localSet();
+    IDBFS.getRemoteSet(mount(), function (err, remote) {
+      if (err) return done(err);
+      var now = s.times(local), stored = s.times(remote);
+      var paths = {};
+      [now, s.base, stored].forEach(function (set) {
+        Object.keys(set).forEach(function (p) { paths[p] = true; });
+      });
+      function at(set, p) {
+        return Object.prototype.hasOwnProperty.call(set, p) ? set[p] : -1;
+      }
+      var write = [], remove = [];
+      Object.keys(paths).forEach(function (p) {
+        var action = Module._mazegame_copy_action(at(now, p), at(s.base, p), at(stored, p));
+        if (action === WRITE) write.push(p);
+        else if (action === REMOVE) remove.push(p);
+      });
+      if (!write.length && !remove.length) return done(null);
+      var failed = null;
+      var tx = remote.db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      var store = tx.objectStore(IDBFS.DB_STORE_NAME);
+      function step(e) {
+        if (e && !failed) failed = e;
+      }
+      tx.onerror = function (e) {
+        step(tx.error || 'the transaction failed');
+        e.preventDefault();
+      };
+      tx.onabort = function () {
+        done(failed || tx.error || 'the transaction was aborted');
+      };
+      tx.oncomplete = function () {
+        if (failed) return done(failed);
+        write.forEach(function (p) { s.base[p] = now[p]; });
+        remove.forEach(function (p) { delete s.base[p]; });
+        done(null);
+      };
+      // Folders before the files in them; files removed before their folders.
+      write.sort().forEach(function (p) {
+        IDBFS.loadLocalEntry(p, function (e, entry) {
+          if (e) return step(e);
+          IDBFS.storeRemoteEntry(store, p, entry, step);
+        });
+      });
+      remove.sort().reverse().forEach(function (p) {
+        IDBFS.removeRemoteEntry(store, p, step);
+      });
+    });
+  }
+  Module.mazeSync = function () {
+    if (s.busy) {
+      s.again = true;
+      return;
     }
-    if (s.again) {
-      s.again = false;
-      Module.mazeSync();
+    s.busy = true;
+    copy(function (err) {
+      s.busy = false;
+      s.copies++;
+      if (err) {
+        s.failures++;
+        console.warn('storage: the progress could not be saved: ' + err);
+      }
+      if (s.again) {
+        s.again = false;
+        Module.mazeSync();
+        return;
+      }
+      var waiting = s.waiting;
+      s.waiting = [];
+      waiting.forEach(function (fn) { fn(); });
+    });
+  };
+  // Calls `fn` once every copy asked for so far is done.
+  s.whenDone = function (fn) {
+    if (s.busy) s.waiting.push(fn);
+    else fn();
+  };
+})(Module.mazeStorage);
+
+// One tab plays at a time: the first holds a Web Lock on the store; a later one says
+// the game is open in another tab, with "Play here", which takes the lock over. The tab
+// that had it then pauses a level in play, commits, copies what it wrote and stops its
+// frame loop, and says so in turn; the new tab loads the storage once that copy is done
+// (or after kReleaseMs, should the other tab not answer). A tab that closes lets a
+// waiting one start. Without Web Locks (plain http from another address) every tab plays.
+Module.mazeTab = { state: 'waiting' };
+(function (tab) {
+  var LOCK = 'mazegame-store';
+  var kNoticeMs = 500;   // a reload's old page lets the lock go within this
+  var kReleaseMs = 3000;  // the other tab's last copy is done within this
+  var PLAY_HERE = 'mazegame-play-here';  // a stopped tab's "Play here" reloads with it
+  var channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(LOCK) : null;
+  var start = null;
+  var queued = null;   // the request that waits for the lock to be let go
+  var released = null; // called when the other tab says its copy is done
+  if (channel) {
+    channel.onmessage = function (e) {
+      if (e.data === 'released' && released) released();
+    };
+  }
+
+  function notice(shown) {
+    var n = document.getElementById('elsewhere');
+    if (n) n.style.display = shown ? 'flex' : 'none';
+  }
+  function begin() {
+    if (tab.state !== 'waiting') return;
+    tab.state = 'playing';
+    notice(false);
+    start();
+  }
+  // Holds the lock until the tab is closed or another one takes it over.
+  function held(afterRelease) {
+    return function (lock) {
+      if (!lock) return;
+      if (!afterRelease) {
+        begin();
+      } else {
+        var timer = setTimeout(function () { released(); }, kReleaseMs);
+        released = function () {
+          released = null;
+          clearTimeout(timer);
+          begin();
+        };
+      }
+      return new Promise(function () {});
+    };
+  }
+  function lost(e) {
+    if (!e || e.name !== 'AbortError' || tab.state !== 'playing') return;
+    handOver();
+  }
+  // Another tab took the lock: stop here, and tell it once what this one wrote is copied.
+  function handOver() {
+    tab.state = 'stopped';
+    var started = typeof runtimeInitialized !== 'undefined' && runtimeInitialized;
+    if (started) Module._mazegame_hand_over();
+    Module.mazeClosed();
+    notice(true);
+    function done() {
+      if (channel) channel.postMessage('released');
     }
-  });
-};
+    if (!started) return done();
+    Module.mazeSync();
+    Module.mazeStorage.whenDone(done);
+  }
+  function playHere() {
+    if (tab.state === 'stopped') {
+      sessionStorage.setItem(PLAY_HERE, '1');
+      location.reload();
+      return;
+    }
+    if (tab.state !== 'waiting') return;
+    if (queued) queued.abort();
+    queued = null;
+    navigator.locks.request(LOCK, { steal: true }, held(true)).catch(lost);
+  }
+
+  tab.claim = function (then) {
+    start = then;
+    var button = document.getElementById('play-here');
+    if (button) button.addEventListener('click', playHere);
+    if (!navigator.locks) {
+      tab.state = 'unlocked';
+      start();
+      return;
+    }
+    if (sessionStorage.getItem(PLAY_HERE)) {
+      sessionStorage.removeItem(PLAY_HERE);
+      navigator.locks.request(LOCK, { steal: true }, held(true)).catch(lost);
+      return;
+    }
+    queued = new AbortController();
+    navigator.locks.request(LOCK, { signal: queued.signal }, held(false)).catch(lost);
+    setTimeout(function () {
+      if (tab.state === 'waiting') notice(true);
+    }, kNoticeMs);
+  };
+})(Module.mazeTab);
 
 // Kept storage: a browser may evict a site's storage when space runs short unless the
 // site asked to keep it. Asked once the player has cleared a level; the browser decides
@@ -102,6 +289,10 @@ addEventListener(
   function running() {
     return !closed && typeof runtimeInitialized !== 'undefined' && runtimeInitialized;
   }
+  // The game stopped for good here (it quit, or another tab took it over).
+  Module.mazeClosed = function () {
+    closed = true;
+  };
 
   // Hidden or left: the game stops its clocks at once (the browser stops the frames,
   // but a level in play is paused and its clock must not jump when the tab comes back),
