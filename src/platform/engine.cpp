@@ -625,6 +625,7 @@ void OpenURL(const std::string& url) {
 namespace Screen {
 int width() { return g_engine ? static_cast<int>(g_engine->backend().ScreenSize().x) : 0; }
 int height() { return g_engine ? static_cast<int>(g_engine->backend().ScreenSize().y) : 0; }
+ScreenInsets safeInsets() { return g_engine ? g_engine->safeInsets() : ScreenInsets{}; }
 }  // namespace Screen
 
 namespace Handheld {

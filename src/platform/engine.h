@@ -57,6 +57,12 @@ struct InputFrame {
 };
 
 // What the front end reported besides touches and keys, in the order it came.
+// Insets from the four edges of the screen, in pixels.
+struct ScreenInsets {
+  float left = 0, top = 0, right = 0, bottom = 0;
+  bool operator==(const ScreenInsets&) const = default;
+};
+
 enum class LifecycleEvent { FocusIn, FocusOut, Background, Foreground, Hidden, Shown, Quit };
 
 // [SECTION] Backend -----------------------------------------------------------------
@@ -202,6 +208,12 @@ class Engine {
   void HoldForScreen(bool hold);
   bool hasFocus() const { return focus_; }
   bool appPaused() const { return appPaused_; }
+
+  // The screen's safe area: what a phone's notch, rounded corners and system bars leave
+  // clear, as insets from the edges, as the platform reports them (the page reads the
+  // browser's env(safe-area-inset-*)); none unless told. The HUD keeps inside it.
+  void SetSafeInsets(const ScreenInsets& insets) { safeInsets_ = insets; }
+  const ScreenInsets& safeInsets() const { return safeInsets_; }
   // No game time passes (see SetFocus).
   bool away() const { return appPaused_ || !focus_; }
 
@@ -322,6 +334,7 @@ class Engine {
   bool appPaused_ = false;     // backgrounded_, hidden or held for a screen
   bool backgrounded_ = false;  // as the backend (or an input script) reports
   int screenHolds_ = 0;
+  ScreenInsets safeInsets_;
   bool quit_ = false;
   bool componentsDirty_ = false;
 };
@@ -349,6 +362,7 @@ void OpenURL(const std::string& url);
 namespace Screen {
 int width();
 int height();
+ScreenInsets safeInsets();  // Engine::safeInsets
 }  // namespace Screen
 
 // The device's vibration, through the front end (none with no engine).

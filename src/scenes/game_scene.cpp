@@ -42,7 +42,7 @@ namespace {
 using GSM = GameSceneManager;
 
 GameObject* BuildHud(GameObject* canvas, GameSceneManager* gsm, const Buttons& buttons) {
-  GameObject* hud = UI::NewRect(canvas, "LayerMain", GameColumn());
+  GameObject* hud = HudColumn(canvas, "LayerMain");
   gsm->layerMain = hud;
 
   const TopRow top = HudTopRow(hud, buttons, Call(gsm, &GSM::PauseGame), Call(gsm, &GSM::ChangeBtnSound));

@@ -202,7 +202,7 @@ PixelRect CameraSync::FreeBand() const {
         top = std::min(top, std::min(c[0].y, c[2].y));
       }
   }
-  const float bottom = std::min(BannerHeight(), top);
+  const float bottom = std::min(std::max(BannerHeight(), Screen::safeInsets().bottom), top);
   return {0, bottom, screen.x, std::max(0.0f, top - bottom)};
 }
 
@@ -233,10 +233,11 @@ void CameraSync::LateUpdate() {
   // Where the camera rule puts it, in pixels.
   const Vec2 screen = drawing->pixelSize();
   // The HUD stands still and the banner keeps its height: the band changes only with
-  // the screen.
-  if (screen != bandFor_) {
+  // the screen and its safe area (which moves the HUD).
+  if (screen != bandFor_ || Screen::safeInsets() != insetsFor_) {
     band_ = FreeBand();
     bandFor_ = screen;
+    insetsFor_ = Screen::safeInsets();
   }
   const PixelRect band = band_;
   if (screen.y <= 0 || band.w <= 0 || band.h <= 0) return;

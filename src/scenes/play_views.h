@@ -150,7 +150,8 @@ class CameraSync : public Behaviour<CameraSync> {
   void LateUpdate() override;
   bool Idle() const override { return true; }  // it follows the others
   // The band the board may use, in screen pixels (origin bottom-left): x 0..width,
-  // y from the banner's top to the HUD's lowest edge.
+  // y from the banner's top (or the safe area's bottom edge, if higher) to the HUD's
+  // lowest edge.
   PixelRect FreeBand() const;
   // The banner's height in pixels now (0 without adverts).
   float BannerHeight() const;
@@ -159,7 +160,8 @@ class CameraSync : public Behaviour<CameraSync> {
   PixelRect BoardOnScreen() const;
 
  private:
-  Vec2 bandFor_{-1, -1};  // the screen the band was found for
+  Vec2 bandFor_{-1, -1};  // the screen and safe area the band was found for
+  ScreenInsets insetsFor_;
   PixelRect band_;
   size_t extentOf_ = 0;            // cells the board extent was found for
   std::array<float, 4> extent_{};  // x0, z0, x1, z1 on the board plane

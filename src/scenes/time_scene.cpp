@@ -30,7 +30,7 @@ namespace {
 using TSM = TimeSceneManager;
 
 GameObject* BuildHud(GameObject* canvas, TimeSceneManager* tsm, const Buttons& buttons) {
-  GameObject* hud = UI::NewRect(canvas, "TimeLayerMain", GameColumn());
+  GameObject* hud = HudColumn(canvas, "TimeLayerMain");
   tsm->timeLayerMain = hud;
 
   const TopRow top = HudTopRow(hud, buttons, Call(tsm, &TSM::PauseTimeGame), Call(tsm, &TSM::OnSoundChanged));

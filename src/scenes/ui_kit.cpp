@@ -22,6 +22,12 @@ Place GameColumn() {
   return p;
 }
 
+GameObject* HudColumn(GameObject* canvas, const std::string& name) {
+  GameObject* hud = UI::NewRect(canvas, name, GameColumn());
+  hud->AddComponent<SafeArea>();
+  return hud;
+}
+
 GameObject* MakeCanvas(const std::string& name, int sortingOrder) {
   return UI::NewCanvas(name, {.sortingOrder = sortingOrder, .expand = true});
 }

@@ -41,6 +41,9 @@ using UI::Place;
 // The portrait game area: the canvas's full height, 720 units wide, in the middle. On a
 // screen wider than 9:16 (a tablet, a desktop window) the HUD stays in it.
 Place GameColumn();
+// The HUD of a playing scene: a rectangle of the game column on `canvas` that keeps
+// inside the screen's safe area (SafeArea), clear of a phone's notch and system bars.
+GameObject* HudColumn(GameObject* canvas, const std::string& name);
 
 // A screen-covering canvas with the game's reference resolution, all of which stays in
 // view at every screen shape (Canvas::expand): the canvas grows past 720 x 1280 along

@@ -20,8 +20,9 @@ struct Box {
   bool Meets(const Box& o) const {
     return x0 < o.x1 - 0.5f && o.x0 < x1 - 0.5f && y0 < o.y1 - 0.5f && o.y0 < y1 - 0.5f;
   }
-  bool Inside(Vec2 screen) const {
-    return x0 >= -0.5f && y0 >= -0.5f && x1 <= screen.x + 0.5f && y1 <= screen.y + 0.5f;
+  bool Inside(Vec2 screen, const ScreenInsets& in = {}) const {
+    return x0 >= in.left - 0.5f && y0 >= in.bottom - 0.5f && x1 <= screen.x - in.right + 0.5f &&
+           y1 <= screen.y - in.top + 0.5f;
   }
 };
 std::ostream& operator<<(std::ostream& os, const Box& b) {
@@ -63,8 +64,9 @@ class LayoutTest : public PlayingSceneTest {
   }
   void ExpectApart(const std::string& hudLayer) {
     const Vec2 screen = backend().ScreenSize();
+    const ScreenInsets safe = engine->safeInsets();
     const Box boardBox = BoardBox();
-    EXPECT_TRUE(boardBox.Inside(screen)) << "board " << boardBox;
+    EXPECT_TRUE(boardBox.Inside(screen, {safe.left, 0, safe.right, safe.bottom})) << "board " << boardBox;
     ASSERT_TRUE(ads->screen().bannerShown);
     const auto& r = ads->screen().bannerRect;
     const Box banner{r.x, r.y, r.x + r.width, r.y + r.height};
@@ -72,7 +74,7 @@ class LayoutTest : public PlayingSceneTest {
     const auto hud = HudBoxes(hudLayer);
     ASSERT_GE(hud.size(), 5u);
     for (const auto& [name, box] : hud) {
-      EXPECT_TRUE(box.Inside(screen)) << name << " " << box;
+      EXPECT_TRUE(box.Inside(screen, safe)) << name << " " << box;
       EXPECT_FALSE(box.Meets(boardBox)) << name << " " << box << " board " << boardBox;
       EXPECT_FALSE(box.Meets(banner)) << name << " " << box << " banner " << banner;
     }
@@ -117,6 +119,51 @@ TEST_F(LayoutTest, PlayingScenesHudBoardAndBannerNeverOverlap) {
       ExpectApart(c.hud);
     }
   }
+}
+
+// Phones whose notch, rounded corners and system bars leave a smaller safe area (insets
+// in pixels, as the browser reports them at the device's pixel ratio): the HUD of both
+// playing scenes keeps inside it, the board clear of the HUD, the banner and the
+// safe area's bottom as everywhere. Insets that change while a level is played (the phone
+// turned) move the HUD at once.
+const struct {
+  Vec2 screen;
+  ScreenInsets safe;
+} kNotched[] = {
+    {{1170, 2532}, {0, 141, 0, 102}},   // a notched phone upright (47 and 34 px at 3x)
+    {{1080, 2400}, {0, 96, 0, 0}},      // a punch-hole camera over a status bar
+    {{2532, 1170}, {141, 0, 141, 63}},  // the notched phone turned
+};
+
+TEST_F(LayoutTest, HudKeepsInsideTheSafeArea) {
+  for (const auto& phone : kNotched) {
+    SCOPED_TRACE(std::to_string(int(phone.screen.x)) + "x" + std::to_string(int(phone.screen.y)));
+    backend().SetScreenSize(phone.screen);
+    engine->SetSafeInsets(phone.safe);
+    for (const bool stage : {true, false}) {
+      if (stage) {
+        OpenStage(1);
+      } else {
+        OpenTime(0);
+      }
+      ASSERT_TRUE(RunUntil([&] { return (stage ? StagePlaying() : TimePlaying()) && ads->screen().bannerShown; }, 400));
+      ExpectApart(stage ? "LayerMain" : "TimeLayerMain");
+    }
+  }
+  // The insets change during play: the HUD follows at once, and back when they go.
+  backend().SetScreenSize({1170, 2532});
+  engine->SetSafeInsets({});
+  OpenStage(1);
+  ASSERT_TRUE(RunUntil([&] { return StagePlaying() && ads->screen().bannerShown; }, 400));
+  engine->SetSafeInsets({0, 141, 0, 102});
+  engine->RunFrames(2);
+  ExpectApart("LayerMain");
+  engine->SetSafeInsets({});
+  engine->RunFrames(2);
+  ExpectApart("LayerMain");
+  float top = 0;
+  for (const auto& [name, box] : HudBoxes("LayerMain")) top = std::max(top, box.y1);
+  EXPECT_GT(top, 2532.0f - 141) << "without insets the HUD goes back up to the screen's top";
 }
 
 // A window resized while a level is played: the banner spans the new width at the

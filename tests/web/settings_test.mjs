@@ -35,6 +35,7 @@ run(async ({ newPage, errors }) => {
   if (JSON.stringify(asked) !== JSON.stringify([TICK_MS, TICK_MS, CLEAR_MS]))
     fail(`level 1 asked for the vibrations ${JSON.stringify(asked)}, not two stops and the clear`);
 
+  await page.close();  // one tab plays at a time
   const desktop = await newPage({ width: 900, height: 700, deviceScaleFactor: 1, isMobile: false, hasTouch: false });
   await openPage(desktop.page, url + '?level=2&mode=classic');
   if ((await desktop.page.evaluate(() => Module._mazegame_can_vibrate())) !== 0)

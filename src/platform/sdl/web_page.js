@@ -350,11 +350,185 @@ addEventListener(
   };
 })();
 
+// The phone's keyboard for the game's text inputs: a phone shows its keyboard only for a
+// focused input of the page, and only when it is focused during the player's tap. So a
+// tap on the game's text input (the game says what a press there reaches) focuses an
+// input of the page over it at once; the game, which takes the tap a frame later,
+// focuses its own, and from then on each frame tells the page which one has the focus
+// (Module.mazeKeyboard.frame). What the player types, deletes and confirms there reaches
+// the game as a keyboard's characters, Backspace and Return, one step a frame (the game
+// reads a key once a frame); a Tab too. When the game's input lets the focus go, the page
+// input is left and the keyboard closes; when the player closes the keyboard, the
+// game's input lets the focus go. A password's field takes an input of type password,
+// which never holds more than dots: a typed character is passed on and replaced.
+Module.mazeKeyboard = (function () {
+  var kb = { field: 0, password: false, prev: '', steps: [], composing: false, ours: false, expect: 0 };
+  var DOT = '\u2022';
+  var input = null;
+  function dots(n) {
+    return new Array(n + 1).join(DOT);
+  }
+  function make() {
+    input = document.createElement('input');
+    input.type = 'text';
+    input.id = 'keyboard-input';
+    ['autocomplete', 'autocorrect', 'autocapitalize'].forEach(function (a) { input.setAttribute(a, 'off'); });
+    input.setAttribute('spellcheck', 'false');
+    input.setAttribute('enterkeyhint', 'done');
+    input.setAttribute('aria-label', 'Text');
+    // Over the game's field, so that the browser keeps it in view above the keyboard;
+    // unseen (the game draws the field). 16 px: a phone zooms into smaller text.
+    input.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;opacity:0;border:0;padding:0;' +
+        'margin:0;font-size:16px;color:transparent;background:transparent;caret-color:transparent;' +
+        'pointer-events:none;outline:none;';
+    document.body.appendChild(input);
+    input.addEventListener('input', edited);
+    input.addEventListener('compositionstart', function () { kb.composing = true; });
+    input.addEventListener('compositionend', function () {
+      kb.composing = false;
+      edited();
+    });
+    ['keydown', 'keypress', 'keyup'].forEach(function (type) {
+      input.addEventListener(type, function (e) {
+        if (e.key === 'Escape') return;  // the back key stays the game's
+        e.stopPropagation();  // the game hears the keys through the page's input only
+        if (type !== 'keydown') return;
+        var key = e.key === 'Enter' || e.keyCode === 13 ? 1 : e.key === 'Tab' ? 2 : -1;
+        if (key < 0) return;
+        e.preventDefault();
+        kb.steps.push({ key: key });
+      });
+    });
+    input.addEventListener('blur', function () {
+      if (kb.ours || !kb.field || !document.hasFocus()) return;
+      kb.steps = [];
+      if (typeof runtimeInitialized !== 'undefined' && runtimeInitialized) Module._mazegame_text_left();
+    });
+  }
+  // What changed from the last value: as many Backspaces as characters went at its end
+  // (the game edits only there), then the characters that came.
+  function edited() {
+    if (kb.composing && kb.password) return;
+    var now = input.value, was = kb.prev, p = 0;
+    while (p < now.length && p < was.length && now.charCodeAt(p) === was.charCodeAt(p)) ++p;
+    var gone = Array.from(was.slice(p)).length, came = Array.from(now.slice(p));
+    for (var i = 0; i < gone; ++i) kb.steps.push({ key: 0 });
+    if (came.length) kb.steps.push({ text: came });
+    if (kb.password) input.value = dots(Array.from(now).length);
+    kb.prev = input.value;
+  }
+  function leave() {
+    if (document.activeElement !== input) return;
+    kb.ours = true;
+    input.blur();
+    kb.ours = false;
+  }
+  function place(x, y, w, h) {
+    var r = Module.canvas.getBoundingClientRect();
+    input.style.left = (r.left + x * r.width).toFixed(1) + 'px';
+    input.style.top = (r.top + y * r.height).toFixed(1) + 'px';
+    input.style.width = Math.max(1, w * r.width).toFixed(1) + 'px';
+    input.style.height = Math.max(1, h * r.height).toFixed(1) + 'px';
+  }
+  function focusAs(password) {
+    if (!input) make();
+    input.type = password ? 'password' : 'text';
+    if (document.activeElement !== input) input.focus({ preventScroll: true });
+  }
+  // The player's tap: if it lands on the game's text input, the page's takes the focus.
+  function tapped(x, y) {
+    if (typeof runtimeInitialized === 'undefined' || !runtimeInitialized) return;
+    var r = Module.canvas.getBoundingClientRect();
+    if (r.width <= 0 || r.height <= 0) return;
+    var kind = Module._mazegame_text_input_at((x - r.left) / r.width, (y - r.top) / r.height);
+    if (!kind) return;
+    focusAs(kind === 2);
+    kb.expect = 30;  // the game's input follows within a few frames, else the page lets go
+  }
+  addEventListener('touchend', function (e) {
+    var t = e.changedTouches && e.changedTouches[0];
+    if (t) tapped(t.clientX, t.clientY);
+  }, { capture: true, passive: true });
+  addEventListener('mouseup', function (e) { tapped(e.clientX, e.clientY); }, { capture: true, passive: true });
+
+  // Each game frame: `field` the game's focused text input (0 none), `password` whether
+  // it is a password's, `chars` its length, `text` what it holds (not for a password),
+  // and its place as shares of the canvas.
+  kb.frame = function (field, password, chars, text, x, y, w, h) {
+    if (!field) {
+      if (kb.field) {
+        kb.field = 0;
+        kb.steps = [];
+        leave();
+      } else if (kb.expect > 0 && --kb.expect === 0) {
+        leave();
+      }
+      return;
+    }
+    if (!input) make();
+    var shown = password ? dots(chars) : text;
+    if (field !== kb.field || !!password !== kb.password) {
+      kb.field = field;
+      kb.password = !!password;
+      kb.steps = [];
+      kb.expect = 0;
+      focusAs(kb.password);
+      input.value = kb.prev = shown;
+    }
+    place(x, y, w, h);
+    var step = kb.steps.shift();
+    if (step && step.text) {
+      step.text.forEach(function (ch) { Module._mazegame_text_typed(ch.codePointAt(0)); });
+    } else if (step) {
+      Module._mazegame_text_key(step.key);
+    } else if (!kb.composing && input.value !== shown) {
+      // Nothing pending: the page's input holds what the game's does (the game may have
+      // refused a character, or cut the text at its limit).
+      input.value = kb.prev = shown;
+    }
+  };
+  return kb;
+})();
+
+// The screen's safe area: what a phone's notch, rounded corners and system bars leave
+// clear (env(safe-area-inset-*), with the viewport's viewport-fit=cover), read when the
+// game starts and whenever the page's size changes, and given to the game, whose HUD
+// keeps inside it. Module.mazeSafeArea.test(insets) sets insets in CSS pixels instead
+// (a test's hook: headless Chromium has no notch to report); test(null) reads again.
+Module.mazeSafeArea = (function () {
+  var probe = null, given = null;
+  function read() {
+    if (typeof runtimeInitialized === 'undefined' || !runtimeInitialized || !Module.canvas) return;
+    if (!probe) {
+      probe = document.createElement('div');
+      probe.style.cssText = 'position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;pointer-events:none;' +
+          'padding:env(safe-area-inset-top,0px) env(safe-area-inset-right,0px) env(safe-area-inset-bottom,0px) ' +
+          'env(safe-area-inset-left,0px);';
+      document.body.appendChild(probe);
+    }
+    var cs = getComputedStyle(probe);
+    var v = given || { top: parseFloat(cs.paddingTop) || 0, right: parseFloat(cs.paddingRight) || 0,
+                       bottom: parseFloat(cs.paddingBottom) || 0, left: parseFloat(cs.paddingLeft) || 0 };
+    var r = Module.canvas.getBoundingClientRect();
+    Module._mazegame_safe_area(v.top, v.right, v.bottom, v.left, r.width, r.height);
+  }
+  addEventListener('resize', read);
+  addEventListener('orientationchange', read);
+  return {
+    read: read,
+    test: function (insets) {
+      given = insets;
+      read();
+    },
+  };
+})();
+
 // The service worker (sw.js) keeps the page's files for offline starts. It is asked for
 // once the game runs, when every file of this start is loaded: a new build's worker then
 // takes over at once (this start runs on from memory) and serves the next start.
 Module.mazeWorker = { state: 'none' };
 Module.mazeStarted = function () {
+  Module.mazeSafeArea.read();
   if (!('serviceWorker' in navigator)) return;
   navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).then(
     function (reg) {

@@ -68,3 +68,28 @@ float GroupAlpha(const GameObject* obj) {
   return a;
 }
 }  // namespace UI
+
+void SafeArea::Update() {
+  RectTransform* rt = gameObject()->GetComponent<RectTransform>();
+  const Canvas* canvas = rt != nullptr ? rt->canvas() : nullptr;
+  if (canvas == nullptr) return;
+  const ScreenInsets in = Screen::safeInsets();
+  const Vec2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+  if (fitted_ && in == fittedFor_ && screen == screenFor_) return;
+  if (!laidOut_.known) laidOut_ = {true, rt->offsetMin(), rt->offsetMax()};
+  rt->SetOffsetMin(laidOut_.min);
+  rt->SetOffsetMax(laidOut_.max);
+  const float k = canvas->scaleFactor();
+  if (k <= 0) return;
+  Vec2 c[4];
+  rt->GetWorldCorners(c);
+  const Vec2 low{std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y)};
+  const Vec2 high{std::max(c[0].x, c[2].x), std::max(c[0].y, c[2].y)};
+  const Vec2 in0{std::max(0.0f, in.left - low.x), std::max(0.0f, in.bottom - low.y)};
+  const Vec2 in1{std::max(0.0f, high.x - (screen.x - in.right)), std::max(0.0f, high.y - (screen.y - in.top))};
+  rt->SetOffsetMin(laidOut_.min + in0 * (1 / k));
+  rt->SetOffsetMax(laidOut_.max - in1 * (1 / k));
+  fitted_ = true;
+  fittedFor_ = in;
+  screenFor_ = screen;
+}

@@ -60,6 +60,26 @@ class CanvasGroup : public Behaviour<CanvasGroup> {
 // Clips the drawing (and the presses) of its children to its rectangle.
 class RectMask : public Behaviour<RectMask> {};
 
+// Keeps its rectangle inside the screen's safe area (Screen::safeInsets): each edge
+// stays where it was laid out unless an inset reaches past it, and then lies on the
+// inset's edge, so that a phone's notch or its system bars cover none of what the
+// rectangle holds. For a rectangle directly on a canvas.
+class SafeArea : public Behaviour<SafeArea> {
+ public:
+  void Update() override;
+  bool Idle() const override { return true; }  // it follows the screen
+
+ private:
+  struct LaidOut {
+    bool known = false;
+    Vec2 min, max;  // the offsets as laid out
+  };
+  LaidOut laidOut_;
+  bool fitted_ = false;
+  ScreenInsets fittedFor_;  // the insets and the screen it was fitted to
+  Vec2 screenFor_;
+};
+
 namespace UI {
 // True when no CanvasGroup on `obj` or above it turns interaction off.
 bool GroupsAllowInteraction(const GameObject* obj);

@@ -268,3 +268,10 @@ void InputField::Refresh() {
 }
 
 bool UI::TextInputActive() { return g_focusedInputs > 0; }
+
+InputField* UI::FocusedTextInput() {
+  if (g_focusedInputs == 0) return nullptr;
+  EventSystem* es = EventSystem::current();
+  auto* field = es != nullptr ? As<InputField>(es->selected()) : nullptr;
+  return field != nullptr && field->isFocused() ? field : nullptr;
+}

@@ -189,4 +189,6 @@ class InputField : public Behaviour<InputField, Selectable> {
 namespace UI {
 // True while some text input has the focus (the backend shows the keyboard then).
 bool TextInputActive();
+// The text input that has the focus (the event system's selection), or null.
+InputField* FocusedTextInput();
 }  // namespace UI

@@ -77,6 +77,11 @@ float EventSystem::dragThresholdPixels() const {
 
 bool EventSystem::IsScreenPointOverUI(Vec2 screen) { return !RaycastUi(screen).empty(); }
 
+UIBehaviour* EventSystem::PressHandlerAt(Vec2 screen) {
+  GameObject* hit = TopmostAt(screen);
+  return hit != nullptr ? FindHandler(hit, false) : nullptr;
+}
+
 void EventSystem::Began(int id, Vec2 pos) {
   if (Find(id) != nullptr) Ended(id, pos, true);  // a lost release: that press is over
   GameObject* hit = TopmostAt(pos);

@@ -39,6 +39,9 @@ class EventSystem : public Behaviour<EventSystem> {
   bool IsPointerOverUI(int pointerId) const;
   // True when a press at this screen point would land on the UI.
   static bool IsScreenPointOverUI(Vec2 screen);
+  // The control a press at this screen point would go to (a button, a text input, ...),
+  // or null.
+  static UIBehaviour* PressHandlerAt(Vec2 screen);
 
   void Awake() override;
   void OnDisable() override;
