@@ -41,7 +41,6 @@ run(async ({ newPage, errors }) => {
   if ((await desktop.page.evaluate(() => Module._mazegame_can_vibrate())) !== 0)
     fail('a desktop view without touch found a vibration');
   await desktop.page.close();
-  await page.close();
 
   const calm = await newPage();
   await calm.cdp.send('Emulation.setEmulatedMedia', { features: [{ name: 'prefers-reduced-motion', value: 'reduce' }] });
