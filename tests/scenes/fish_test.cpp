@@ -23,16 +23,6 @@ class FishTest : public PlayingSceneTest {
     EXPECT_TRUE(table.Load()) << "the shipped stage table";
     for (int mode : {Progress::kClassic, Progress::kDark}) fish[mode] = table.FishOfMode(mode);
   }
-  // Plays `level` of `mode` on a two-swipe map to its clear card.
-  void ClearByPlay(int level, int mode) {
-    WriteStageMap(level, JunctionMap());
-    OpenStage(level, mode);
-    ASSERT_TRUE(RunUntil([this] { return StagePlaying(); }, 400));
-    Swipe(1);
-    ASSERT_TRUE(RunUntil([this] { return PieceResting(); }, 400));
-    Swipe(0);
-    ASSERT_TRUE(RunUntil([this] { return Shown(gsm()->layerResultClear); }, 400));
-  }
   void Back() {
     backend().AddKey(engine->frameCount + 1, Key::Escape);
     engine->RunFrames(3);

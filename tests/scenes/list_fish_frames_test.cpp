@@ -68,14 +68,10 @@ class ListFishFrames : public PlayingSceneTest {
     }
     for (const TextFace& face : faces) ExpectTextsFit(off.lastList(), name, face);
   }
+  // The clear card of `level` played to the end, its advert closed.
   void ClearByPlay(int level, int mode) {
-    WriteStageMap(level, JunctionMap());
-    OpenStage(level, mode);
-    ASSERT_TRUE(RunUntil([this] { return StagePlaying(); }, 400));
-    Swipe(1);
-    ASSERT_TRUE(RunUntil([this] { return PieceResting(); }, 400));
-    Swipe(0);
-    ASSERT_TRUE(RunUntil([this] { return Shown(gsm()->layerResultClear); }, 400));
+    PlayingSceneTest::ClearByPlay(level, mode);
+    if (HasFatalFailure()) return;
     if (ads->screen().fullScreen != LocalAdsScreen::FullScreen::None) ASSERT_TRUE(CloseAdvert());
     ASSERT_TRUE(RunUntil([this] { return gsm()->layerResultClear->GetChild(1)->activeSelf(); }, 400));
   }

@@ -136,6 +136,17 @@ class PlayingSceneTest : public ::testing::Test, public HeadlessGame {
     engine->RunFrames(3);
   }
 
+  // Plays `level` of `mode` on JunctionMap, right then up, to its clear card.
+  void ClearByPlay(int level, int mode) {
+    WriteStageMap(level, JunctionMap());
+    OpenStage(level, mode);
+    ASSERT_TRUE(RunUntil([this] { return StagePlaying(); }, 400));
+    Swipe(1);
+    ASSERT_TRUE(RunUntil([this] { return PieceResting(); }, 400));
+    Swipe(0);
+    ASSERT_TRUE(RunUntil([this] { return Shown(gsm()->layerResultClear); }, 400));
+  }
+
   // A tap on the middle of a shown button, as a finger would make it.
   void Tap(const std::string& path) {
     GameObject* b = FindShown(path);
