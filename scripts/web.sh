@@ -36,10 +36,11 @@ ICON_TOOL="$(realpath "$TOOL_BUILD/bin/maze-icon")"
 PACK_TOOL="$(realpath "$TOOL_BUILD/bin/maze-map-pack")"
 
 BUILD=build/web
-# -Oz: the program is 12% smaller than at -O2, and a frame costs no more (the web test
-# prints the frame cost).
-emcmake cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-Oz -DNDEBUG" \
-  -DCMAKE_EXE_LINKER_FLAGS_RELEASE="-Oz" -DMAZE_TESTS=OFF -DMAZE_WEB_PREFIX="$MAZE_WEB_CACHE/prefix" -DMAZE_ICON_TOOL="$ICON_TOOL" \
+# The game's own code at -O2: at -Os or -Oz the program is 75 KB smaller (gzip) but a
+# frame costs 0.9 ms instead of 0.5 (the web test prints the frame cost). The libraries
+# that draw texts and write the store are built at -Oz (scripts/web-deps.sh).
+emcmake cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DCMAKE_EXE_LINKER_FLAGS_RELEASE="-O2" -DMAZE_TESTS=OFF -DMAZE_WEB_PREFIX="$MAZE_WEB_CACHE/prefix" -DMAZE_ICON_TOOL="$ICON_TOOL" \
   -DMAZE_MAP_PACK_TOOL="$PACK_TOOL" >/dev/null
 # The page is laid out after each link (src/app/web/package_page.py); its line says what
 # a first visit downloads.
