@@ -1,5 +1,6 @@
 // The game program: parses the options, opens the progress store, picks the front end,
 // registers the scenes and runs the frame loop.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -54,6 +55,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mazegame_map_text(int timeMode, int 
   return g_mapText.data();
 }
 extern "C" EMSCRIPTEN_KEEPALIVE int mazegame_map_text_size() { return static_cast<int>(g_mapText.size()); }
+// The player-name rule as the page runs it (its Unicode steps in the page's JavaScript),
+// for the browser test: the page writes a name's UTF-8 bytes into the buffer and asks;
+// the answer is "display\nkey", or "!why" for a refused name.
+namespace {
+char g_nameText[1024];
+std::string g_nameAnswer;
+}  // namespace
+extern "C" EMSCRIPTEN_KEEPALIVE char* mazegame_name_buffer() { return g_nameText; }
+extern "C" EMSCRIPTEN_KEEPALIVE const char* mazegame_name_check(int length) {
+  std::string why;
+  const std::string text(g_nameText, static_cast<size_t>(std::clamp(length, 0, static_cast<int>(sizeof g_nameText))));
+  const std::optional<::PlayerName> name = LocalGameServices::ParseName(text, &why);
+  g_nameAnswer = name ? name->display + "\n" + name->key : "!" + why;
+  return g_nameAnswer.c_str();
+}
 // The stage scene's state (0 ready, 1 play, 2 clear, 3 pause, 4 fail), -1 outside one.
 extern "C" EMSCRIPTEN_KEEPALIVE int mazegame_stage_state() {
   const GameSceneManager* stage = GameSceneManager::instance;

@@ -7,22 +7,23 @@
 
 struct PlayerNameCase {
   const char* typed;
-  const char* shown;  // the name signed in as; nullptr: refused
-  int player;         // names of one group are one player (0 for a refused one)
+  const char* shown;          // the name signed in as; nullptr: refused
+  int player;                 // names of one group are one player (0 for a refused one)
+  const char* key = nullptr;  // the name as compared, where the case shows it
 };
 
 inline const std::vector<PlayerNameCase>& PlayerNameCases() {
   static const std::vector<PlayerNameCase> cases = {
-      {"Alice", "Alice", 1},
-      {"  ALICE ", "ALICE", 1},
+      {"Alice", "Alice", 1, "alice"},
+      {"  ALICE ", "ALICE", 1, "alice"},
       {"Zo\u00eb", "Zo\u00eb", 2},
-      {"Zoe\u0308", "Zo\u00eb", 2},  // decomposed: the same name in normal form C
+      {"Zoe\u0308", "Zo\u00eb", 2, "zo\u00eb"},  // decomposed: the same name in normal form C
       {"ZO\u00cb", "ZO\u00cb", 2},
-      {"Stra\u00dfe", "Stra\u00dfe", 3},
-      {"STRASSE", "STRASSE", 3},  // full case folding: the sharp s is "ss"
+      {"Stra\u00dfe", "Stra\u00dfe", 3, "strasse"},
+      {"STRASSE", "STRASSE", 3, "strasse"},  // full case folding: the sharp s is "ss"
       {"\u03a9\u03bc\u03ad\u03b3\u03b1", "\u03a9\u03bc\u03ad\u03b3\u03b1", 4},
       {"\u041f\u0451\u0442\u0440", "\u041f\u0451\u0442\u0440", 5},
-      {"\u041f\u0401\u0422\u0420", "\u041f\u0401\u0422\u0420", 5},
+      {"\u041f\u0401\u0422\u0420", "\u041f\u0401\u0422\u0420", 5, "\u043f\u0451\u0442\u0440"},
       {"\u6771\u4eac 7", "\u6771\u4eac 7", 6},
       {"\u3072\u3089\u304c\u306a\u30ab\u30bf\u30ab\u30ca", "\u3072\u3089\u304c\u306a\u30ab\u30bf\u30ab\u30ca", 7},
       {"\ud55c\uad6d\uc5b4", "\ud55c\uad6d\uc5b4", 8},

@@ -113,6 +113,15 @@ TEST(Fonts, TheGameFontHasHangul) {
   }
 }
 
+// A player's name may hold letters of Latin, Greek, Cyrillic, Han, the kana and Hangul
+// (sdk/player_name.h): the game's font draws a letter of each.
+TEST(Fonts, TheGameFontDrawsEveryScriptOfPlayerNames) {
+  FontLibrary& f = FontLibrary::Get();
+  if (f.path().find("NotoSansCJK") == std::string::npos) GTEST_SKIP() << "Noto Sans CJK is not installed";
+  for (const char32_t c : {U'\u00e9', U'\u03a9', U'\u0416', U'\u6771', U'\u3072', U'\u30ab', U'\ud55c'})
+    EXPECT_TRUE(f.HasGlyph(c)) << static_cast<uint32_t>(c);
+}
+
 TEST(Fonts, FaceNamesReadFromTheFileAreTheLoadersOwn) {
   FontLibrary::Get();  // starts SDL_ttf
   int checked = 0;
