@@ -16,11 +16,30 @@ void AudioMixer::Stop(int channel) {
       voices_.end());
 }
 
+namespace {
+// One voice's step per output frame, in clip samples.
+double StepOf(const AudioClip& clip, int outputRate) { return static_cast<double>(clip.sampleRate()) / outputRate; }
+bool Ended(const AudioClipRef& clip, double position) {
+  return static_cast<size_t>(position) >= clip->samples().size();
+}
+}  // namespace
+
+void AudioMixer::Skip(long long frames) {
+  for (Voice& v : voices_) {
+    const double step = StepOf(*v.clip, sampleRate_);
+    // Step by step, as Mix does, so that a voice is where mixing would have left it.
+    for (long long i = 0; i < frames && !Ended(v.clip, v.position); ++i) v.position += step;
+  }
+  voices_.erase(
+      std::remove_if(voices_.begin(), voices_.end(), [](const Voice& v) { return Ended(v.clip, v.position); }),
+      voices_.end());
+}
+
 void AudioMixer::Mix(float* out, int frames) {
   std::fill(out, out + 2 * frames, 0.0f);
   for (Voice& v : voices_) {
     const auto& s = v.clip->samples();
-    const double step = static_cast<double>(v.clip->sampleRate()) / sampleRate_;
+    const double step = StepOf(*v.clip, sampleRate_);
     for (int i = 0; i < frames; ++i) {
       const size_t k = static_cast<size_t>(v.position);
       if (k >= s.size()) break;
@@ -34,8 +53,7 @@ void AudioMixer::Mix(float* out, int frames) {
     }
   }
   voices_.erase(
-      std::remove_if(voices_.begin(), voices_.end(),
-                     [](const Voice& v) { return static_cast<size_t>(v.position) >= v.clip->samples().size(); }),
+      std::remove_if(voices_.begin(), voices_.end(), [](const Voice& v) { return Ended(v.clip, v.position); }),
       voices_.end());
   // A soft limit instead of hard clipping when many voices pile up.
   for (int i = 0; i < 2 * frames; ++i) {

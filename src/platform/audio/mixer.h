@@ -1,5 +1,6 @@
 // Mixes the clips being played into interleaved stereo float samples. Driven by the
-// audio device's thread; the owner locks the device around Play and Mix.
+// audio device: on its thread (SDL; the owner locks the device around Play and Mix), or
+// by the frame loop that feeds the browser's player (AudioFeed).
 #pragma once
 #include <vector>
 
@@ -15,6 +16,9 @@ class AudioMixer {
   void Stop(int channel);
   // Writes `frames` stereo frames (2 × frames floats), replacing what `out` held.
   void Mix(float* out, int frames);
+  // Lets `frames` stereo frames pass unheard: every voice moves on exactly as Mix would
+  // have moved it, and what ends meanwhile is gone.
+  void Skip(long long frames);
   int activeVoices() const { return static_cast<int>(voices_.size()); }
   int sampleRate() const { return sampleRate_; }
 
