@@ -102,6 +102,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE double mazegame_board_zoom() {
   const BoardZoom* zoom = cam != nullptr ? cam->gameObject()->GetComponent<BoardZoom>() : nullptr;
   return zoom != nullptr ? zoom->zoom() : 0;
 }
+// The sound switch, as the options popup writes it (read by each scene as it starts).
+extern "C" EMSCRIPTEN_KEEPALIVE void mazegame_set_sound(int on) { Progress::Set(Progress::Sfx, on != 0); }
 #endif
 
 namespace {

@@ -25,8 +25,9 @@
 class AudioFeed {
  public:
   // How far ahead of the player's clock the feed stays, beyond the player's own
-  // buffering: one frame at 60 frames a second and two more of room for the browser's
-  // jitter. It is the latency the feed adds to a sound.
+  // buffering: a frame at 30 frames a second (a phone saving power halves the page's
+  // frame rate) and room for the browser's jitter. It is the latency the feed adds to a
+  // sound.
   static constexpr double kLeadSeconds = 0.05;
 
   // Receives one block: `frames` interleaved stereo frames for the player's frames

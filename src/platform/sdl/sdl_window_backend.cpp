@@ -73,7 +73,7 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const WindowOptions& 
 #else
   b->sleepWhenIdle_ = false;  // the browser's animation callback runs the frames
 #endif
-  if (o.sound) b->audio_ = std::make_unique<SdlAudioDevice>();
+  if (o.sound) b->audio_ = std::make_unique<decltype(b->audio_)::element_type>();
   b->freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
   b->start_ = b->lastPoll_ = SDL_GetPerformanceCounter();
   b->UpdateSizes();
@@ -131,7 +131,6 @@ void SdlWindowBackend::PollEvents(Engine& engine, InputFrame& in) {
   frameDelta_ = std::max(0.0, static_cast<double>(now - lastPoll_) / freq_);
   if (engine.frameCount <= 1) frameDelta_ = 1.0 / std::max(1, engine.targetFrameRate);
   lastPoll_ = now;
-  if (audio_) audio_->Poll();
 
   UpdateSizes();
   SDL_Event e;
@@ -170,6 +169,7 @@ void SdlWindowBackend::Present(Engine&) {
   // costs the building of its list and nothing more.
   painted_ = painter_->PaintIfChanged(list_);
   if (painted_) SDL_RenderPresent(renderer_);
+  if (audio_) audio_->Poll();
 }
 
 void SdlWindowBackend::WaitForInput(double seconds) {

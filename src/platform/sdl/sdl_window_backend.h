@@ -12,6 +12,7 @@
 // a busy loop), WaitForInput (on a still screen with nothing waiting on a frame:
 // SDL_WaitEventTimeout until an event or the next timer), ScreenSize (drawable pixels), OpenURL (SDL_OpenURL),
 // vibration (navigator.vibrate in the browser, SDL haptics rumble elsewhere), screenshots.
+// Sound: the SDL audio device, or the page's player in the browser.
 #pragma once
 #include <SDL.h>
 
@@ -20,9 +21,13 @@
 
 #include "platform/engine.h"
 #include "platform/render/draw_list.h"
-#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_painter.h"
+#if defined(__EMSCRIPTEN__)
+#include "platform/sdl/web_audio.h"
+#else
+#include "platform/sdl/sdl_audio.h"
+#endif
 
 struct WindowOptions {
   int width = 540;  // points
@@ -71,7 +76,13 @@ class SdlWindowBackend : public Backend {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SdlPainter> painter_;
+  // The sound device, polled at the end of each frame, after the frame's plays. In the
+  // browser, the page's own player (SDL's browser audio uses a deprecated node).
+#if defined(__EMSCRIPTEN__)
+  std::unique_ptr<WebAudioDevice> audio_;
+#else
   std::unique_ptr<SdlAudioDevice> audio_;
+#endif
   SdlInputTranslator input_;
   DrawList list_;
   Vec2 drawable_{540, 960};

@@ -14,7 +14,8 @@
 //   - a hidden or left page is a hidden window to the game (Engine::SetShown): no
 //     game time passes and a level in play pauses, until the page shows again;
 //   - the browser's back gesture or button comes to the game as the back key;
-//   - sound starts with the first touch, click or key (browsers allow no sooner);
+//   - sound starts with the first touch, click or key (browsers allow no sooner;
+//     the page's player: web_audio.h);
 //   - a trackpad's pinch, which the browser sends as the wheel with Ctrl and no Ctrl
 //     key, is the wheel with Ctrl to the game (WheelWithCtrl), and never zooms the page;
 //   - RunFrameLoop hands the frame loop to the browser's animation callback, paced to

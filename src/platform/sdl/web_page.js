@@ -1,5 +1,5 @@
-// The page side of platform/sdl/web_page.h: storage, visibility, back gesture, sound
-// unlock, quit, the service worker of offline starts.
+// The page side of platform/sdl/web_page.h: storage, visibility, back gesture, quit,
+// the service worker of offline starts (sound: web_audio.js).
 // Runs inside the emscripten program's scope (--pre-js), before main().
 
 // The program and the files of the file system (maps, stage table, fonts), fetched by
@@ -320,15 +320,6 @@ addEventListener(
     if (closed) return;
     history.pushState({ maze: 'game' }, '');
     if (running()) Module._mazegame_back();
-  });
-
-  // Browsers start sound only from a player's gesture.
-  function unlockSound() {
-    var ctx = Module.SDL2 && Module.SDL2.audioContext;
-    if (ctx && ctx.state === 'suspended') ctx.resume();
-  }
-  ['touchend', 'mouseup', 'keydown'].forEach(function (type) {
-    addEventListener(type, unlockSound, { capture: true, passive: true });
   });
 
   // The game quit (the player confirmed leaving): the page says goodbye, as an app
