@@ -7,9 +7,10 @@ AudioFeed::AudioFeed(Post post, int sampleRate) : post_(std::move(post)), mixer_
   Configure(sampleRate, 0);
 }
 
-void AudioFeed::Configure(int sampleRate, int playerLatency) {
+void AudioFeed::Configure(int sampleRate, int playerAhead) {
   if (sampleRate > 0 && sampleRate != mixer_.sampleRate()) mixer_ = AudioMixer(sampleRate);
-  lead_ = static_cast<int>(std::lround(kLeadSeconds * mixer_.sampleRate())) + std::max(0, playerLatency);
+  ahead_ = std::max(0, playerAhead);
+  lead_ = static_cast<int>(std::lround(kLeadSeconds * mixer_.sampleRate())) + ahead_;
 }
 
 void AudioFeed::Frame(std::optional<long long> clock, double elapsed) {
@@ -30,7 +31,9 @@ void AudioFeed::Frame(std::optional<long long> clock, double elapsed) {
     return;
   }
   const long long now = *clock;
-  if (now < lastClock_) written_ = now;  // a new player: its clock starts over
+  // The first frame the player has surely not played yet.
+  const long long open = now + ahead_;
+  if (now < lastClock_) written_ = open;  // a new player: its clock starts over
   lastClock_ = now;
   if (!playing_) {
     // A start, or a start again: what waits plays from now on, after what the player
@@ -38,11 +41,11 @@ void AudioFeed::Frame(std::optional<long long> clock, double elapsed) {
     playing_ = true;
     waiting_ = 0;
     fraction_ = 0;
-    written_ = std::max(written_, now);
-  } else if (written_ < now) {
-    counts_.skipped += now - written_;
-    mixer_.Skip(now - written_);
-    written_ = now;
+    written_ = std::max(written_, open);
+  } else if (written_ < open) {
+    if (mixer_.activeVoices() > 0) counts_.skipped += open - written_;
+    mixer_.Skip(open - written_);
+    written_ = open;
   }
   if (mixer_.activeVoices() == 0) {
     // The player plays silence from its empty queue; a sound played next starts a lead

@@ -9,8 +9,8 @@
 //     clock moved since the frame before: every sample once, none twice.
 //   - the player ran past the end of what it was sent (a late frame: the page was busy,
 //     or hidden): what was due meanwhile is skipped, not sent late, as the player played
-//     silence for it. Nothing sent is ever more than `lead` ahead of the player's clock,
-//     so a busy frame starves the sound to silence and never piles up a backlog.
+//     silence for it (the player's clock and what it buffers past it: Configure). Nothing sent is ever more than `lead`
+//     ahead of the player's clock, so a busy frame starves the sound to silence and never piles up a backlog.
 //   - nothing sounds: nothing is mixed or posted (the player plays silence).
 //   - the player does not play (not yet started, or suspended): the sounds played
 //     meanwhile age with the frame time; at most `lead` of them wait for it to start.
@@ -37,9 +37,11 @@ class AudioFeed {
   explicit AudioFeed(Post post, int sampleRate = 44100);
 
   AudioMixer& mixer() { return mixer_; }
-  // The player's sample rate and how many frames it buffers itself beyond its clock
-  // (the browser's output buffer). Another rate makes the mixer afresh (at start only).
-  void Configure(int sampleRate, int playerLatency);
+  // The player's sample rate, and how many frames past its clock it may have played
+  // already (its own buffering, as the browser reports it): what is sent for them comes
+  // too late, so blocks start no sooner, and the lead grows by as much. Another rate
+  // makes the mixer afresh (at start only).
+  void Configure(int sampleRate, int playerAhead);
   int lead() const { return lead_; }
   int sampleRate() const { return mixer_.sampleRate(); }
 
@@ -52,7 +54,7 @@ class AudioFeed {
   struct Counts {
     long long blocks = 0;   // blocks posted
     long long posted = 0;   // frames posted
-    long long skipped = 0;  // frames that were due while the feed was late, skipped
+    long long skipped = 0;  // frames of sound that were due while the feed was late
   };
   const Counts& counts() const { return counts_; }
 
@@ -60,6 +62,7 @@ class AudioFeed {
   Post post_;
   AudioMixer mixer_;
   int lead_ = 0;
+  int ahead_ = 0;
   bool playing_ = false;
   long long written_ = 0;
   long long lastClock_ = 0;

@@ -10,6 +10,7 @@ WebAudioDevice::WebAudioDevice()
         EM_ASM({ Module.mazeAudio.post($0, $1, $2); }, static_cast<double>(start), samples, frames);
       }) {
   Audio::SetOutput(this);
+  EM_ASM({ Module.mazeAudio.open(); });
 }
 
 WebAudioDevice::~WebAudioDevice() {
@@ -31,7 +32,7 @@ void WebAudioDevice::Poll() {
   if (clock >= 0 && !configured_) {
     configured_ = true;
     feed_.Configure(EM_ASM_INT({ return Module.mazeAudio.context.sampleRate; }),
-                    EM_ASM_INT({ return Module.mazeAudio.latency; }));
+                    EM_ASM_INT({ return Module.mazeAudio.ahead; }));
   }
   const double elapsed = last_ < 0 ? 0 : (now - last_) / 1000.0;
   last_ = now;

@@ -11,7 +11,9 @@
 // A browser that gives another rate gets the mixer at its rate.
 //
 // The page (web_audio.js) makes the audio context at the first touch, click or key
-// (browsers allow sound no sooner); until it plays, nothing is sent. A browser without
+// (browsers allow sound no sooner; at once when one came before the device opened);
+// until it plays, nothing is sent, and the sounds played meanwhile wait at most the
+// feed's lead. A browser without
 // audio worklets (an old one, or a page over plain http from another address: worklets
 // need a secure page) plays the same blocks through a script processor on the page's
 // thread, and says so once in the console.
@@ -38,7 +40,7 @@ class WebAudioDevice : public AudioOutput {
  private:
   void Publish() const;
   AudioFeed feed_;
-  bool configured_ = false;  // the feed has the player's rate and latency
+  bool configured_ = false;  // the feed has the player's rate and buffering
   double last_ = -1;         // when Poll last ran (ms)
   long long polls_ = 0;
   double costSum_ = 0, costMax_ = 0;

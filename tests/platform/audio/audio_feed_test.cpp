@@ -248,7 +248,7 @@ TEST(AudioFeed, SilenceSendsNothingAndTheNextSoundStartsWithinTheLead) {
   EXPECT_EQ(p.blocks.size(), blocks) << "the sound ended: nothing more is sent";
 }
 
-TEST(AudioFeed, ANewPlayerStartsOverAtItsClockAndRate) {
+TEST(AudioFeed, ANewPlayerStartsOverAtItsClock) {
   Player p;
   long long clock = 100000;
   p.Frame(clock);
@@ -259,13 +259,37 @@ TEST(AudioFeed, ANewPlayerStartsOverAtItsClockAndRate) {
   ASSERT_EQ(p.blocks.size(), 1u);
   EXPECT_EQ(p.blocks[0].start, 0);
   EXPECT_EQ(p.blocks[0].frames, p.feed.lead());
+}
 
-  // A player at another rate: the mixer mixes at that rate; the lead is the feed's own
-  // plus what the player buffers.
-  p.feed.Configure(48000, 512);
+// A player that buffers what it plays (a script processor plays frames rendered well
+// before): blocks start past what it may have played already, and reach as much further.
+TEST(AudioFeed, APlayerThatBuffersGetsNothingForFramesItPlayedAlready) {
+  const AudioClipRef clip = Tone(2.0);
+  const std::vector<float> straight = Straight(clip);
+  Player p;
+  p.feed.Configure(kRate, 2048);
+  EXPECT_EQ(p.feed.lead(), static_cast<int>(std::lround(AudioFeed::kLeadSeconds * kRate)) + 2048);
+  p.feed.mixer().Play(clip, 0.8f);
+  long long clock = 1000;
+  p.Frame(clock);
+  ASSERT_EQ(p.blocks.size(), 1u);
+  EXPECT_EQ(p.blocks[0].start, clock + 2048) << "the sound starts where the player has not played yet";
+  for (int f = 0; f < 10; ++f) p.Frame(clock += kPerFrame);
+  clock += 10 * kPerFrame;  // a late frame
+  p.Frame(clock);
+  EXPECT_EQ(p.blocks.back().start, clock + 2048);
+  for (int f = 0; f < 10; ++f) p.Frame(clock += kPerFrame);
+  for (const Player::Block& b : p.blocks) EXPECT_GE(b.start, b.clock + 2048) << "nothing comes too late";
+  ExpectHeardAsMixed(p, p.blocks[0].start, 0, straight);
+  EXPECT_EQ(p.doubled, 0);
+}
+
+TEST(AudioFeed, MixesAtThePlayersRate) {
+  Player p;
+  p.feed.Configure(48000, 0);
   EXPECT_EQ(p.feed.sampleRate(), 48000);
   EXPECT_EQ(p.feed.mixer().sampleRate(), 48000);
-  EXPECT_EQ(p.feed.lead(), static_cast<int>(std::lround(AudioFeed::kLeadSeconds * 48000)) + 512);
+  EXPECT_EQ(p.feed.lead(), static_cast<int>(std::lround(AudioFeed::kLeadSeconds * 48000)));
 }
 
 }  // namespace
