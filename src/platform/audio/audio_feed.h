@@ -9,8 +9,9 @@
 //     clock moved since the frame before: every sample once, none twice.
 //   - the player ran past the end of what it was sent (a late frame: the page was busy,
 //     or hidden): what was due meanwhile is skipped, not sent late, as the player played
-//     silence for it (the player's clock and what it buffers past it: Configure). Nothing sent is ever more than `lead`
-//     ahead of the player's clock, so a busy frame starves the sound to silence and never piles up a backlog.
+//     silence for it (up to its clock and what it buffers past it: Configure). Nothing
+//     sent is ever more than `lead` ahead of the player's clock, so a busy frame starves
+//     the sound to silence and never piles up a backlog.
 //   - nothing sounds: nothing is mixed or posted (the player plays silence).
 //   - the player does not play (not yet started, or suspended): the sounds played
 //     meanwhile age with the frame time; at most `lead` of them wait for it to start.

@@ -13,10 +13,9 @@
 // The page (web_audio.js) makes the audio context at the first touch, click or key
 // (browsers allow sound no sooner; at once when one came before the device opened);
 // until it plays, nothing is sent, and the sounds played meanwhile wait at most the
-// feed's lead. A browser without
-// audio worklets (an old one, or a page over plain http from another address: worklets
-// need a secure page) plays the same blocks through a script processor on the page's
-// thread, and says so once in the console.
+// feed's lead. A browser without audio worklets (an old one, or a page over plain http
+// from another address: worklets need a secure page) plays the same blocks through a
+// script processor on the page's thread, and says so once in the console.
 //
 // The page's figures (Module.mazeStats.audio): the feed's mean and worst cost a frame in
 // milliseconds, the blocks and frames sent and the frames skipped by late frames.
