@@ -1,7 +1,7 @@
 #include "game/game_scene_manager.h"
 
 #include "game/scene_control.h"
-#include "level/fish_species.h"
+#include "level/fish_kinds.h"
 #include "level/line_renderer_data.h"
 #include "level/load_maze.h"
 #include "level/table_reader.h"

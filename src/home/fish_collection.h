@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "level/fish_species.h"
+#include "level/fish_kinds.h"
 #include "level/table_reader.h"
 #include "platform/engine.h"
 #include "platform/ui/graphic.h"

@@ -29,7 +29,7 @@
 #include "home/list_guides.h"
 #include "home/option_manager.h"
 #include "home/ui_effects.h"
-#include "level/fish_species.h"
+#include "level/fish_kinds.h"
 #include "level/table_reader.h"
 #include "platform/audio/audio_source.h"
 #include "platform/ui/canvas.h"

@@ -9,7 +9,7 @@
 #include "home/back_key.h"
 #include "home/fish_collection.h"
 #include "home/home_scene_manager.h"
-#include "level/fish_species.h"
+#include "level/fish_kinds.h"
 #include "level/table_reader.h"
 #include "platform/ui/palette.h"
 #include "services/progress.h"

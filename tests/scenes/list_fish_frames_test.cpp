@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "home/home_scene_manager.h"
-#include "level/fish_species.h"
+#include "level/fish_kinds.h"
 #include "level/table_reader.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/ui/rect_transform.h"

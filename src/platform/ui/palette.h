@@ -62,7 +62,7 @@ inline constexpr Color AdvertBackdrop{0.05f, 0.06f, 0.09f, 0.97f};
 // The home screen's popups (options, level lists): a dark face on the dimmed home.
 inline constexpr Color DarkPanel{0.16f, 0.17f, 0.22f, 1.0f};
 
-// The fish of the stage table's rewards, by FishID 1 .. 8 (level/fish_species.h), and a
+// The fish of the stage table's rewards, by FishID 1 .. 8 (level/fish_kinds.h), and a
 // fish not caught yet.
 inline constexpr Color FishColours[8] = {
     {0.98f, 0.66f, 0.18f, 1.0f},  // goldfish
