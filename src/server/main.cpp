@@ -10,6 +10,7 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -191,13 +192,18 @@ int main(int argc, char** argv) {
               v6 ? "]" : "", port);
   std::fflush(stdout);
 
+  std::atomic<bool> listenOver{false};
   std::thread stopper([&] {
     signalfd_siginfo info;
     while (read(signals, &info, sizeof info) < 0 && errno == EINTR) {
     }
+    // The library's stop does nothing until its accept loop runs: a signal that came just
+    // after the "listening" line would be lost and the server would never end.
+    while (!http->is_running() && !listenOver) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     http->stop();
   });
   const bool ok = http->listen_after_bind();
+  listenOver = true;
   if (!ok && http->is_running()) http->stop();
   // The stopper waits for a signal; a server that ended on its own sends one to itself.
   if (stopper.joinable()) {
