@@ -28,9 +28,21 @@ struct ConditionalSavedGame {
   std::function<SavedGameStatus(const std::string& data, const std::string& version, std::string& why)> write;
 };
 
+// The same for saved games whose answers come later (a server's): each step calls its
+// `done` when it has its answer.
+struct AsyncConditionalSavedGame {
+  using ReadDone = std::function<void(SavedGameResult result, std::string version)>;
+  using WriteDone = std::function<void(SavedGameStatus status, std::string why)>;
+  std::function<void(ReadDone done)> read;
+  std::function<void(const std::string& data, const std::string& version, WriteDone done)> write;
+};
+
 // Runs read, merge and write until a write succeeds or fails, at most `attempts` times.
 // The result is about `game`: Success with the data written, or why not.
 SavedGameResult MergeAndRetry(const SavedGame& game, const ConditionalSavedGame& store, const SavedGameMerge& merge,
                               int attempts = kMergeAttempts);
+// The same, the result to `done` once the last step has answered.
+void MergeAndRetry(const SavedGame& game, AsyncConditionalSavedGame store, SavedGameMerge merge, SavedGameCallback done,
+                   int attempts = kMergeAttempts);
 
 }  // namespace games

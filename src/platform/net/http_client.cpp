@@ -5,6 +5,11 @@
 
 namespace Net {
 
+std::string LowerAscii(std::string s) {
+  for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return s;
+}
+
 std::optional<Url> ParseUrl(const std::string& text, std::string* why) {
   auto fail = [&](const char* w) -> std::optional<Url> {
     if (why != nullptr) *why = w;

@@ -75,11 +75,12 @@ constexpr const char* kSslLibrary = "libssl.so." MAZE_SSL_STRINGIFY(OPENSSL_VERS
 #define MAZE_SSL_FUNCTIONS(X)                                                                                          \
   X(ERR_clear_error)                                                                                                   \
   X(ERR_error_string_n)                                                                                                \
-  X(ERR_get_error) X(SSL_CTX_free) X(SSL_CTX_new) X(SSL_CTX_set_default_verify_paths) X(SSL_CTX_ctrl)                  \
-      X(SSL_CTX_set_options) X(SSL_CTX_set_verify) X(SSL_connect) X(SSL_free) X(SSL_get0_param) X(SSL_get_error)       \
-          X(SSL_get_verify_result) X(SSL_new) X(SSL_read_ex) X(SSL_set1_host) X(SSL_set_fd) X(SSL_ctrl)                \
-              X(SSL_write_ex) X(TLS_client_method) X(X509_VERIFY_PARAM_set1_ip_asc) X(X509_VERIFY_PARAM_set_hostflags) \
-                  X(X509_verify_cert_error_string)
+  X(ERR_get_error)                                                                                                     \
+  X(SSL_CTX_free)                                                                                                      \
+  X(SSL_CTX_new) X(SSL_CTX_set_default_verify_paths) X(SSL_CTX_ctrl) X(SSL_CTX_set_options) X(SSL_CTX_set_verify)      \
+      X(SSL_connect) X(SSL_free) X(SSL_get0_param) X(SSL_get_error) X(SSL_get_verify_result) X(SSL_new) X(SSL_read_ex) \
+          X(SSL_set1_host) X(SSL_set_fd) X(SSL_ctrl) X(SSL_write_ex) X(TLS_client_method)                              \
+              X(X509_VERIFY_PARAM_set1_ip_asc) X(X509_VERIFY_PARAM_set_hostflags) X(X509_verify_cert_error_string)
 struct Ssl {
 #define MAZE_SSL_MEMBER(name) decltype(&::name) name = nullptr;
   MAZE_SSL_FUNCTIONS(MAZE_SSL_MEMBER)
@@ -253,11 +254,6 @@ class Channel {
   SSL* ssl_ = nullptr;
 };
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return s;
-}
-
 // The status line and the headers of `head`; false when they do not parse.
 bool ParseHead(const std::string& head, Response& r) {
   size_t eol = head.find("\r\n");
@@ -274,7 +270,7 @@ bool ParseHead(const std::string& head, Response& r) {
     std::string value = line.substr(colon + 1);
     value.erase(0, value.find_first_not_of(" \t"));
     value.erase(value.find_last_not_of(" \t") + 1);
-    r.headers[Lower(line.substr(0, colon))] = value;
+    r.headers[LowerAscii(line.substr(0, colon))] = value;
   }
   return true;
 }
@@ -341,7 +337,7 @@ Response Send(const Url& url, const Request& request, int timeoutSeconds) {
     return r;
   }
   std::string raw = in.substr(headEnd + 4);
-  if (Lower(r.Header("transfer-encoding")).find("chunked") != std::string::npos) {
+  if (LowerAscii(r.Header("transfer-encoding")).find("chunked") != std::string::npos) {
     if (!Unchunk(raw, r.body)) {
       const int status = r.status;
       r = Response{};

@@ -60,72 +60,41 @@ games::SavedGameResult Result(const games::SavedGame& game, games::SavedGameStat
 }  // namespace
 
 std::shared_ptr<RemoteGameServices> RemoteGameServices::Create(RemoteGameServicesConfig config, std::string* why) {
-#if defined(__EMSCRIPTEN__)
-  // The page has no sockets and this build no threads: a server is reached from the page.
-  if (why != nullptr) *why = "the browser build does not reach a maze-server yet";
-  return nullptr;
-#endif
   std::optional<Net::Url> url = Net::ParseUrl(config.url, why);
   if (!url) return nullptr;
   return std::shared_ptr<RemoteGameServices>(new RemoteGameServices(std::move(config), *url));
 }
 
 RemoteGameServices::RemoteGameServices(RemoteGameServicesConfig config, Net::Url url)
-    : config_(std::move(config)), url_(std::move(url)) {
-  worker_ = std::thread([this] { WorkerLoop(); });
-}
+    : config_(std::move(config)), url_(std::move(url)), requests_(url_, config_.timeoutSeconds) {}
 
 RemoteGameServices::~RemoteGameServices() {
-  *alive_ = false;
   hold_.Set(false);  // an app is never left held by services that are gone
   if (GameObject* o = view_ ? view_->gameObject() : nullptr) Destroy(o);
-  {
-    // What was asked last (a report sent as the game quits) gets a moment to go out; what
-    // does not is still in this device's queue for the next run.
-    std::unique_lock<std::mutex> lock(mu_);
-    idle_.wait_for(lock, std::chrono::seconds(3), [this] { return work_.empty() && !busy_; });
-    stopping_ = true;
-  }
-  wake_.notify_all();
-  worker_.join();
+  // What was asked last (a report sent as the game quits) gets a moment to go out as the
+  // requests end; what does not is still in this device's queue for the next run.
 }
 
-// [SECTION] The worker ---------------------------------------------------------------------
+// [SECTION] Requests and answers -------------------------------------------------------------
 
-void RemoteGameServices::Post(Work work) {
+void RemoteGameServices::Call(const std::string& method, const std::string& path, const std::string& body,
+                              const std::string& token, Answer then, std::map<std::string, std::string> headers) {
   EnsureView();
-  {
-    std::lock_guard<std::mutex> lock(mu_);
-    work_.push_back(std::move(work));
-    ++running_;
-  }
-  wake_.notify_one();
-}
-
-void RemoteGameServices::WorkerLoop() {
-  for (;;) {
-    Work work;
-    {
-      std::unique_lock<std::mutex> lock(mu_);
-      wake_.wait(lock, [this] { return stopping_ || !work_.empty(); });
-      if (stopping_) return;  // what was not sent is not sent; reports are in the queue
-      work = std::move(work_.front());
-      work_.pop_front();
-      busy_ = true;
-    }
-    std::function<void()> then = work();
-    std::lock_guard<std::mutex> lock(mu_);
-    done_.push_back(std::move(then));
-    busy_ = false;
-    idle_.notify_all();
-  }
+  Net::Request req;
+  req.method = method;
+  req.path = std::string(api::kPrefix) + path;
+  req.body = body;
+  req.headers = std::move(headers);
+  if (!body.empty() && !req.headers.count("Content-Type")) req.headers["Content-Type"] = "application/json";
+  if (!token.empty()) req.headers["Authorization"] = "Bearer " + token;
+  requests_.Start(std::move(req), [then = std::move(then)](Net::Response r) {
+    if (then) then(r);
+  });
 }
 
 void RemoteGameServices::Later(std::function<void()> then) {
   EnsureView();
-  std::lock_guard<std::mutex> lock(mu_);
-  done_.push_back(std::move(then));
-  ++running_;
+  later_.push_back(std::move(then));
 }
 
 void RemoteGameServices::EnsureView() {
@@ -138,36 +107,16 @@ void RemoteGameServices::EnsureView() {
 }
 
 void RemoteGameServices::Deliver() {
+  // An answer's callback may let go of these services: they last until the answers are in.
+  const std::shared_ptr<RemoteGameServices> self = shared_from_this();
+  requests_.Deliver();
   std::deque<std::function<void()>> ready;
-  {
-    std::lock_guard<std::mutex> lock(mu_);
-    ready.swap(done_);
-  }
-  for (std::function<void()>& then : ready) {
-    {
-      std::lock_guard<std::mutex> lock(mu_);
-      --running_;
-    }
+  ready.swap(later_);
+  for (std::function<void()>& then : ready)
     if (then) then();
-  }
 }
 
-int RemoteGameServices::pending() const {
-  std::lock_guard<std::mutex> lock(mu_);
-  return running_;
-}
-
-Net::Response RemoteGameServices::Call(const std::string& method, const std::string& path, const std::string& body,
-                                       const std::string& token, std::map<std::string, std::string> headers) const {
-  Net::Request req;
-  req.method = method;
-  req.path = std::string(api::kPrefix) + path;
-  req.body = body;
-  req.headers = std::move(headers);
-  if (!body.empty() && !req.headers.count("Content-Type")) req.headers["Content-Type"] = "application/json";
-  if (!token.empty()) req.headers["Authorization"] = "Bearer " + token;
-  return Net::Send(url_, req, config_.timeoutSeconds);
-}
+int RemoteGameServices::pending() const { return requests_.pending() + static_cast<int>(later_.size()); }
 
 // [SECTION] This device's store ------------------------------------------------------------
 
@@ -209,6 +158,11 @@ void RemoteGameServices::SignedOut() {
 }
 
 // [SECTION] Sign-in ------------------------------------------------------------------------
+// [SECTION] Sign-in ------------------------------------------------------------------------
+
+namespace {
+constexpr const char* kAskForName = "sign in with a name and a password first (--player NAME --password-file FILE)";
+}  // namespace
 
 void RemoteGameServices::Authenticate(games::SignInCallback onResult) {
   if (IsAuthenticated()) {
@@ -224,70 +178,66 @@ void RemoteGameServices::Authenticate(games::SignInCallback onResult) {
     kept = d->GetString(kTokenKey);
   if (kept.empty() && config_.name.empty()) {
     if (config_.signInPanel) return ShowPanel(true);
-    signInError_ = "sign in with a name and a password first (--player NAME --password-file FILE)";
+    signInError_ = kAskForName;
     Debug::Log("game services: cannot sign in at " + config_.url + ": " + signInError_);
-    Later([this, alive = std::weak_ptr<bool>(alive_)] {
-      if (auto a = alive.lock(); a && *a) FinishSignIn(false);
-    });
+    Later([this] { FinishSignIn(false); });
     return;
   }
-  std::weak_ptr<bool> alive = alive_;
-  const RemoteGameServicesConfig config = config_;
-  Post([this, alive, kept, config]() -> std::function<void()> {
-    // The kept token first, then the name and password.
-    std::string token, id, name, why;
-    bool refused = false;  // the kept token no longer works
-    if (!kept.empty()) {
-      Net::Response me = Call("GET", "/me", "", kept);
-      if (me.status == 200) {
-        json j = json::parse(me.body, nullptr, false);
-        if (j.is_object()) {
-          token = kept;
-          id = j.value(std::string(api::kPlayerId), "");
-          name = j.value(std::string(api::kName), "");
-        }
-      } else if (me.status == 401) {
-        refused = true;
-      } else {
-        why = Why(me);
-      }
-    }
-    if (token.empty() && why.empty() && !config.name.empty()) {
-      const std::optional<std::string> creds = Credentials(config.name, config.password);
-      Net::Response r;
-      if (creds) r = Call("POST", config.createAccount ? "/accounts" : "/sessions", *creds, "");
-      json j = json::parse(r.body, nullptr, false);
-      if (!creds) {
-        why = kNotText;
-      } else if ((r.status == 200 || r.status == 201) && j.is_object()) {
-        token = j.value(std::string(api::kToken), "");
-        id = j.value(std::string(api::kPlayerId), "");
-        name = config.name;
-        // The name as the server keeps it (trimmed, its form).
-        Net::Response me = Call("GET", "/me", "", token);
-        json m = json::parse(me.body, nullptr, false);
-        if (me.status == 200 && m.is_object()) name = m.value(std::string(api::kName), name);
-      } else {
-        why = Why(r);
-      }
-    }
-    return [this, alive, token, id, name, why, refused] {
-      if (auto a = alive.lock(); !a || !*a) return;
-      if (refused) SignedOut();
-      if (token.empty() && why.empty() && config_.signInPanel) return ShowPanel(true);  // the kept token is spent
-      if (token.empty()) {
-        signInError_ = why.empty() ? "sign in with a name and a password first (--player NAME --password-file FILE)"
-                                   : why;
-        Debug::Log("game services: cannot sign in at " + config_.url + ": " + signInError_);
-        FinishSignIn(false);
-        return;
-      }
-      SignedIn(token, id, name);
-      Debug::Log("game services: signed in at " + config_.url + " as " + Debug::Quote(name));
-      FinishSignIn(true);
-      FlushQueue();
-    };
+  if (kept.empty()) return SignInWithPassword(false);
+  // The kept token first, then the name and password.
+  Call("GET", "/me", "", kept, [this, kept](const Net::Response& me) {
+    json j = json::parse(me.body, nullptr, false);
+    if (me.status == 200 && j.is_object())
+      return SignInDone(kept, j.value(std::string(api::kPlayerId), ""), j.value(std::string(api::kName), ""), "",
+                        false);
+    if (me.status == 200 || me.status == 401) return SignInWithPassword(me.status == 401);
+    SignInDone("", "", "", Why(me), false);
   });
+}
+
+void RemoteGameServices::SignInWithPassword(bool refused) {
+  const std::optional<std::string> creds = config_.name.empty() ? std::nullopt
+                                                                : Credentials(config_.name, config_.password);
+  if (!creds) {
+    const std::string why = config_.name.empty() ? "" : kNotText;
+    Later([this, why, refused] { SignInDone("", "", "", why, refused); });
+    return;
+  }
+  Call("POST", config_.createAccount ? "/accounts" : "/sessions", *creds, "", [this, refused](const Net::Response& r) {
+    SignInAnswer(r, config_.name,
+                 [this, refused](std::string token, std::string id, std::string name, std::string why) {
+                   SignInDone(token, id, name, why, refused);
+                 });
+  });
+}
+
+void RemoteGameServices::SignInAnswer(
+    const Net::Response& r, const std::string& name,
+    std::function<void(std::string token, std::string id, std::string name, std::string why)> then) {
+  json j = json::parse(r.body, nullptr, false);
+  if ((r.status != 200 && r.status != 201) || !j.is_object()) return then("", "", "", Why(r));
+  const std::string token = j.value(std::string(api::kToken), ""), id = j.value(std::string(api::kPlayerId), "");
+  // The name as the server keeps it (trimmed, its form).
+  Call("GET", "/me", "", token, [token, id, name, then](const Net::Response& me) {
+    json m = json::parse(me.body, nullptr, false);
+    then(token, id, me.status == 200 && m.is_object() ? m.value(std::string(api::kName), name) : name, "");
+  });
+}
+
+void RemoteGameServices::SignInDone(const std::string& token, const std::string& id, const std::string& name,
+                                    const std::string& why, bool refused) {
+  if (refused) SignedOut();
+  if (token.empty() && why.empty() && config_.signInPanel) return ShowPanel(true);  // the kept token is spent
+  if (token.empty()) {
+    signInError_ = why.empty() ? kAskForName : why;
+    Debug::Log("game services: cannot sign in at " + config_.url + ": " + signInError_);
+    FinishSignIn(false);
+    return;
+  }
+  SignedIn(token, id, name);
+  Debug::Log("game services: signed in at " + config_.url + " as " + Debug::Quote(name));
+  FinishSignIn(true);
+  FlushQueue();
 }
 
 void RemoteGameServices::FinishSignIn(bool ok) {
@@ -316,42 +266,34 @@ bool RemoteGameServices::SubmitSignIn(const std::string& name, const std::string
   submitting_ = true;
   signInError_.clear();
   Changed();
-  std::weak_ptr<bool> alive = alive_;
   const int attempt = ++attempt_;
-  Post([this, alive, attempt, name, password, createAccount]() -> std::function<void()> {
-    const std::optional<std::string> creds = Credentials(name, password);
-    Net::Response r;
-    if (creds) r = Call("POST", createAccount ? "/accounts" : "/sessions", *creds, "");
-    json j = json::parse(r.body, nullptr, false);
-    std::string token, id, kept = name, why;
-    if (!creds) {
-      why = kNotText;
-    } else if ((r.status == 200 || r.status == 201) && j.is_object()) {
-      token = j.value(std::string(api::kToken), "");
-      id = j.value(std::string(api::kPlayerId), "");
-      Net::Response me = Call("GET", "/me", "", token);
-      json m = json::parse(me.body, nullptr, false);
-      if (me.status == 200 && m.is_object()) kept = m.value(std::string(api::kName), kept);
-    } else {
-      why = r.status == 0 ? "cannot reach the server" : Why(r);
-      if (r.status == 0) Debug::Log("game services: " + r.error);
+  // The panel's answer: its error line, or the panel closes signed in.
+  auto answered = [this, attempt](std::string token, std::string id, std::string kept, std::string why) {
+    if (attempt != attempt_ || screen_ != RemoteServicesScreen::SignIn) return;  // cancelled meanwhile
+    submitting_ = false;
+    if (token.empty()) {
+      signInError_ = why;
+      Changed();
+      Debug::Log("game services: the sign-in at " + config_.url + " was refused: " + why);
+      return;
     }
-    return [this, alive, attempt, token, id, kept, why] {
-      if (auto a = alive.lock(); !a || !*a) return;
-      if (attempt != attempt_ || screen_ != RemoteServicesScreen::SignIn) return;  // cancelled meanwhile
-      submitting_ = false;
-      if (token.empty()) {
-        signInError_ = why;
-        Changed();
-        Debug::Log("game services: the sign-in at " + config_.url + " was refused: " + why);
-        return;
-      }
-      SignedIn(token, id, kept);
-      ShowPanel(false);
-      Debug::Log("game services: signed in at " + config_.url + " as " + Debug::Quote(kept));
-      FinishSignIn(true);
-      FlushQueue();
-    };
+    SignedIn(token, id, kept);
+    ShowPanel(false);
+    Debug::Log("game services: signed in at " + config_.url + " as " + Debug::Quote(kept));
+    FinishSignIn(true);
+    FlushQueue();
+  };
+  const std::optional<std::string> creds = Credentials(name, password);
+  if (!creds) {
+    Later([answered] { answered("", "", "", kNotText); });
+    return true;
+  }
+  Call("POST", createAccount ? "/accounts" : "/sessions", *creds, "", [this, name, answered](const Net::Response& r) {
+    if (r.status == 0) {
+      Debug::Log("game services: " + r.error);
+      return answered("", "", "", "cannot reach the server");
+    }
+    SignInAnswer(r, name, answered);
   });
   return true;
 }
@@ -361,9 +303,7 @@ void RemoteGameServices::CancelSignIn() {
   ++attempt_;  // an answer still on its way is dropped
   ShowPanel(false);
   signInError_ = "the sign-in was cancelled";
-  Later([this, alive = std::weak_ptr<bool>(alive_)] {
-    if (auto a = alive.lock(); a && *a) FinishSignIn(false);
-  });
+  Later([this] { FinishSignIn(false); });
 }
 
 // [SECTION] Achievements and scores, with the queue for later --------------------------------
@@ -403,40 +343,48 @@ void RemoteGameServices::FlushQueue() {
   json q = json::parse(d->GetString(kQueueKey, "[]"), nullptr, false);
   if (!q.is_array() || q.empty()) return;
   flushing_ = true;
-  std::weak_ptr<bool> alive = alive_;
-  Post([this, alive, q, token = token_]() -> std::function<void()> {
-    json left = json::array();
-    for (const json& e : q) {
-      const std::string kind = e.value("kind", ""), id = e.value("id", "");
-      bool sent = true;
-      if (kind == "achievement") {
-        Net::Response r = Call("POST", "/achievements/" + id, json{{api::kProgress, e.value("value", 0)}}.dump(),
-                               token);
-        sent = !Retryable(r);
-      } else if (kind == "score") {
-        // Every score kept: the board keeps the best by its own order (lowest or highest).
-        for (const json& v : e.value("values", json::array({e.value("value", 0)}))) {
-          Net::Response r = Call("POST", "/leaderboards/" + id + "/scores", json{{api::kScore, v}}.dump(), token);
-          sent = sent && !Retryable(r);
-        }
-      }
-      if (!sent) left.push_back(e);
+  struct Flush {
+    json left = json::array();  // what must wait for another time
+    int waiting = 0;
+  };
+  auto flush = std::make_shared<Flush>();
+  auto finished = [this, flush] {
+    if (--flush->waiting > 0) return;
+    flushing_ = false;
+    if (PrefsStore* d = Device()) {
+      // What was queued meanwhile stays queued too.
+      json now = json::parse(d->GetString(kQueueKey, "[]"), nullptr, false);
+      json keep = flush->left;
+      if (now.is_array())
+        for (const json& e : now)
+          if (std::find(keep.begin(), keep.end(), e) == keep.end()) keep.push_back(e);
+      d->SetString(kQueueKey, keep.dump());
+      d->Commit();
     }
-    return [this, alive, left] {
-      if (auto a = alive.lock(); !a || !*a) return;
-      flushing_ = false;
-      if (PrefsStore* d = Device()) {
-        // What was queued meanwhile stays queued too.
-        json now = json::parse(d->GetString(kQueueKey, "[]"), nullptr, false);
-        json keep = left;
-        if (now.is_array())
-          for (const json& e : now)
-            if (std::find(keep.begin(), keep.end(), e) == keep.end()) keep.push_back(e);
-        d->SetString(kQueueKey, keep.dump());
-        d->Commit();
-      }
+  };
+  // An entry stays for later when any of its requests may go through another time.
+  auto sent = [flush, finished](const json& e) {
+    return [flush, finished, e](const Net::Response& r) {
+      if (Retryable(r) && std::find(flush->left.begin(), flush->left.end(), e) == flush->left.end())
+        flush->left.push_back(e);
+      finished();
     };
-  });
+  };
+  ++flush->waiting;  // held until every request is out
+  for (const json& e : q) {
+    const std::string kind = e.value("kind", ""), id = e.value("id", "");
+    if (kind == "achievement") {
+      ++flush->waiting;
+      Call("POST", "/achievements/" + id, json{{api::kProgress, e.value("value", 0)}}.dump(), token_, sent(e));
+    } else if (kind == "score") {
+      // Every score kept: the board keeps the best by its own order (lowest or highest).
+      for (const json& v : e.value("values", json::array({e.value("value", 0)}))) {
+        ++flush->waiting;
+        Call("POST", "/leaderboards/" + id + "/scores", json{{api::kScore, v}}.dump(), token_, sent(e));
+      }
+    }
+  }
+  Later(finished);
 }
 
 void RemoteGameServices::ReportProgress(const std::string& achievementId, double progress,
@@ -444,36 +392,27 @@ void RemoteGameServices::ReportProgress(const std::string& achievementId, double
   const int64_t p = std::clamp<int64_t>(static_cast<int64_t>(progress), 0, 100);
   if (token_.empty()) {
     Queue("achievement", achievementId, p);
-    if (onDone) Post([onDone] { return [onDone] { onDone(false); }; });
+    if (onDone) Later([onDone] { onDone(false); });
     return;
   }
-  std::weak_ptr<bool> alive = alive_;
-  Post([this, alive, achievementId, p, token = token_, onDone]() -> std::function<void()> {
-    Net::Response r = Call("POST", "/achievements/" + achievementId, json{{api::kProgress, p}}.dump(), token);
-    return [this, alive, achievementId, p, r, onDone] {
-      if (auto a = alive.lock(); !a || !*a) return;
-      if (r.status != 200 && Retryable(r)) Queue("achievement", achievementId, p);
-      if (onDone) onDone(r.status == 200);
-    };
-  });
+  Call("POST", "/achievements/" + achievementId, json{{api::kProgress, p}}.dump(), token_,
+       [this, achievementId, p, onDone](const Net::Response& r) {
+         if (r.status != 200 && Retryable(r)) Queue("achievement", achievementId, p);
+         if (onDone) onDone(r.status == 200);
+       });
 }
 
 void RemoteGameServices::ReportScore(int64_t score, const std::string& leaderboardId, games::ReportCallback onDone) {
   if (token_.empty()) {
     Queue("score", leaderboardId, score);
-    if (onDone) Post([onDone] { return [onDone] { onDone(false); }; });
+    if (onDone) Later([onDone] { onDone(false); });
     return;
   }
-  std::weak_ptr<bool> alive = alive_;
-  Post([this, alive, leaderboardId, score, token = token_, onDone]() -> std::function<void()> {
-    Net::Response r = Call("POST", "/leaderboards/" + leaderboardId + "/scores", json{{api::kScore, score}}.dump(),
-                           token);
-    return [this, alive, leaderboardId, score, r, onDone] {
-      if (auto a = alive.lock(); !a || !*a) return;
-      if (r.status != 200 && Retryable(r)) Queue("score", leaderboardId, score);
-      if (onDone) onDone(r.status == 200);
-    };
-  });
+  Call("POST", "/leaderboards/" + leaderboardId + "/scores", json{{api::kScore, score}}.dump(), token_,
+       [this, leaderboardId, score, onDone](const Net::Response& r) {
+         if (r.status != 200 && Retryable(r)) Queue("score", leaderboardId, score);
+         if (onDone) onDone(r.status == 200);
+       });
 }
 
 // [SECTION] The screens -----------------------------------------------------------------------
@@ -488,10 +427,8 @@ void RemoteGameServices::ShowAchievementsUI() {
   achievementRows_.clear();
   achievementsNote_ = kLoading;
   Changed();
-  std::weak_ptr<bool> alive = alive_;
   const int fetch = ++fetch_;
-  Post([this, alive, fetch, token = token_]() -> std::function<void()> {
-    Net::Response r = Call("GET", "/achievements", "", token);
+  Call("GET", "/achievements", "", token_, [this, fetch](const Net::Response& r) {
     std::map<std::string, int64_t> progress;
     std::string why;
     json j = json::parse(r.body, nullptr, false);
@@ -502,22 +439,43 @@ void RemoteGameServices::ShowAchievementsUI() {
     } else {
       why = r.status == 0 ? "cannot reach the server" : Why(r);
     }
-    const int status = r.status;
-    return [this, alive, fetch, progress, why, status] {
-      if (auto a = alive.lock(); !a || !*a) return;
-      if (status == 401) SignedOut();
-      if (fetch != fetch_ || screen_ != RemoteServicesScreen::Achievements) return;
-      achievementsNote_ = why;
-      for (const ServicesAchievementInfo& info : config_.catalogue.achievements) {
-        if (!why.empty()) break;
-        const auto it = progress.find(info.id);
-        const int64_t p = it == progress.end() ? 0 : it->second;
-        achievementRows_.push_back(ServicesSheets::RowOf(info, static_cast<double>(p), "Unlocked"));
-      }
-      Changed();
-    };
+    if (r.status == 401) SignedOut();
+    if (fetch != fetch_ || screen_ != RemoteServicesScreen::Achievements) return;
+    achievementsNote_ = why;
+    for (const ServicesAchievementInfo& info : config_.catalogue.achievements) {
+      if (!why.empty()) break;
+      const auto it = progress.find(info.id);
+      const int64_t p = it == progress.end() ? 0 : it->second;
+      achievementRows_.push_back(ServicesSheets::RowOf(info, static_cast<double>(p), "Unlocked"));
+    }
+    Changed();
   });
 }
+
+namespace {
+struct BoardRow {
+  int rank = 0;
+  std::string name;
+  int64_t score = 0;
+};
+
+// The rows of a board's answer, or why none (`status` keeps a failure's code).
+std::vector<BoardRow> BoardRows(const Net::Response& r, std::string& why, int& status) {
+  std::vector<BoardRow> out;
+  json j = json::parse(r.body, nullptr, false);
+  if (r.status != 200 || !j.is_object() || !j.contains(api::kRows) || !j[api::kRows].is_array()) {
+    why = r.status == 0 ? "cannot reach the server" : Why(r);
+    if (r.status != 200) status = r.status;
+    return out;
+  }
+  for (const json& row : j[api::kRows])
+    if (row.is_object())
+      out.push_back({static_cast<int>(row.value(std::string(api::kRank), int64_t{0})),
+                     row.value(std::string(api::kName), std::string()),
+                     row.value(std::string(api::kScore), int64_t{0})});
+  return out;
+}
+}  // namespace
 
 void RemoteGameServices::ShowLeaderboardUI() {
   if (!IsAuthenticated() || screen_ == RemoteServicesScreen::SignIn) return;
@@ -526,61 +484,58 @@ void RemoteGameServices::ShowLeaderboardUI() {
   for (const ServicesLeaderboardInfo& info : config_.catalogue.leaderboards)
     boards_.push_back({info.title, {}, kLoading});
   Changed();
-  std::weak_ptr<bool> alive = alive_;
   const int fetch = ++fetch_;
-  Post([this, alive, fetch, token = token_, infos = config_.catalogue.leaderboards]() -> std::function<void()> {
-    // Each board's first rows, and the player's own row wherever it is.
-    struct Row {
-      int rank = 0;
-      std::string name;
-      int64_t score = 0;
-    };
+  // Each board's first rows, then the player's own row wherever it is; the screen fills in
+  // when every board has its answers.
+  struct Fill {
     std::vector<ServicesSheets::Board> boards;
+    int waiting = 0;
     int status = 200;
-    auto rows = [&](const std::string& path, std::string& why) {
-      std::vector<Row> out;
-      Net::Response r = Call("GET", path, "", token);
-      json j = json::parse(r.body, nullptr, false);
-      if (r.status != 200 || !j.is_object() || !j.contains(api::kRows) || !j[api::kRows].is_array()) {
-        why = r.status == 0 ? "cannot reach the server" : Why(r);
-        if (r.status != 200) status = r.status;
-        return out;
-      }
-      for (const json& row : j[api::kRows])
-        if (row.is_object())
-          out.push_back({static_cast<int>(row.value(std::string(api::kRank), int64_t{0})),
-                         row.value(std::string(api::kName), std::string()),
-                         row.value(std::string(api::kScore), int64_t{0})});
-      return out;
-    };
-    for (const ServicesLeaderboardInfo& info : infos) {
-      ServicesSheets::Board& board = boards.emplace_back();
-      board.title = info.title;
-      std::string why;
-      const std::string base = "/leaderboards/" + info.id;
-      std::vector<Row> top = rows(base + "?limit=" + std::to_string(ServicesSheets::kShownRows), why);
-      std::vector<Row> own = why.empty() ? rows(base + "?around=me&limit=1", why) : std::vector<Row>{};
-      if (!why.empty()) {
-        board.note = why;
-        continue;
-      }
-      bool listed = false;
-      for (const Row& r : top) {
-        const bool mine = !own.empty() && r.name == own[0].name;
-        listed = listed || mine;
-        board.rows.push_back({r.rank, r.name, FormatBoardScore(info, r.score), mine});
-      }
-      if (!own.empty() && !listed)
-        board.rows.push_back({own[0].rank, own[0].name, FormatBoardScore(info, own[0].score), true});
-    }
-    return [this, alive, fetch, boards, status] {
-      if (auto a = alive.lock(); !a || !*a) return;
-      if (status == 401) SignedOut();
-      if (fetch != fetch_ || screen_ != RemoteServicesScreen::Leaderboards) return;
-      boards_ = boards;
-      Changed();
-    };
-  });
+  };
+  auto fill = std::make_shared<Fill>();
+  for (const ServicesLeaderboardInfo& info : config_.catalogue.leaderboards)
+    fill->boards.emplace_back().title = info.title;
+  fill->waiting = static_cast<int>(boards_.size()) + 1;  // held until every request is out
+  auto finished = [this, fetch, fill] {
+    if (--fill->waiting > 0) return;
+    if (fill->status == 401) SignedOut();
+    if (fetch != fetch_ || screen_ != RemoteServicesScreen::Leaderboards) return;
+    boards_ = fill->boards;
+    Changed();
+  };
+  const std::vector<ServicesLeaderboardInfo>& infos = config_.catalogue.leaderboards;
+  for (size_t i = 0; i < infos.size(); ++i) {
+    const ServicesLeaderboardInfo info = infos[i];
+    const std::string base = "/leaderboards/" + info.id;
+    Call("GET", base + "?limit=" + std::to_string(ServicesSheets::kShownRows), "", token_,
+         [this, fill, finished, i, info, base, token = token_](const Net::Response& r) {
+           std::string why;
+           std::vector<BoardRow> top = BoardRows(r, why, fill->status);
+           if (!why.empty()) {
+             fill->boards[i].note = why;
+             return finished();
+           }
+           Call("GET", base + "?around=me&limit=1", "", token, [fill, finished, i, info, top](const Net::Response& r) {
+             std::string why;
+             std::vector<BoardRow> own = BoardRows(r, why, fill->status);
+             ServicesSheets::Board& board = fill->boards[i];
+             if (!why.empty()) {
+               board.note = why;
+               return finished();
+             }
+             bool listed = false;
+             for (const BoardRow& row : top) {
+               const bool mine = !own.empty() && row.name == own[0].name;
+               listed = listed || mine;
+               board.rows.push_back({row.rank, row.name, FormatBoardScore(info, row.score), mine});
+             }
+             if (!own.empty() && !listed)
+               board.rows.push_back({own[0].rank, own[0].name, FormatBoardScore(info, own[0].score), true});
+             finished();
+           });
+         });
+  }
+  Later(finished);
 }
 
 bool RemoteGameServices::CloseScreen() {
@@ -598,39 +553,21 @@ bool RemoteGameServices::CloseScreen() {
 
 // [SECTION] Saved games --------------------------------------------------------------------
 
-void RemoteGameServices::OpenSavedGame(const std::string& name, games::SavedGameCallback onOpened) {
-  games::SavedGame game{name, playerId_, true};
+bool RemoteGameServices::RefuseSavedGame(const games::SavedGame& game, const games::SavedGameCallback& then) {
   if (token_.empty()) {
-    Post([=] { return [=] { onOpened(Result(game, games::SavedGameStatus::NotSignedIn, "nobody is signed in")); }; });
-    return;
+    Later([game, then] { then(Result(game, games::SavedGameStatus::NotSignedIn, "nobody is signed in")); });
+    return true;
   }
-  if (!api::ValidSaveName(name)) {
-    Post([=] { return [=] { onOpened(Result(game, games::SavedGameStatus::BadName, "not a saved game's name")); }; });
-    return;
+  if (!api::ValidSaveName(game.name)) {
+    Later([game, then] { then(Result(game, games::SavedGameStatus::BadName, "not a saved game's name")); });
+    return true;
   }
-  std::weak_ptr<bool> alive = alive_;
-  Post([this, alive, game, token = token_, onOpened]() -> std::function<void()> {
-    Net::Response r = Call("GET", "/saves/" + game.name, "", token);
-    games::SavedGameResult out = Result(game, games::SavedGameStatus::Success);
-    if (r.status == 200) {
-      out.game.isNew = false;
-    } else if (r.status != 404) {
-      out = Result(game, games::SavedGameStatus::Failed, Why(r));
-    }
-    return [alive, out, onOpened] {
-      if (auto a = alive.lock(); a && *a) onOpened(out);
-    };
-  });
+  return false;
 }
 
-void RemoteGameServices::ReadSavedGame(const games::SavedGame& game, games::SavedGameCallback onRead) {
-  std::weak_ptr<bool> alive = alive_;
-  if (token_.empty()) {
-    Post([=] { return [=] { onRead(Result(game, games::SavedGameStatus::NotSignedIn, "nobody is signed in")); }; });
-    return;
-  }
-  Post([this, alive, game, token = token_, onRead]() -> std::function<void()> {
-    Net::Response r = Call("GET", "/saves/" + game.name, "", token);
+void RemoteGameServices::ReadSave(const games::SavedGame& game,
+                                  std::function<void(games::SavedGameResult, std::string etag)> then) {
+  Call("GET", "/saves/" + game.name, "", token_, [game, then](const Net::Response& r) {
     games::SavedGameResult out = Result(game, games::SavedGameStatus::Success);
     if (r.status == 200) {
       out.game.isNew = false;
@@ -640,10 +577,22 @@ void RemoteGameServices::ReadSavedGame(const games::SavedGame& game, games::Save
     } else {
       out = Result(game, games::SavedGameStatus::Failed, Why(r));
     }
-    return [alive, out, onRead] {
-      if (auto a = alive.lock(); a && *a) onRead(out);
-    };
+    then(std::move(out), r.status == 200 ? r.Header("etag") : std::string());
   });
+}
+
+void RemoteGameServices::OpenSavedGame(const std::string& name, games::SavedGameCallback onOpened) {
+  const games::SavedGame game{name, playerId_, true};
+  if (RefuseSavedGame(game, onOpened)) return;
+  ReadSave(game, [onOpened](games::SavedGameResult r, std::string) {
+    r.data.clear();  // opened, not read
+    onOpened(r);
+  });
+}
+
+void RemoteGameServices::ReadSavedGame(const games::SavedGame& game, games::SavedGameCallback onRead) {
+  if (RefuseSavedGame(game, onRead)) return;
+  ReadSave(game, [onRead](games::SavedGameResult r, std::string) { onRead(r); });
 }
 
 void RemoteGameServices::WriteSavedGame(const games::SavedGame& game, std::string data,
@@ -655,56 +604,33 @@ void RemoteGameServices::WriteSavedGame(const games::SavedGame& game, std::strin
 
 void RemoteGameServices::MergeSavedGame(const games::SavedGame& game, games::SavedGameMerge merge,
                                         games::SavedGameCallback onWritten) {
-  std::weak_ptr<bool> alive = alive_;
-  if (token_.empty()) {
-    Post([=] { return [=] { onWritten(Result(game, games::SavedGameStatus::NotSignedIn, "nobody is signed in")); }; });
-    return;
-  }
-  if (!api::ValidSaveName(game.name)) {
-    Post([=] { return [=] { onWritten(Result(game, games::SavedGameStatus::BadName, "not a saved game's name")); }; });
-    return;
-  }
+  if (RefuseSavedGame(game, onWritten)) return;
   // Read, merge and write with If-Match, again on 412: the one merge-and-retry routine.
-  Post([this, alive, game, merge = std::move(merge), token = token_, onWritten]() -> std::function<void()> {
-    games::ConditionalSavedGame remote;
-    remote.read = [&](std::string& version) {
-      Net::Response r = Call("GET", "/saves/" + game.name, "", token);
-      games::SavedGameResult out = Result(game, games::SavedGameStatus::Success);
-      if (r.status == 200) {
-        out.game.isNew = false;
-        out.data = r.body;
-        version = r.Header("etag");
-      } else if (r.status == 404) {
-        out.game.isNew = true;
-        version.clear();
-      } else {
-        out = Result(game, games::SavedGameStatus::Failed, Why(r));
-      }
-      return out;
-    };
-    remote.write = [&](const std::string& data, const std::string& version, std::string& why) {
-      if (data.size() > api::kMaxSaveBytes) {
-        why = "the saved game would be larger than 1 MB";
-        return games::SavedGameStatus::TooLarge;
-      }
-      std::map<std::string, std::string> h;
-      if (version.empty()) {
-        h["If-None-Match"] = "*";
-      } else {
-        h["If-Match"] = version;
-      }
-      h["Content-Type"] = "application/json";
-      Net::Response r = Call("PUT", "/saves/" + game.name, data, token, h);
-      if (r.status == 200 || r.status == 201) return games::SavedGameStatus::Success;
-      if (r.status == 412) return games::SavedGameStatus::Changed;
-      why = Why(r);
-      return games::SavedGameStatus::Failed;
-    };
-    games::SavedGameResult out = games::MergeAndRetry(game, remote, merge);
-    return [alive, out, onWritten] {
-      if (auto a = alive.lock(); a && *a) onWritten(out);
-    };
-  });
+  games::AsyncConditionalSavedGame remote;
+  remote.read = [this, game](games::AsyncConditionalSavedGame::ReadDone done) {
+    ReadSave(game, [done](games::SavedGameResult r, std::string etag) { done(std::move(r), std::move(etag)); });
+  };
+  remote.write = [this, game, token = token_](const std::string& data, const std::string& version,
+                                              games::AsyncConditionalSavedGame::WriteDone done) {
+    if (data.size() > api::kMaxSaveBytes)
+      return done(games::SavedGameStatus::TooLarge, "the saved game would be larger than 1 MB");
+    std::map<std::string, std::string> h;
+    if (version.empty()) {
+      h["If-None-Match"] = "*";
+    } else {
+      h["If-Match"] = version;
+    }
+    h["Content-Type"] = "application/json";
+    Call(
+        "PUT", "/saves/" + game.name, data, token,
+        [done](const Net::Response& r) {
+          if (r.status == 200 || r.status == 201) return done(games::SavedGameStatus::Success, "");
+          if (r.status == 412) return done(games::SavedGameStatus::Changed, "");
+          done(games::SavedGameStatus::Failed, Why(r));
+        },
+        h);
+  };
+  games::MergeAndRetry(game, std::move(remote), std::move(merge), std::move(onWritten));
 }
 
 // [SECTION] The view -----------------------------------------------------------------------

@@ -2,8 +2,9 @@
 // leaderboards and saved games kept by the server, so a player's devices share them and
 // rankings reach everyone on it.
 //
-// Requests run on a worker thread of their own (10 s each at most); every callback is
-// queued and delivered on the main thread by Deliver(), which the app calls once a frame
+// Requests go out in the background (Net::Requests: a worker thread on the desktop, the
+// page's fetch in the browser; 10 s each at most); everything else runs on the main thread,
+// and every callback is delivered there by Deliver(), which the app calls once a frame
 // (RemoteServicesPump), never from inside the call that caused it.
 //
 // This device keeps, in a store of its own (deviceStorePath, the data folder's services.db):
@@ -23,15 +24,12 @@
 // signed-in player (every board's first rows and the player's own), drawn as our local
 // platform draws its screens (sdk/local/services_sheets.h).
 #pragma once
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/net/http_client.h"
@@ -113,22 +111,33 @@ class RemoteGameServices final : public games::GameServices, public std::enable_
  private:
   friend class RemoteGameServicesView;
   RemoteGameServices(RemoteGameServicesConfig config, Net::Url url);
-  using Work = std::function<std::function<void()>()>;  // runs off the main thread; its result on it
-  void Post(Work work);
+  using Answer = std::function<void(const Net::Response&)>;
+  // Sends a request of the API (`path` under its prefix) with the player's `token`;
+  // `then` gets the answer on the main thread, unless these services are gone by then.
+  void Call(const std::string& method, const std::string& path, const std::string& body, const std::string& token,
+            Answer then, std::map<std::string, std::string> headers = {});
   // Delivers `then` at the next Deliver (an answer that needs no request).
   void Later(std::function<void()> then);
+  void SignInWithPassword(bool refused);
+  void SignInDone(const std::string& token, const std::string& id, const std::string& name, const std::string& why,
+                  bool refused);
+  // The answer to a sign-in request: the token, then the name as the server keeps it.
+  void SignInAnswer(const Net::Response& r, const std::string& name,
+                    std::function<void(std::string token, std::string id, std::string name, std::string why)> then);
   void EnsureView();
   void ShowPanel(bool show);
   void FinishSignIn(bool ok);
   void Changed() { ++revision_; }
-  void WorkerLoop();
   PrefsStore* Device();
-  Net::Response Call(const std::string& method, const std::string& path, const std::string& body,
-                     const std::string& token, std::map<std::string, std::string> headers = {}) const;
   void SignedIn(const std::string& token, const std::string& id, const std::string& name);
   void SignedOut();
   void Queue(const std::string& kind, const std::string& id, int64_t value);
   void FlushQueue();
+  // Answers `then` (later) and says so when no saved game can be asked for: nobody signed
+  // in, or a name the server takes for none.
+  bool RefuseSavedGame(const games::SavedGame& game, const games::SavedGameCallback& then);
+  // The server's copy of `game`, with its ETag (none when there is no copy).
+  void ReadSave(const games::SavedGame& game, std::function<void(games::SavedGameResult, std::string etag)> then);
 
   const RemoteGameServicesConfig config_;
   const Net::Url url_;
@@ -151,16 +160,8 @@ class RemoteGameServices final : public games::GameServices, public std::enable_
   int revision_ = 0;
   Ref<RemoteGameServicesView> view_;
 
-  mutable std::mutex mu_;
-  std::condition_variable wake_;  // the worker: work came, or the end
-  std::condition_variable idle_;  // the end: the worker finished a request
-  bool busy_ = false;             // the worker is sending
-  std::deque<Work> work_;
-  std::deque<std::function<void()>> done_;
-  int running_ = 0;
-  bool stopping_ = false;
-  std::thread worker_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Net::Requests requests_;
+  std::deque<std::function<void()>> later_;
 };
 
 class Button;
