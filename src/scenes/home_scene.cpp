@@ -62,18 +62,26 @@ constexpr Color kNextInk{1, 1, 1, 0.75f};   // where the next fish waits
 // `c` darkened by `k` (0 .. 1), opaque: badges on a face (translucent ones show seams).
 Color Darker(Color c, float k = 0.18f) { return {c.r * (1 - k), c.g * (1 - k), c.b * (1 - k), 1}; }
 
-// Keeps a layer laid out for at least `minHeight` units: on a screen shorter than that
-// the layer is scaled down as a whole, so its top, middle and bottom groups never meet.
+// Keeps a layer laid out for at least `minHeight` units inside the screen's safe area (a
+// phone's notch and system bars cover none of it): on a screen shorter than that the
+// layer is scaled down as a whole, so its top, middle and bottom groups never meet. For a
+// layer that fills a canvas covering the screen.
 class FitMinHeight : public Behaviour<FitMinHeight> {
  public:
   float minHeight = UI::kReferenceSize.y;
   void LateUpdate() override {
     RectTransform* rt = gameObject()->GetComponent<RectTransform>();
+    const Canvas* canvas = rt ? rt->canvas() : nullptr;
     const Vec2 parent = rt ? rt->parentSize() : Vec2{};
-    if (rt == nullptr || parent.y <= 0) return;
-    const float k = std::fmin(1.0f, parent.y / minHeight);
+    const float unit = canvas ? canvas->scaleFactor() : 0;
+    if (rt == nullptr || parent.y <= 0 || unit <= 0) return;
+    const ScreenInsets in = Screen::safeInsets();
+    const Vec2 low = Vec2{in.left, in.bottom} * (1 / unit), high = Vec2{in.right, in.top} * (1 / unit);
+    const Vec2 safe{std::fmax(1.0f, parent.x - low.x - high.x), std::fmax(1.0f, parent.y - low.y - high.y)};
+    const float k = std::fmin(1.0f, safe.y / minHeight);
     transform().localScale = {k, k, 1};
-    rt->sizeDelta = parent * (1 / k) - parent;  // stretched: the layer is parent / k large
+    rt->sizeDelta = safe * (1 / k) - parent;  // stretched: the layer is safe / k large
+    rt->anchoredPosition = (low - high) * 0.5f;
   }
   bool Idle() const override { return true; }  // it follows the screen
 };

@@ -190,12 +190,17 @@ TEST_F(LayoutTest, TheBannerFollowsALiveResize) {
   }
 }
 
-// The home scene at the same screen shapes: each of its parts lies whole on the screen
-// and no two of its buttons overlap.
+// The home scene at the same screen shapes and on the notched phones: each of its parts
+// lies whole on the screen, inside the safe area, and no two of its buttons overlap.
 TEST_F(LayoutTest, HomeSceneControlsStayOnScreenAndApart) {
-  for (const Vec2 screen : kScreens) {
-    SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
+  std::vector<std::pair<Vec2, ScreenInsets>> shapes;
+  for (const Vec2 screen : kScreens) shapes.push_back({screen, {}});
+  for (const auto& phone : kNotched) shapes.push_back({phone.screen, phone.safe});
+  for (const auto& [screen, safe] : shapes) {
+    SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)) + " insets " +
+                 std::to_string(int(safe.top)) + "/" + std::to_string(int(safe.bottom)));
     backend().SetScreenSize(screen);
+    engine->SetSafeInsets(safe);
     ASSERT_TRUE(engine->LoadSceneNow("HomeScene"));
     engine->RunFrames(5);
     const auto boxes = HudBoxes("LayerHomeMain");
@@ -205,7 +210,7 @@ TEST_F(LayoutTest, HomeSceneControlsStayOnScreenAndApart) {
     for (size_t i = 0; i < boxes.size(); ++i) {
       GameObject* part = main->GetChild(static_cast<int>(i));
       if (!part->activeSelf()) continue;
-      EXPECT_TRUE(boxes[i].second.Inside(screen)) << boxes[i].first << " " << boxes[i].second;
+      EXPECT_TRUE(boxes[i].second.Inside(screen, safe)) << boxes[i].first << " " << boxes[i].second;
       if (part->GetComponent<Selectable>() != nullptr) shown.push_back(boxes[i]);
     }
     EXPECT_GE(shown.size(), 3u);
@@ -219,7 +224,7 @@ TEST_F(LayoutTest, HomeSceneControlsStayOnScreenAndApart) {
     ASSERT_NE(note, nullptr);
     note->SetActive(true);
     const Box noteBox = BoxOf(note);
-    EXPECT_TRUE(noteBox.Inside(screen)) << "note " << noteBox;
+    EXPECT_TRUE(noteBox.Inside(screen, safe)) << "note " << noteBox;
     std::vector<GameObject*> parts = {main};
     while (!parts.empty()) {
       GameObject* part = parts.back();
@@ -233,6 +238,7 @@ TEST_F(LayoutTest, HomeSceneControlsStayOnScreenAndApart) {
     }
     note->SetActive(false);
   }
+  engine->SetSafeInsets({});
 }
 
 // Level 1's tutorial caption hangs under the board at the same distance at every shape,
