@@ -6,7 +6,8 @@
 // slide's sound reaches the worklet in sample blocks with sound in them (counted by the
 // worklet, through the page's test hook). With the sound switched off the same slides
 // send it nothing to hear. A browser without worklets plays the same blocks through a
-// script processor and says so once.
+// script processor and says so once. A hidden page's context is suspended and resumed
+// when the page shows again.
 //
 // Headless Chromium runs with --mute-audio, as every web test does: a muted tab's audio
 // context still runs and pulls its worklet, which is what is tested here.
@@ -115,6 +116,19 @@ run(async ({ newPage, errors }) => {
   await within(page, 'blocks with sound played by the worklet', 120,
                () => Module.mazeAudio.heard.loud > 0 && Module.mazeAudio.heard.played > 0);
   const heard = (await sound(page)).heard;
+
+  // The page hidden (another app in front): the context is suspended, so nothing runs on
+  // the audio thread in the background; shown again, it plays on.
+  const visibility = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await visibility(true);
+  await within(page, 'the audio context suspended while the page is hidden', 120,
+               () => Module.mazeAudio.context.state === 'suspended');
+  await visibility(false);
+  await within(page, 'the audio context running again once the page shows', 120,
+               () => Module.mazeAudio.context.state === 'running');
 
   // The sound switched off (as the options popup does): the same slide sends the worklet
   // nothing to hear.

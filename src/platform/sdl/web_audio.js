@@ -4,8 +4,9 @@
 // Once the game's device is open, the audio context is made at the first touch, click or
 // key (browsers start sound only from a player's gesture; at once if one came before),
 // at the mixer's rate, with the player of audio-worklet.js on the audio thread; each
-// later gesture resumes it if the browser suspended it. Until it plays, clock() says -1
-// and the game sends nothing. Nothing here calls into the game.
+// later gesture resumes it if the browser suspended it, and it is suspended while the
+// page is hidden. Until it plays, clock() says -1 and the game sends nothing. Nothing
+// here calls into the game.
 Module.mazeAudio = (function () {
   var RATE = 44100; // the mixer's, as the SDL device has it
   var SCRIPT_FRAMES = 1024; // the script processor's buffer, when there is no worklet
@@ -142,5 +143,26 @@ Module.mazeAudio = (function () {
   ['touchend', 'mouseup', 'keydown'].forEach(function (type) {
     addEventListener(type, start, { capture: true, passive: true });
   });
+
+  // A hidden page plays nothing (the game stops with its frames): its context is
+  // suspended, so the audio thread does not run on in the background, and resumed when
+  // the page shows again.
+  var hiddenSuspend = false; // the context was suspended here, not by the browser
+  function shown(visible) {
+    var ctx = a.context;
+    if (!ctx || ctx.state === 'closed') return;
+    if (!visible && ctx.state === 'running') {
+      hiddenSuspend = true;
+      ctx.suspend();
+    } else if (visible && hiddenSuspend) {
+      hiddenSuspend = false;
+      ctx.resume();
+    }
+  }
+  document.addEventListener('visibilitychange', function () {
+    shown(document.visibilityState !== 'hidden');
+  });
+  addEventListener('pagehide', function () { shown(false); });
+  addEventListener('pageshow', function () { shown(document.visibilityState !== 'hidden'); });
   return a;
 })();
