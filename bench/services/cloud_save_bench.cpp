@@ -3,6 +3,8 @@
 // writing it to the cloud folder durably (temporary file, flush to disk, rename), reading
 // and checking it, and restoring it (merge with the local progress, then every key into
 // the store and the store's commit), as a load from the options popup does in one frame.
+// Beside them, the achievement figures a clear reads twice (before and after it): every
+// level of both modes counted from the same store.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -11,6 +13,7 @@
 
 #include "platform/files.h"
 #include "platform/prefs/prefs_store.h"
+#include "services/achievements.h"
 #include "services/cloud_document.h"
 #include "services/progress.h"
 
@@ -139,5 +142,11 @@ void BM_MergeAndRestore(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MergeAndRestore)->Unit(benchmark::kMillisecond);
+
+void BM_AchievementFigures(benchmark::State& state) {
+  Scratch scratch;
+  for (auto _ : state) benchmark::DoNotOptimize(Achievements::Now(scratch.store()));
+}
+BENCHMARK(BM_AchievementFigures)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
