@@ -5,13 +5,24 @@
 # tests/web/harness.mjs; puppeteer-core from the npm registry drives Debian's Chromium and
 # downloads no browser; lighthouse from the npm registry audits the page).
 # `bash scripts/web-test.sh NAME...` runs only tests/web/NAME_test.mjs.
-# Run by scripts/test.sh.
+# Run by scripts/test.sh. A test that needs a game-services server starts its own from
+# MAZE_SERVER (default: the test preset's maze-server, built here when missing) with the
+# page folder MAZE_WEB_PAGE.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export MAZE_WEB_CACHE="$(realpath -m "${MAZE_WEB_CACHE:-build/web-cache}")"
 page="$(bash scripts/web.sh --build-only | tail -1)"
 
 bash scripts/install-deps.sh --web-test
+export MAZE_WEB_PAGE="$(realpath "$page")"
+if [ -z "${MAZE_SERVER:-}" ]; then
+  MAZE_SERVER="$PWD/build/test/bin/maze-server"
+  if [ ! -x "$MAZE_SERVER" ]; then
+    [ -f build/test/build.ninja ] || cmake --preset test >/dev/null
+    cmake --build --preset test --target maze-server -j "${MAZE_WEB_JOBS:-$(nproc)}" >/dev/null
+  fi
+fi
+export MAZE_SERVER
 NODE_DIR="$MAZE_WEB_CACHE/node"
 # Lighthouse audits the page as a phone would load it (lighthouse_test.mjs); 12.2.3 runs
 # on Debian's Node 18.

@@ -150,17 +150,32 @@ export async function takeFirstSignIn(page, cdp, view = PHONE) {
   await within(page, 'the first-run setup', 600, () => Module._mazegame_level_value(0, 2) === -1);
 }
 
+// What the browser says of the page's services probe when the page's server is not a
+// game-services server (a plain static server's 404, no network): not a fault of the page.
+function probeRefused(message) {
+  return /^Failed to load resource/.test(message.text()) && /\/v1\/health$/.test(message.location().url || '');
+}
+
 // Runs a test body with a browser of its own (a fresh profile, removed at the end).
-// The body gets { browser, newPage(view), errors }: newPage opens a tab at the phone's
-// size (or `view`) with a CDP session for touch, and collects the page's errors.
+// The body gets { browser, newPage(view), errors, atEnd(fn) }: newPage opens a tab at the
+// phone's size (or `view`) with a CDP session for touch, and collects the page's errors;
+// atEnd's async fn runs once the browser is closed, whether the test passed, failed or
+// ran out of time (a server the test started).
 export function run(body, name = 'web test') {
   const profile = mkdtempSync(join(tmpdir(), 'maze-chromium-'));
   let browser;
   let lastPage;
   const errors = [];
+  const ends = [];
   async function finish(status) {
     clearTimeout(ceiling);
     if (browser) await browser.close().catch(() => {});
+    for (const end of ends.splice(0).reverse()) {
+      await end().catch((e) => {
+        console.error(`${name}: ${e.message}`);
+        status = 1;
+      });
+    }
     rmSync(profile, { recursive: true, force: true });
     process.exit(status);
   }
@@ -181,10 +196,10 @@ export function run(body, name = 'web test') {
       await page.setViewport(view);
       const cdp = await page.createCDPSession();
       page.on('pageerror', (e) => errors.push(e.message));
-      page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+      page.on('console', (m) => { if (m.type() === 'error' && !probeRefused(m)) errors.push(m.text()); });
       return { page, cdp };
     }
-    await body({ browser, newPage, errors });
+    await body({ browser, newPage, errors, atEnd: (fn) => ends.push(fn) });
   }
   start().then(
     () => finish(0),
