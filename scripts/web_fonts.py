@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Cuts a font down to the glyphs the browser page can draw (python3-fonttools):
 printable ASCII, every character of the game's own texts (the non-ASCII characters of
-its sources) and the letters and digits of the scripts a player's name may use
+its sources, written as they are or as escapes such as \\u2022: the password field's
+dots) and the letters and digits of the scripts a player's name may use
 (sdk/player_name.h: Latin, Greek, Cyrillic, Han, Hiragana, Katakana, Hangul) that the
 font has. Usage: web_fonts.py FONT OUT SOURCE_DIR; prints what it kept."""
 import os
+import re
 import sys
 import unicodedata
 
@@ -15,6 +17,10 @@ NAME_SCRIPTS = {"Latn", "Grek", "Cyrl", "Hani", "Hira", "Kana", "Hang"}
 NAME_CATEGORIES = {"Lu", "Ll", "Lt", "Lm", "Lo", "Nd"}
 
 
+# A character the sources spell as an escape: \u2022, \U0001F600, \u{2022}.
+ESCAPE = re.compile(r"\\u\{([0-9a-fA-F]{1,6})\}|\\u([0-9a-fA-F]{4})|\\U([0-9a-fA-F]{8})")
+
+
 def game_characters(source_dir):
     chars = set(range(0x20, 0x7F))
     for folder, _, names in os.walk(source_dir):
@@ -22,7 +28,12 @@ def game_characters(source_dir):
             if not name.endswith((".cpp", ".h", ".js", ".html")):
                 continue
             with open(os.path.join(folder, name), encoding="utf-8", errors="ignore") as f:
-                chars.update(ord(c) for c in f.read() if ord(c) > 0x7F)
+                text = f.read()
+            chars.update(ord(c) for c in text if ord(c) > 0x7F)
+            for m in ESCAPE.finditer(text):
+                c = int(next(g for g in m.groups() if g), 16)
+                if c > 0x7F and c <= 0x10FFFF:
+                    chars.add(c)
     return chars
 
 

@@ -178,6 +178,46 @@ async function until(page, what, budget, check) {
   }
 }
 
+// In the page: the fonts of its file system (cut to the glyphs the game draws) that have
+// no glyph for `code`, by their cmap (the Windows Unicode table, format 4).
+function fontsWithout(code) {
+  const fonts = [];
+  (function walk(dir) {
+    for (const name of FS.readdir(dir)) {
+      if (name === '.' || name === '..') continue;
+      const path = dir + '/' + name;
+      if (FS.isDir(FS.stat(path).mode)) walk(path);
+      else if (/\.ttf$/.test(name)) fonts.push(path);
+    }
+  })('/usr/share/fonts');
+  function has(bytes) {
+    const v = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    let cmap = -1;
+    for (let i = 0; i < v.getUint16(4); ++i) {
+      const r = 12 + 16 * i;
+      if (String.fromCharCode(...bytes.subarray(r, r + 4)) === 'cmap') cmap = v.getUint32(r + 8);
+    }
+    if (cmap < 0) return false;
+    for (let i = 0; i < v.getUint16(cmap + 2); ++i) {
+      const rec = cmap + 4 + 8 * i;
+      const at = cmap + v.getUint32(rec + 4);
+      if (v.getUint16(rec) !== 3 || v.getUint16(rec + 2) !== 1 || v.getUint16(at) !== 4) continue;
+      const segs = v.getUint16(at + 6) / 2;
+      const ends = at + 14, starts = ends + 2 * segs + 2, deltas = starts + 2 * segs, offsets = deltas + 2 * segs;
+      for (let k = 0; k < segs; ++k) {
+        const start = v.getUint16(starts + 2 * k);
+        if (code < start || code > v.getUint16(ends + 2 * k)) continue;
+        const delta = v.getInt16(deltas + 2 * k), offset = v.getUint16(offsets + 2 * k);
+        const glyph = offset === 0 ? code : v.getUint16(offsets + 2 * k + offset + 2 * (code - start));
+        return glyph !== 0 && ((glyph + delta) & 0xffff) !== 0;
+      }
+    }
+    return false;
+  }
+  if (!fonts.length) return ['no font at all'];
+  return fonts.filter((path) => !has(FS.readFile(path)));
+}
+
 // A page of a fresh profile (a browser context of its own: nothing kept from the others).
 async function freshPage(browser, errors) {
   const context = await browser.createBrowserContext();
@@ -214,6 +254,9 @@ run(async ({ browser, newPage, errors, atEnd }) => {
   if ((await page.evaluate(() => document.activeElement.type)) !== 'password')
     fail("the password field's page input is not a password input");
   await shot(page, 'server-2-typed');
+  // The dots are drawn, not a missing glyph's boxes.
+  const dotless = await page.evaluate(fontsWithout, 0x2022);
+  if (dotless.length) fail(`the password's dots are missing from the page's fonts: ${dotless.join(', ')}`);
   await tap(page, cdp, ...CREATE_ACCOUNT);
   await until(page, 'Create account answered', 900, () => calls.some((c) => c.what === 'POST /v1/accounts' && c.status));
   const made = calls.find((c) => c.what === 'POST /v1/accounts');
