@@ -9,16 +9,19 @@
 //     the API, signed in with the same name and password.
 //   - A reload signs in with the token the page kept, without the panel.
 //   - ?services=local at the same origin keeps the local services (their one-field panel)
-//     and asks nothing of /v1; the page from a plain static server (its 404 to the health
-//     check) does the same.
+//     and asks nothing of /v1; so does the page from any server whose health check does
+//     not answer {"ok": true}: the plain static server's 404, an "ok" that is not true,
+//     the page itself as the answer to every address, or no answer at all (the page waits
+//     3 s for it at most).
 //
 // Its waits are counted in the game's frames; MAZE_WEB_CEILING_MS (default 240000) is
 // the wall time it may take. The server is stopped (SIGTERM, then its exit awaited)
 // however the test ends.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { extname, join, normalize } from 'node:path';
 import {
   PHONE, fail, frames, gameFrames, openPage, playLevel1, run, shot, takeFirstSignIn, tap, url, waiting, within,
 } from './harness.mjs';
@@ -65,6 +68,42 @@ function startServer(folder) {
     if (how !== 0) throw new Error(`maze-server ended with ${how} on SIGTERM: ${said}`);
   }
   return { listening, stop };
+}
+
+// A server of the page folder that is no game-services server, though its /v1/health
+// answers: `health(res)` answers it (or never does). Gives its origin and a stop.
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
+                '.webmanifest': 'application/manifest+json' };
+async function startImpostor(health) {
+  const held = new Set();
+  const server = createServer((req, res) => {
+    const path = new URL(req.url, 'http://x').pathname;
+    if (path === '/v1/health') {
+      held.add(res);
+      res.on('close', () => held.delete(res));
+      return health(res);
+    }
+    const file = normalize(join(process.env.MAZE_WEB_PAGE, path === '/' ? 'index.html' : path));
+    let bytes;
+    try {
+      if (!file.startsWith(process.env.MAZE_WEB_PAGE)) throw new Error('outside the page');
+      bytes = readFileSync(file);
+    } catch (e) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' });
+    res.end(bytes);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {
+    origin: `http://127.0.0.1:${server.address().port}`,
+    stop: () => new Promise((resolve) => {
+      for (const res of held) res.destroy();
+      server.closeAllConnections();
+      server.close(resolve);
+    }),
+  };
 }
 
 // One call of the server's API from node: { status, body } (the body parsed, or null).
@@ -308,9 +347,29 @@ run(async ({ browser, newPage, errors, atEnd }) => {
   if (!mine || mine.score !== 1) fail(`${NAME} on the highest-level board: ${JSON.stringify(mine)}, not level 1`);
   if (errors.length) fail('the page reported errors:\n  ' + errors.join('\n  '));
 
-  // ?services=local at the server's origin, and the page from a plain static server: the
-  // local services' panel, and nothing asked of /v1 (the first: not even the health check).
-  for (const [address, asked] of [[origin + '/?services=local', ''], [url, 'GET /v1/health 404']]) {
+  // Where the page was not served by a game-services server, or was told to keep the
+  // local services, it does: their one-field panel. ?services=local at the server's
+  // origin asks nothing of /v1, not even the health check; a plain static server answers
+  // it 404; a server that answers it 200 without {"ok": true} (an "ok" that is not true,
+  // every address answered with the page) is no game-services server; and one that never
+  // answers holds the start for the probe's 3 s at most.
+  const impostors = {};
+  for (const [kind, health] of [
+    ['not ok', (res) => res.writeHead(200, { 'Content-Type': 'application/json' }).end('{"ok": false}')],
+    ['the page', (res) => res.writeHead(200, { 'Content-Type': 'text/html' }).end('<!doctype html><p>page</p>')],
+    ['silent', () => {}],
+  ]) {
+    const impostor = await startImpostor(health);
+    atEnd(impostor.stop);
+    impostors[kind] = impostor.origin + '/';
+  }
+  for (const [address, asked] of [
+    [origin + '/?services=local', ''],
+    [url, 'GET /v1/health 404'],
+    [impostors['not ok'], 'GET /v1/health 200'],
+    [impostors['the page'], 'GET /v1/health 200'],
+    [impostors.silent, 'GET /v1/health 0'],
+  ]) {
     const fresh = await freshPage(browser, errors);
     const seen = watchApi(fresh.page);
     await openPage(fresh.page, address);
@@ -323,5 +382,6 @@ run(async ({ browser, newPage, errors, atEnd }) => {
   }
   if (errors.length) fail('the pages reported errors:\n  ' + errors.join('\n  '));
   console.log(`web test: the page at the server's origin made ${NAME}'s account, cleared level 1 onto the server ` +
-              'and signed in again with its kept token; ?services=local and a static server kept the local services');
+              'and signed in again with its kept token; ?services=local and four servers without a health check ' +
+              'kept the local services');
 }, 'server test');
