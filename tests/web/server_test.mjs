@@ -8,6 +8,7 @@
 //     home reports the level to the highest-level board; both read back from node through
 //     the API, signed in with the same name and password.
 //   - A reload signs in with the token the page kept, without the panel.
+//   - "Save to cloud" in the options puts the progress in the player's saved game there.
 //   - ?services=local at the same origin keeps the local services (their one-field panel)
 //     and asks nothing of /v1; so does the page from any server whose health check does
 //     not answer {"ok": true}: the plain static server's 404, an "ok" that is not true,
@@ -187,11 +188,21 @@ function layoutPoint(x, y, view = PHONE) {
 // The server's panel: its card stands 40 units above the middle; "Create account" 142
 // left of the card's middle and 170 below it.
 const CREATE_ACCOUNT = layoutPoint(-142, 40 - 170);
-// RANKS on the home screen: 255 left of the middle, 190 up from the bottom edge.
+// RANKS on the home screen: 255 left of the middle, 190 up from the bottom edge; the
+// options button: 290 right of the middle, 70 down from the top edge.
 function ranksPoint(view = PHONE) {
   const k = Math.min(view.width / 720, view.height / 1280);
   return [view.width / 2 - 255 * k, view.height - 190 * k];
 }
+function optionsPoint(view = PHONE) {
+  const k = Math.min(view.width / 720, view.height / 1280);
+  return [view.width / 2 + 290 * k, 70 * k];
+}
+// The services' screens' Close, 540 below the middle.
+const CLOSE_SCREEN = layoutPoint(0, -540);
+// "Save to cloud" on the options popup, where it fits its rows on a phone (sound,
+// vibration, reduced motion, the tutorial, then the cloud buttons).
+const SAVE_TO_CLOUD = layoutPoint(-150, -210);
 
 // Types `text` into the field at `y` (a share of the height) through the page's input,
 // after deleting what it holds; `shown` is what the game's field must show then.
@@ -280,7 +291,7 @@ run(async ({ browser, newPage, errors, atEnd }) => {
   // A new player at the server's origin: the health check found it, and its panel asks
   // for a name and a password.
   const { page, cdp } = await newPage();
-  let calls = watchApi(page);
+  const calls = watchApi(page);
   await openPage(page, origin + '/');
   const probe = calls.find((c) => c.what === 'GET /v1/health');
   if (!probe || probe.status !== 200) fail(`the page's health check: ${said(calls)}`);
@@ -323,15 +334,17 @@ run(async ({ browser, newPage, errors, atEnd }) => {
 
   // A reload signs in with the kept token: no panel, no name or password sent, and the
   // calls that carry the token are answered.
-  calls = watchApi(page);
+  const reloadAt = calls.length;
   await openPage(page, origin + '/');
   await frames(page, 240);
   for (let i = 0; i < 10; ++i) {
     if ((await page.evaluate(textFields)).length) fail('a reload showed the sign-in panel again');
     await frames(page, 20);
   }
-  if (calls.some((c) => /^POST \/v1\/(sessions|accounts)$/.test(c.what))) fail(`the reload signed in anew: ${said(calls)}`);
-  if (!calls.some((c) => c.token && c.status === 200)) fail(`the reload used no token: ${said(calls)}`);
+  const reloaded = calls.slice(reloadAt);
+  if (reloaded.some((c) => /^POST \/v1\/(sessions|accounts)$/.test(c.what)))
+    fail(`the reload signed in anew: ${said(reloaded)}`);
+  if (!reloaded.some((c) => c.token && c.status === 200)) fail(`the reload used no token: ${said(reloaded)}`);
 
   // RANKS at home reports the level played to the highest-level board and opens the
   // server's leaderboards.
@@ -345,7 +358,30 @@ run(async ({ browser, newPage, errors, atEnd }) => {
     return !!mine;
   });
   if (!mine || mine.score !== 1) fail(`${NAME} on the highest-level board: ${JSON.stringify(mine)}, not level 1`);
-  if (errors.length) fail('the page reported errors:\n  ' + errors.join('\n  '));
+
+  // The options' "Save to cloud" puts the progress in the player's saved game on the
+  // server ("ID_DATA"): level 1 cleared, level 2 open.
+  await tap(page, cdp, ...CLOSE_SCREEN);
+  await frames(page, 30);
+  await tap(page, cdp, ...optionsPoint());
+  await frames(page, 60);
+  await shot(page, 'server-5-options');
+  await tap(page, cdp, ...SAVE_TO_CLOUD);
+  let saved = null;
+  await until(page, 'the cloud save on the server', 900, async () => {
+    const got = await api(origin, 'GET', `/saves/${encodeURIComponent(session.body.player_id)}_DATA`, { token });
+    saved = got.status === 200 ? got.body : null;
+    return !!saved;
+  });
+  await shot(page, 'server-6-saved');
+  if (!saved || saved.ID !== session.body.player_id || !['1', '2', '3'].includes(saved.Maze_1) || saved.Maze_2 !== '0')
+    fail(`the cloud save on the server: ${JSON.stringify(saved).slice(0, 200)}`);
+  // The server's 404 for a saved game not made yet is an answer, though the browser says
+  // it failed to load; anything else the page reported is a fault.
+  let noSaveYet = calls.filter((c) => c.status === 404 && /^GET \/v1\/saves\//.test(c.what)).length;
+  const faults = errors.filter((e) => !(/^Failed to load resource: .* 404/.test(e) && noSaveYet-- > 0));
+  if (faults.length) fail('the page reported errors:\n  ' + faults.join('\n  '));
+  errors.splice(0);
 
   // Where the page was not served by a game-services server, or was told to keep the
   // local services, it does: their one-field panel. ?services=local at the server's
@@ -382,6 +418,6 @@ run(async ({ browser, newPage, errors, atEnd }) => {
   }
   if (errors.length) fail('the pages reported errors:\n  ' + errors.join('\n  '));
   console.log(`web test: the page at the server's origin made ${NAME}'s account, cleared level 1 onto the server ` +
-              'and signed in again with its kept token; ?services=local and four servers without a health check ' +
+              'and signed in again with its kept token, and saved to the cloud there; ?services=local and four servers without a health check ' +
               'kept the local services');
 }, 'server test');
