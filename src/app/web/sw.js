@@ -8,7 +8,8 @@
 //   - index.html (the page itself): from the network first; kept for offline starts only
 //     when it is this build's page, so a kept page always finds its files kept;
 //   - the build's files: from what was kept, else from the network (and then kept);
-//   - anything else (the services server's /v1 calls, other addresses): never kept.
+//   - anything else (the services server's /v1 calls, the page's health check of its own
+//     origin among them, other addresses): left to the network, never kept.
 const VERSION = '@MAZE_PAGE_VERSION@';
 const KEPT = 'maze-page-' + VERSION;
 const SCRIPT = '@MAZE_PAGE_SCRIPT@';
