@@ -11,9 +11,9 @@
 //   - "Save to cloud" in the options puts the progress in the player's saved game there.
 //   - ?services=local at the same origin keeps the local services (their one-field panel)
 //     and asks nothing of /v1; so does the page from any server whose health check does
-//     not answer {"ok": true}: the plain static server's 404, an "ok" that is not true,
-//     the page itself as the answer to every address, or no answer at all (the page waits
-//     3 s for it at most).
+//     not answer {"ok": true}: the plain static server (the page folder's own
+//     {"ok": false}), one without that file (404), the page itself as the answer to every
+//     address, or no answer at all (the page waits 3 s for it at most).
 //
 // Its waits are counted in the game's frames; MAZE_WEB_CEILING_MS (default 240000) is
 // the wall time it may take. The server is stopped (SIGTERM, then its exit awaited)
@@ -386,12 +386,12 @@ run(async ({ browser, newPage, errors, atEnd }) => {
   // Where the page was not served by a game-services server, or was told to keep the
   // local services, it does: their one-field panel. ?services=local at the server's
   // origin asks nothing of /v1, not even the health check; a plain static server answers
-  // it 404; a server that answers it 200 without {"ok": true} (an "ok" that is not true,
-  // every address answered with the page) is no game-services server; and one that never
-  // answers holds the start for the probe's 3 s at most.
+  // it with the page folder's {"ok": false}; one without that file answers 404; one that
+  // answers every address with the page is no game-services server either; and one that
+  // never answers holds the start for the probe's 3 s at most.
   const impostors = {};
   for (const [kind, health] of [
-    ['not ok', (res) => res.writeHead(200, { 'Content-Type': 'application/json' }).end('{"ok": false}')],
+    ['no file', (res) => res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found')],
     ['the page', (res) => res.writeHead(200, { 'Content-Type': 'text/html' }).end('<!doctype html><p>page</p>')],
     ['silent', () => {}],
   ]) {
@@ -401,8 +401,8 @@ run(async ({ browser, newPage, errors, atEnd }) => {
   }
   for (const [address, asked] of [
     [origin + '/?services=local', ''],
-    [url, 'GET /v1/health 404'],
-    [impostors['not ok'], 'GET /v1/health 200'],
+    [url, 'GET /v1/health 200'],
+    [impostors['no file'], 'GET /v1/health 404'],
     [impostors['the page'], 'GET /v1/health 200'],
     [impostors.silent, 'GET /v1/health 0'],
   ]) {

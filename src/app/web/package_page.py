@@ -11,7 +11,8 @@ that the page fetches and unpacks itself, so a server that sends files as they a
 sends few bytes. index.html names them (the object mazePage) and carries the loader
 (--loader) that fetches them; --keep files (the manifest, the icons) are copied under
 their own names. The service worker (--worker, a template) is written with the build's
-version and its files. Prints what a first visit downloads."""
+version and its files; v1/health tells the page that a static server serving the folder
+is no game-services server. Prints what a first visit downloads."""
 import argparse
 import gzip
 import hashlib
@@ -97,6 +98,13 @@ def main():
                        ("@MAZE_PAGE_RAW_FILES@", ", ".join(f"'{n}'" for n in raw))):
         worker = worker.replace(key, value)
     write(os.path.join(args.page, "sw.js"), worker.encode("utf-8"))
+
+    # What a plain static server answers to the page's health check of its own origin:
+    # no game-services server here, so the page keeps the local services (and the
+    # browser logs no failed load). maze-server --page answers /v1 itself, never from
+    # the folder.
+    os.makedirs(os.path.join(args.page, "v1"))
+    write(os.path.join(args.page, "v1", "health"), b'{"ok": false}\n')
 
     first = len(html.encode("utf-8")) + sum(e["gzSize"] for e in packed)
     unpacked = len(html.encode("utf-8")) + sum(e["size"] for e in packed)
