@@ -2,9 +2,10 @@
 // test's server negotiates no compression; the page fetches the build's gzip copies and
 // unpacks them itself): a first visit of at most 2 MB, counted until the service worker
 // has kept the page's files, and next to nothing on a second visit, whose files come
-// from what the worker kept (only the page itself and the worker's own script are asked
-// again, and answered 304 when unchanged). Every build file goes out under a name with a
-// hash of its content and is cached a year; nothing arrives compressed on the way.
+// from what the worker kept (only the page itself, the worker's own script and the
+// page's health check of its origin, v1/health, are asked again, and answered 304 when
+// unchanged). Every build file goes out under a name with a hash of its content and is
+// cached a year; nothing arrives compressed on the way.
 // The maps arrive packed: a few of them, as the board reads them in the page, must be
 // their shipped files byte for byte.
 //
@@ -85,7 +86,7 @@ run(async ({ browser, newPage, errors }) => {
   const unpackedBuild = seen.first.filter((a) => /\.[0-9a-f]{12}\.(wasm|js|bytes|ttf)$/.test(a.url));
   if (unpackedBuild.length) fail('the page fetched files as they are: ' + unpackedBuild.map((a) => a.url).join(', '));
   const again = seen.second.filter((a) => a.status === 200 && !a.kept &&
-                                          !/\/(index\.html)?$/.test(new URL(a.url).pathname));
+                                          !/\/(index\.html|v1\/health)?$/.test(new URL(a.url).pathname));
   if (again.length) fail('the second visit downloaded ' + again.map((a) => `${a.url} (${a.bytes} bytes)`).join(', '));
   if (first > FIRST_VISIT_MAX) fail(`a first visit downloads ${first} bytes, more than ${FIRST_VISIT_MAX}`);
   if (second > SECOND_VISIT_MAX) fail(`a second visit downloads ${second} bytes, more than ${SECOND_VISIT_MAX}`);
