@@ -171,7 +171,7 @@ export function run(body, name = 'web test') {
     clearTimeout(ceiling);
     if (browser) await browser.close().catch(() => {});
     for (const end of ends.splice(0).reverse()) {
-      await end().catch((e) => {
+      await Promise.resolve().then(end).catch((e) => {
         console.error(`${name}: ${e.message}`);
         status = 1;
       });
