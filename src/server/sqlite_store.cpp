@@ -2,18 +2,24 @@
 // job for the one writer thread, which runs whatever jobs are waiting in one transaction
 // (each in a savepoint of its own, so one failing job does not undo the others) and commits
 // them with one sync: many clients writing at once cost one fsync per batch, not per write.
-// Reads run on a small pool of read connections beside it (WAL lets them).
+// Reads run on a small pool of read connections beside it (WAL lets them). Between two
+// batches, once the log has grown long enough, the writer copies it back into the database
+// file (a checkpoint) with the reads held back for that moment, so the log is written from
+// its start again rather than growing for as long as the server runs.
 #include "server/sqlite_store.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
-#include <deque>
+#include <exception>
 #include <functional>
-#include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include "server/schema.h"
 
@@ -150,9 +156,15 @@ class SqliteStore final : public Store {
       Statement(*writer_, "INSERT INTO schema_version (version) VALUES (?)").Bind(1, m.version).Run();
       Exec(w, "COMMIT");
     }
-    checkpointer_ = OpenConnection(path_, false);
+    // Told the log's length after each commit, for the checkpoints between batches.
+    sqlite3_wal_hook(
+        w,
+        [](void* self, sqlite3*, const char*, int frames) {
+          static_cast<SqliteStore*>(self)->logFrames_ = frames;
+          return SQLITE_OK;
+        },
+        this);
     thread_ = std::thread([this] { WriterLoop(); });
-    checkpointThread_ = std::thread([this] { CheckpointLoop(); });
   }
 
   ~SqliteStore() override {
@@ -162,8 +174,6 @@ class SqliteStore final : public Store {
     }
     wake_.notify_all();
     thread_.join();
-    checkpointWake_.notify_all();
-    checkpointThread_.join();
   }
 
   std::optional<int64_t> CreateAccount(const std::string& name, const std::string& key,
@@ -405,126 +415,136 @@ class SqliteStore final : public Store {
   }
 
  private:
-  struct Job {
-    std::function<void(Db&)> run;
-    std::promise<void> done;
+  // The writes gathered while the batch before ran, committed together. Each writer waits
+  // on `done`; the writer thread wakes them all at once when the batch is durable.
+  struct Batch {
+    std::vector<std::function<void(Db&)>> jobs;
+    std::vector<std::exception_ptr> failed;  // by job
+    std::atomic<int> done{0};
   };
 
   // Runs `fn` on the writer thread inside the next batch; returns once it is durable.
   void Write(std::function<void(Db&)> fn) {
-    Job job{std::move(fn), {}};
-    std::future<void> done = job.done.get_future();
+    std::shared_ptr<Batch> batch;
+    size_t index = 0;
     {
       std::lock_guard<std::mutex> lock(mu_);
-      jobs_.push_back(std::move(job));
+      batch = open_;
+      index = batch->jobs.size();
+      batch->jobs.push_back(std::move(fn));
     }
     wake_.notify_one();
-    done.get();
+    batch->done.wait(0, std::memory_order_acquire);
+    if (batch->failed[index]) std::rethrow_exception(batch->failed[index]);
   }
 
   void WriterLoop() {
     for (;;) {
-      std::deque<Job> batch;
+      std::shared_ptr<Batch> batch = std::make_shared<Batch>();
       {
         std::unique_lock<std::mutex> lock(mu_);
-        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-        if (jobs_.empty()) return;  // stopping, nothing left
-        batch.swap(jobs_);
+        wake_.wait(lock, [this] { return stopping_ || !open_->jobs.empty(); });
+        if (open_->jobs.empty()) return;  // stopping, nothing left
+        open_.swap(batch);
       }
-      std::vector<std::exception_ptr> failed(batch.size());
-      std::exception_ptr whole;
-      Db& w = *writer_;
-      try {
-        Statement(w, "BEGIN IMMEDIATE").Run();
-        for (size_t i = 0; i < batch.size(); ++i) {
-          Statement(w, "SAVEPOINT job").Run();
-          try {
-            batch[i].run(w);
-            Statement(w, "RELEASE job").Run();
-          } catch (...) {
-            failed[i] = std::current_exception();
-            Statement(w, "ROLLBACK TO job").Run();
-            Statement(w, "RELEASE job").Run();
-          }
-        }
-        Statement(w, "COMMIT").Run();
-      } catch (...) {
-        whole = std::current_exception();
-        sqlite3_exec(w.db, "ROLLBACK", nullptr, nullptr, nullptr);
-      }
-      {
-        std::lock_guard<std::mutex> lock(mu_);
-        ++commits_;
-      }
-      checkpointWake_.notify_one();
-      for (size_t i = 0; i < batch.size(); ++i) {
-        if (whole) {
-          batch[i].done.set_exception(whole);
-        } else if (failed[i]) {
-          batch[i].done.set_exception(failed[i]);
-        } else {
-          batch[i].done.set_value();
-        }
-      }
+      Commit(*batch);
+      batch->done.store(1, std::memory_order_release);
+      batch->done.notify_all();
+      if (logFrames_ >= kCheckpointFrames) Checkpoint();
     }
+  }
+
+  // The batch's jobs in one transaction, each in a savepoint of its own.
+  void Commit(Batch& batch) {
+    batch.failed.resize(batch.jobs.size());
+    Db& w = *writer_;
+    try {
+      Statement(w, "BEGIN IMMEDIATE").Run();
+      for (size_t i = 0; i < batch.jobs.size(); ++i) {
+        Statement(w, "SAVEPOINT job").Run();
+        try {
+          batch.jobs[i](w);
+          Statement(w, "RELEASE job").Run();
+        } catch (...) {
+          batch.failed[i] = std::current_exception();
+          Statement(w, "ROLLBACK TO job").Run();
+          Statement(w, "RELEASE job").Run();
+        }
+      }
+      Statement(w, "COMMIT").Run();
+    } catch (...) {
+      const std::exception_ptr whole = std::current_exception();
+      sqlite3_exec(w.db, "ROLLBACK", nullptr, nullptr, nullptr);
+      std::fill(batch.failed.begin(), batch.failed.end(), whole);
+    }
+  }
+
+  // Copies the log back into the database file between two batches, so that the next
+  // commit writes the log from its start again. Reads are held back while it runs: with
+  // reads always under way, their snapshots would pin the log's old frames, no checkpoint
+  // would finish and the log would grow without end.
+  void Checkpoint() {
+    {
+      std::unique_lock<std::mutex> lock(poolMu_);
+      gateClosed_ = true;
+      drained_.wait(lock, [this] { return reading_ == 0; });
+    }
+    sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    {
+      std::lock_guard<std::mutex> lock(poolMu_);
+      gateClosed_ = false;
+    }
+    gateOpen_.notify_all();
   }
 
   // Runs `fn` on a read connection of the pool.
   template <class F>
   auto Read(F&& fn) -> decltype(fn(std::declval<Db&>())) {
-    Db* db = nullptr;
+    struct Reading {
+      SqliteStore* self;
+      Db* db = nullptr;
+      ~Reading() {
+        std::lock_guard<std::mutex> lock(self->poolMu_);
+        if (db != nullptr) self->idle_.push_back(db);
+        if (--self->reading_ == 0 && self->gateClosed_) self->drained_.notify_one();
+      }
+    };
+    Reading r{this};
     {
-      std::lock_guard<std::mutex> lock(poolMu_);
+      std::unique_lock<std::mutex> lock(poolMu_);
+      gateOpen_.wait(lock, [this] { return !gateClosed_; });
+      ++reading_;
       if (!idle_.empty()) {
-        db = idle_.back();
+        r.db = idle_.back();
         idle_.pop_back();
       }
     }
-    if (db == nullptr) {
+    if (r.db == nullptr) {
       std::unique_ptr<Db> fresh = OpenConnection(path_, true);
-      db = fresh.get();
       std::lock_guard<std::mutex> lock(poolMu_);
+      r.db = fresh.get();
       readers_.push_back(std::move(fresh));
     }
-    struct Return {
-      SqliteStore* self;
-      Db* db;
-      ~Return() {
-        std::lock_guard<std::mutex> lock(self->poolMu_);
-        self->idle_.push_back(db);
-      }
-    } giveBack{this, db};
-    return fn(*db);
+    return fn(*r.db);
   }
 
-  // Copies the log into the database file once a few commits have gathered (PASSIVE: it
-  // never waits for the writer or a reader, so a commit never waits for it).
-  void CheckpointLoop() {
-    std::unique_lock<std::mutex> lock(mu_);
-    int64_t done = 0;
-    while (!stopping_) {
-      checkpointWake_.wait(lock, [&] { return stopping_ || commits_ - done >= 64; });
-      if (stopping_) break;
-      done = commits_;
-      lock.unlock();
-      sqlite3_wal_checkpoint_v2(checkpointer_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-      lock.lock();
-    }
-  }
+  // The log's length that starts a checkpoint: about 16 MB of pages.
+  static constexpr int kCheckpointFrames = 4096;
 
   std::string path_;
-  std::unique_ptr<Db> writer_, checkpointer_;
+  std::unique_ptr<Db> writer_;
+  int logFrames_ = 0;  // in the log after the last commit (the writer thread's)
   std::mutex mu_;
   std::condition_variable wake_;
-  std::deque<Job> jobs_;
+  std::shared_ptr<Batch> open_ = std::make_shared<Batch>();  // the one new writes join
   bool stopping_ = false;
   std::thread thread_;  // the writer
   std::mutex poolMu_;
   std::vector<std::unique_ptr<Db>> readers_;  // every read connection, closed at the end
   std::vector<Db*> idle_;                     // those not in use
-  std::condition_variable checkpointWake_;
-  int64_t commits_ = 0;
-  std::thread checkpointThread_;
+  int reading_ = 0;                           // reads under way
+  bool gateClosed_ = false;                   // no read starts while a checkpoint runs
+  std::condition_variable gateOpen_, drained_;
 };
 
 }  // namespace
