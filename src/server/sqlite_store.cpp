@@ -550,6 +550,12 @@ class SqliteStore final : public Store {
 }  // namespace
 
 std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* why) {
+  // Debian's library is built without lookaside memory, so every value a statement makes is
+  // an allocation; counting them (the default) takes one lock that all connections share,
+  // and the writer waited on it behind the readers. Nothing here reads the count. It can be
+  // set only before the library starts: later it is refused and changes nothing.
+  static const int uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  (void)uncounted;
   try {
     return std::make_unique<SqliteStore>(path);
   } catch (const StoreUnavailable& e) {
