@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "server/schema.h"
@@ -72,16 +74,14 @@ class PostgresStore final : public Store {
         Result commit(Run(c.get(), "COMMIT", {}));
       }
     } catch (...) {
-      PQclear(PQexec(c.get(), "ROLLBACK"));
-      PQclear(PQexec(c.get(), "SELECT pg_advisory_unlock(8787)"));
+      PQclear(PQexec(c.get().conn, "ROLLBACK"));
+      PQclear(PQexec(c.get().conn, "SELECT pg_advisory_unlock(8787)"));
       throw;
     }
     Result unlock(Run(c.get(), "SELECT pg_advisory_unlock(8787)", {}));
   }
 
-  ~PostgresStore() override {
-    for (PGconn* c : idle_) PQfinish(c);
-  }
+  ~PostgresStore() override = default;
 
   std::optional<int64_t> CreateAccount(const std::string& name, const std::string& key,
                                        const std::string& passwordHash) override {
@@ -244,65 +244,86 @@ class PostgresStore final : public Store {
     return rows;
   }
 
+  // A connection with the statements prepared on it, each by its text, once for its life:
+  // the database parses and plans each statement once, not at every call.
+  struct Link {
+    PGconn* conn = nullptr;
+    std::unordered_map<std::string, std::string> prepared;  // text -> name
+    ~Link() { PQfinish(conn); }
+  };
+
   // A pooled connection, given back when it goes.
   class Connection {
    public:
     explicit Connection(PostgresStore& s) : s_(s), c_(s.Take()) {}
-    ~Connection() { s_.GiveBack(c_); }
-    PGconn* get() const { return c_; }
+    ~Connection() { s_.GiveBack(std::move(c_)); }
+    Link& get() const { return *c_; }
 
    private:
     PostgresStore& s_;
-    PGconn* c_;
+    std::unique_ptr<Link> c_;
   };
 
-  PGconn* Take() {
+  std::unique_ptr<Link> Take() {
     {
       std::lock_guard<std::mutex> lock(mu_);
       if (!idle_.empty()) {
-        PGconn* c = idle_.back();
+        std::unique_ptr<Link> c = std::move(idle_.back());
         idle_.pop_back();
         return c;
       }
     }
-    PGconn* c = PQconnectdb(url_.c_str());
-    if (PQstatus(c) != CONNECTION_OK) {
-      std::string why = PQerrorMessage(c);
-      PQfinish(c);
-      throw StoreUnavailable("postgresql: " + why);
-    }
+    auto c = std::make_unique<Link>();
+    c->conn = PQconnectdb(url_.c_str());
+    if (PQstatus(c->conn) != CONNECTION_OK)
+      throw StoreUnavailable(std::string("postgresql: ") + PQerrorMessage(c->conn));
     // The server's notices ("already exists, skipping" at a second start) are not errors.
     PQsetNoticeProcessor(
-        c, [](void*, const char*) {}, nullptr);
+        c->conn, [](void*, const char*) {}, nullptr);
     return c;
   }
 
-  void GiveBack(PGconn* c) {
-    if (PQstatus(c) != CONNECTION_OK) {
-      PQfinish(c);
-      return;
-    }
+  void GiveBack(std::unique_ptr<Link> c) {
+    if (PQstatus(c->conn) != CONNECTION_OK) return;
     std::lock_guard<std::mutex> lock(mu_);
-    idle_.push_back(c);
+    idle_.push_back(std::move(c));
   }
 
-  static PGresult* Run(PGconn* c, const char* sql, const Params& p, int resultFormat = 0) {
-    std::vector<const char*> values;
-    std::vector<int> lengths;
-    for (const std::string& v : p.values) {
-      values.push_back(v.data());
-      lengths.push_back(static_cast<int>(v.size()));
-    }
-    PGresult* r = p.values.empty() && resultFormat == 0
-                      ? PQexec(c, sql)
-                      : PQexecParams(c, sql, static_cast<int>(values.size()), nullptr, values.data(), lengths.data(),
-                                     p.binary.data(), resultFormat);
+  static void Check(PGconn* c, PGresult* r) {
     const ExecStatusType st = PQresultStatus(r);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
       std::string why = r != nullptr ? PQresultErrorMessage(r) : PQerrorMessage(c);
       PQclear(r);
       throw StoreUnavailable("postgresql: " + why);
     }
+  }
+
+  // A statement with parameters runs prepared (prepared on the connection at its first use);
+  // one without runs as it is.
+  static PGresult* Run(Link& link, const char* sql, const Params& p, int resultFormat = 0) {
+    PGconn* c = link.conn;
+    if (p.values.empty() && resultFormat == 0) {
+      PGresult* r = PQexec(c, sql);
+      Check(c, r);
+      return r;
+    }
+    auto it = link.prepared.find(sql);
+    if (it == link.prepared.end()) {
+      const std::string name = "s" + std::to_string(link.prepared.size());
+      PGresult* made = PQprepare(c, name.c_str(), sql, static_cast<int>(p.values.size()), nullptr);
+      Check(c, made);
+      PQclear(made);
+      it = link.prepared.emplace(sql, name).first;
+    }
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    for (const std::string& v : p.values) {
+      values.push_back(v.data());
+      lengths.push_back(static_cast<int>(v.size()));
+    }
+    PGresult* r = PQexecPrepared(c, it->second.c_str(), static_cast<int>(values.size()), values.data(), lengths.data(),
+                                 p.binary.data(), resultFormat);
+    Check(c, r);
     return r;
   }
 
@@ -314,14 +335,14 @@ class PostgresStore final : public Store {
       try {
         return Run(c.get(), sql, p, resultFormat);
       } catch (const StoreUnavailable&) {
-        if (PQstatus(c.get()) == CONNECTION_OK || attempt > 0) throw;
+        if (PQstatus(c.get().conn) == CONNECTION_OK || attempt > 0) throw;
       }
     }
   }
 
   const std::string url_;
   std::mutex mu_;
-  std::vector<PGconn*> idle_;
+  std::vector<std::unique_ptr<Link>> idle_;
 };
 
 }  // namespace
