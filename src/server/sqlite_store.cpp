@@ -450,7 +450,13 @@ class SqliteStore final : public Store {
       Commit(*batch);
       batch->done.store(1, std::memory_order_release);
       batch->done.notify_all();
-      if (logFrames_ >= kCheckpointFrames) Checkpoint();
+      // The log starts again at the commit after a checkpoint that copied all of it; one that
+      // could not (a reader in another process) is tried again once the log grows as much.
+      if (logFrames_ < checkpointedAt_) checkpointedAt_ = 0;
+      if (logFrames_ - checkpointedAt_ >= kCheckpointFrames) {
+        Checkpoint();
+        checkpointedAt_ = logFrames_;
+      }
     }
   }
 
@@ -533,7 +539,8 @@ class SqliteStore final : public Store {
 
   std::string path_;
   std::unique_ptr<Db> writer_;
-  int logFrames_ = 0;  // in the log after the last commit (the writer thread's)
+  int logFrames_ = 0;       // in the log after the last commit (the writer thread's)
+  int checkpointedAt_ = 0;  // the log's length at the last checkpoint since it started again
   std::mutex mu_;
   std::condition_variable wake_;
   std::shared_ptr<Batch> open_ = std::make_shared<Batch>();  // the one new writes join
