@@ -2,6 +2,7 @@
 // job for the one writer thread, which runs whatever jobs are waiting in one transaction
 // (each in a savepoint of its own, so one failing job does not undo the others) and commits
 // them with one sync: many clients writing at once cost one fsync per batch, not per write.
+// A thread beside it wakes a committed batch's writers while the next batch runs.
 // Reads run on a small pool of read connections beside it (WAL lets them). Between two
 // batches, once the log has grown long enough, the writer copies it back into the database
 // file (a checkpoint) with the reads held back for that moment, so the log is written from
@@ -164,6 +165,7 @@ class SqliteStore final : public Store {
           return SQLITE_OK;
         },
         this);
+    waker_ = std::thread([this] { WakeLoop(); });
     thread_ = std::thread([this] { WriterLoop(); });
   }
 
@@ -174,6 +176,12 @@ class SqliteStore final : public Store {
     }
     wake_.notify_all();
     thread_.join();
+    {
+      std::lock_guard<std::mutex> lock(wakeMu_);
+      wakerStopping_ = true;
+    }
+    wakeReady_.notify_all();
+    waker_.join();
   }
 
   std::optional<int64_t> CreateAccount(const std::string& name, const std::string& key,
@@ -416,7 +424,7 @@ class SqliteStore final : public Store {
 
  private:
   // The writes gathered while the batch before ran, committed together. Each writer waits
-  // on `done`; the writer thread wakes them all at once when the batch is durable.
+  // on `done`; the waker wakes them all at once when the batch is durable.
   struct Batch {
     std::vector<std::function<void(Db&)>> jobs;
     std::vector<std::exception_ptr> failed;  // by job
@@ -448,8 +456,11 @@ class SqliteStore final : public Store {
         open_.swap(batch);
       }
       Commit(*batch);
-      batch->done.store(1, std::memory_order_release);
-      batch->done.notify_all();
+      {
+        std::lock_guard<std::mutex> lock(wakeMu_);
+        committed_.push_back(std::move(batch));
+      }
+      wakeReady_.notify_one();
       // The log starts again at the commit after a checkpoint that copied all of it; one that
       // could not (a reader in another process) is tried again once the log grows as much.
       if (logFrames_ < checkpointedAt_) checkpointedAt_ = 0;
@@ -457,6 +468,24 @@ class SqliteStore final : public Store {
         Checkpoint();
         checkpointedAt_ = logFrames_;
       }
+    }
+  }
+
+  // Wakes the writers of each committed batch, off the writer thread: waking a hundred
+  // sleeping threads takes a while, and the next batch need not wait for it.
+  void WakeLoop() {
+    std::unique_lock<std::mutex> lock(wakeMu_);
+    for (;;) {
+      wakeReady_.wait(lock, [this] { return !committed_.empty() || wakerStopping_; });
+      if (committed_.empty()) return;
+      std::vector<std::shared_ptr<Batch>> batches;
+      batches.swap(committed_);
+      lock.unlock();
+      for (const std::shared_ptr<Batch>& b : batches) {
+        b->done.store(1, std::memory_order_release);
+        b->done.notify_all();
+      }
+      lock.lock();
     }
   }
 
@@ -546,6 +575,11 @@ class SqliteStore final : public Store {
   std::shared_ptr<Batch> open_ = std::make_shared<Batch>();  // the one new writes join
   bool stopping_ = false;
   std::thread thread_;  // the writer
+  std::mutex wakeMu_;
+  std::condition_variable wakeReady_;
+  std::vector<std::shared_ptr<Batch>> committed_;  // for the waker to wake their writers
+  bool wakerStopping_ = false;
+  std::thread waker_;
   std::mutex poolMu_;
   std::vector<std::unique_ptr<Db>> readers_;  // every read connection, closed at the end
   std::vector<Db*> idle_;                     // those not in use
