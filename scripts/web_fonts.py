@@ -1,10 +1,17 @@
 #!/usr/bin/env python3
-"""Cuts a font down to the glyphs the browser page can draw (python3-fonttools):
-printable ASCII, every character of the game's own texts (the non-ASCII characters of
-its sources, written as they are or as escapes such as \\u2022: the password field's
-dots) and the letters and digits of the scripts a player's name may use
-(sdk/player_name.h: Latin, Greek, Cyrillic, Han, Hiragana, Katakana, Hangul) that the
-font has. Usage: web_fonts.py FONT OUT SOURCE_DIR; prints what it kept."""
+"""Cuts a font down to the glyphs the browser page can draw (python3-fonttools).
+
+  web_fonts.py FONT OUT SOURCE_DIR   the page's face: printable ASCII, every character
+      of the game's own texts (the non-ASCII characters of its sources, written as they
+      are or as escapes such as \\u2022: the password field's dots) and the letters and
+      digits of the scripts a player's name may use (sdk/player_name.h: Latin, Greek,
+      Cyrillic, Han, Hiragana, Katakana, Hangul) that the font has;
+  web_fonts.py --cjk COLLECTION OUT  the face fetched only once a text needs it: the Han,
+      kana and Hangul letters of a name from the Korean face of a CJK collection, with
+      its outlines turned quadratic (TrueType), the only outlines the page's FreeType
+      draws.
+
+Prints what it kept."""
 import os
 import re
 import sys
@@ -14,7 +21,10 @@ from fontTools import subset, ttLib
 from fontTools import unicodedata as fontdata
 
 NAME_SCRIPTS = {"Latn", "Grek", "Cyrl", "Hani", "Hira", "Kana", "Hang"}
+CJK_SCRIPTS = {"Hani", "Hira", "Kana", "Hang"}
 NAME_CATEGORIES = {"Lu", "Ll", "Lt", "Lm", "Lo", "Nd"}
+# The face of a CJK collection the desktop draws with too (platform/sdl/sdl_fonts.cpp).
+CJK_FAMILY = "KR"
 
 
 # A character the sources spell as an escape: \u2022, \U0001F600, \u{2022}.
@@ -37,23 +47,95 @@ def game_characters(source_dir):
     return chars
 
 
-def main():
-    font_path, out_path, source_dir = sys.argv[1:4]
-    cmap = ttLib.TTFont(font_path).getBestCmap()
-    keep = {c for c in game_characters(source_dir) if c in cmap}
-    for c in cmap:
-        if fontdata.script(chr(c)) in NAME_SCRIPTS and unicodedata.category(chr(c)) in NAME_CATEGORIES:
-            keep.add(c)
-    options = subset.Options()
-    options.hinting = True  # drawn as the whole font draws them
-    options.desubroutinize = True
-    options.name_IDs = ["*"]  # the font's names and licence stay with it
-    options.notdef_outline = True
-    font = subset.load_font(font_path, options)
-    subsetter = subset.Subsetter(options)
+def name_letters(cmap, scripts):
+    return {c for c in cmap
+            if fontdata.script(chr(c)) in scripts and unicodedata.category(chr(c)) in NAME_CATEGORIES}
+
+
+def options():
+    o = subset.Options()
+    o.hinting = True  # drawn as the whole font draws them
+    o.desubroutinize = True
+    o.name_IDs = ["*"]  # the font's names and licence stay with it
+    o.notdef_outline = True
+    return o
+
+
+def cut(font, keep, o):
+    subsetter = subset.Subsetter(o)
     subsetter.populate(unicodes=keep)
     subsetter.subset(font)
-    subset.save_font(font, out_path, options)
+
+
+def to_truetype(font):
+    """CFF outlines as quadratic glyf ones (fontTools' otf2ttf, unhinted)."""
+    from fontTools.pens.cu2quPen import Cu2QuPen
+    from fontTools.pens.ttGlyphPen import TTGlyphPen
+
+    order = font.getGlyphOrder()
+    glyphs = font.getGlyphSet()
+    quadratic = {}
+    for name in order:
+        pen = TTGlyphPen(glyphs)
+        glyphs[name].draw(Cu2QuPen(pen, 1.0, reverse_direction=True))
+        quadratic[name] = pen.glyph()
+    font["loca"] = ttLib.newTable("loca")
+    glyf = font["glyf"] = ttLib.newTable("glyf")
+    glyf.glyphOrder = order
+    glyf.glyphs = quadratic
+    for name in ("CFF ", "VORG"):
+        if name in font:
+            del font[name]
+    maxp = font["maxp"] = ttLib.newTable("maxp")
+    maxp.tableVersion = 0x00010000
+    maxp.maxZones = 1
+    for field in ("maxTwilightPoints", "maxStorage", "maxFunctionDefs", "maxInstructionDefs", "maxStackElements",
+                  "maxSizeOfInstructions", "maxComponentElements"):
+        setattr(maxp, field, 0)
+    # Left side bearings as the new outlines' boxes say.
+    font.recalcBBoxes = True
+    glyf.compile(font)
+    hmtx = font["hmtx"]
+    for name, glyph in quadratic.items():
+        if hasattr(glyph, "xMin"):
+            hmtx[name] = (hmtx[name][0], glyph.xMin)
+    font["head"].indexToLocFormat = 0
+    font["head"].glyphDataFormat = 0
+    post = font["post"]
+    post.formatType = 2.0
+    post.extraNames = []
+    post.mapping = {}
+    post.glyphOrder = order
+    font.sfntVersion = "\x00\x01\x00\x00"
+
+
+def cut_cjk(collection, out_path):
+    faces = ttLib.TTCollection(collection).fonts
+    index = next((i for i, f in enumerate(faces) if CJK_FAMILY in f["name"].getDebugName(1).split()), 0)
+    o = options()
+    o.hinting = False  # CFF hints do not carry over to quadratic outlines
+    o.font_number = index
+    font = subset.load_font(collection, o)
+    cmap = font.getBestCmap()
+    keep = name_letters(cmap, CJK_SCRIPTS)
+    cut(font, keep, o)
+    to_truetype(font)
+    font.save(out_path)
+    print(f"{os.path.basename(out_path)}: {len(keep)} of {len(cmap)} characters of face {index}, "
+          f"{os.path.getsize(collection)} -> {os.path.getsize(out_path)} bytes")
+
+
+def main():
+    if sys.argv[1] == "--cjk":
+        cut_cjk(*sys.argv[2:4])
+        return
+    font_path, out_path, source_dir = sys.argv[1:4]
+    cmap = ttLib.TTFont(font_path).getBestCmap()
+    keep = {c for c in game_characters(source_dir) if c in cmap} | name_letters(cmap, NAME_SCRIPTS)
+    o = options()
+    font = subset.load_font(font_path, o)
+    cut(font, keep, o)
+    subset.save_font(font, out_path, o)
     print(f"{os.path.basename(out_path)}: {len(keep)} of {len(cmap)} characters, "
           f"{os.path.getsize(font_path)} -> {os.path.getsize(out_path)} bytes")
 

@@ -5,7 +5,9 @@
 // (DecompressionStream), so a server that sends files as they are still sends few bytes;
 // one that unpacks the copy itself on the way is fine too. The loading bar follows the
 // bytes as they arrive. The script's own part (platform/sdl/web_page.js) takes the
-// program (mazePage.program) and the files (mazePage.data) from here.
+// program (mazePage.program) and the files (mazePage.data) from here, and fetches the
+// files the game needs only now and then (mazePage.later: the CJK face) through
+// mazePage.fetchLater, the same way but not counted on the loading bar.
 (function () {
   var page = mazePage;
   var unpack = typeof DecompressionStream === 'function';
@@ -23,7 +25,7 @@
     if (Module.setStatus) Module.setStatus('The game stopped: ' + err.message);
     throw err;
   }
-  function fetchFile(file) {
+  function fetchFile(file, quiet) {
     var packed = unpack && file.gz;
     var url = packed ? file.gz : file.url;
     return fetch(url).then(function (res) {
@@ -36,6 +38,7 @@
           if (step.done) return;
           parts.push(step.value);
           length += step.value.length;
+          if (quiet) return next();
           download.loaded += step.value.length;
           report();
           return next();
@@ -82,6 +85,14 @@
       return { path: f.path, bytes: bytes };
     });
   }));
+  // Resolves to { url: what was fetched, bytes: unpacked }.
+  page.fetchLater = function (name) {
+    var file = page.later && page.later[name];
+    if (!file) return Promise.reject(new Error('no file ' + name));
+    return fetchFile(file, true).then(function (bytes) {
+      return { url: unpack && file.gz ? file.gz : file.url, bytes: bytes };
+    });
+  };
   page.program.catch(stop);
   page.data.catch(stop);
   report();

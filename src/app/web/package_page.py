@@ -2,7 +2,7 @@
 """Lays out the browser page from what the build linked, for any plain static server:
 
   package_page.py --link DIR --page DIR --worker sw.js --loader loader.js [--file PATH=SRC]...
-                  [--keep NAME]...
+                  [--later NAME=SRC]... [--keep NAME]...
 
 The program (index.js, index.wasm from --link) and each file of the page's file system
 (--file: the path in the page = the file) go into --page under names that carry a hash
@@ -10,9 +10,12 @@ of their content (index.3f9a01c2d4e5.wasm), each with a gzip copy beside it (NAM
 that the page fetches and unpacks itself, so a server that sends files as they are still
 sends few bytes. index.html names them (the object mazePage) and carries the loader
 (--loader) that fetches them; --keep files (the manifest, the icons) are copied under
-their own names. The service worker (--worker, a template) is written with the build's
-version and its files; v1/health tells the page that a static server serving the folder
-is no game-services server. Prints what a first visit downloads."""
+their own names. A --later file (the CJK face) is published the same way but fetched by
+the page only when it needs it: named in mazePage.later, never fetched at the start nor
+by the worker's install, kept by the worker once fetched. The service worker (--worker,
+a template) is written with the build's version and its files; v1/health tells the page
+that a static server serving the folder is no game-services server. Prints what a first
+visit downloads."""
 import argparse
 import gzip
 import hashlib
@@ -45,6 +48,7 @@ def main():
     ap.add_argument("--worker", required=True)
     ap.add_argument("--loader", required=True)
     ap.add_argument("--file", action="append", default=[])
+    ap.add_argument("--later", action="append", default=[])
     ap.add_argument("--keep", action="append", default=[])
     args = ap.parse_args()
 
@@ -75,11 +79,15 @@ def main():
     for spec in args.file:
         path, src = spec.split("=", 1)
         files.append({"path": path, **publish(os.path.basename(src), read(src))})
+    later = {}
+    for spec in args.later:
+        name, src = spec.split("=", 1)
+        later[name] = publish(os.path.basename(src), read(src))
 
     html = read(os.path.join(args.link, "index.html")).decode("utf-8")
     if SCRIPT_TAG not in html:
         raise SystemExit(f"package_page.py: {args.link}/index.html has no {SCRIPT_TAG}")
-    names = json.dumps({"script": script, "wasm": wasm, "files": files}, separators=(",", ":"))
+    names = json.dumps({"script": script, "wasm": wasm, "files": files, "later": later}, separators=(",", ":"))
     loader = read(args.loader).decode("utf-8")
     html = html.replace(SCRIPT_TAG, f"<script>\nvar mazePage = {names};\n{loader}</script>")
     write(os.path.join(args.page, "index.html"), html.encode("utf-8"))
@@ -95,7 +103,9 @@ def main():
     worker = read(args.worker).decode("utf-8")
     for key, value in (("@MAZE_PAGE_VERSION@", version), ("@MAZE_PAGE_SCRIPT@", script["url"]),
                        ("@MAZE_PAGE_FILES@", ", ".join(f"'{n}'" for n in kept)),
-                       ("@MAZE_PAGE_RAW_FILES@", ", ".join(f"'{n}'" for n in raw))):
+                       ("@MAZE_PAGE_RAW_FILES@", ", ".join(f"'{n}'" for n in raw)),
+                       ("@MAZE_PAGE_LATER_FILES@",
+                        ", ".join(f"'{n}'" for e in later.values() for n in (e["gz"], e["url"])))):
         worker = worker.replace(key, value)
     write(os.path.join(args.page, "sw.js"), worker.encode("utf-8"))
 
@@ -111,6 +121,8 @@ def main():
     print(f"page: a first visit downloads {first} bytes from any static server (index.html, the script "
           f"{script['gzSize']}, the program {wasm['gzSize']}, the data "
           f"{sum(e['gzSize'] for e in files)}; {unpacked} unpacked), then the manifest and icons")
+    for name, e in later.items():
+        print(f"page: {name} ({e['url']}) is fetched only when needed: {e['gzSize']} bytes ({e['size']} unpacked)")
 
 
 if __name__ == "__main__":

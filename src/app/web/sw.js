@@ -8,6 +8,9 @@
 //   - index.html (the page itself): from the network first; kept for offline starts only
 //     when it is this build's page, so a kept page always finds its files kept;
 //   - the build's files: from what was kept, else from the network (and then kept);
+//     those the page fetches only when it needs them (the CJK face) are not fetched at
+//     install, but kept the same way once fetched, or when the page says it fetched
+//     one before this worker served it (a first visit);
 //   - anything else (the services server's /v1 calls, the page's health check of its own
 //     origin among them, other addresses): left to the network, never kept.
 const VERSION = '@MAZE_PAGE_VERSION@';
@@ -17,6 +20,8 @@ const FILES = [@MAZE_PAGE_FILES@];
 // The build's files as they are, which only a browser that cannot unpack the gzip
 // copies fetches: kept once fetched.
 const RAW_FILES = [@MAZE_PAGE_RAW_FILES@];
+// Fetched by the page only when it needs them; never at install.
+const LATER_FILES = [@MAZE_PAGE_LATER_FILES@];
 const PAGE = new URL('./', self.location).href;
 const HASHED = /\.[0-9a-f]{12}\./;
 
@@ -35,6 +40,12 @@ self.addEventListener('activate', (event) => {
 // The page asks once the game runs.
 self.addEventListener('message', (event) => {
   if (event.data === 'take-over') self.skipWaiting();
+  // {keep: a file of LATER_FILES}: fetched (from the browser's cache, mostly) and kept.
+  const keep = event.data && event.data.keep;
+  if (typeof keep === 'string' && LATER_FILES.some((f) => new URL(f, PAGE).href === new URL(keep, PAGE).href)) {
+    const file = new URL(keep, PAGE).href;
+    event.waitUntil(caches.open(KEPT).then((cache) => cache.match(file).then((kept) => kept || cache.add(file))));
+  }
 });
 
 function pageOf(url) {
@@ -66,7 +77,7 @@ self.addEventListener('fetch', (event) => {
     return;
   }
   const ours = (list) => list.some((f) => new URL(f, PAGE).href === file);
-  if (!ours(FILES) && !ours(RAW_FILES)) return;
+  if (!ours(FILES) && !ours(RAW_FILES) && !ours(LATER_FILES)) return;
   event.respondWith(caches.open(KEPT).then((cache) => cache.match(file).then((kept) => kept ||
     fetch(request).then((fresh) => {
       if (fresh.ok) cache.put(file, fresh.clone());

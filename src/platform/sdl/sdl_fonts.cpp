@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/render/font_faces.h"
+#include "platform/text/unicode.h"
 
 namespace {
 const std::vector<std::string>& RegularCandidates() {
@@ -28,7 +29,48 @@ const std::vector<std::string>& BoldCandidates() {
   };
   return list;
 }
+// Where the desktop finds a face for Han, kana and Hangul when its first face is another.
+const std::vector<std::string>& CjkCandidates() {
+  static const std::vector<std::string> list = {
+      "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+      "/usr/share/fonts/noto-cjk/NotoSansCJK-Regular.ttc",
+      "/system/fonts/NotoSansCJK-Regular.ttc",
+  };
+  return list;
+}
 constexpr int kOpenSize = 32;
+int g_generation = 0;
+
+// The scripts a fallback source may have a face for (those of a player's name that the
+// first faces may lack).
+bool SourceMayHave(char32_t c) {
+  const Unicode::Script s = Unicode::ScriptOf(c);
+  return s == Unicode::Script::Han || s == Unicode::Script::Hiragana || s == Unicode::Script::Katakana ||
+         s == Unicode::Script::Hangul;
+}
+
+// The code point at `at` of UTF-8 text, and `at` moved past it; a byte that starts no
+// well-formed sequence is U+FFFD on its own.
+char32_t NextCodePoint(const std::string& text, size_t& at) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char b = byte(at);
+  const int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+  if (extra < 0 || at + static_cast<size_t>(extra) >= text.size() + (extra == 0 ? 1 : 0)) {
+    ++at;
+    return extra == 0 ? b : 0xFFFD;
+  }
+  char32_t c = extra == 0 ? b : (b & (0x3F >> extra));
+  for (int k = 1; k <= extra; ++k) {
+    const unsigned char n = byte(at + static_cast<size_t>(k));
+    if ((n & 0xC0) != 0x80) {
+      ++at;
+      return 0xFFFD;
+    }
+    c = (c << 6) | (n & 0x3F);
+  }
+  at += static_cast<size_t>(extra) + 1;
+  return c;
+}
 // What the family name of the Korean face of a collection holds.
 constexpr const char* kKorean = "KR";
 
@@ -43,19 +85,36 @@ FontLibrary& FontLibrary::Get() {
   return lib;
 }
 
+namespace {
+std::vector<std::string> RegularFiles() {
+  std::vector<std::string> regular;
+  if (const char* env = std::getenv("MAZEGAME_FONT"); env != nullptr && *env != '\0') regular.push_back(env);
+  regular.insert(regular.end(), RegularCandidates().begin(), RegularCandidates().end());
+  return regular;
+}
+}  // namespace
+
 FontLibrary::FontLibrary() {
   std::string why;
   const bool loaded = TtfApi::LoadBuilt(ttf_, why);
-  Start(loaded, TtfApi::BuiltLibrary(), why);
+  Start(loaded, TtfApi::BuiltLibrary(), why, RegularFiles(), BoldCandidates());
 }
 
 FontLibrary::FontLibrary(const char* soname) {
   std::string why;
   const bool loaded = TtfApi::Load(soname, ttf_, why);
-  Start(loaded, soname, why);
+  Start(loaded, soname, why, RegularFiles(), BoldCandidates());
 }
 
-void FontLibrary::Start(bool loaded, const char* soname, const std::string& why) {
+FontLibrary::FontLibrary(const std::string& regular, const std::string& bold) {
+  std::string why;
+  const bool loaded = TtfApi::LoadBuilt(ttf_, why);
+  Start(loaded, TtfApi::BuiltLibrary(), why, {regular}, bold.empty() ? std::vector<std::string>{} : std::vector{bold});
+  source_ = nullptr;
+}
+
+void FontLibrary::Start(bool loaded, const char* soname, const std::string& why,
+                        const std::vector<std::string>& regular, const std::vector<std::string>& bold) {
   if (!loaded) {
     Debug::LogWarning(std::string("fonts: the text library ") + soname + " cannot be used (" + why +
                       "); texts are not drawn");
@@ -65,9 +124,6 @@ void FontLibrary::Start(bool loaded, const char* soname, const std::string& why)
     Debug::LogWarning(std::string("fonts: TTF_Init failed: ") + SDL_GetError());
     return;
   }
-  std::vector<std::string> regular;
-  if (const char* env = std::getenv("MAZEGAME_FONT"); env != nullptr && *env != '\0') regular.push_back(env);
-  regular.insert(regular.end(), RegularCandidates().begin(), RegularCandidates().end());
   for (const auto& p : regular) {
     bool found = false;
     regular_ = Open(p, found);
@@ -81,7 +137,7 @@ void FontLibrary::Start(bool loaded, const char* soname, const std::string& why)
     Debug::LogWarning("fonts: no font found; texts are not drawn");
     return;
   }
-  for (const auto& p : BoldCandidates()) {
+  for (const auto& p : bold) {
     bool found = false;
     bold_ = Open(p, found);
     if (bold_ != nullptr) {
@@ -89,11 +145,19 @@ void FontLibrary::Start(bool loaded, const char* soname, const std::string& why)
       break;
     }
   }
+  // The desktop's Han, kana and Hangul: Noto Sans CJK, opened once a text needs it.
+  const auto& cjk = CjkCandidates();
+  if (std::find(cjk.begin(), cjk.end(), regularPath_) == cjk.end())
+    source_ = [](FontLibrary& lib) {
+      for (const auto& p : CjkCandidates())
+        if (Files::Exists(p) && lib.AddFallback(p)) return;
+    };
 }
 
 FontLibrary::~FontLibrary() {
   if (regular_) ttf_.CloseFont(regular_);
   if (bold_) ttf_.CloseFont(bold_);
+  for (Face& f : fallbacks_) ttf_.CloseFont(f.font);
   // TTF_Quit is left to process exit: other users of SDL_ttf may still hold fonts.
 }
 
@@ -141,24 +205,186 @@ TTF_Font* FontLibrary::Font(int pixelSize, bool bold) {
   return f;
 }
 
+bool FontLibrary::AddFallback(const std::string& path) {
+  if (regular_ == nullptr) return false;
+  bool found = false;
+  TTF_Font* f = Open(path, found);
+  if (f == nullptr) {
+    Debug::LogWarning("fonts: " + path + (found ? " cannot be opened" : " is missing"));
+    return false;
+  }
+  fallbacks_.push_back({f, kOpenSize});
+  ++g_generation;
+  return true;
+}
+
+void FontLibrary::SetFallbackSource(FallbackSource source) {
+  source_ = std::move(source);
+  asked_ = false;
+}
+
+int FontLibrary::Generation() { return g_generation; }
+
+TTF_Font* FontLibrary::Sized(Face& face, int pixelSize, bool bold) {
+  pixelSize = std::clamp(pixelSize, 1, 512);
+  if (face.size != pixelSize) {
+    ttf_.SetFontSize(face.font, pixelSize);
+    face.size = pixelSize;
+  }
+  ttf_.SetFontStyle(face.font, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+  return face.font;
+}
+
+std::vector<FontLibrary::Run> FontLibrary::Runs(const std::string& text, int pixelSize, bool bold, int* missing) {
+  std::vector<Run> runs;
+  TTF_Font* first = Font(pixelSize, bold);
+  if (first == nullptr) return runs;
+  const size_t faces = fallbacks_.size();
+  bool ask = false;
+  int lacking = 0;
+  for (size_t at = 0; at < text.size();) {
+    const size_t from = at;
+    const char32_t c = NextCodePoint(text, at);
+    TTF_Font* f = first;
+    // Line breaks and other controls are the first face's: it lays the lines out.
+    if (c >= 0x20 && ttf_.GlyphIsProvided32(first, c) == 0) {
+      f = nullptr;
+      for (Face& face : fallbacks_)
+        if (ttf_.GlyphIsProvided32(face.font, c) != 0) {
+          f = Sized(face, pixelSize, bold);
+          break;
+        }
+      if (f == nullptr) {
+        f = first;
+        ++lacking;
+        ask = ask || (!asked_ && source_ && SourceMayHave(c));
+      }
+    }
+    if (!runs.empty() && runs.back().font == f)
+      runs.back().to = at;
+    else
+      runs.push_back({from, at, f});
+  }
+  if (ask) {
+    asked_ = true;
+    FallbackSource source = source_;
+    source(*this);
+    if (fallbacks_.size() != faces) return Runs(text, pixelSize, bold, missing);
+  }
+  if (missing != nullptr) *missing = lacking;
+  return runs;
+}
+
 bool FontLibrary::HasGlyph(unsigned codePoint) {
   TTF_Font* f = Font(32, false);
-  return f != nullptr && ttf_.GlyphIsProvided32(f, codePoint) != 0;
+  if (f == nullptr) return false;
+  if (ttf_.GlyphIsProvided32(f, codePoint) != 0) return true;
+  for (const Face& face : fallbacks_)
+    if (ttf_.GlyphIsProvided32(face.font, codePoint) != 0) return true;
+  return false;
+}
+
+int FontLibrary::Missing(const std::string& text, bool bold) {
+  int missing = 0;
+  Runs(text, kOpenSize, bold, &missing);
+  return missing;
+}
+
+int FontLibrary::RunsWidth(const std::string& text, const std::vector<Run>& runs) {
+  int total = 0;
+  for (const Run& r : runs) {
+    int w = 0, h = 0;
+    if (ttf_.SizeUTF8(r.font, text.substr(r.from, r.to - r.from).c_str(), &w, &h) == 0) total += w;
+  }
+  return total;
 }
 
 int FontLibrary::Width(const std::string& text, int pixelSize, bool bold) {
-  TTF_Font* f = Font(pixelSize, bold);
-  int w = 0, h = 0;
-  if (f == nullptr || ttf_.SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
-  return w;
+  return RunsWidth(text, Runs(text, pixelSize, bold));
 }
 
 SDL_Surface* FontLibrary::Render(const std::string& text, int pixelSize, bool bold, int wrapWidth, int align) {
   TTF_Font* f = Font(pixelSize, bold);
   if (f == nullptr) return nullptr;
+  if (!fallbacks_.empty()) {
+    const std::vector<Run> runs = Runs(text, pixelSize, bold);
+    if (std::any_of(runs.begin(), runs.end(), [f](const Run& r) { return r.font != f; }))
+      return RenderRuns(text, pixelSize, bold, wrapWidth, align);
+  }
   ttf_.SetFontWrappedAlign(f, align == 0   ? TTF_WRAPPED_ALIGN_LEFT
                               : align == 1 ? TTF_WRAPPED_ALIGN_CENTER
                                            : TTF_WRAPPED_ALIGN_RIGHT);
   const SDL_Color white{255, 255, 255, 255};
   return ttf_.RenderUTF8_Blended_Wrapped(f, text.c_str(), white, static_cast<Uint32>(std::max(0, wrapWidth)));
+}
+
+// A text drawn from more than one face: SDL_ttf lays out one face at a time, so the
+// lines are broken here (at the last space that keeps a line within `wrapWidth`, else
+// between two code points), each line drawn run by run on a shared baseline.
+SDL_Surface* FontLibrary::RenderRuns(const std::string& text, int pixelSize, bool bold, int wrapWidth, int align) {
+  std::vector<std::string> lines;
+  for (size_t from = 0;;) {
+    const size_t nl = text.find('\n', from);
+    const std::string para = text.substr(from, nl == std::string::npos ? std::string::npos : nl - from);
+    std::string line;
+    size_t afterSpace = 0;  // where `line` may break: just past its last space
+    for (size_t at = 0; at < para.size();) {
+      const size_t start = at;
+      const char32_t c = NextCodePoint(para, at);
+      line += para.substr(start, at - start);
+      if (c == ' ') afterSpace = line.size();
+      if (wrapWidth <= 0 || Width(line, pixelSize, bold) <= wrapWidth) continue;
+      const size_t cut = afterSpace > 0 ? afterSpace : (line.size() > at - start ? line.size() - (at - start) : 0);
+      if (cut == 0) continue;  // one code point wider than the line: it stands alone
+      std::string head = line.substr(0, cut);
+      while (!head.empty() && head.back() == ' ') head.pop_back();
+      lines.push_back(head);
+      line.erase(0, cut);
+      afterSpace = 0;
+    }
+    lines.push_back(line);
+    if (nl == std::string::npos) break;
+    from = nl + 1;
+  }
+
+  struct Piece {
+    SDL_Surface* surface;
+    int x, y;
+    size_t line;
+  };
+  std::vector<Piece> pieces;
+  std::vector<int> lineWidths;
+  const SDL_Color white{255, 255, 255, 255};
+  int y = 0, width = 0;
+  for (const std::string& line : lines) {
+    TTF_Font* first = Font(pixelSize, bold);
+    int height = ttf_.FontLineSkip(first), ascent = ttf_.FontAscent(first);
+    const std::vector<Run> runs = Runs(line, pixelSize, bold);
+    for (const Run& r : runs) ascent = std::max(ascent, ttf_.FontAscent(r.font));
+    int x = 0;
+    for (const Run& r : runs) {
+      SDL_Surface* s = ttf_.RenderUTF8_Blended_Wrapped(r.font, line.substr(r.from, r.to - r.from).c_str(), white, 0);
+      if (s == nullptr) continue;
+      const int top = y + ascent - ttf_.FontAscent(r.font);
+      height = std::max(height, top - y + s->h);
+      pieces.push_back({s, x, top, lineWidths.size()});
+      x += s->w;
+    }
+    lineWidths.push_back(x);
+    width = std::max(width, x);
+    y += height;
+  }
+  SDL_Surface* out = width > 0 && y > 0 ? SDL_CreateRGBSurfaceWithFormat(0, width, y, 32, SDL_PIXELFORMAT_ARGB8888)
+                                        : nullptr;
+  for (const Piece& p : pieces) {
+    if (out != nullptr) {
+      const int spare = width - lineWidths[p.line];
+      SDL_Rect dst{p.x + (align == 0 ? 0 : align == 1 ? spare / 2 : spare), p.y, p.surface->w, p.surface->h};
+      // Runs never overlap: each is copied as it is, its edges' coverage kept.
+      SDL_SetSurfaceBlendMode(p.surface, SDL_BLENDMODE_NONE);
+      SDL_BlitSurface(p.surface, nullptr, out, &dst);
+    }
+    SDL_FreeSurface(p.surface);
+  }
+  return out;
 }

@@ -26,9 +26,11 @@ int VerticalPart(TextAlign a) { return static_cast<int>(a) / 3; }    // 0 upper,
 }  // namespace
 
 void SdlPainter::Paint(const DrawList& list) {
+  FollowFonts();
   ++frame_;
   geometryCalls_ = 0;
   textDraws_ = 0;
+  missingGlyphs_ = 0;
   size_t first = 0;
   if (list.baseCmds > 0 && DrawBaseFromTexture(list))
     first = static_cast<size_t>(list.baseCmds);
@@ -40,6 +42,7 @@ void SdlPainter::Paint(const DrawList& list) {
 }
 
 bool SdlPainter::PaintIfChanged(const DrawList& list) {
+  FollowFonts();
   if (lastValid_ && list == last_) return false;
   Paint(list);
   last_ = list;
@@ -50,6 +53,14 @@ bool SdlPainter::PaintIfChanged(const DrawList& list) {
 void SdlPainter::Invalidate() {
   lastValid_ = false;
   baseValid_ = false;
+}
+
+void SdlPainter::FollowFonts() {
+  if (fontGeneration_ == FontLibrary::Generation()) return;
+  fontGeneration_ = FontLibrary::Generation();
+  for (auto& [key, t] : cache_) SDL_DestroyTexture(t.texture);
+  cache_.clear();
+  Invalidate();
 }
 
 void SdlPainter::SetBaseCache(bool on) {
@@ -170,12 +181,13 @@ const SdlPainter::CachedText* SdlPainter::TextTexture(const TextItem& t) {
     });
   SDL_Surface* s = fonts.Render(line.text, line.pixelSize, t.bold, fitted ? 0 : wrapWidth, h);
   if (s == nullptr) return nullptr;
+  const int missing = fonts.Missing(line.text, t.bold);
   SDL_Texture* tex = SDL_CreateTextureFromSurface(r_, s);
   const int w = s->w, hgt = s->h;
   SDL_FreeSurface(s);
   if (tex == nullptr) return nullptr;
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  auto [ins, ok] = cache_.emplace(std::move(key), CachedText{tex, w, hgt, frame_});
+  auto [ins, ok] = cache_.emplace(std::move(key), CachedText{tex, w, hgt, frame_, missing});
   return &ins->second;
 }
 
@@ -197,6 +209,7 @@ void SdlPainter::DrawText(const TextItem& t) {
   SDL_SetTextureAlphaMod(ct->texture, t.color.a);
   SDL_RenderCopy(r_, ct->texture, nullptr, &dst);
   ++textDraws_;
+  missingGlyphs_ += ct->missing;
 }
 
 void SdlPainter::Trim() {

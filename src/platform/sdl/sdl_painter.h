@@ -39,6 +39,8 @@ class SdlPainter {
   // What the last Paint did (benchmarks, tests).
   int geometryCalls() const { return geometryCalls_; }
   int textDraws() const { return textDraws_; }
+  // The code points the texts of the last Paint drew as boxes: no face had them (yet).
+  int missingGlyphs() const { return missingGlyphs_; }
   size_t cachedTexts() const { return cache_.size(); }
   // Counts since the painter was made: frames painted, and bases drawn into the texture.
   long long framesPainted() const { return frame_; }
@@ -49,6 +51,7 @@ class SdlPainter {
     SDL_Texture* texture;
     int w, h;
     long long lastUsed;
+    int missing;  // code points drawn as boxes
   };
   void Clear(const DrawList& list);
   void DrawCommands(const DrawList& list, size_t from, size_t to);
@@ -57,12 +60,16 @@ class SdlPainter {
   const CachedText* TextTexture(const TextItem& t);
   void DrawText(const TextItem& t);
   void Trim();
+  // A face added to the fonts: every text is laid out anew, the picture painted again.
+  void FollowFonts();
 
   SDL_Renderer* r_;
   std::unordered_map<std::string, CachedText> cache_;
   long long frame_ = 0;
   int geometryCalls_ = 0;
   int textDraws_ = 0;
+  int missingGlyphs_ = 0;
+  int fontGeneration_ = 0;
 
   bool baseCache_ = true;
   SDL_Texture* baseTexture_ = nullptr;

@@ -8,11 +8,12 @@
 
 #include <string>
 
-#define MAZE_TTF_FUNCTIONS(X)                                                                                          \
-  X(WasInit)                                                                                                           \
-  X(Init)                                                                                                              \
-  X(OpenFontIndex) X(CloseFont) X(FontFaces) X(FontFaceFamilyName) X(SetFontSize) X(SetFontStyle) X(GlyphIsProvided32) \
-      X(SetFontWrappedAlign) X(SizeUTF8) X(RenderUTF8_Blended_Wrapped)
+#define MAZE_TTF_FUNCTIONS(X)                                                                                       \
+  X(WasInit)                                                                                                        \
+  X(Init)                                                                                                           \
+  X(OpenFontIndex)                                                                                                  \
+  X(CloseFont) X(FontFaces) X(FontFaceFamilyName) X(SetFontSize) X(SetFontStyle) X(GlyphIsProvided32) X(FontAscent) \
+      X(FontLineSkip) X(SetFontWrappedAlign) X(SizeUTF8) X(RenderUTF8_Blended_Wrapped)
 
 struct TtfApi {
   // TTF_Init is `Init`, and so on: each pointer has the type of the function it stands for.

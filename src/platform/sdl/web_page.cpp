@@ -8,11 +8,16 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "platform/sdl/sdl_fonts.h"
+#include "platform/sdl/sdl_window_backend.h"
 #include "platform/storage_copy.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/event_system.h"
 
 namespace {
+
+// Where the page writes its CJK face when it has come.
+constexpr const char* kCjkFacePath = "/res/fonts/cjk.ttf";
 
 struct FrameLoop {
   Engine* engine = nullptr;
@@ -152,6 +157,10 @@ bool WheelWithCtrl() {
 
 void RunFrameLoop(Engine& engine) {
   g_loop.engine = &engine;
+  // Han, kana and Hangul come in a face of their own, fetched once a text needs one
+  // (web_page.js, Module.mazeFonts); the texts draw boxes until it has come.
+  FontLibrary::Get().SetFallbackSource(
+      [](FontLibrary&) { EM_ASM({ Module.mazeFonts.want(UTF8ToString($0)); }, kCjkFacePath); });
   emscripten_set_main_loop_arg(&Frame, nullptr, 0, 1);
   std::abort();  // not reached: the call above does not return
 }
@@ -160,6 +169,17 @@ void RunFrameLoop(Engine& engine) {
 
 // Called by the page (web_page.js).
 extern "C" {
+
+// The page's CJK face has come and lies at kCjkFacePath.
+EMSCRIPTEN_KEEPALIVE void mazegame_font_came() { FontLibrary::Get().AddFallback(kCjkFacePath); }
+// For the page's test: the code points the last painted frame drew as boxes, and the
+// faces added to the fonts since the start.
+EMSCRIPTEN_KEEPALIVE int mazegame_missing_glyphs() {
+  Engine* engine = Engine::current();
+  auto* window = engine != nullptr ? dynamic_cast<SdlWindowBackend*>(&engine->backend()) : nullptr;
+  return window != nullptr ? window->painter().missingGlyphs() : -1;
+}
+EMSCRIPTEN_KEEPALIVE int mazegame_font_fallbacks() { return static_cast<int>(FontLibrary::Get().fallbacks()); }
 
 // The browser's back gesture: the back key, pressed and released.
 EMSCRIPTEN_KEEPALIVE void mazegame_back() { PushKey(SDLK_AC_BACK, SDL_SCANCODE_AC_BACK); }

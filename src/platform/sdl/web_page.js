@@ -514,6 +514,35 @@ Module.mazeSafeArea = (function () {
   };
 })();
 
+// Faces the game fetches only once a text needs them (the CJK face, platform/sdl/
+// web_page.cpp): fetched once, written at `path`, added to the game's fonts. The game
+// draws on meanwhile; the texts that needed the face draw again once it has come. The
+// service worker keeps it for offline starts (it may not have served this fetch).
+Module.mazeFonts = {
+  state: 'none', // then 'fetching', 'came' or 'failed'
+  fetchedAt: 0, cameAt: 0,
+  want: function (path) {
+    var f = Module.mazeFonts;
+    if (f.state !== 'none' || typeof mazePage === 'undefined' || !mazePage.fetchLater) return;
+    f.state = 'fetching';
+    f.fetchedAt = performance.now();
+    mazePage.fetchLater('cjk-face').then(function (got) {
+      FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+      FS.writeFile(path, got.bytes);
+      f.state = 'came';
+      f.cameAt = performance.now();
+      Module._mazegame_font_came();
+      if ('serviceWorker' in navigator)
+        navigator.serviceWorker.ready.then(function (reg) {
+          if (reg.active) reg.active.postMessage({ keep: got.url });
+        });
+    }, function (err) {
+      f.state = 'failed';
+      console.warn('fonts: the CJK face cannot be fetched: ' + err.message);
+    });
+  },
+};
+
 // The service worker (sw.js) keeps the page's files for offline starts. It is asked for
 // once the game runs, when every file of this start is loaded: a new build's worker then
 // takes over at once (this start runs on from memory) and serves the next start.

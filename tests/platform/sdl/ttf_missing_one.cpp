@@ -10,6 +10,8 @@ void TTF_FontFaceFamilyName() {}
 void TTF_SetFontSize() {}
 void TTF_SetFontStyle() {}
 void TTF_GlyphIsProvided32() {}
+void TTF_FontAscent() {}
+void TTF_FontLineSkip() {}
 void TTF_SetFontWrappedAlign() {}
 void TTF_SizeUTF8() {}
 }
