@@ -1,7 +1,8 @@
 // Whether the texts of a drawn frame fit their boxes, measured with every face the game
 // may draw them in: the desktop's (the font library's: Noto Sans CJK, else DejaVu Sans)
-// and the browser page's (DejaVu Sans, which the page carries), when its files are on
-// this machine. A text that fits in one face can spill in the other, which is wider.
+// and the browser page's (DejaVu Sans, which the page carries, and for Han, kana and
+// Hangul the CJK face it fetches, cut from Noto Sans CJK's Korean face), when their
+// files are on this machine. A text that fits in one face can spill in the other.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
-#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,33 +21,27 @@
 
 struct TextFace {
   std::string name;
-  std::function<TTF_Font*(int pixelSize, bool bold)> font;
+  FontLibrary* fonts;  // measures as the painter does, fallback faces and all
+  int Width(const std::string& text, int pixelSize, bool bold) const { return fonts->Width(text, pixelSize, bold); }
+  int LineSkip(int pixelSize, bool bold) const { return TTF_FontLineSkip(fonts->Font(pixelSize, bold)); }
 };
 
 // The faces to measure with; empty when this machine has none.
 inline std::vector<TextFace> TextFaces() {
   std::vector<TextFace> faces;
-  if (FontLibrary::Get().available())
-    faces.push_back({"desktop", [](int px, bool bold) { return FontLibrary::Get().Font(px, bold); }});
-  // The files the browser build packs (src/app/CMakeLists.txt).
+  if (!FontLibrary::Get().available()) return faces;
+  faces.push_back({"desktop", &FontLibrary::Get()});
+  // The files the browser build packs and fetches (src/app/CMakeLists.txt).
   const std::string dir = "/usr/share/fonts/truetype/dejavu/";
-  if (FontLibrary::Get().available() && std::filesystem::exists(dir + "DejaVuSans.ttf") &&
-      std::filesystem::exists(dir + "DejaVuSans-Bold.ttf"))
-    faces.push_back({"browser", [dir](int px, bool bold) -> TTF_Font* {
-                       // Opened once per size, closed at exit (before the font library goes).
-                       struct Open {
-                         std::map<std::pair<int, bool>, TTF_Font*> fonts;
-                         ~Open() {
-                           for (auto& [key, f] : fonts)
-                             if (f != nullptr) TTF_CloseFont(f);
-                         }
-                       };
-                       static Open open;
-                       TTF_Font*& f = open.fonts[{px, bold}];
-                       if (f == nullptr)
-                         f = TTF_OpenFont((dir + (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf")).c_str(), px);
-                       return f;
-                     }});
+  const std::string cjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+  if (std::filesystem::exists(dir + "DejaVuSans.ttf") && std::filesystem::exists(dir + "DejaVuSans-Bold.ttf")) {
+    static const std::unique_ptr<FontLibrary> page = [&] {
+      auto lib = std::make_unique<FontLibrary>(dir + "DejaVuSans.ttf", dir + "DejaVuSans-Bold.ttf");
+      if (std::filesystem::exists(cjk)) lib->AddFallback(cjk);
+      return lib;
+    }();
+    faces.push_back({"browser", page.get()});
+  }
   return faces;
 }
 
@@ -54,10 +49,7 @@ inline std::vector<TextFace> TextFaces() {
 inline FittedLine FittedIn(const TextItem& t, const TextFace& face) {
   const int size = std::clamp(static_cast<int>(std::lround(t.pixelSize)), 1, 512);
   return FitLine(t.text, size, std::floor(t.rect.w), t.fit, [&face, bold = t.bold](const std::string& s, int px) {
-    TTF_Font* font = face.font(px, bold);
-    int w = 0, h = 0;
-    if (font != nullptr) TTF_SizeUTF8(font, s.c_str(), &w, &h);
-    return static_cast<float>(w);
+    return static_cast<float>(face.Width(s, px, bold));
   });
 }
 
@@ -77,16 +69,15 @@ inline std::vector<std::string> ExpectTextsFit(const DrawList& list, const std::
       t.text = line.text;
       t.pixelSize = static_cast<float>(line.pixelSize);
     }
-    TTF_Font* font = face.font(std::clamp(static_cast<int>(std::lround(t.pixelSize)), 1, 512), t.bold);
-    EXPECT_NE(font, nullptr) << face.name;
-    if (font == nullptr) return seen;
+    const int px = std::clamp(static_cast<int>(std::lround(t.pixelSize)), 1, 512);
+    EXPECT_NE(face.fonts->Font(px, t.bold), nullptr) << face.name;
+    if (face.fonts->Font(px, t.bold) == nullptr) return seen;
     int lines = 0, widest = 0;
     size_t from = 0;
     while (from <= t.text.size()) {
       const size_t nl = t.text.find('\n', from);
       const std::string line = t.text.substr(from, nl == std::string::npos ? std::string::npos : nl - from);
-      int w = 0, h = 0;
-      TTF_SizeUTF8(font, line.c_str(), &w, &h);
+      const int w = face.Width(line, px, t.bold);
       EXPECT_LE(w, t.rect.w + 1) << where << " (" << face.name << " face): \"" << line << "\" is " << w
                                  << " px in a box of " << t.rect.w;
       widest = std::max(widest, w);
@@ -95,7 +86,7 @@ inline std::vector<std::string> ExpectTextsFit(const DrawList& list, const std::
       from = nl + 1;
     }
     // Glyph boxes carry the font's leading: the ink of the lines needs about 0.8 of it.
-    const float tall = static_cast<float>(lines * TTF_FontLineSkip(font)) * 0.8f;
+    const float tall = static_cast<float>(lines * face.LineSkip(px, t.bold)) * 0.8f;
     EXPECT_LE(tall, t.rect.h + 1) << where << " (" << face.name << " face): \"" << t.text << "\" needs " << tall
                                   << " px of " << t.rect.h;
     if (cmd.clip < 0) {

@@ -303,14 +303,13 @@ int FontLibrary::Width(const std::string& text, int pixelSize, bool bold) {
   return RunsWidth(text, Runs(text, pixelSize, bold));
 }
 
-SDL_Surface* FontLibrary::Render(const std::string& text, int pixelSize, bool bold, int wrapWidth, int align) {
+SDL_Surface* FontLibrary::Render(const std::string& text, int pixelSize, bool bold, int wrapWidth, int align,
+                                 int* missing) {
   TTF_Font* f = Font(pixelSize, bold);
   if (f == nullptr) return nullptr;
-  if (!fallbacks_.empty()) {
-    const std::vector<Run> runs = Runs(text, pixelSize, bold);
-    if (std::any_of(runs.begin(), runs.end(), [f](const Run& r) { return r.font != f; }))
-      return RenderRuns(text, pixelSize, bold, wrapWidth, align);
-  }
+  const std::vector<Run> runs = Runs(text, pixelSize, bold, missing);
+  if (std::any_of(runs.begin(), runs.end(), [f](const Run& r) { return r.font != f; }))
+    return RenderRuns(text, pixelSize, bold, wrapWidth, align);
   ttf_.SetFontWrappedAlign(f, align == 0   ? TTF_WRAPPED_ALIGN_LEFT
                               : align == 1 ? TTF_WRAPPED_ALIGN_CENTER
                                            : TTF_WRAPPED_ALIGN_RIGHT);

@@ -50,7 +50,9 @@ class FontLibrary {
   static int Generation();
   // `text` drawn white on transparent, lines broken at `wrapWidth` pixels (0: only at
   // line breaks) and aligned left, centred or right (`align` 0, 1, 2); null without a font.
-  SDL_Surface* Render(const std::string& text, int pixelSize, bool bold, int wrapWidth, int align);
+  // `missing`, when given, counts the code points drawn as boxes.
+  SDL_Surface* Render(const std::string& text, int pixelSize, bool bold, int wrapWidth, int align,
+                      int* missing = nullptr);
   // The width in pixels of `text` on one line; 0 without a font.
   int Width(const std::string& text, int pixelSize, bool bold);
   // The SDL_ttf functions in use (all null when the library could not be loaded).

@@ -179,9 +179,9 @@ const SdlPainter::CachedText* SdlPainter::TextTexture(const TextItem& t) {
     line = FitLine(t.text, size, std::floor(t.rect.w), t.fit, [&fonts, bold = t.bold](const std::string& s, int px) {
       return static_cast<float>(fonts.Width(s, px, bold));
     });
-  SDL_Surface* s = fonts.Render(line.text, line.pixelSize, t.bold, fitted ? 0 : wrapWidth, h);
+  int missing = 0;
+  SDL_Surface* s = fonts.Render(line.text, line.pixelSize, t.bold, fitted ? 0 : wrapWidth, h, &missing);
   if (s == nullptr) return nullptr;
-  const int missing = fonts.Missing(line.text, t.bold);
   SDL_Texture* tex = SDL_CreateTextureFromSurface(r_, s);
   const int w = s->w, hgt = s->h;
   SDL_FreeSurface(s);

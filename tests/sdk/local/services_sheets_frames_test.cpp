@@ -128,12 +128,8 @@ TEST_F(SheetsFrames, EveryNameStaysOnItsRowsOneLineAndIsCutOnlyWhenItMustBe) {
       ASSERT_GT(t.fit.minPixelSize, 0);
       for (const TextFace& face : faces) {
         SCOPED_TRACE(face.name);
-        // A face may be one font resized at every call: each width is taken at once.
         const auto wide = [&face, bold = t.bold](const std::string& text, int px) {
-          int w = 0, h = 0;
-          TTF_Font* font = face.font(px, bold);
-          if (font != nullptr) TTF_SizeUTF8(font, text.c_str(), &w, &h);
-          return w;
+          return face.Width(text, px, bold);
         };
         const int full = wide(t.text, static_cast<int>(std::lround(t.pixelSize)));
         const int least = wide(t.text, t.fit.minPixelSize);
