@@ -47,17 +47,24 @@ async function typeName(page, name) {
 
 run(async ({ browser, newPage, errors }) => {
   const { page, cdp } = await newPage();
-  // Every fetch of the face, by the page or the service worker.
+  // Every fetch of the face: by the page, and by the service worker (with the bytes that
+  // came over the network, none when the browser's cache answered).
   const fetched = [];
-  const note = (r) => { if (FACE.test(new URL(r.url()).pathname)) fetched.push(r.url()); };
-  page.on('request', note);
+  const byWorker = [];
+  page.on('request', (r) => { if (FACE.test(new URL(r.url()).pathname)) fetched.push(r.url()); });
   const workers = [];
   browser.on('targetcreated', async (t) => {
     if (t.type() !== 'service_worker') return;
     const session = await t.createCDPSession();
     workers.push(session);
+    const answers = new Map();
+    session.on('Network.responseReceived', (e) => answers.set(e.requestId, e.response));
+    session.on('Network.loadingFinished', (e) => {
+      const r = answers.get(e.requestId);
+      if (r && FACE.test(new URL(r.url).pathname))
+        byWorker.push({ url: r.url, bytes: r.fromDiskCache ? 0 : e.encodedDataLength });
+    });
     await session.send('Network.enable');
-    session.on('Network.requestWillBeSent', (e) => { if (FACE.test(new URL(e.request.url).pathname)) fetched.push(e.request.url); });
   });
 
   // The first visit: the home screen and the sign-in panel, with Latin texts only.
@@ -65,7 +72,8 @@ run(async ({ browser, newPage, errors }) => {
   await within(page, 'the service worker active', 1200, () => Module.mazeWorker.state === 'active');
   await focusNameField(page, cdp);
   await frames(page, 60);
-  if (fetched.length) fail('a first visit with no CJK text fetched the face: ' + fetched.join(', '));
+  if (fetched.length || byWorker.length)
+    fail('a first visit with no CJK text fetched the face: ' + [...fetched, ...byWorker.map((w) => w.url)].join(', '));
   if ((await page.evaluate(() => Module.mazeFonts.state)) !== 'none') fail('the face was asked for with no CJK text');
   if ((await page.evaluate(missing)) !== 0) fail(`the Latin screen draws ${await page.evaluate(missing)} boxes`);
 
@@ -73,10 +81,11 @@ run(async ({ browser, newPage, errors }) => {
   await page.setRequestInterception(true);
   let release;
   const released = new Promise((resolve) => { release = resolve; });
-  page.on('request', (r) => {
+  const hold = (r) => {
     if (FACE.test(new URL(r.url()).pathname)) released.then(() => r.continue());
     else r.continue();
-  });
+  };
+  page.on('request', hold);
   const [what, han] = NAMES[0];
   await typeName(page, han);
   await within(page, 'the face asked for', 60, () => Module.mazeFonts.state === 'fetching');
@@ -84,14 +93,16 @@ run(async ({ browser, newPage, errors }) => {
   const boxes = await page.evaluate(missing);
   if (boxes !== [...han].length) fail(`the ${what} name drew ${boxes} boxes before the face came, not ${[...han].length}`);
   await shot(page, 'cjk-1-boxes');
-  const heldAt = Date.now();
+  const letGo = await page.evaluate(() => performance.now());
   release();
   await within(page, `the ${what} name drawn with the face`, 1800,
                () => Module._mazegame_font_fallbacks() === 1 && Module._mazegame_missing_glyphs() === 0);
-  const arrived = await page.evaluate(() => Module.mazeFonts.cameAt - Module.mazeFonts.fetchedAt);
+  // From the moment it was let go to the moment the page had it unpacked.
+  const arrived = await page.evaluate((t) => Module.mazeFonts.cameAt - t, letGo);
   await shot(page, 'cjk-2-han');
+  page.off('request', hold);
   await page.setRequestInterception(false);
-  if (fetched.length !== 1) fail(`the face was fetched ${fetched.length} times: ${fetched.join(', ')}`);
+  if (fetched.length !== 1) fail(`the page fetched the face ${fetched.length} times: ${fetched.join(', ')}`);
   if (!fetched[0].endsWith('.gz')) fail('the page fetched the face as it is, not its gzip copy: ' + fetched[0]);
 
   // Kana and Hangul come from the same face, at once.
@@ -100,7 +111,7 @@ run(async ({ browser, newPage, errors }) => {
     await within(page, `the ${script} name drawn with the face`, 10, () => Module._mazegame_missing_glyphs() === 0);
     await shot(page, `cjk-3-${script}`);
   }
-  if (fetched.length !== 1) fail(`the face was fetched again: ${fetched.join(', ')}`);
+  if (fetched.length !== 1) fail(`the page fetched the face again: ${fetched.join(', ')}`);
 
   // Kept by the service worker: offline, a reload draws a Hangul name with it.
   const keptFace = () => page.evaluate(async () => {
@@ -115,17 +126,21 @@ run(async ({ browser, newPage, errors }) => {
   const offline = { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 };
   for (const w of workers) await w.send('Network.emulateNetworkConditions', offline);
   await page.setOfflineMode(true);
+  const pageFetches = fetched.length;
   await openPage(page, url);
   await focusNameField(page, cdp);
   await typeName(page, NAMES[2][1]);
   await within(page, 'the Hangul name drawn offline with the kept face', 600,
                () => Module._mazegame_font_fallbacks() === 1 && Module._mazegame_missing_glyphs() === 0);
   await shot(page, 'cjk-4-offline');
+  if (fetched.length !== pageFetches + 1) fail('the offline start did not ask for the face');
   await page.setOfflineMode(false);
   for (const w of workers) await w.send('Network.emulateNetworkConditions', { ...offline, offline: false });
 
   if (errors.length) fail('the page reported errors:\n  ' + errors.join('\n  '));
-  console.log(`web test: the CJK face was fetched only for a CJK name (${Date.now() - heldAt} ms once let go, ` +
-              `${Math.round(arrived)} ms from asked to come, held back ${boxes} boxes meanwhile); ` +
-              'Han, kana and Hangul names drew with it; kept for offline starts');
+  const workerBytes = byWorker.reduce((n, w) => n + w.bytes, 0);
+  console.log(`web test: the CJK face was fetched only for a CJK name (it came ${Math.round(arrived)} ms after ` +
+              `it was let go; ${boxes} boxes while it was held back); Han, kana ` +
+              `and Hangul names drew with it; the worker kept it (${byWorker.length} fetches of its own, ` +
+              `${workerBytes} bytes over the network) and an offline start drew with it`);
 }, 'cjk test');

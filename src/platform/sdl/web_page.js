@@ -520,12 +520,12 @@ Module.mazeSafeArea = (function () {
 // service worker keeps it for offline starts (it may not have served this fetch).
 Module.mazeFonts = {
   state: 'none', // then 'fetching', 'came' or 'failed'
-  fetchedAt: 0, cameAt: 0,
+  askedAt: 0, cameAt: 0, // performance.now() when asked for and when it came
   want: function (path) {
     var f = Module.mazeFonts;
     if (f.state !== 'none' || typeof mazePage === 'undefined' || !mazePage.fetchLater) return;
     f.state = 'fetching';
-    f.fetchedAt = performance.now();
+    f.askedAt = performance.now();
     mazePage.fetchLater('cjk-face').then(function (got) {
       FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
       FS.writeFile(path, got.bytes);
