@@ -55,9 +55,9 @@ char32_t NextCodePoint(const std::string& text, size_t& at) {
   const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char b = byte(at);
   const int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-  if (extra < 0 || at + static_cast<size_t>(extra) >= text.size() + (extra == 0 ? 1 : 0)) {
+  if (extra < 0 || at + static_cast<size_t>(extra) >= text.size()) {  // cut short
     ++at;
-    return extra == 0 ? b : 0xFFFD;
+    return 0xFFFD;
   }
   char32_t c = extra == 0 ? b : (b & (0x3F >> extra));
   for (int k = 1; k <= extra; ++k) {
