@@ -8,7 +8,7 @@
 //   - The service worker kept the face: offline, a reload draws a Hangul name with it.
 // The painter says how many code points the last frame drew as boxes
 // (Module._mazegame_missing_glyphs). Waits are counted in game frames.
-import { PHONE, fail, frames, openPage, run, shot, tap, url, waiting, within } from './harness.mjs';
+import { PHONE, fail, firstTextField, frames, openPage, run, shot, tap, url, waiting, within } from './harness.mjs';
 
 const FACE = /\/NotoSansCJK\.[0-9a-f]{12}\.ttf(\.gz)?$/;
 const NAMES = [
@@ -25,11 +25,7 @@ const missing = () => Module._mazegame_missing_glyphs();
 async function focusNameField(page, cdp) {
   waiting('the sign-in panel');
   await frames(page, 180);
-  const at = await page.evaluate((h) => {
-    for (let y = 0.2; y < 0.8; y += 0.005)
-      if (Module._mazegame_text_input_at(0.5, y) === 1) return (y + 0.02) * h;
-    return null;
-  }, PHONE.height);
+  const at = await firstTextField(page);
   if (at === null) fail('no text input on the sign-in panel');
   await tap(page, cdp, PHONE.width / 2, at);
   await within(page, "the game's name field focused", 60, () => Module.mazeKeyboard.field !== 0);

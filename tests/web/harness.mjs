@@ -156,6 +156,16 @@ function probeRefused(message) {
   return /^Failed to load resource/.test(message.text()) && /\/v1\/health$/.test(message.location().url || '');
 }
 
+// Where the first text field down the middle of the screen lies (CSS pixels from the
+// top): the first point where a press would reach a text input; null when none does.
+export async function firstTextField(page, view = PHONE) {
+  return page.evaluate((h) => {
+    for (let y = 0.2; y < 0.8; y += 0.005)
+      if (Module._mazegame_text_input_at(0.5, y) === 1) return (y + 0.02) * h;
+    return null;
+  }, view.height);
+}
+
 // Runs a test body with a browser of its own (a fresh profile, removed at the end).
 // The body gets { browser, newPage(view), errors, atEnd(fn) }: newPage opens a tab at the
 // phone's size (or `view`) with a CDP session for touch, and collects the page's errors;

@@ -6,7 +6,7 @@
 // keyboard closes). The name typed then signs in.
 //
 // Its waits are counted in the game's frames.
-import { PHONE, fail, frames, openPage, run, shot, tap, url, waiting, within } from './harness.mjs';
+import { PHONE, fail, firstTextField, frames, openPage, run, shot, tap, url, waiting, within } from './harness.mjs';
 
 // What the game's field shows (the hook never gives a password's characters).
 const fieldText = () => UTF8ToString(Module._mazegame_text_field());
@@ -23,11 +23,7 @@ run(async ({ newPage, errors }) => {
   await frames(page, 180);
   // Where the name field lies: the first point down the middle of the screen where a
   // press would reach a text input.
-  const at = await page.evaluate((h) => {
-    for (let y = 0.2; y < 0.8; y += 0.005)
-      if (Module._mazegame_text_input_at(0.5, y) === 1) return (y + 0.02) * h;
-    return null;
-  }, PHONE.height);
+  const at = await firstTextField(page);
   if (at === null) fail('no text input on the sign-in panel');
   if (await page.evaluate(pageInput)) fail('a page input has the focus before the tap');
 
