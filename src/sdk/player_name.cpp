@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/text/unicode.h"
+#include "platform/text/utf8.h"
 
 namespace {
 std::optional<PlayerName> Refuse(std::string* why, const char* text) {
@@ -15,19 +16,9 @@ std::optional<PlayerName> Refuse(std::string* why, const char* text) {
 std::optional<std::u32string> Decode(const std::string& text) {
   std::u32string out;
   for (size_t i = 0; i < text.size();) {
-    const auto b = static_cast<uint8_t>(text[i]);
-    const int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0 || i + static_cast<size_t>(extra) >= text.size()) return std::nullopt;
-    char32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-    for (int k = 1; k <= extra; ++k) {
-      const auto next = static_cast<uint8_t>(text[i + static_cast<size_t>(k)]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      c = (c << 6) | (next & 0x3F);
-    }
-    static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-    if (c < kLeast[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-    out.push_back(c);
-    i += static_cast<size_t>(extra) + 1;
+    const std::optional<char32_t> c = Utf8::Next(text, i);
+    if (!c) return std::nullopt;
+    out.push_back(*c);
   }
   return out;
 }

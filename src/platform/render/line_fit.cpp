@@ -4,18 +4,13 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/text/utf8.h"
+
 namespace {
-// Length of the UTF-8 sequence that starts with byte `c` (1 for stray bytes).
-size_t Utf8Length(unsigned char c) {
-  if (c >= 0xF0) return 4;
-  if (c >= 0xE0) return 3;
-  if (c >= 0xC0) return 2;
-  return 1;
-}
 // Where each code point of `s` starts, and its end.
 std::vector<size_t> CodePointStarts(const std::string& s) {
   std::vector<size_t> at;
-  for (size_t i = 0; i < s.size(); i += Utf8Length(static_cast<unsigned char>(s[i]))) at.push_back(i);
+  for (size_t i = 0; i < s.size(); i += Utf8::SequenceLength(static_cast<unsigned char>(s[i]))) at.push_back(i);
   at.push_back(s.size());
   return at;
 }

@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/render/font_faces.h"
 #include "platform/text/unicode.h"
+#include "platform/text/utf8.h"
 
 namespace {
 const std::vector<std::string>& RegularCandidates() {
@@ -52,24 +53,9 @@ bool SourceMayHave(char32_t c) {
 // The code point at `at` of UTF-8 text, and `at` moved past it; a byte that starts no
 // well-formed sequence is U+FFFD on its own.
 char32_t NextCodePoint(const std::string& text, size_t& at) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char b = byte(at);
-  const int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-  if (extra < 0 || at + static_cast<size_t>(extra) >= text.size()) {  // cut short
-    ++at;
-    return 0xFFFD;
-  }
-  char32_t c = extra == 0 ? b : (b & (0x3F >> extra));
-  for (int k = 1; k <= extra; ++k) {
-    const unsigned char n = byte(at + static_cast<size_t>(k));
-    if ((n & 0xC0) != 0x80) {
-      ++at;
-      return 0xFFFD;
-    }
-    c = (c << 6) | (n & 0x3F);
-  }
-  at += static_cast<size_t>(extra) + 1;
-  return c;
+  if (std::optional<char32_t> c = Utf8::Next(text, at)) return *c;
+  ++at;
+  return 0xFFFD;
 }
 // What the family name of the Korean face of a collection holds.
 constexpr const char* kKorean = "KR";

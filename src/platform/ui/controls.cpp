@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/text/utf8.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 
@@ -151,18 +152,7 @@ void Slider::UpdateVisuals() {
 // ---- InputField ------------------------------------------------------------------------
 
 namespace {
-// Length of the UTF-8 sequence that starts with byte `c` (1 for stray bytes).
-size_t Utf8Length(unsigned char c) {
-  if (c >= 0xF0) return 4;
-  if (c >= 0xE0) return 3;
-  if (c >= 0xC0) return 2;
-  return 1;
-}
-size_t CodePoints(const std::string& s) {
-  size_t n = 0;
-  for (size_t i = 0; i < s.size(); i += Utf8Length(static_cast<unsigned char>(s[i]))) ++n;
-  return n;
-}
+using Utf8::CodePoints;
 void PopCodePoint(std::string& s) {
   if (s.empty()) return;
   size_t i = s.size() - 1;
@@ -174,7 +164,7 @@ void PopCodePoint(std::string& s) {
 std::string InputField::Filter(const std::string& current, const std::string& typed) const {
   std::string out = current;
   for (size_t i = 0; i < typed.size();) {
-    const size_t len = std::min(Utf8Length(static_cast<unsigned char>(typed[i])), typed.size() - i);
+    const size_t len = std::min(Utf8::SequenceLength(static_cast<unsigned char>(typed[i])), typed.size() - i);
     const std::string ch = typed.substr(i, len);
     i += len;
     if (characterLimit > 0 && static_cast<int>(CodePoints(out)) >= characterLimit) break;
