@@ -6,12 +6,15 @@
       are or as escapes such as \\u2022: the password field's dots) and the letters and
       digits of the scripts a player's name may use (sdk/player_name.h: Latin, Greek,
       Cyrillic, Han, Hiragana, Katakana, Hangul) that the font has;
-  web_fonts.py --cjk COLLECTION OUT  the face fetched only once a text needs it: the Han,
-      kana and Hangul letters of a name from the Korean face of a CJK collection, with
-      its outlines turned quadratic (TrueType), the only outlines the page's FreeType
-      draws.
+  web_fonts.py --cjk COLLECTION DIR  the faces fetched only once a text needs one of
+      their scripts (LATER_FACES): the letters of a name in those scripts from the Korean
+      face of a CJK collection, with their outlines turned quadratic (TrueType), the only
+      outlines the page's FreeType draws. Each is DIR/NAME.ttf, and DIR/faces.json names
+      them with their scripts (ISO 15924 codes) for the page (package_page.py
+      --later-faces).
 
 Prints what it kept."""
+import json
 import os
 import re
 import sys
@@ -21,7 +24,9 @@ from fontTools import subset, ttLib
 from fontTools import unicodedata as fontdata
 
 NAME_SCRIPTS = {"Latn", "Grek", "Cyrl", "Hani", "Hira", "Kana", "Hang"}
-CJK_SCRIPTS = {"Hani", "Hira", "Kana", "Hang"}
+# The page's CJK faces and the scripts of each: kana and Hangul are a few thousand
+# letters, Han most of the bytes, so a Korean or a kana name fetches only the first.
+LATER_FACES = {"Noto-KanaHangul": ["Hira", "Kana", "Hang"], "Noto-Han": ["Hani"]}
 NAME_CATEGORIES = {"Lu", "Ll", "Lt", "Lm", "Lo", "Nd"}
 # The face of a CJK collection the desktop draws with too (platform/sdl/sdl_fonts.cpp).
 CJK_FAMILY = "KR"
@@ -109,20 +114,25 @@ def to_truetype(font):
     font.sfntVersion = "\x00\x01\x00\x00"
 
 
-def cut_cjk(collection, out_path):
+def cut_cjk(collection, out_dir):
     faces = ttLib.TTCollection(collection).fonts
     index = next((i for i, f in enumerate(faces) if CJK_FAMILY in f["name"].getDebugName(1).split()), 0)
-    o = options()
-    o.hinting = False  # CFF hints do not carry over to quadratic outlines
-    o.font_number = index
-    font = subset.load_font(collection, o)
-    cmap = font.getBestCmap()
-    keep = name_letters(cmap, CJK_SCRIPTS)
-    cut(font, keep, o)
-    to_truetype(font)
-    font.save(out_path)
-    print(f"{os.path.basename(out_path)}: {len(keep)} of {len(cmap)} characters of face {index}, "
-          f"{os.path.getsize(collection)} -> {os.path.getsize(out_path)} bytes")
+    os.makedirs(out_dir, exist_ok=True)
+    for name, scripts in LATER_FACES.items():
+        o = options()
+        o.hinting = False  # CFF hints do not carry over to quadratic outlines
+        o.font_number = index
+        font = subset.load_font(collection, o)
+        cmap = font.getBestCmap()
+        keep = name_letters(cmap, set(scripts))
+        cut(font, keep, o)
+        to_truetype(font)
+        out_path = os.path.join(out_dir, name + ".ttf")
+        font.save(out_path)
+        print(f"{name}.ttf: {len(keep)} of {len(cmap)} characters ({' '.join(scripts)}) of face {index}, "
+              f"{os.path.getsize(collection)} -> {os.path.getsize(out_path)} bytes")
+    with open(os.path.join(out_dir, "faces.json"), "w") as f:
+        json.dump(LATER_FACES, f, indent=1)
 
 
 def main():

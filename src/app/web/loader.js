@@ -6,7 +6,7 @@
 // one that unpacks the copy itself on the way is fine too. The loading bar follows the
 // bytes as they arrive. The script's own part (platform/sdl/web_page.js) takes the
 // program (mazePage.program) and the files (mazePage.data) from here, and fetches the
-// files the game needs only now and then (mazePage.later: the CJK face) through
+// files the game needs only now and then (mazePage.later: CJK faces) through
 // mazePage.fetchLater, the same way but not counted on the loading bar.
 (function () {
   var page = mazePage;
@@ -86,11 +86,9 @@
     });
   }));
   // Resolves to { url: what was fetched, bytes: unpacked }.
-  page.fetchLater = function (name) {
-    var file = page.later && page.later[name];
-    if (!file) return Promise.reject(new Error('no file ' + name));
-    return fetchFile(file, true).then(function (bytes) {
-      return { url: unpack && file.gz ? file.gz : file.url, bytes: bytes };
+  page.fetchLater = function (url) {
+    return fetchFile({ url: url, gz: url + '.gz' }, true).then(function (bytes) {
+      return { url: unpack ? url + '.gz' : url, bytes: bytes };
     });
   };
   page.program.catch(stop);

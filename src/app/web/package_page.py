@@ -2,7 +2,7 @@
 """Lays out the browser page from what the build linked, for any plain static server:
 
   package_page.py --link DIR --page DIR --worker sw.js --loader loader.js [--file PATH=SRC]...
-                  [--later NAME=SRC]... [--keep NAME]...
+                  [--later-faces TABLE] [--keep NAME]...
 
 The program (index.js, index.wasm from --link) and each file of the page's file system
 (--file: the path in the page = the file) go into --page under names that carry a hash
@@ -10,9 +10,11 @@ of their content (index.3f9a01c2d4e5.wasm), each with a gzip copy beside it (NAM
 that the page fetches and unpacks itself, so a server that sends files as they are still
 sends few bytes. index.html names them (the object mazePage) and carries the loader
 (--loader) that fetches them; --keep files (the manifest, the icons) are copied under
-their own names. A --later file (the CJK face) is published the same way but fetched by
-the page only when it needs it: named in mazePage.later, never fetched at the start nor
-by the worker's install, kept by the worker once fetched. The service worker (--worker,
+their own names. The faces of --later-faces (the CJK faces: a table of NAME: [scripts]
+beside NAME.ttf, written by scripts/web_fonts.py --cjk) are published the same way but
+fetched by the page only when a text needs one of their scripts (mazePage.later maps
+their scripts, as Hira|Kana|Hang, to their files): never at the start nor by the
+worker's install, and kept by the worker once fetched. The service worker (--worker,
 a template) is written with the build's version and its files; v1/health tells the page
 that a static server serving the folder is no game-services server. Prints what a first
 visit downloads."""
@@ -48,7 +50,7 @@ def main():
     ap.add_argument("--worker", required=True)
     ap.add_argument("--loader", required=True)
     ap.add_argument("--file", action="append", default=[])
-    ap.add_argument("--later", action="append", default=[])
+    ap.add_argument("--later-faces")
     ap.add_argument("--keep", action="append", default=[])
     args = ap.parse_args()
 
@@ -80,14 +82,19 @@ def main():
         path, src = spec.split("=", 1)
         files.append({"path": path, **publish(os.path.basename(src), read(src))})
     later = {}
-    for spec in args.later:
-        name, src = spec.split("=", 1)
-        later[name] = publish(os.path.basename(src), read(src))
+    if args.later_faces:
+        for name, scripts in json.loads(read(args.later_faces)).items():
+            src = os.path.join(os.path.dirname(args.later_faces), name + ".ttf")
+            later[name] = {**publish(os.path.basename(src), read(src)), "scripts": "|".join(scripts)}
 
     html = read(os.path.join(args.link, "index.html")).decode("utf-8")
     if SCRIPT_TAG not in html:
         raise SystemExit(f"package_page.py: {args.link}/index.html has no {SCRIPT_TAG}")
-    names = json.dumps({"script": script, "wasm": wasm, "files": files, "later": later}, separators=(",", ":"))
+    # Of the later faces the page needs only their scripts and files (the gzip copy is
+    # the file's name and .gz; they are not on the loading bar).
+    later_names = {e["scripts"]: e["url"] for e in later.values()}
+    names = json.dumps({"script": script, "wasm": wasm, "files": files, "later": later_names},
+                       separators=(",", ":"))
     loader = read(args.loader).decode("utf-8")
     html = html.replace(SCRIPT_TAG, f"<script>\nvar mazePage = {names};\n{loader}</script>")
     write(os.path.join(args.page, "index.html"), html.encode("utf-8"))
@@ -105,7 +112,7 @@ def main():
                        ("@MAZE_PAGE_FILES@", ", ".join(f"'{n}'" for n in kept)),
                        ("@MAZE_PAGE_RAW_FILES@", ", ".join(f"'{n}'" for n in raw)),
                        ("@MAZE_PAGE_LATER_FILES@",
-                        ", ".join(f"'{n}'" for e in later.values() for n in (e["gz"], e["url"])))):
+                        ", ".join(f"'{e['url']}'" for e in later.values()))):
         worker = worker.replace(key, value)
     write(os.path.join(args.page, "sw.js"), worker.encode("utf-8"))
 

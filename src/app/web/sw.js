@@ -8,7 +8,7 @@
 //   - index.html (the page itself): from the network first; kept for offline starts only
 //     when it is this build's page, so a kept page always finds its files kept;
 //   - the build's files: from what was kept, else from the network (and then kept);
-//     those the page fetches only when it needs them (the CJK face) are not fetched at
+//     those the page fetches only when it needs them (CJK faces) are not fetched at
 //     install, but kept the same way once fetched, or when the page says it fetched
 //     one before this worker served it (a first visit);
 //   - anything else (the services server's /v1 calls, the page's health check of its own
@@ -21,7 +21,7 @@ const FILES = [@MAZE_PAGE_FILES@];
 // copies fetches: kept once fetched.
 const RAW_FILES = [@MAZE_PAGE_RAW_FILES@];
 // Fetched by the page only when it needs them; never at install.
-const LATER_FILES = [@MAZE_PAGE_LATER_FILES@];
+const LATER_FILES = [@MAZE_PAGE_LATER_FILES@].flatMap((f) => [f + '.gz', f]);
 const PAGE = new URL('./', self.location).href;
 const HASHED = /\.[0-9a-f]{12}\./;
 

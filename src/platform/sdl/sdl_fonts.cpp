@@ -42,13 +42,11 @@ const std::vector<std::string>& CjkCandidates() {
 constexpr int kOpenSize = 32;
 int g_generation = 0;
 
+constexpr unsigned Bit(Unicode::Script s) { return 1u << static_cast<unsigned>(s); }
 // The scripts a fallback source may have a face for (those of a player's name that the
 // first faces may lack).
-bool SourceMayHave(char32_t c) {
-  const Unicode::Script s = Unicode::ScriptOf(c);
-  return s == Unicode::Script::Han || s == Unicode::Script::Hiragana || s == Unicode::Script::Katakana ||
-         s == Unicode::Script::Hangul;
-}
+constexpr unsigned kSourceScripts = Bit(Unicode::Script::Han) | Bit(Unicode::Script::Hiragana) |
+                                    Bit(Unicode::Script::Katakana) | Bit(Unicode::Script::Hangul);
 
 // The code point at `at` of UTF-8 text, and `at` moved past it; a byte that starts no
 // well-formed sequence is U+FFFD on its own.
@@ -134,7 +132,7 @@ void FontLibrary::Start(bool loaded, const char* soname, const std::string& why,
   // The desktop's Han, kana and Hangul: Noto Sans CJK, opened once a text needs it.
   const auto& cjk = CjkCandidates();
   if (std::find(cjk.begin(), cjk.end(), regularPath_) == cjk.end())
-    source_ = [](FontLibrary& lib) {
+    source_ = [](FontLibrary& lib, char32_t) {
       for (const auto& p : CjkCandidates())
         if (Files::Exists(p) && lib.AddFallback(p)) return;
     };
@@ -206,7 +204,7 @@ bool FontLibrary::AddFallback(const std::string& path) {
 
 void FontLibrary::SetFallbackSource(FallbackSource source) {
   source_ = std::move(source);
-  asked_ = false;
+  asked_ = 0;
 }
 
 int FontLibrary::Generation() { return g_generation; }
@@ -225,8 +223,8 @@ std::vector<FontLibrary::Run> FontLibrary::Runs(const std::string& text, int pix
   std::vector<Run> runs;
   TTF_Font* first = Font(pixelSize, bold);
   if (first == nullptr) return runs;
-  const size_t faces = fallbacks_.size();
-  bool ask = false;
+  unsigned ask = 0;     // a script the source has not been asked for, as its bit
+  char32_t letter = 0;  // the first of that script
   int lacking = 0;
   for (size_t at = 0; at < text.size();) {
     const size_t from = at;
@@ -243,7 +241,10 @@ std::vector<FontLibrary::Run> FontLibrary::Runs(const std::string& text, int pix
       if (f == nullptr) {
         f = first;
         ++lacking;
-        ask = ask || (!asked_ && source_ && SourceMayHave(c));
+        if (ask == 0 && source_ && (asked_ & kSourceScripts) != kSourceScripts) {
+          ask = Bit(Unicode::ScriptOf(c)) & kSourceScripts & ~asked_;
+          letter = c;
+        }
       }
     }
     if (!runs.empty() && runs.back().font == f)
@@ -251,11 +252,12 @@ std::vector<FontLibrary::Run> FontLibrary::Runs(const std::string& text, int pix
     else
       runs.push_back({from, at, f});
   }
-  if (ask) {
-    asked_ = true;
+  // One script at a time: the face it adds may have the text's other scripts too.
+  if (ask != 0) {
+    asked_ |= ask;
     FallbackSource source = source_;
-    source(*this);
-    if (fallbacks_.size() != faces) return Runs(text, pixelSize, bold, missing);
+    source(*this, letter);
+    return Runs(text, pixelSize, bold, missing);
   }
   if (missing != nullptr) *missing = lacking;
   return runs;

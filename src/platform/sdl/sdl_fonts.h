@@ -9,9 +9,10 @@
 // the order added, drawn bold by style), and one no face has is the first face's box.
 // Widths are measured the same way, so a line fitted is the line drawn. The first time a
 // text needs a Han, kana or Hangul letter no face has, the library asks its fallback
-// source once for a face: on the desktop it opens Noto Sans CJK when the first face was
-// another; the browser page fetches its CJK face and adds it when it has come
-// (web_page.h). Generation() then changes, and what was laid out before is laid out anew.
+// source for a face of that letter's script, once for each script: on the desktop it
+// opens Noto Sans CJK when the first face was another; the browser page fetches the CJK
+// face of that script and adds it when it has come (web_page.h). Generation() then
+// changes, and what was laid out before is laid out anew.
 #pragma once
 #include <functional>
 #include <string>
@@ -42,9 +43,10 @@ class FontLibrary {
   // there; false when it cannot be opened.
   bool AddFallback(const std::string& path);
   size_t fallbacks() const { return fallbacks_.size(); }
-  // Asked once, the first time a text needs a Han, kana or Hangul letter that no face
-  // has; it may add a face at once or later. Replaces the desktop's source.
-  using FallbackSource = std::function<void(FontLibrary&)>;
+  // Asked once for each of Han, Hiragana, Katakana and Hangul, with the first letter of
+  // that script a text needs that no face has: for a face of the letter's script. It may
+  // add a face at once or later. Replaces the desktop's source.
+  using FallbackSource = std::function<void(FontLibrary&, char32_t letter)>;
   void SetFallbackSource(FallbackSource source);
   // Changes whenever a library gains a face: texts laid out before may draw otherwise.
   static int Generation();
@@ -89,5 +91,5 @@ class FontLibrary {
   int regularSize_ = 0, boldSize_ = 0;
   std::vector<Face> fallbacks_;
   FallbackSource source_;
-  bool asked_ = false;
+  unsigned asked_ = 0;  // the scripts the source was asked for: bit 1 << script
 };

@@ -16,8 +16,10 @@
 
 namespace {
 
-// Where the page writes its CJK face when it has come.
-constexpr const char* kCjkFacePath = "/res/fonts/cjk.ttf";
+// Where the page writes each face it fetched when a text needed one (web_page.js,
+// Module.mazeFonts), in the place of the one before: the fonts read that one on from
+// the file they opened.
+constexpr const char* kLaterFace = "/res/fonts/later.ttf";
 
 struct FrameLoop {
   Engine* engine = nullptr;
@@ -157,10 +159,12 @@ bool WheelWithCtrl() {
 
 void RunFrameLoop(Engine& engine) {
   g_loop.engine = &engine;
-  // Han, kana and Hangul come in a face of their own, fetched once a text needs one
-  // (web_page.js, Module.mazeFonts); the texts draw boxes until it has come.
-  FontLibrary::Get().SetFallbackSource(
-      [](FontLibrary&) { EM_ASM({ Module.mazeFonts.want(UTF8ToString($0)); }, kCjkFacePath); });
+  // Han, kana and Hangul come in faces of their own, each fetched once a text needs a
+  // letter of its scripts (web_page.js, Module.mazeFonts); the texts draw boxes until it
+  // has come.
+  FontLibrary::Get().SetFallbackSource([](FontLibrary&, char32_t letter) {
+    EM_ASM({ Module.mazeFonts.want($0, UTF8ToString($1)); }, static_cast<int>(letter), kLaterFace);
+  });
   emscripten_set_main_loop_arg(&Frame, nullptr, 0, 1);
   std::abort();  // not reached: the call above does not return
 }
@@ -170,8 +174,8 @@ void RunFrameLoop(Engine& engine) {
 // Called by the page (web_page.js).
 extern "C" {
 
-// The page's CJK face has come and lies at kCjkFacePath.
-EMSCRIPTEN_KEEPALIVE void mazegame_font_came() { FontLibrary::Get().AddFallback(kCjkFacePath); }
+// A face the page fetched has come and lies at kLaterFace.
+EMSCRIPTEN_KEEPALIVE void mazegame_font_came() { FontLibrary::Get().AddFallback(kLaterFace); }
 // For the page's test: the code points the last painted frame drew as boxes, and the
 // faces added to the fonts since the start.
 EMSCRIPTEN_KEEPALIVE int mazegame_missing_glyphs() {

@@ -514,31 +514,38 @@ Module.mazeSafeArea = (function () {
   };
 })();
 
-// Faces the game fetches only once a text needs them (the CJK face, platform/sdl/
-// web_page.cpp): fetched once, written at `path`, added to the game's fonts. The game
-// draws on meanwhile; the texts that needed the face draw again once it has come. The
-// service worker keeps it for offline starts (it may not have served this fetch).
+// Faces the game fetches only once a text needs them (the CJK faces, platform/sdl/
+// web_page.cpp): the game asks with a letter no face has; the later face whose scripts
+// hold it (mazePage.later: scripts, as ISO 15924 codes, to the face's file) is fetched
+// once, written at `path` and added to the game's fonts (a face added before is unlinked
+// first: the fonts read it on from the file they opened). The game draws on meanwhile;
+// the texts that needed the face draw again once it has come. The service worker keeps
+// it for offline starts (it may not have served this fetch).
 Module.mazeFonts = {
-  state: 'none', // then 'fetching', 'came' or 'failed'
-  askedAt: 0, cameAt: 0, // performance.now() when asked for and when it came
-  want: function (path) {
-    var f = Module.mazeFonts;
-    if (f.state !== 'none' || typeof mazePage === 'undefined' || !mazePage.fetchLater) return;
-    f.state = 'fetching';
-    f.askedAt = performance.now();
-    mazePage.fetchLater('cjk-face').then(function (got) {
+  faces: {}, // by file, once asked for: { state: 'fetching', 'came' or 'failed', cameAt }
+  want: function (letter, path) {
+    if (!window.mazePage) return; // the page as linked, not laid out by package_page.py
+    var scripts = Object.keys(mazePage.later);
+    var n = scripts.findIndex(function (s) {
+      return new RegExp(s.replace(/\w+/g, '\\p{sc=$&}'), 'u').test(String.fromCodePoint(letter));
+    });
+    var url = mazePage.later[scripts[n]];
+    if (n < 0 || Module.mazeFonts.faces[url]) return;
+    var face = Module.mazeFonts.faces[url] = { state: 'fetching' };
+    mazePage.fetchLater(url).then(function (got) {
       FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+      if (FS.analyzePath(path).exists) FS.unlink(path);
       FS.writeFile(path, got.bytes);
-      f.state = 'came';
-      f.cameAt = performance.now();
+      face.state = 'came';
+      face.cameAt = performance.now();
       Module._mazegame_font_came();
       if ('serviceWorker' in navigator)
         navigator.serviceWorker.ready.then(function (reg) {
           if (reg.active) reg.active.postMessage({ keep: got.url });
         });
     }, function (err) {
-      f.state = 'failed';
-      console.warn('fonts: the CJK face cannot be fetched: ' + err.message);
+      face.state = 'failed';
+      console.warn('fonts: ' + url + ' cannot be fetched: ' + err.message);
     });
   },
 };

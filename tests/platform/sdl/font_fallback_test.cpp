@@ -130,32 +130,37 @@ TEST_F(FontFallback, MixedTextsBreakWithinTheirWidthAndKeepTheirLines) {
   }
 }
 
-TEST_F(FontFallback, TheSourceIsAskedOnceForALetterItMayHave) {
-  int asked = 0;
-  lib->SetFallbackSource([&asked](FontLibrary& l) {
-    ++asked;
-    l.AddFallback(kCjk);
+TEST_F(FontFallback, TheSourceIsAskedOnceForEachScriptItMayHave) {
+  // As the page's source: a face for kana and Hangul, another for Han, each fetched on
+  // its own. This one adds a face only for Han, at once.
+  std::u32string asked;  // the letters it was asked with
+  lib->SetFallbackSource([&asked](FontLibrary& l, char32_t letter) {
+    asked += letter;
+    if (letter == U'\u4E2D') l.AddFallback(kCjk);
   });
   TtfFont cjk(kCjk, 30, kKoreanFace);
   struct Step {
     const char* what;
     std::string text;
-    int asked;    // after it
-    int missing;  // in it, after it
+    std::u32string asked;  // after it
+    int missing;           // in it, after it
   };
   const Step steps[] = {
-      {"Latin the first face has", "Anna", 0, 0},
-      {"a letter of no script a source serves", "\u0915", 0, 1},
-      {"Hangul: asked, and measured at once in the face it added", "\uAC00", 1, 0},
-      {"Kana, after", "\u30AB", 1, 0},
-      {"Devanagari still missing: never asked again", "\u0915", 1, 1},
+      {"Latin the first face has", "Anna", U"", 0},
+      {"a letter of no script a source serves", "\u0915", U"", 1},
+      {"Hangul: asked once, with its first letter", "\uAC00\uAC01", U"\uAC00", 2},
+      {"Hangul again: not asked again", "\uAC01", U"\uAC00", 1},
+      {"Hiragana and Katakana: each asked once", "\u3042\u30AB\u3044\u30AD", U"\uAC00\u3042\u30AB", 4},
+      {"Han: asked, and measured at once in the face it added", "\u4E2D", U"\uAC00\u3042\u30AB\u4E2D", 0},
+      {"Hangul after: drawn from that face, not asked again", "\uAC00", U"\uAC00\u3042\u30AB\u4E2D", 0},
+      {"Devanagari still missing: never asked", "\u0915", U"\uAC00\u3042\u30AB\u4E2D", 1},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
     const int w = lib->Width(s.text, 30, false);
-    EXPECT_EQ(asked, s.asked);
+    EXPECT_TRUE(asked == s.asked);
     EXPECT_EQ(lib->Missing(s.text, false), s.missing);
-    if (s.asked > 0 && s.missing == 0 && s.text != "Anna") EXPECT_EQ(w, cjk.Width(s.text));
+    if (!s.asked.empty() && s.missing == 0) EXPECT_EQ(w, cjk.Width(s.text));
   }
   EXPECT_EQ(lib->fallbacks(), 1u);
 }
