@@ -16,10 +16,9 @@
 
 namespace {
 
-// Where the page writes each face it fetched when a text needed one (web_page.js,
-// Module.mazeFonts), in the place of the one before: the fonts read that one on from
-// the file they opened.
-constexpr const char* kLaterFace = "/res/fonts/later.ttf";
+// Where the page writes each face it fetched when a text needed one, under its own file
+// name (web_page.js, Module.mazeFonts).
+constexpr const char* kLaterFaces = "/res/fonts/later";
 
 struct FrameLoop {
   Engine* engine = nullptr;
@@ -163,7 +162,7 @@ void RunFrameLoop(Engine& engine) {
   // letter of its scripts (web_page.js, Module.mazeFonts); the texts draw boxes until it
   // has come.
   FontLibrary::Get().SetFallbackSource([](FontLibrary&, char32_t letter) {
-    EM_ASM({ Module.mazeFonts.want($0, UTF8ToString($1)); }, static_cast<int>(letter), kLaterFace);
+    EM_ASM({ Module.mazeFonts.want($0, UTF8ToString($1)); }, static_cast<int>(letter), kLaterFaces);
   });
   emscripten_set_main_loop_arg(&Frame, nullptr, 0, 1);
   std::abort();  // not reached: the call above does not return
@@ -174,8 +173,11 @@ void RunFrameLoop(Engine& engine) {
 // Called by the page (web_page.js).
 extern "C" {
 
-// A face the page fetched has come and lies at kLaterFace.
-EMSCRIPTEN_KEEPALIVE void mazegame_font_came() { FontLibrary::Get().AddFallback(kLaterFace); }
+// A face the page fetched has come and lies at `path` (the game's to free).
+EMSCRIPTEN_KEEPALIVE void mazegame_font_came(char* path) {
+  FontLibrary::Get().AddFallback(path);
+  std::free(path);
+}
 // For the page's test: the code points the last painted frame drew as boxes, and the
 // faces added to the fonts since the start.
 EMSCRIPTEN_KEEPALIVE int mazegame_missing_glyphs() {

@@ -517,13 +517,12 @@ Module.mazeSafeArea = (function () {
 // Faces the game fetches only once a text needs them (the CJK faces, platform/sdl/
 // web_page.cpp): the game asks with a letter no face has; the later face whose scripts
 // hold it (mazePage.later: scripts, as ISO 15924 codes, to the face's file) is fetched
-// once, written at `path` and added to the game's fonts (a face added before is unlinked
-// first: the fonts read it on from the file they opened). The game draws on meanwhile;
+// once, written under the folder `dir` by its own name and added to the game's fonts. The game draws on meanwhile;
 // the texts that needed the face draw again once it has come. The service worker keeps
 // it for offline starts (it may not have served this fetch).
 Module.mazeFonts = {
   faces: {}, // by file, once asked for: { state: 'fetching', 'came' or 'failed', cameAt }
-  want: function (letter, path) {
+  want: function (letter, dir) {
     if (!window.mazePage) return; // the page as linked, not laid out by package_page.py
     var scripts = Object.keys(mazePage.later);
     var n = scripts.findIndex(function (s) {
@@ -533,12 +532,12 @@ Module.mazeFonts = {
     if (n < 0 || Module.mazeFonts.faces[url]) return;
     var face = Module.mazeFonts.faces[url] = { state: 'fetching' };
     mazePage.fetchLater(url).then(function (got) {
-      FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
-      if (FS.analyzePath(path).exists) FS.unlink(path);
+      var path = dir + '/' + url.split('/').pop();
+      FS.mkdirTree(dir);
       FS.writeFile(path, got.bytes);
       face.state = 'came';
       face.cameAt = performance.now();
-      Module._mazegame_font_came();
+      Module._mazegame_font_came(stringToNewUTF8(path));
       if ('serviceWorker' in navigator)
         navigator.serviceWorker.ready.then(function (reg) {
           if (reg.active) reg.active.postMessage({ keep: got.url });
